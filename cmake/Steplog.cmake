@@ -1,0 +1,36 @@
+# Shared build settings and one-line helpers.
+
+function(steplog_add_optional_subdirectory dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+add_library(steplog_warnings INTERFACE)
+target_compile_options(steplog_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+if(STEPLOG_WERROR)
+  target_compile_options(steplog_warnings INTERFACE -Werror)
+endif()
+
+if(STEPLOG_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# steplog_add_test(NAME SOURCES... LIBS lib...) : one GoogleTest executable registered with CTest.
+function(steplog_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} steplog_warnings GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    STEPLOG_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    STEPLOG_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    STEPLOG_RESOURCES_DIR="${STEPLOG_RESOURCES_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "STEPLOG_RESOURCES=${STEPLOG_RESOURCES_DIR}")
+endfunction()
+
+# Sources of a folder, found by glob so each subsystem owns its file list.
+function(steplog_glob_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()

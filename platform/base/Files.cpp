@@ -1,0 +1,182 @@
+#include "platform/base/Files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/Log.h"
+
+namespace steplog {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path>& DataOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+std::optional<fs::path>& ResourcesOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+fs::path& DefaultResources() {
+    static fs::path dir;
+    return dir;
+}
+
+DateTime ToLocal(fs::file_time_type time) {
+    auto system = std::chrono::file_clock::to_sys(time);
+    return DateTime::FromUnixLocal(std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const fs::path& path) { return ReadFile(path, SIZE_MAX); }
+
+std::optional<std::string> ReadFile(const fs::path& path, size_t maxBytes) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        LogWarning("Cannot open {0}: {1}", path.string(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    bool ok = true;
+    while (true) {
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        if (n > 0) {
+            if (bytes.size() + n > maxBytes) {
+                LogWarning("File {0} is larger than {1} bytes; not read", path.string(), maxBytes);
+                ok = false;
+                break;
+            }
+            bytes.append(buffer, n);
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(file)) {
+                LogWarning("Cannot read {0}: {1}", path.string(), std::strerror(errno));
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    fs::path folder = path.parent_path();
+    if (!folder.empty() && !EnsureDirectory(folder)) return false;
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    fs::path temp = path;
+    temp += fmt::format(".tmp{0:x}", rng());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LogError("Cannot create {0}: {1}", temp.string(), std::strerror(errno));
+        return false;
+    }
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    int savedErrno = errno;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        LogError("Cannot write {0}: {1}", temp.string(), std::strerror(savedErrno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        LogError("Cannot replace {0}: {1}", path.string(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const fs::path& path) {
+    std::error_code ec;
+    bool removed = fs::remove(path, ec);
+    if (ec) LogWarning("Cannot delete {0}: {1}", path.string(), ec.message());
+    return removed && !ec;
+}
+
+bool FileExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool EnsureDirectory(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (ec) {
+        LogError("Cannot create folder {0}: {1}", path.string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::vector<FileEntry> ListFiles(const fs::path& folder) {
+    std::vector<FileEntry> entries;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return entries;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError)) continue;
+        FileEntry entry;
+        entry.path = it->path();
+        entry.name = it->path().filename().string();
+        entry.lastWriteTime = ToLocal(it->last_write_time(entryError));
+        entry.size = it->file_size(entryError);
+        entries.push_back(std::move(entry));
+    }
+    if (ec) LogWarning("Cannot list {0}: {1}", folder.string(), ec.message());
+    return entries;
+}
+
+fs::path DataDirectory() {
+    if (DataOverride()) return *DataOverride();
+    if (const char* env = std::getenv("STEPLOG_DATA_DIR"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "steplog";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/steplog";
+    return fs::current_path() / "steplog-data";
+}
+
+void SetDataDirectory(std::optional<fs::path> dir) { DataOverride() = std::move(dir); }
+
+fs::path ResourcesDirectory() {
+    if (ResourcesOverride()) return *ResourcesOverride();
+    if (const char* env = std::getenv("STEPLOG_RESOURCES"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (fs::is_regular_file(dir / "resources" / "Tracklist.json", ec)) return dir / "resources";
+            if (dir == dir.root_path()) break;
+        }
+    }
+    return DefaultResources();
+}
+
+void SetResourcesDirectory(std::optional<fs::path> dir) { ResourcesOverride() = std::move(dir); }
+void SetDefaultResourcesDirectory(fs::path dir) { DefaultResources() = std::move(dir); }
+
+}  // namespace steplog

@@ -1,0 +1,49 @@
+#pragma once
+// Files as the app uses them: read or written completely within one call, replaced atomically,
+// listed with their last-write times. Nothing here throws; failures are logged and reported.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+
+namespace steplog {
+
+struct FileEntry {
+    std::filesystem::path path;
+    std::string name;         // file name with extension
+    DateTime lastWriteTime;   // local time
+    uintmax_t size = 0;
+};
+
+// The whole file, or nothing (logged) when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Reads at most maxBytes; a longer file fails (the caller's guard against huge inputs).
+std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t maxBytes);
+
+// Writes a temporary file in the same folder, flushes it to disk and renames it over the target,
+// so the target is either the old or the new content, never a partial one. Creates the folder.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+bool RemoveFile(const std::filesystem::path& path);
+bool FileExists(const std::filesystem::path& path);
+bool EnsureDirectory(const std::filesystem::path& path);
+
+// Regular files directly inside a folder (no recursion); empty when the folder is missing.
+std::vector<FileEntry> ListFiles(const std::filesystem::path& folder);
+
+// --- The app's folders
+// Data directory: the value set by SetDataDirectory ("--data-dir"), else $STEPLOG_DATA_DIR, else
+// $XDG_DATA_HOME/steplog, else ~/.local/share/steplog.
+std::filesystem::path DataDirectory();
+void SetDataDirectory(std::optional<std::filesystem::path> dir);
+// Read-only resources: SetResourcesDirectory ("--resources"), else $STEPLOG_RESOURCES, else the
+// "resources" folder beside the running binary, else the build-time default.
+std::filesystem::path ResourcesDirectory();
+void SetResourcesDirectory(std::optional<std::filesystem::path> dir);
+void SetDefaultResourcesDirectory(std::filesystem::path dir);
+
+}  // namespace steplog

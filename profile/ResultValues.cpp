@@ -1,0 +1,83 @@
+#include "profile/ResultValues.h"
+
+#include <charconv>
+
+namespace steplog {
+namespace {
+
+std::vector<std::string_view> SplitAtSpaces(std::string_view text) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (true) {
+        size_t space = text.find(' ', start);
+        if (space == std::string_view::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, space - start));
+        start = space + 1;
+    }
+}
+
+}  // namespace
+
+ResultValues::ResultValues(const std::array<std::string, VALUES_COUNT>& valueTexts, std::string grade,
+                           std::optional<DateTime> readDate)
+    : gradeText(std::move(grade)), date(readDate) {
+    for (int i = 0; i < VALUES_COUNT; ++i) array[i] = ParseValue(valueTexts[i], -1);
+}
+
+ResultValues::ResultValues(std::string_view text) {
+    auto fields = SplitAtSpaces(text);
+    if (fields.size() >= 8) {
+        for (int i = 0; i < VALUES_COUNT; ++i) array[i] = ParseValueElem(fields, i, -1);
+        gradeText = std::string(fields[7]);
+    } else {
+        for (int i = 0; i < 6; ++i) array[i] = ParseValueElem(fields, i, -1);
+        array[PERFECTS] = -1;
+        if (fields.size() == 7) gradeText = std::string(fields[6]);
+    }
+}
+
+std::string ResultValues::numberToText(int value) { return value < 0 ? std::string() : std::to_string(value); }
+
+std::string ResultValues::indexedValueToText(int index) const {
+    if (index < 0 || index >= VALUES_COUNT) return {};
+    return numberToText(array[index]);
+}
+
+bool ResultValues::empty() const {
+    for (int v : array)
+        if (v >= 0) return false;
+    return gradeText.empty();
+}
+
+std::string ResultValues::JSaved() const {
+    std::string text;
+    for (int i = 0; i < VALUES_COUNT; ++i) {
+        text += numberToText(array[i]);
+        text += ' ';
+    }
+    text += gradeText;
+    return text;
+}
+
+int ResultValues::ParseValueElem(const std::vector<std::string_view>& fields, size_t index, int fallback) {
+    if (index >= fields.size()) return fallback;
+    return ParseValue(fields[index], fallback);
+}
+
+int ResultValues::ParseValue(std::string_view text, int fallback) {
+    // A decimal integer with an optional sign, nothing else (as the managed int parser reads it,
+    // surrounding blanks allowed).
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty()) return fallback;
+    if (text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return fallback;
+    return value;
+}
+
+}  // namespace steplog

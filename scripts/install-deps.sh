@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Steplog builds, runs and tests with. Safe to run again.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libfmt-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libopencv-dev
+  fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-noto-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev clang-14 libclang-rt-14-dev
+  tesseract-ocr xvfb xdotool imagemagick
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
