@@ -30,7 +30,7 @@ public:
     const std::string& processedText() const { return processedText_; }
 
     // Empty query: false. Otherwise mix and duration, then the title score (stored in the track).
-    bool TrackCondition(Track& track) const override;
+    bool TrackCondition(const Track& track) const override;
     void JLoad(const Json* json) override;
     void JSave(Json& json) const override;
     // Score ascending, then the track's first mix descending (newer first), then title ascending.

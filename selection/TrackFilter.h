@@ -31,7 +31,7 @@ public:
     void SetDurationID(std::string_view id);
 
     // The mix filter's track condition, and the duration when one is set.
-    virtual bool TrackCondition(Track& track) const;
+    virtual bool TrackCondition(const Track& track) const;
     // A null pointer reads as an empty object (every key takes its default).
     virtual void JLoad(const Json* json);
     virtual void JSave(Json& json) const;
