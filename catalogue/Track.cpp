@@ -1,0 +1,80 @@
+#include "catalogue/Track.h"
+
+#include "catalogue/Tracklist.h"
+
+namespace steplog {
+
+Chart* Track::FindChart(std::string_view mixID, std::string_view chartText) {
+    int mixT = Tracklist::MixByID(mixID);
+    if (mixT <= 0) return nullptr;
+    auto* charts = ChartsInMix(mixT);
+    if (!charts) return nullptr;
+    for (Chart& chart : *charts)
+        if (chart.text == chartText) return &chart;
+    return nullptr;
+}
+
+SharedChart& Track::GetSharedChart(int chartID, int mixT) {
+    auto [it, created] = sharedCharts.try_emplace(chartID, this, chartID, mixT);
+    if (!created && mixT < it->second.fromMixT) it->second.fromMixT = mixT;
+    return it->second;
+}
+
+SharedChart* Track::FindSharedChart(int chartID) {
+    auto it = sharedCharts.find(chartID);
+    return it == sharedCharts.end() ? nullptr : &it->second;
+}
+
+std::vector<Chart>* Track::ChartsInMix(int mixT) {
+    if (mixT < 0 || mixT >= static_cast<int>(MIX_COUNT)) return nullptr;
+    auto& slot = mixCharts[static_cast<size_t>(mixT)];
+    return slot ? &*slot : nullptr;
+}
+
+const std::vector<Chart>* Track::ChartsInMix(int mixT) const {
+    return const_cast<Track*>(this)->ChartsInMix(mixT);
+}
+
+std::vector<std::string> Track::GetSearchWords(std::string_view title) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : title) {
+        if (c == '\'') continue;
+        if (splitSeparators.find(c) != std::string_view::npos) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+            continue;
+        }
+        word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+const TrackHeader& Track::HeaderFor(const MixSelection& selection) const {
+    static const TrackHeader none;
+    if (headers.empty()) return none;
+    for (size_t i = headers.size() - 1; i >= 1; --i)
+        if (headers[i].MatchesMixFilter(selection)) return headers[i];
+    return headers.front();
+}
+
+std::string_view Track::channel() const {
+    int t = channelT();
+    if (t < 0 || t >= static_cast<int>(Tracklist::TrackChannels.size())) return {};
+    return Tracklist::TrackChannels[static_cast<size_t>(t)];
+}
+
+std::string_view Track::fromMixID() const {
+    if (fromMixT < 0 || fromMixT >= static_cast<int>(Tracklist::MixIDs.size())) return {};
+    return Tracklist::MixIDs[static_cast<size_t>(fromMixT)];
+}
+
+std::string_view Track::duration() const {
+    if (durationT < 0 || durationT >= static_cast<int>(Tracklist::TrackDurations.size())) return {};
+    return Tracklist::TrackDurations[static_cast<size_t>(durationT)];
+}
+
+std::string Track::ToString() const { return title + "  (" + ID + ")"; }
+
+}  // namespace steplog

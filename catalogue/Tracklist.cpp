@@ -1,0 +1,130 @@
+#include "catalogue/Tracklist.h"
+
+#include <chrono>
+
+#include "catalogue/TracklistLoader.h"
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+
+namespace steplog {
+namespace {
+
+Tracklist*& InstancePointer() {
+    static Tracklist* instance = nullptr;
+    return instance;
+}
+
+// Catalogues that were replaced: records may still be pointed at, so they live until exit.
+std::vector<std::unique_ptr<Tracklist>>& Retired() {
+    static std::vector<std::unique_ptr<Tracklist>> retired;
+    return retired;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool LoadFileInto(Tracklist& tracklist, const std::filesystem::path& path, TracklistLoadReport* report) {
+    auto start = std::chrono::steady_clock::now();
+    auto text = ReadFile(path);
+    bool ok = false;
+    if (!text) {
+        std::string error = "cannot read the catalogue " + path.string();
+        LogError("{0}", error);
+        if (report) {
+            report->readOk = false;
+            report->error = error;
+        }
+    } else {
+        ok = TracklistLoader::LoadText(tracklist, *text, report);
+    }
+    double seconds = SecondsSince(start);
+    if (report) report->seconds = seconds;
+    if (ok) LogInfo("Loaded {0} tracks in {1} sec", tracklist.tracks().size(), FormatSeconds(seconds));
+    return ok;
+}
+
+}  // namespace
+
+Tracklist& Tracklist::Instance() {
+    Tracklist*& instance = InstancePointer();
+    if (!instance) {
+        // The empty catalogue is the instance before reading, so lookups during loading reach it.
+        Retired().push_back(std::make_unique<Tracklist>());
+        instance = Retired().back().get();
+        OnLoading().Raise();
+        LoadFileInto(*instance, DefaultFilePath(), nullptr);
+    }
+    return *instance;
+}
+
+Tracklist& Tracklist::ReplaceInstance(std::unique_ptr<Tracklist> tracklist) {
+    Retired().push_back(std::move(tracklist));
+    InstancePointer() = Retired().back().get();
+    return *InstancePointer();
+}
+
+Event<>& Tracklist::OnLoading() {
+    static Event<> event;
+    return event;
+}
+
+std::filesystem::path Tracklist::DefaultFilePath() {
+    auto own = DataDirectory() / FileName;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(own, ec)) return own;
+    return ResourcesDirectory() / FileName;
+}
+
+std::unique_ptr<Tracklist> Tracklist::LoadText(std::string_view text, TracklistLoadReport* report) {
+    auto start = std::chrono::steady_clock::now();
+    auto tracklist = std::make_unique<Tracklist>();
+    bool ok = TracklistLoader::LoadText(*tracklist, text, report);
+    double seconds = SecondsSince(start);
+    if (report) report->seconds = seconds;
+    if (ok) LogInfo("Loaded {0} tracks in {1} sec", tracklist->tracks().size(), FormatSeconds(seconds));
+    return tracklist;
+}
+
+std::unique_ptr<Tracklist> Tracklist::LoadFile(const std::filesystem::path& path, TracklistLoadReport* report) {
+    auto tracklist = std::make_unique<Tracklist>();
+    LoadFileInto(*tracklist, path, report);
+    return tracklist;
+}
+
+int Tracklist::MixByID(std::string_view id) {
+    for (size_t i = 0; i < MixIDs.size(); ++i)
+        if (MixIDs[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
+const Mix* Tracklist::FindMix(int mixT) const {
+    auto it = mixes_.find(mixT);
+    return it == mixes_.end() ? nullptr : &it->second;
+}
+
+Track* Tracklist::FindTrack(std::string_view id) const {
+    auto it = tracksByID_.find(id);
+    return it == tracksByID_.end() ? nullptr : it->second;
+}
+
+Track* Tracklist::FindTrackByAltID(std::string_view id) const {
+    auto it = tracksByAltID_.find(std::string(id));
+    return it == tracksByAltID_.end() ? nullptr : it->second;
+}
+
+size_t Tracklist::SharedChartCount() const {
+    size_t n = 0;
+    for (const Track* t : trackOrder_) n += t->sharedCharts.size();
+    return n;
+}
+
+size_t Tracklist::ChartCount() const {
+    size_t n = 0;
+    for (const Track* t : trackOrder_)
+        for (const auto& slot : t->mixCharts)
+            if (slot) n += slot->size();
+    return n;
+}
+
+}  // namespace steplog
