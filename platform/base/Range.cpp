@@ -25,7 +25,8 @@ int64_t TruncateToInt64(double value, int64_t nanValue) { return TruncateTo<int6
 // --- RangeInt
 
 float RangeInt::Ratio(int32_t value) const {
-    return static_cast<float>(value - from) / static_cast<float>(to - from);
+    // Differences in 64 bits: the ends may be far apart without overflowing.
+    return static_cast<float>(int64_t{value} - from) / static_cast<float>(int64_t{to} - from);
 }
 
 int32_t RangeInt::UnsafeLerp(float ratio) const {
@@ -41,7 +42,9 @@ std::optional<int32_t> RangeInt::Lerp(float ratio) const {
 // --- RangeLong
 
 float RangeLong::Ratio(int64_t value) const {
-    return static_cast<float>(value - from) / static_cast<float>(to - from);
+    // Differences in double: the ends may be far apart without overflowing.
+    return static_cast<float>(static_cast<double>(value) - static_cast<double>(from)) /
+           static_cast<float>(static_cast<double>(to) - static_cast<double>(from));
 }
 
 int64_t RangeLong::UnsafeLerp(float ratio) const {
