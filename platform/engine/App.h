@@ -1,0 +1,112 @@
+#pragma once
+// The app loop. One App per process runs the UI root: each frame it
+//   1. reads input (SDL events, or the script in headless runs) into the event system and Input;
+//   2. runs Start/Update of the components, then the scheduler's tasks, the tweens and
+//      LateUpdate;
+//   3. runs the layout pass when something changed;
+//   4. draws the tree and presents it, then waits for the target frame rate (window runs only).
+// Headless runs draw with SDL's software renderer into memory: no display needed, and time
+// advances by exactly 1/targetFrameRate per frame, so runs are repeatable.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Texture.h"
+
+namespace steplog {
+
+class UIObject;
+class Script;
+
+struct AppOptions {
+    std::string title = "Steplog";
+    int width = 414;       // window size in UI units (window coordinates)
+    int height = 896;
+    bool headless = false;
+    float headlessScale = 1;  // pixels per UI unit of the headless surface
+    int targetFrameRate = 60;
+    std::optional<int> frames;        // stop after this many frames
+    std::string scriptFile;           // replay input from this file
+    std::string screenshotFile;       // save the last frame as PNG on exit
+};
+
+// Frame time, read by components.
+class Time {
+public:
+    static float DeltaTime();          // seconds since the last frame
+    static double Now();               // seconds of app time since start
+    static uint64_t FrameCount();
+};
+
+class App {
+public:
+    explicit App(AppOptions options = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running app, or none.
+    static App* Current();
+    // Opens the window (or the headless surface). False (logged) when SDL cannot start.
+    bool Init();
+    const AppOptions& Options() const { return options_; }
+
+    // The UI root (the screen's canvas, named "Canvas") and its hidden "_templates" container.
+    UIObject& Root();
+    UIObject& Templates();
+
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const { return options_.targetFrameRate; }
+    // Screen size in UI units and pixels.
+    Vec2 ScreenSizeUnits() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
+    float PixelsPerUnit() const;
+
+    // One frame; false once quitting was asked for (window closed, Quit, frames reached).
+    bool RunFrame();
+    // Frames until quitting; saves the screenshot if one was asked for. Returns the exit code.
+    int Run();
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    // The last presented frame.
+    PixelImage ReadPixels() const;
+    bool SaveScreenshot(const std::string& path) const;
+
+    // Runs the layout pass now if something changed.
+    void UpdateLayout();
+
+    // --- Input injection (scripts and tests). Positions in UI units from the window's top-left,
+    // y down, as a person reads the screen.
+    void InjectPointerDown(Vec2 screen, int pointerId = -1);
+    void InjectPointerMove(Vec2 screen, int pointerId = -1);
+    void InjectPointerUp(Vec2 screen, int pointerId = -1);
+    void InjectWheel(Vec2 screen, float notchesY);
+    void InjectKey(int key, bool shift = false, bool ctrl = false);  // steplog::Key as int
+    void InjectText(const std::string& utf8);
+    Vec2 ScreenToWorld(Vec2 screen) const;
+    Vec2 WorldToScreen(Vec2 world) const;
+
+    // Draw statistics of the last frame.
+    int LastFrameDrawCalls() const { return lastDrawCalls_; }
+    uint64_t FramesRun() const { return frames_; }
+
+    struct Impl;
+
+private:
+    void PollEvents();
+    void UpdateComponents();
+    void Render();
+
+    AppOptions options_;
+    std::unique_ptr<Impl> impl_;
+    bool quit_ = false;
+    uint64_t frames_ = 0;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace steplog
