@@ -1,0 +1,47 @@
+// The process-wide catalogue; its own test program, because the first Instance() loads it once.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "catalogue/Tracklist.h"
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+
+namespace steplog {
+namespace {
+
+TEST(TracklistInstance, FirstAccessRaisesOnLoadingThenLoadsThePackagedFile) {
+    auto root = std::filesystem::temp_directory_path() / "steplog-catalogue-instance";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "resources");
+    std::filesystem::create_directories(root / "data");
+    std::ofstream(root / "resources" / "Tracklist.json")
+        << R"({"mixes": {"XX": {"versions": ["1.00"]}}, "tracklist": {"only": {"channel": "Original", "XX": {"1": "S-1"}}}})";
+    SetResourcesDirectory(root / "resources");
+    SetDataDirectory(root / "data");
+
+    int raised = 0;
+    size_t tracksSeenWhileLoading = 99;
+    Tracklist::OnLoading().Add([&] {
+        ++raised;
+        // The empty catalogue is already the instance: no second load, no recursion.
+        tracksSeenWhileLoading = Tracklist::Instance().tracks().size();
+    });
+    LogCapture log;
+    Tracklist& tl = Tracklist::Instance();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(tracksSeenWhileLoading, 0u);
+    EXPECT_EQ(tl.tracks().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded 1 tracks in "));
+    EXPECT_EQ(&Tracklist::Instance(), &tl);
+    EXPECT_EQ(raised, 1);
+
+    SetResourcesDirectory(std::nullopt);
+    SetDataDirectory(std::nullopt);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace steplog
