@@ -1,0 +1,134 @@
+#include "profile/ChartProfile.h"
+
+#include <algorithm>
+
+#include "catalogue/Chart.h"
+#include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/Log.h"
+#include "profile/JSU.h"
+#include "profile/SharedChartProfile.h"
+
+namespace steplog {
+
+Track& ChartProfile::track() const { return *chart_->track(); }
+
+std::string ChartProfile::SaveKey() const {
+    std::string key(chart_->mixID());
+    key += ':';
+    key += chart_->text;
+    return key;
+}
+
+ChartPriority ChartProfile::priority() const { return sharedChartProfile_->priority_; }
+int ChartProfile::estimatedLevel() const { return sharedChartProfile_->estimatedLevel; }
+bool ChartProfile::isBanned() const { return sharedChartProfile_->isBanned(); }
+std::optional<DateTime> ChartProfile::lastTimePlayed() const { return sharedChartProfile_->lastTimePlayed(); }
+std::optional<DateTime> ChartProfile::lastTimeRolled() const { return sharedChartProfile_->lastTimeRolled; }
+ResultMark ChartProfile::lastResultMark() const { return sharedChartProfile_->lastResultMark(); }
+Result* ChartProfile::lastResult() const { return sharedChartProfile_->lastResult(); }
+
+Result& ChartProfile::AddResult(std::unique_ptr<Result> result) {
+    result->chartProfile = this;
+    Result& added = *result;
+    mixResults_.push_back(std::move(result));
+    sharedChartProfile_->allResults_.push_back(&added);
+    return added;
+}
+
+bool ChartProfile::RemoveResult(const Result& result) {
+    auto& all = sharedChartProfile_->allResults_;
+    all.erase(std::remove(all.begin(), all.end(), &result), all.end());
+    auto it = std::find_if(mixResults_.begin(), mixResults_.end(), [&](const auto& r) { return r.get() == &result; });
+    if (it == mixResults_.end()) return false;
+    mixResults_.erase(it);
+    return true;
+}
+
+void ChartProfile::SetChangedResults(bool value) {
+    if (!value) return;
+    changedResults_ = true;
+    LogInfo("Results profile for {0} should be saved", chart_->ToString());
+    sharedChartProfile_->SetChanged(true);
+}
+
+void ChartProfile::SetChangedDetails(bool value) {
+    if (!value) return;
+    changedDetails_ = true;
+    LogInfo("Details profile for {0} should be saved", chart_->ToString());
+    sharedChartProfile_->SetChanged(true);
+}
+
+void ChartProfile::SetUnlocked(bool value) {
+    if (unlocked_ == value) return;
+    unlocked_ = value;
+    SetChangedDetails(true);
+}
+
+void ChartProfile::LinkTracklist(bool link) { chart_->mixProfile = link ? this : nullptr; }
+
+Json ChartProfile::JSaved(bool fullSave) const {
+    Json record;
+    if (unlocked_) JSU::AddField(record, "unlocked", true);
+    if (!fullSave) JSU::Created(record);  // a patch writes the empty record too, to reset it
+    return record;
+}
+
+Json ChartProfile::JSavedResults(bool fullSave) const {
+    Json results;
+    if (!fullSave || !mixResults_.empty()) JSU::Created(results).Members().reserve(mixResults_.size());
+    for (const auto& result : mixResults_) results.Add(JSU::Date_dMyHm(result->date_), JSavedResult(*result));
+    return results;
+}
+
+Json ChartProfile::JSavedResult(const Result& result) {
+    Json record = Json::MakeObject();
+    if (!result.conditions_.empty()) JSU::AddField(record, "conditions", JSU::Encode(result.conditions_));
+    if (!result.notes_.empty()) JSU::AddField(record, "notes", JSU::Encode(result.notes_));
+    if (result.mark_ != ResultMark::Avg) JSU::AddField(record, "mark", EnumName(result.mark_));
+    if (!result.values_.empty()) JSU::AddField(record, "values", result.values_.JSaved());
+    return record;
+}
+
+void ChartProfile::JLoadChart(const Json& record) {
+    if (!record.IsObject()) {
+        LogError("Trying to load chart '{0}' from non-object", SaveKey());
+        return;
+    }
+    unlocked_ = JSU::OptionalBool(&record, "unlocked", false);
+}
+
+void ChartProfile::JLoadResults(const Json& results) {
+    if (!results.IsObject()) {
+        LogError("Trying to load results '{0}' from non-object", SaveKey());
+        return;
+    }
+    // The shared record's allResults_ is rebuilt by the caller once the track is read.
+    auto& all = sharedChartProfile_->allResults_;
+    for (const auto& result : mixResults_) all.erase(std::remove(all.begin(), all.end(), result.get()), all.end());
+    mixResults_.clear();
+    mixResults_.reserve(results.size());
+    // Every member is read, also several with the same key (two results in the same minute).
+    for (const auto& member : results.Members()) {
+        auto result = std::make_unique<Result>(*this);
+        if (auto date = JSU::TryParseDate_dMyHm(member.name)) {
+            result->date_ = *date;
+        } else {
+            LogError("Invalid DateTime '{0}'", member.name);
+            result->date_ = DateTime::MinValue();
+        }
+        const Json* record = &member.value;
+        result->conditions_ = JSU::DecodedOptionalString(record, "conditions", "");
+        result->notes_ = JSU::DecodedOptionalString(JSU::AnyOf(record, {"score", "notes"}), "");
+        result->mark_ = JSU::OptionalEnum(record, "mark", ResultMark::Avg);
+        result->values_ = ResultValues(JSU::OptionalString(record, "values", ""));
+        if (result->mark_ == ResultMark::None) {
+            LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID, SaveKey(),
+                       member.name);
+            result->mark_ = ResultMark::Avg;
+        }
+        mixResults_.push_back(std::move(result));
+    }
+}
+
+}  // namespace steplog

@@ -1,0 +1,70 @@
+#pragma once
+// The record of a chart as played in one mix: its results entered while that mix was selected and
+// its unlock state. Everything else the player keeps about the chart is in the shared record.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/Json.h"
+#include "profile/Enums.h"
+#include "profile/Forward.h"
+#include "profile/Result.h"
+
+namespace steplog {
+
+class ChartProfile {
+public:
+    // A new record has no results and is not unlocked.
+    ChartProfile(SharedChartProfile& owner, Chart& chart) : sharedChartProfile_(&owner), chart_(&chart) {}
+    ChartProfile(const ChartProfile&) = delete;
+    ChartProfile& operator=(const ChartProfile&) = delete;
+
+    SharedChartProfile* sharedChartProfile_;
+    Chart* chart_;
+    std::vector<std::unique_ptr<Result>> mixResults_;  // in entry order
+    bool unlocked_ = false;
+
+    // --- Derived
+    Chart& chart() const { return *chart_; }
+    Track& track() const;
+    // "<mix name>:<chart text>"
+    std::string SaveKey() const;
+    ChartPriority priority() const;
+    int estimatedLevel() const;
+    bool isBanned() const;
+    std::optional<DateTime> lastTimePlayed() const;
+    std::optional<DateTime> lastTimeRolled() const;
+    ResultMark lastResultMark() const;
+    Result* lastResult() const;
+
+    // --- Results. Adding appends to mixResults_ and to the shared record's allResults_ (kept in
+    // date order); removing takes it out of both. Neither sets a change flag.
+    Result& AddResult(std::unique_ptr<Result> result);
+    bool RemoveResult(const Result& result);
+
+    // --- Change flags: setting true propagates to the shared record; false does nothing.
+    bool changedResults() const { return changedResults_; }
+    void SetChangedResults(bool value);
+    bool changedDetails() const { return changedDetails_; }
+    void SetChangedDetails(bool value);
+    void SetUnlocked(bool value);  // changes unlocked_ and flags the details when it differs
+
+    // --- Catalogue link
+    void LinkTracklist(bool link);
+
+    // --- Document
+    Json JSaved(bool fullSave) const;         // per-mix record; null when nothing to write
+    Json JSavedResults(bool fullSave) const;  // results object; null when nothing to write
+    static Json JSavedResult(const Result& result);
+    void JLoadChart(const Json& record);
+    void JLoadResults(const Json& results);
+
+private:
+    bool changedResults_ = false;
+    bool changedDetails_ = false;
+};
+
+}  // namespace steplog

@@ -1,0 +1,76 @@
+#include "profile/ChartRecordSnapshot.h"
+
+#include "catalogue/Chart.h"
+#include "platform/base/Json.h"
+#include "profile/ChartProfile.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/SharedChartProfile.h"
+#include "profile/TrackProfile.h"
+
+namespace steplog {
+
+namespace {
+
+std::string SharedText(const SharedChartProfile& shared) {
+    Json holder;
+    shared.JSaveShared(holder, false);
+    // Only the record counts, not the key it would be saved under.
+    return holder.IsObject() && holder.size() == 1 ? WriteJson(holder.Members()[0].value, JsonStyle::Compact)
+                                                   : std::string();
+}
+
+std::map<int, std::string> ResultsTexts(const SharedChartProfile& shared) {
+    std::map<int, std::string> texts;
+    for (const auto& [mixT, chart] : shared.charts) texts[mixT] = WriteJson(chart->JSavedResults(false), JsonStyle::Compact);
+    return texts;
+}
+
+}  // namespace
+
+void ChartRecordSnapshot::Take(ChartProfile& chartProfile) {
+    chartProfile_ = &chartProfile;
+    shared_ = SharedText(*chartProfile.sharedChartProfile_);
+    chart_ = WriteJson(chartProfile.JSaved(false), JsonStyle::Compact);
+    results_ = ResultsTexts(*chartProfile.sharedChartProfile_);
+}
+
+bool ChartRecordSnapshot::FlagChanges() {
+    if (!chartProfile_) return false;
+    SharedChartProfile& shared = *chartProfile_->sharedChartProfile_;
+    bool due = false;
+    std::string sharedNow = SharedText(shared);
+    if (sharedNow != shared_) {
+        shared.lastChangedFromMixT = chartProfile_->chart_->mixT;
+        shared.SetChangedDetails(true);
+        shared_ = std::move(sharedNow);
+        due = true;
+    }
+    std::string chartNow = WriteJson(chartProfile_->JSaved(false), JsonStyle::Compact);
+    if (chartNow != chart_) {
+        chartProfile_->SetChangedDetails(true);
+        chart_ = std::move(chartNow);
+        due = true;
+    }
+    std::map<int, std::string> resultsNow = ResultsTexts(shared);
+    for (const auto& [mixT, text] : resultsNow) {
+        auto before = results_.find(mixT);
+        if (before == results_.end() || before->second != text) {
+            shared.charts.at(mixT)->SetChangedResults(true);
+            due = true;
+        }
+    }
+    // A per-mix record never goes away, so a key only in the old snapshot cannot occur.
+    results_ = std::move(resultsNow);
+    return due;
+}
+
+bool ChartRecordSnapshot::SaveIfNeeded() {
+    if (!FlagChanges()) return true;
+    Profile& profile = *chartProfile_->sharedChartProfile_->trackProfile_->profile_;
+    bool saved = profile.SaveChanges();
+    Notifications::onChartRecordChanged.Raise();
+    return saved;
+}
+
+}  // namespace steplog

@@ -1,0 +1,118 @@
+#include "profile/GZip.h"
+
+#include <zlib.h>
+
+#include <fmt/format.h>
+
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+
+namespace steplog {
+
+std::string GZip::CompressToBytes(std::string_view content, int level) {
+    z_stream stream{};
+    // windowBits 15 + 16: a gzip header and trailer instead of the zlib ones.
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out;
+    out.resize(deflateBound(&stream, static_cast<uLong>(content.size())) + 32);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&stream, Z_FINISH);
+    size_t written = stream.total_out;
+    deflateEnd(&stream);
+    if (rc != Z_STREAM_END) return {};
+    out.resize(written);
+    return out;
+}
+
+GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) {
+    Result result;
+    if (bytes.empty()) {
+        result.error = "empty input";
+        return result;
+    }
+    z_stream stream{};
+    // windowBits 15 + 32 would also take zlib streams; the files are gzip only.
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        result.error = "zlib cannot start";
+        return result;
+    }
+    std::string out;
+    out.reserve(std::min(maxBytes, bytes.size() * 4 + kBlockSize));
+    unsigned char buffer[kBlockSize];
+    const auto* next = reinterpret_cast<const Bytef*>(bytes.data());
+    size_t left = bytes.size();
+    bool done = false;
+    while (!done) {
+        // avail_in is 32 bits wide; feed large inputs in slices.
+        if (stream.avail_in == 0 && left > 0) {
+            size_t slice = std::min<size_t>(left, 1u << 30);
+            stream.next_in = const_cast<Bytef*>(next);
+            stream.avail_in = static_cast<uInt>(slice);
+            next += slice;
+            left -= slice;
+        }
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        int rc = inflate(&stream, Z_NO_FLUSH);
+        size_t produced = sizeof buffer - stream.avail_out;
+        if (out.size() + produced > maxBytes) {
+            result.error = fmt::format("decompressed size exceeds {0} bytes", maxBytes);
+            break;
+        }
+        out.append(reinterpret_cast<const char*>(buffer), produced);
+        if (rc == Z_STREAM_END) {
+            // Another member may follow; anything else after a complete member is ignored, as
+            // gzip itself does with trailing garbage.
+            if (stream.avail_in == 0 && left == 0) {
+                done = true;
+            } else if (stream.avail_in >= 2 ? (stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b)
+                                             : (stream.avail_in == 0 && left >= 2 && next[0] == 0x1f && next[1] == 0x8b)) {
+                inflateReset(&stream);
+            } else {
+                LogWarning("Trailing bytes after a gzip stream ignored");
+                done = true;
+            }
+        } else if (rc == Z_BUF_ERROR) {
+            if (stream.avail_in == 0 && left == 0) {
+                result.error = "truncated gzip stream";
+                break;
+            }
+        } else if (rc != Z_OK) {
+            result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
+            break;
+        } else if (stream.avail_in == 0 && left == 0 && produced == 0) {
+            result.error = "truncated gzip stream";
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (done) result.text = std::move(out);
+    return result;
+}
+
+bool GZip::Compress(const std::filesystem::path& filePath, std::string_view content) {
+    std::string bytes = CompressToBytes(content);
+    if (bytes.empty()) {
+        LogError("Cannot compress {0} bytes for {1}", content.size(), filePath.string());
+        return false;
+    }
+    return WriteFileAtomic(filePath, bytes);
+}
+
+GZip::Result GZip::Decompress(const std::filesystem::path& filePath, size_t maxBytes) {
+    Result result;
+    // A compressed file larger than the decompressed bound cannot be a valid profile.
+    auto bytes = ReadFile(filePath, maxBytes);
+    if (!bytes) {
+        result.error = fmt::format("cannot read {0}", filePath.string());
+        return result;
+    }
+    result = DecompressFromBytes(*bytes, maxBytes);
+    if (!result) result.error = fmt::format("{0}: {1}", filePath.string(), result.error);
+    return result;
+}
+
+}  // namespace steplog

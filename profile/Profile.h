@@ -1,0 +1,167 @@
+#pragma once
+// One player's record book over the catalogue: per-track, per-chart and per-mix records with every
+// result, the user tags, the preferences and filters, and the bookkeeping of the files on disk.
+//
+// The document (JSaved / JLoad) holds either the whole profile or, as a patch, only the records
+// flagged as changed since the profile was loaded. Storage writes gzip files named
+// "<name>.<stamp>.json.zip" and "<name>.<stamp>.patch.json.zip" in the storage directory.
+// A profile whose files could not be read stays not loaded, and a profile that is not loaded is
+// never saved, so a damaged or partly read profile never overwrites what is on disk.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "profile/Forward.h"
+#include "profile/SaveEntry.h"
+#include "profile/Tag.h"
+#include "profile/TrackProfile.h"
+#include "catalogue/MixSelection.h"
+#include "selection/AttitudeFilter.h"
+#include "selection/GoalFilter.h"
+#include "selection/MixFilter.h"
+#include "selection/SearchByNameTrackFilter.h"
+#include "selection/WorkoutFilter.h"
+
+namespace steplog {
+
+class Profile {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr int kMaxGenerations = 10;      // loading keeps at most nine earlier ones
+    static constexpr size_t kMaxJsonDepth = 64;      // deeper documents are refused as damaged
+
+    // A new profile is loaded (empty) from the start; the scan marks profiles found on disk as not
+    // loaded. `storageDir` is the folder of the profile files.
+    Profile(Tracklist& tracklist, std::string name, std::filesystem::path storageDir);
+    ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::string ToString() const { return name_; }
+    Tracklist& tracklist() const { return *tracklist_; }
+    const std::filesystem::path& storageDir() const { return storageDir_; }
+
+    // --- Preferences (stored in the document's "preferences")
+    bool recognizePerfects = false;
+    bool allowTags = false;
+    bool copyConditionsToNewResult = true;
+    std::string currentScreenName;
+    std::optional<DateTime> lastBackupDate;
+    int version = kVersion;
+
+    // --- Filters, created with the profile; all of them share its mix filter.
+    MixFilter mixFilter;
+    WorkoutFilter workoutFilter{*this, mixFilter};
+    GoalFilter goalFilter{*this, mixFilter};
+    AttitudeFilter attitudeFilter{*this, mixFilter};
+    SearchByNameTrackFilter searchByNameFilter{*this, mixFilter};
+    // The selected mix.
+    int SelectedMixT() const { return mixFilter.mixT; }
+    // What the catalogue's derived values read while this profile is current.
+    MixSelection CurrentMixSelection() const { return {mixFilter.mixT, mixFilter.mixVersionIndex, mixFilter.isOffline}; }
+
+    // --- Records (on the current, linked profile)
+    TrackProfile& GetOrCreateTrackProfile(Track& track);
+    SharedChartProfile& GetOrCreateSharedProfile(Chart& chart);
+    ChartProfile& GetOrCreateProfile(Chart& chart);
+    // The record of the track with that ID or alternative ID (created when missing); null, logged,
+    // when no track has it.
+    TrackProfile* TrackProfileForKey(std::string_view key);
+    TrackProfile* FindTrackProfile(std::string_view trackID) const;
+    // Track records in the order they were created.
+    const std::vector<std::unique_ptr<TrackProfile>>& tracks() const { return tracks_; }
+    void LinkCharts(bool link);
+    bool isLinked() const { return linked_; }
+
+    // --- Tags
+    // The tag under `name`, or a new one (descr null = the name). An existing tag keeps its order
+    // and description.
+    Tag& FindOrCreateTag(int order, std::string_view name, const char* descr = nullptr);
+    Tag& FindOrCreateTag(int order, std::string_view name, std::string_view descr);
+    Tag* FindTag(std::string_view name) const;
+    const std::map<std::string, std::unique_ptr<Tag>, std::less<>>& tags() const { return tags_; }
+    // Catalogue tags and the six attitude tags.
+    void CreateDefaultTags();
+    // A tag no record carries any more is no longer required by the workout filter.
+    void OnTagUnused(Tag& tag);
+
+    // --- State
+    bool isLoaded() const { return isLoaded_; }
+    void SetLoaded(bool value) { isLoaded_ = value; }
+    bool shouldSave() const { return shouldSave_; }
+    void SetShouldSave(bool value);
+
+    // --- Document
+    Json JSaved(bool isFullSave) const;
+    void JLoad(const Json& document, bool isMainSave);
+    Json JSavedSharedCharts(bool isFullSave) const;
+    Json JSavedCharts(bool isFullSave) const;
+    Json JSavedResults(bool isFullSave) const;
+    void JLoadSharedCharts(const Json& section);
+    void JLoadCharts(const Json& section);
+    void JLoadResults(const Json& section);
+    void JLoadTracklist_V1(const Json& section);
+
+    // --- Storage
+    std::map<std::string, SaveEntry> previousSaveFiles;  // generations on disk by stamp, oldest first
+    std::string lastSaveStamp;                           // "" = none
+    std::optional<SaveEntry> currentSave;                // the generation this run writes
+
+    static std::string TimeStamp(const DateTime& date);
+    // Registers one file found by the scan; `nameTail` is the file name after the first ".".
+    void HandleFile(std::string_view nameTail, const FileEntry& file);
+    SaveEntry& GetOrCreateSaveEntry(const std::string& stamp);
+    // Loads the newest generation (full file plus patch), merges a patch into a new full file and
+    // rotates old generations away. False (logged) when the files could not be read; the profile
+    // then stays not loaded. ReadOnly only reads (for exporting): nothing is written or removed.
+    enum class LoadMode { Merge, ReadOnly };
+    bool LoadFromFiles(LoadMode mode = LoadMode::Merge);
+    // Loads from document texts; false (logged) when a text cannot be parsed.
+    bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
+    // Loads a gzip-compressed full document, then writes it as a new full file.
+    bool LoadFromBackup(std::string_view bytes);
+    // The decompressed text, or nothing (logged) when absent or unreadable.
+    static std::optional<std::string> ReadCompressedText(const std::optional<std::filesystem::path>& file);
+    // Writes the whole profile or a patch; true when written or nothing was due. A profile that is
+    // not loaded is never written. A failed write is logged and leaves shouldSave set.
+    bool Save(bool fullSave);
+    bool SaveChanges() { return Save(false); }
+    bool SaveFull() { return Save(true); }
+    // Writes a full file and returns its compressed bytes (for a backup); nothing when it failed.
+    std::optional<std::string> GenerateFullSaveBytes();
+    static bool JWrite(const Json& document, const std::filesystem::path& file);
+    static void RemoveFileIfExists(const std::optional<std::filesystem::path>& file);
+
+    // --- Counts (log lines, tests)
+    size_t SharedRecordCount() const;
+    size_t ResultCount() const;
+
+private:
+    bool SaveImpl(bool fullSave, std::string* bytesOut);
+    Tag& FindOrCreateTagImpl(int order, std::string_view name, std::optional<std::string_view> descr);
+    void ReadPreferences(const Json& preferences);
+    Json SavedPreferences() const;
+
+    Tracklist* tracklist_;
+    std::string name_;
+    std::filesystem::path storageDir_;
+    bool isLoaded_ = true;
+    bool shouldSave_ = false;
+    bool linked_ = false;
+
+    std::vector<std::unique_ptr<TrackProfile>> tracks_;
+    std::unordered_map<std::string, TrackProfile*> tracksByID_;
+    std::map<std::string, std::unique_ptr<Tag>, std::less<>> tags_;
+};
+
+}  // namespace steplog

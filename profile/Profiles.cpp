@@ -1,0 +1,182 @@
+#include "profile/Profiles.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "catalogue/MixSelection.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+#include "profile/Notifications.h"
+
+namespace steplog {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<Profiles>& InstanceSlot() {
+    static std::unique_ptr<Profiles> instance;
+    return instance;
+}
+
+std::vector<std::unique_ptr<Profiles>>& RetiredInstances() {
+    static std::vector<std::unique_ptr<Profiles>> retired;
+    return retired;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+Profiles::Profiles(Tracklist& tracklist, fs::path storagePath)
+    : tracklist_(&tracklist), storagePath_(std::move(storagePath)) {
+    LogInfo("Storage path = {0}", storagePath_.string());
+    EnsureDirectory(storagePath_);
+    Scan();
+}
+
+Profiles::~Profiles() {
+    if (current_) current_->LinkCharts(false);
+}
+
+Profiles& Profiles::Instance() {
+    auto& slot = InstanceSlot();
+    if (!slot) slot = std::make_unique<Profiles>(Tracklist::Instance(), DataDirectory() / "Profiles" / "");
+    return *slot;
+}
+
+Profile* Profiles::Current() { return Instance().current_; }
+
+Profiles& Profiles::ReplaceInstance(std::unique_ptr<Profiles> profiles) {
+    auto& slot = InstanceSlot();
+    if (slot) {
+        if (slot->current_) slot->current_->LinkCharts(false);
+        slot->current_ = nullptr;
+        RetiredInstances().push_back(std::move(slot));
+    }
+    slot = std::move(profiles);
+    SetMixSelectionSource({});
+    if (slot && slot->current_) slot->SwitchTo(*slot->current_);
+    return *slot;
+}
+
+void Profiles::Scan() {
+    for (const FileEntry& file : ListFiles(storagePath_)) {
+        const std::string& fileName = file.name;
+        if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".zip") != 0) continue;
+        size_t dot = fileName.find('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        Profile& profile = AddProfile(std::string_view(fileName).substr(0, dot));
+        profile.HandleFile(std::string_view(fileName).substr(dot + 1), file);
+    }
+}
+
+Profile& Profiles::AddProfile(std::string_view name) {
+    auto it = profiles_.find(name);
+    if (it != profiles_.end()) return *it->second;
+    auto profile = std::make_unique<Profile>(*tracklist_, std::string(name), storagePath_);
+    Profile& added = *profile;
+    profiles_.emplace(std::string(name), std::move(profile));
+    return added;
+}
+
+std::vector<Profile*> Profiles::GetSortedList() const {
+    std::vector<Profile*> list;
+    for (const auto& [name, profile] : profiles_) list.push_back(profile.get());
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Profile* a, const Profile* b) { return a->lastSaveStamp > b->lastSaveStamp; });
+    return list;
+}
+
+Profile* Profiles::Find(std::string_view name) const {
+    auto it = profiles_.find(name);
+    return it == profiles_.end() ? nullptr : it->second.get();
+}
+
+Profile* Profiles::GetOrCreateProfile(std::string_view name) {
+    if (Profile* found = Find(name)) return found;
+    if (!IsValidProfileName(name)) {
+        LogError("Profile name '{0}' is not valid", name);
+        return nullptr;
+    }
+    return &AddProfile(name);
+}
+
+Profile* Profiles::CreateNewProfile(std::string_view name) {
+    if (!IsNewProfileNameValid(name)) {
+        LogError("Profile name '{0}' is not valid or already taken", name);
+        return nullptr;
+    }
+    Profile& profile = AddProfile(name);
+    if (!profile.SaveFull()) {
+        // Nothing was written: the profile does not exist on disk, so it is not listed either.
+        if (current_ != &profile) profiles_.erase(std::string(name));
+        return nullptr;
+    }
+    Notifications::onProfileListUpdated.Raise();
+    return &profile;
+}
+
+bool Profiles::IsValidProfileName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Profiles::IsNewProfileNameValid(std::string_view input) const {
+    if (!IsValidProfileName(input)) return false;
+    std::string lower = Lower(input);
+    for (const auto& [name, profile] : profiles_)
+        if (Lower(name) == lower) return false;
+    return true;
+}
+
+void Profiles::SwitchTo(Profile& profile) {
+    if (current_) current_->LinkCharts(false);
+    LogInfo("Switching to profile {0}", profile.name());
+    if (!profile.isLoaded()) profile.LoadFromFiles();
+    current_ = &profile;
+    profile.LinkCharts(true);
+    SetMixSelectionSource([this]() -> MixSelection {
+        if (!current_) return {};
+        return current_->CurrentMixSelection();
+    });
+    Notifications::onProfileSwitch.Raise();
+}
+
+Profile* Profiles::CreateProfileFromBackup(std::string_view name, std::string_view data) {
+    Profile* profile = GetOrCreateProfile(name);
+    if (!profile) return nullptr;
+    profile->LoadFromBackup(data);
+    Notifications::onProfileListUpdated.Raise();
+    return profile;
+}
+
+Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName, std::string_view data) {
+    if (!IsValidProfileName(profileName)) {
+        LogError("Profile name '{0}' is not valid", profileName);
+        return nullptr;
+    }
+    auto it = profiles_.find(profileName);
+    if (it != profiles_.end()) {
+        // The replaced object stays alive (unlinked when it was current) so nothing dangles.
+        if (current_ == it->second.get()) {
+            current_->LinkCharts(false);
+            current_ = nullptr;
+        }
+        replaced_.push_back(std::move(it->second));
+        profiles_.erase(it);
+    }
+    Profile* restored = CreateProfileFromBackup(profileName, data);
+    if (restored) SwitchTo(*restored);
+    return restored;
+}
+
+}  // namespace steplog

@@ -1,0 +1,200 @@
+#include "profile/SharedChartProfile.h"
+
+#include <algorithm>
+
+#include "catalogue/Chart.h"
+#include "catalogue/SharedChart.h"
+#include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/Log.h"
+#include "profile/JSU.h"
+#include "profile/Profile.h"
+#include "profile/TrackProfile.h"
+
+namespace steplog {
+
+SharedChartProfile::SharedChartProfile(TrackProfile& owner, Chart& chart)
+    : trackProfile_(&owner), sharedChart_(chart.shared), lastChangedFromMixT(chart.mixT) {}
+
+Track& SharedChartProfile::track() const { return *sharedChart_->track; }
+
+ResultMark SharedChartProfile::lastResultMark() const {
+    const Result* last = lastResult();
+    return last ? last->mark_ : ResultMark::None;
+}
+
+std::optional<DateTime> SharedChartProfile::lastTimePlayed() const {
+    const Result* last = lastResult();
+    if (!last) return std::nullopt;
+    return last->date_;
+}
+
+Chart* SharedChartProfile::currentMixChart() const {
+    return sharedChart_->FindChartInMix(trackProfile_->profile_->SelectedMixT());
+}
+
+namespace {
+
+// The chart the record is saved under: its chart in `mixT`, else (a record whose mix was lost) the
+// chart of its first per-mix record, else the chart in the earliest mix listing it.
+const Chart* KeyChart(const SharedChartProfile& record, int mixT) {
+    if (const Chart* chart = record.sharedChart_->FindChartInMix(mixT)) return chart;
+    if (!record.charts.empty()) return record.charts.begin()->second->chart_;
+    for (int m = record.sharedChart_->fromMixT; m >= 0 && m < static_cast<int>(Track::MIX_COUNT); ++m)
+        if (const Chart* chart = record.sharedChart_->FindChartInMix(m)) return chart;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string SharedChartProfile::SaveKey() const {
+    const Chart* chart = KeyChart(*this, lastChangedFromMixT);
+    if (!chart) return {};
+    std::string key(chart->mixID());
+    key += ':';
+    key += chart->text;
+    return key;
+}
+
+ChartProfile& SharedChartProfile::GetChartProfileOnLoad(Chart& chart) {
+    auto it = charts.find(chart.mixT);
+    if (it != charts.end()) return *it->second;
+    auto& slot = charts[chart.mixT];
+    slot = std::make_unique<ChartProfile>(*this, chart);
+    return *slot;
+}
+
+void SharedChartProfile::Register(std::unique_ptr<ChartProfile> chartProfile) {
+    int mixT = chartProfile->chart_->mixT;
+    if (charts.count(mixT)) {
+        LogError("Chart profile for {0} is registered twice", chartProfile->chart_->ToString());
+        return;
+    }
+    ChartProfile& added = *chartProfile;
+    charts[mixT] = std::move(chartProfile);
+    if (trackProfile_->profile_->isLinked()) added.LinkTracklist(true);
+}
+
+void SharedChartProfile::RebuildAllResults() {
+    allResults_.clear();
+    for (const auto& [mixT, chartProfile] : charts)
+        for (const auto& result : chartProfile->mixResults_) allResults_.push_back(result.get());
+    std::stable_sort(allResults_.begin(), allResults_.end(),
+                     [](const Result* a, const Result* b) { return a->date_ < b->date_; });
+}
+
+void SharedChartProfile::ParseTagText(std::string_view text, std::vector<Tag*>& into) {
+    Profile& profile = *trackProfile_->profile_;
+    // Every growing prefix at a "." is a tag of its own: "a.b" gives "a" and "a.b".
+    size_t from = 0;
+    while (true) {
+        size_t dot = text.find('.', from);
+        std::string_view prefix = dot == std::string_view::npos ? text : text.substr(0, dot);
+        Tag& tag = profile.FindOrCreateTag(Tag::kNotesOrder, prefix, prefix);
+        ++tag.counter;
+        into.push_back(&tag);
+        if (dot == std::string_view::npos) break;
+        from = dot + 1;
+    }
+}
+
+void SharedChartProfile::ParseNotesTags() {
+    std::vector<Tag*> old = std::move(userTags);
+    userTags.clear();
+    std::string text = notes;
+    if (attitude_ != Attitude::Undefined) {
+        text += " #_";
+        text += EnumName(attitude_);
+    }
+    size_t hash = text.find('#');
+    while (hash != std::string::npos) {
+        size_t start = hash + 1;
+        size_t next = text.find('#', start);
+        std::string_view piece(text.data() + start, (next == std::string::npos ? text.size() : next) - start);
+        size_t end = piece.find_first_of("\t \n\r,");
+        std::string_view tagText = piece.substr(0, end);
+        if (!tagText.empty()) ParseTagText(tagText, userTags);
+        hash = next;
+    }
+    for (const std::string& catalogueTag : sharedChart_->tags)
+        if (!catalogueTag.empty()) ParseTagText(catalogueTag, userTags);
+    Profile& profile = *trackProfile_->profile_;
+    for (Tag* tag : old) {
+        if (--tag->counter == 0) profile.OnTagUnused(*tag);
+    }
+}
+
+void SharedChartProfile::SetChanged(bool value) {
+    if (!value) return;
+    changed_ = true;
+    const Chart* chart = KeyChart(*this, lastChangedFromMixT);
+    LogInfo("Profile for {0} should be saved", chart ? chart->ToString() : sharedChart_->GlobalKey());
+    trackProfile_->SetChanged(true);
+}
+
+void SharedChartProfile::SetChangedDetails(bool value) {
+    if (!value) return;
+    changedDetails_ = true;
+    SetChanged(true);
+}
+
+void SharedChartProfile::LinkTracklist(bool link) {
+    sharedChart_->profile = link ? this : nullptr;
+    for (auto& [mixT, chartProfile] : charts) chartProfile->LinkTracklist(link);
+}
+
+void SharedChartProfile::JSaveShared(Json& trackObject, bool fullSave) const {
+    Json record;
+    const Result* last = lastResult();
+    if (lastTimeRolled && (!last || *lastTimeRolled > last->date_))
+        JSU::AddField(record, "rolled", JSU::Date_dMyHm(*lastTimeRolled));
+    if (attitude_ != Attitude::Undefined) JSU::AddField(record, "attitude", EnumName(attitude_));
+    if (priority_ != ChartPriority::Default) JSU::AddField(record, "priority", EnumName(priority_));
+    if (estimatedLevel > 0) JSU::AddField(record, "estimated", estimatedLevel);
+    if (!notes.empty()) JSU::AddField(record, "notes", JSU::Encode(notes));
+    if (priority_ == ChartPriority::Ban) JSU::AddField(record, "banned", true);
+    if (record.IsNull()) {
+        if (fullSave) return;  // a record of defaults only is left out of a full document
+        JSU::Created(record);
+    }
+    std::string key = SaveKey();
+    if (key.empty()) return;
+    JSU::Created(trackObject).Add(std::move(key), std::move(record));
+}
+
+void SharedChartProfile::JSaveCharts(Json& trackObject, bool fullSave) const {
+    for (const auto& [mixT, chartProfile] : charts) {
+        if (!fullSave && !chartProfile->changedDetails()) continue;
+        JSU::AddField(trackObject, chartProfile->SaveKey(), chartProfile->JSaved(fullSave));
+    }
+}
+
+void SharedChartProfile::JSaveResults(Json& trackObject, bool fullSave) const {
+    for (const auto& [mixT, chartProfile] : charts) {
+        if (!fullSave && !chartProfile->changedResults()) continue;
+        JSU::AddField(trackObject, chartProfile->SaveKey(), chartProfile->JSavedResults(fullSave));
+    }
+}
+
+void SharedChartProfile::JLoadShared(Chart& chart, const Json& record) {
+    // Every field is set, so a record read from a patch replaces the full document's completely.
+    const Json* r = &record;
+    const Json* rolled = JSU::OptionalField(r, "rolled");
+    if (!rolled) rolled = JSU::OptionalField(r, "lastTimeRolled");
+    lastTimeRolled = JSU::TryParseDate_dMyHm(rolled);
+    estimatedLevel = JSU::OptionalInt(r, "estimated", NO_ESTIMATION);
+    attitude_ = JSU::OptionalEnum(r, "attitude", Attitude::Undefined);
+    priority_ = JSU::OptionalBool(r, "banned", false) ? ChartPriority::Ban
+                                                      : JSU::OptionalEnum(r, "priority", ChartPriority::Default);
+    notes = JSU::DecodedOptionalString(r, "notes", "");
+    lastChangedFromMixT = chart.mixT;
+}
+
+void SharedChartProfile::JLoadShared_V1(Chart& chart, const Json& record) {
+    // A record with only results must not reset what another mix's key of the chart gave.
+    bool hasShared = false;
+    for (const auto& member : record.Members()) hasShared = hasShared || member.name != "results";
+    if (hasShared) JLoadShared(chart, record);
+}
+
+}  // namespace steplog

@@ -1,0 +1,49 @@
+#pragma once
+// The record of one track: its shared chart records by the shared chart's number.
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "platform/base/Json.h"
+#include "profile/Forward.h"
+#include "profile/SharedChartProfile.h"
+
+namespace steplog {
+
+class TrackProfile {
+public:
+    TrackProfile(Profile& owner, Track& track) : profile_(&owner), track_(&track) {}
+    TrackProfile(const TrackProfile&) = delete;
+    TrackProfile& operator=(const TrackProfile&) = delete;
+
+    Profile* profile_;
+    Track* track_;
+    std::map<int, std::unique_ptr<SharedChartProfile>> sharedCharts;  // by SharedChart::ID
+
+    // Finds or creates (and adds) the shared record of `chart`; does not link the catalogue.
+    SharedChartProfile& GetSharedChartProfileOnLoad(Chart& chart);
+    // Adds a shared record under its shared chart's number and links sharedChart.profile to it.
+    void Register(std::unique_ptr<SharedChartProfile> sharedChartProfile);
+    // The chart named by a "<mix>:<chart text>" key, or null (logged).
+    Chart* FindChartByKey(std::string_view key) const;
+
+    bool changed() const { return changed_; }
+    void SetChanged(bool value);  // true propagates to the profile's shouldSave
+
+    void LinkTracklist(bool link);
+
+    // --- Document: one track's object (chart key -> record), null when nothing was written.
+    Json JSavedSharedCharts(bool fullSave) const;
+    Json JSavedCharts(bool fullSave) const;
+    Json JSavedResults(bool fullSave) const;
+    void JLoadSharedCharts(const Json& trackObject);
+    void JLoadCharts(const Json& trackObject);
+    void JLoadResults(const Json& trackObject);
+    void JLoad_V1(const Json& trackObject);
+
+private:
+    bool changed_ = false;
+};
+
+}  // namespace steplog
