@@ -1,0 +1,23 @@
+#pragma once
+// A text with the image behind it: holds the two widgets so screens can recolour the box and
+// change the text together. Holds references only.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
+
+namespace steplog {
+
+class BoxedText : public Component {
+    STEPLOG_COMPONENT(BoxedText)
+public:
+    Text* text = nullptr;
+    Image* background = nullptr;
+
+    void RemapReferences(const CloneMap& map) override {
+        map.Remap(text);
+        map.Remap(background);
+    }
+};
+
+}  // namespace steplog
