@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct ArcadeLocation {
 
     bool operator==(const ArcadeLocation& other) const = default;
 };
+
+// "S 18 12/40", for logs and test failures.
+inline std::ostream& operator<<(std::ostream& out, const ArcadeLocation& location) {
+    return out << location.label << " " << location.position << "/" << location.total;
+}
 
 class ArcadeTrackOrder {
 public:

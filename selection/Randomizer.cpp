@@ -1,0 +1,122 @@
+#include "selection/Randomizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "catalogue/Chart.h"
+#include "profile/Result.h"
+#include "profile/SharedChartProfile.h"
+#include "selection/ChartState.h"
+
+namespace steplog {
+namespace {
+
+double MinutesBetween(const DateTime& from, const DateTime& to) {
+    return static_cast<double>(to.TotalSeconds() - from.TotalSeconds()) / 60.0;
+}
+
+double DaysBetween(const DateTime& from, const DateTime& to) {
+    return static_cast<double>(to.TotalSeconds() - from.TotalSeconds()) / 86400.0;
+}
+
+}  // namespace
+
+double Randomizer::ChartSpanRating(const Chart& chart, const DateTime& now, bool applyRollModifier) {
+    double rating = ResultSpanRating(ChartState::LastResult(chart), now, true);
+    if (applyRollModifier) rating *= SpanRollModifier(chart, now);
+    return rating;
+}
+
+double Randomizer::ResultSpanRating(const Result* result, const DateTime& now, bool applyPriority) {
+    if (!result) return maxPlaySpanRating;
+    double minutes = MinutesBetween(result->date_, now);
+    if (applyPriority) minutes *= SpanRate(result->sharedChartProfile());
+    return std::min(maxPlaySpanRating, minutes);
+}
+
+double Randomizer::SpanRate(const SharedChartProfile* profile) {
+    return ResultsSpanRate(profile) * PrioritySpanRate(profile);
+}
+
+double Randomizer::ResultsSpanRate(const SharedChartProfile* profile) {
+    if (!profile || !ChartState::UseChartPriorities(*profile)) return 1.0;
+    return ResultModifier(*profile, 0, 1.2) * ResultModifier(*profile, 1, 1.1) * ResultModifier(*profile, 2, 1.05);
+}
+
+double Randomizer::ResultModifier(const SharedChartProfile& profile, int resultPosFromEnd, double ratio) {
+    const auto& results = profile.allResults_;
+    if (resultPosFromEnd < 0 || static_cast<size_t>(resultPosFromEnd) >= results.size()) return 1.0;
+    const Result* result = results[results.size() - 1 - static_cast<size_t>(resultPosFromEnd)];
+    switch (result->mark_) {
+        case ResultMark::Bad: return ratio;
+        case ResultMark::Good: return 1.0 / ratio;
+        default: return 1.0;
+    }
+}
+
+double Randomizer::PrioritySpanRate(const SharedChartProfile* profile) {
+    if (!profile) return 1.0;
+    if (profile->priority_ == ChartPriority::Ban) return 0.0;
+    if (!ChartState::UseChartPriorities(*profile)) return 1.0;
+    switch (profile->priority_) {
+        case ChartPriority::P1: return 3.0;
+        case ChartPriority::P2: return 12.0;
+        case ChartPriority::P3: return 60.0;
+        case ChartPriority::P4: return 60.0 * 6.0;
+        default: return 1.0;
+    }
+}
+
+double Randomizer::SpanRollModifier(const Chart& chart, const DateTime& now) {
+    std::optional<DateTime> rolled = ChartState::LastTimeRolled(chart);
+    if (!rolled) return 1.0;
+    double days = DaysBetween(*rolled, now);
+    return days < rollExpirationDays ? days / rollExpirationDays : 1.0;
+}
+
+bool Randomizer::ChartIsUnplayed(const Chart& chart, const DateTime& now) {
+    if (ChartState::LastResult(chart)) return false;
+    std::optional<DateTime> rolled = ChartState::LastTimeRolled(chart);
+    if (!rolled) return true;
+    return DaysBetween(*rolled, now) >= rollExpirationDays;
+}
+
+int Randomizer::KeptCount(size_t count) {
+    double k = std::min(std::max(static_cast<double>(count) * 0.33, 1.0), 6.0);
+    return static_cast<int>(std::ceil(k));
+}
+
+Chart* Randomizer::PickRandomChart(const std::vector<Chart*>& charts, const DateTime& now, const UniformSource& uniform) {
+    if (charts.empty()) return nullptr;
+    std::vector<Chart*> unplayed;
+    for (Chart* chart : charts)
+        if (ChartIsUnplayed(*chart, now)) unplayed.push_back(chart);
+    const std::vector<Chart*>& pool = unplayed.empty() ? charts : unplayed;
+
+    std::vector<std::pair<Chart*, double>> rated;
+    rated.reserve(pool.size());
+    for (Chart* chart : pool) rated.emplace_back(chart, ChartSpanRating(*chart, now, true));
+    std::sort(rated.begin(), rated.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    rated.resize(std::min(rated.size(), static_cast<size_t>(KeptCount(pool.size()))));
+
+    double sum = 0;
+    for (const auto& entry : rated) sum += entry.second;
+    float total = static_cast<float>(sum);
+    double u = uniform ? uniform() : 0.0;
+    if (!(u >= 0.0)) u = 0.0;  // a broken source (not a number, negative) draws the first
+    if (u > 1.0) u = 1.0;
+    float r = static_cast<float>(u * static_cast<double>(total));
+    for (const auto& entry : rated) {
+        if (r < entry.second) return entry.first;
+        r = static_cast<float>(static_cast<double>(r) - entry.second);
+    }
+    return rated.back().first;
+}
+
+Chart* Randomizer::PickRandomChart(const std::vector<Chart*>& charts) {
+    static Random random;
+    return PickRandomChart(charts, DateTime::Now(), random.Source());
+}
+
+}  // namespace steplog
