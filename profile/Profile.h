@@ -119,7 +119,9 @@ public:
 
     static std::string TimeStamp(const DateTime& date);
     // Registers one file found by the scan; `nameTail` is the file name after the first ".".
-    void HandleFile(std::string_view nameTail, const FileEntry& file);
+    // False when the name is not one of a profile file (the file is ignored).
+    bool HandleFile(std::string_view nameTail, const FileEntry& file);
+    static bool IsProfileFileTail(std::string_view nameTail);
     SaveEntry& GetOrCreateSaveEntry(const std::string& stamp);
     // Loads the newest generation (full file plus patch), merges a patch into a new full file and
     // rotates old generations away. False (logged) when the files could not be read; the profile

@@ -27,24 +27,33 @@ std::string Profile::TimeStamp(const DateTime& date) { return FormatFileStamp(da
 
 SaveEntry& Profile::GetOrCreateSaveEntry(const std::string& stamp) { return previousSaveFiles[stamp]; }
 
-void Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
+bool Profile::IsProfileFileTail(std::string_view nameTail) {
+    if (nameTail == "json.zip") return true;
+    size_t dot = nameTail.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view rest = nameTail.substr(dot + 1);
+    return rest == "json.zip" || rest == "patch.json.zip";
+}
+
+bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
     std::string stamp;
     bool isPatch = false;
     if (nameTail == "json.zip") {
         stamp = TimeStamp(file.lastWriteTime);  // an older full file without a stamp
     } else {
         size_t dot = nameTail.find('.');
-        if (dot == std::string_view::npos) return;
+        if (dot == std::string_view::npos) return false;
         stamp = std::string(nameTail.substr(0, dot));
         std::string_view rest = nameTail.substr(dot + 1);
         if (rest == "patch.json.zip") isPatch = true;
-        else if (rest != "json.zip") return;
+        else if (rest != "json.zip") return false;
     }
     SaveEntry& entry = GetOrCreateSaveEntry(stamp);
     (isPatch ? entry.patchFile : entry.mainFile) = file.path;
     std::string written = TimeStamp(file.lastWriteTime);
     if (lastSaveStamp.empty() || written > lastSaveStamp) lastSaveStamp = written;
     isLoaded_ = false;
+    return true;
 }
 
 std::optional<std::string> Profile::ReadCompressedText(const std::optional<fs::path>& file) {

@@ -70,6 +70,8 @@ void Profiles::Scan() {
         if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".zip") != 0) continue;
         size_t dot = fileName.find('.');
         if (dot == std::string::npos || dot == 0) continue;
+        // Only names of profile files make a profile; a stray "notes.zip" does not.
+        if (!Profile::IsProfileFileTail(std::string_view(fileName).substr(dot + 1))) continue;
         Profile& profile = AddProfile(std::string_view(fileName).substr(0, dot));
         profile.HandleFile(std::string_view(fileName).substr(dot + 1), file);
     }

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+#include "profile/GZip.h"
+
+using namespace steplog;
+namespace fs = std::filesystem;
+
+TEST(GZip, RoundTrip) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " \"notes\"\n";
+    for (const std::string& text : {std::string(), std::string("x"), big, std::string("\0\xff\x1f\x8b", 4)}) {
+        std::string bytes = GZip::CompressToBytes(text);
+        ASSERT_GE(bytes.size(), 18u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+        auto back = GZip::DecompressFromBytes(bytes);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(*back.text, text);
+    }
+}
+
+TEST(GZip, DamagedStreamsAreRefused) {
+    std::string good = GZip::CompressToBytes("some profile text, some profile text, some profile text");
+    std::string flippedCrc = good;
+    flippedCrc[flippedCrc.size() - 6] ^= 0x55;
+    std::string flippedLength = good;
+    flippedLength[flippedLength.size() - 2] ^= 0x01;
+    const struct {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"", "empty"},
+        {"{\"version\": 2}", "plain JSON, not gzip"},
+        {good.substr(0, good.size() - 1), "last trailer byte missing"},
+        {good.substr(0, good.size() / 2), "cut in the middle"},
+        {good.substr(0, 10), "header only"},
+        {flippedCrc, "checksum does not match"},
+        {flippedLength, "length does not match"},
+    };
+    for (const auto& c : cases) {
+        auto result = GZip::DecompressFromBytes(c.bytes);
+        EXPECT_FALSE(result) << c.why;
+        EXPECT_FALSE(result.error.empty()) << c.why;
+    }
+}
+
+TEST(GZip, ConcatenatedMembersAndTrailingBytes) {
+    std::string two = GZip::CompressToBytes("first\n") + GZip::CompressToBytes("second\n");
+    EXPECT_EQ(*GZip::DecompressFromBytes(two).text, "first\nsecond\n");
+    LogCapture log;
+    EXPECT_EQ(*GZip::DecompressFromBytes(GZip::CompressToBytes("text") + "junk").text, "text");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Trailing bytes"));
+}
+
+TEST(GZip, DecompressedSizeIsBounded) {
+    std::string zeros(3 << 20, '\0');
+    std::string bomb = GZip::CompressToBytes(zeros);
+    ASSERT_LT(bomb.size(), 64u << 10);
+    auto refused = GZip::DecompressFromBytes(bomb, 1 << 20);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("exceeds"), std::string::npos);
+    EXPECT_TRUE(GZip::DecompressFromBytes(bomb, zeros.size()));
+}
+
+TEST(GZip, FilesAreReplacedWhole) {
+    fs::path dir = fs::temp_directory_path() / ("steplog-gzip-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::path file = dir / "sub" / "a.json.zip";
+    ASSERT_TRUE(GZip::Compress(file, "one"));
+    ASSERT_TRUE(GZip::Compress(file, "two"));
+    EXPECT_EQ(*GZip::Decompress(file).text, "two");
+    size_t entries = 0;
+    for (auto& e : fs::directory_iterator(dir / "sub")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u);  // no temporary file left behind
+    EXPECT_FALSE(GZip::Decompress(dir / "missing.json.zip"));
+    fs::remove_all(dir);
+}
+
+// Every file of the shared gzip corpus: streams listed as good decode to their expected output,
+// the others are refused, and nothing crashes (run also under the sanitizers).
+TEST(GZip, SharedCorpus) {
+    fs::path root = fs::path(STEPLOG_SHARED_TESTDATA_DIR);
+    std::ifstream expected(root / "EXPECTED.tsv");
+    if (!expected) GTEST_SKIP() << "shared test data not found";
+    std::string line;
+    int accepted = 0, rejected = 0;
+    while (std::getline(expected, line)) {
+        if (line.rfind("gzip/", 0) != 0) continue;
+        std::istringstream fields(line);
+        std::string file, expect, notes;
+        std::getline(fields, file, '\t');
+        std::getline(fields, expect, '\t');
+        std::getline(fields, notes);
+        auto bytes = ReadFile(root / file);
+        ASSERT_TRUE(bytes) << file;
+        auto result = GZip::DecompressFromBytes(*bytes);
+        if (expect == "accept") {
+            ASSERT_TRUE(result) << file << ": " << result.error;
+            ++accepted;
+            size_t at = notes.find("output = ");
+            if (at == std::string::npos) continue;
+            std::string output = notes.substr(at + 9);
+            output = output.substr(0, output.find_first_of(" ;(\t"));
+            if (output.find('/') == std::string::npos) continue;
+            auto plain = ReadFile(root / "gzip" / output);
+            ASSERT_TRUE(plain) << output;
+            EXPECT_EQ(*result.text, *plain) << file;
+        } else if (expect == "reject") {
+            EXPECT_FALSE(result) << file;
+            ++rejected;
+        }
+    }
+    EXPECT_GT(accepted, 10);
+    EXPECT_GT(rejected, 0);
+    // Files that are not gzip at all (plain outputs, licences) are refused cleanly too.
+    for (auto& entry : fs::recursive_directory_iterator(root / "gzip")) {
+        if (!entry.is_regular_file()) continue;
+        auto bytes = ReadFile(entry.path());
+        ASSERT_TRUE(bytes);
+        auto result = GZip::DecompressFromBytes(*bytes);
+        if (bytes->size() < 2 || (*bytes)[0] != '\x1f') {
+            EXPECT_FALSE(result) << entry.path();
+        }
+    }
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/MixSelection.h"
+#include "platform/base/Log.h"
+#include "profile/GZip.h"
+#include "profile/Notifications.h"
+#include "profile/Profiles.h"
+#include "tests/profile/ProfileTestData.h"
+
+using namespace steplog;
+using namespace steplog::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfilesTest : public ::testing::Test {
+protected:
+    Tracklist& tracklist = InstallCatalogue();
+    TempDir dir;
+    FixedNow clock{DateTime{2019, 3, 5, 14, 7, 23}};
+    fs::path storage = dir.path() / "Profiles";
+};
+
+}  // namespace
+
+TEST_F(ProfilesTest, NameRule) {
+    Profiles profiles(tracklist, storage);
+    ASSERT_NE(profiles.CreateNewProfile("Player"), nullptr);
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"Player 2", true},  {"player_2", true},  {"x", true},
+        {"", false},          // empty
+        {"PLAYER", false},    // taken in another letter case
+        {"Pl.ayer", false},   // a point would end the name in the file name
+        {"Pl-ayer", false},   // hyphen
+        {"Jos\xc3\xa9", false},  // non-ASCII letter
+        {"../up", false},     // a path
+        {"a/b", false},       {"tab\there", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(profiles.IsNewProfileNameValid(c.name), c.valid) << c.name;
+    EXPECT_TRUE(Profiles::IsValidProfileName("PLAYER"));  // the character rule alone
+}
+
+TEST_F(ProfilesTest, CreatingRefusesBadNamesAndWritesNothing) {
+    Profiles profiles(tracklist, storage);
+    int updates = 0;
+    auto id = Notifications::onProfileListUpdated.Add([&] { ++updates; });
+    EXPECT_NE(profiles.CreateNewProfile("Player1"), nullptr);
+    EXPECT_EQ(updates, 1);
+    for (const char* bad : {"../../escape", "player1", "", "a.b"}) EXPECT_EQ(profiles.CreateNewProfile(bad), nullptr) << bad;
+    EXPECT_EQ(profiles.GetOrCreateProfile("../x"), nullptr);
+    EXPECT_EQ(updates, 1);
+    size_t files = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    Notifications::onProfileListUpdated.Remove(id);
+}
+
+TEST_F(ProfilesTest, ListedMostRecentlySavedFirst) {
+    {
+        Profiles profiles(tracklist, storage);
+        profiles.CreateNewProfile("Old");
+        clock.Set(DateTime{2019, 3, 7, 9, 0, 0});
+        profiles.CreateNewProfile("New");
+        clock.Set(DateTime{2019, 3, 6, 9, 0, 0});
+        profiles.CreateNewProfile("Middle");
+        std::vector<std::string> names;
+        for (Profile* p : profiles.GetSortedList()) names.push_back(p->name());
+        EXPECT_EQ(names, (std::vector<std::string>{"New", "Middle", "Old"}));
+    }
+    // After a restart the order follows the files' last-write times.
+    auto setTime = [&](const char* file, int minutesAgo) {
+        fs::last_write_time(storage / file, fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
+    };
+    setTime("Old.190305-140723.json.zip", 1);
+    setTime("New.190307-090000.json.zip", 30);
+    setTime("Middle.190306-090000.json.zip", 20);
+    Profiles again(tracklist, storage);
+    std::vector<std::string> names;
+    for (Profile* p : again.GetSortedList()) names.push_back(p->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Old", "Middle", "New"}));
+}
+
+TEST_F(ProfilesTest, SwitchingLinksOnlyTheCurrentProfile) {
+    Profiles profiles(tracklist, storage);
+    Profile& a = *profiles.CreateNewProfile("A");
+    Profile& b = *profiles.CreateNewProfile("B");
+    Chart& chart = ChartOf(tracklist, "T1", "Prime", "S-18");
+    int switches = 0;
+    auto id = Notifications::onProfileSwitch.Add([&] { ++switches; });
+    profiles.SwitchTo(a);
+    ChartProfile& recordA = a.GetOrCreateProfile(chart);
+    EXPECT_EQ(chart.mixProfile, &recordA);
+    a.mixFilter.SetMixID("Prime");
+    EXPECT_EQ(CurrentMixSelection().mixT, Tracklist::MixByID("Prime"));
+
+    profiles.SwitchTo(b);
+    EXPECT_EQ(profiles.current(), &b);
+    EXPECT_EQ(chart.mixProfile, nullptr);
+    EXPECT_EQ(CurrentMixSelection().mixT, Tracklist::MixByID("XX"));
+    profiles.SwitchTo(b);  // switching to the current one relinks and raises again
+    profiles.SwitchTo(a);
+    EXPECT_EQ(chart.mixProfile, &recordA);
+    EXPECT_EQ(switches, 4);
+    Notifications::onProfileSwitch.Remove(id);
+}
