@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <queue>
 #include <climits>
 #include <unordered_map>
 
@@ -35,69 +37,91 @@ double ScoreFromLastPlay(int64_t lastPlaySeconds, int64_t onDateSeconds, double 
     return (Sessions::DECAY_DAYS - days) * levelScore / Sessions::DIVISOR;
 }
 
-int64_t TruncatedExp(double sum) {
-    // A sum of finite terms; the guard only keeps a corrupted level from an undefined conversion.
-    if (!(sum == sum)) return 0;
-    if (sum >= 9.2e18) return INT64_MAX;
-    if (sum <= -9.2e18) return INT64_MIN;
-    return static_cast<int64_t>(sum);
+
+// EXP is computed exactly: a chart last played d seconds before the moment (d below a year)
+// is worth (31536000 - d) x levelScore / (86400 x 3010), so the sum over the charts is one whole
+// numerator over that divisor and the truncation never depends on rounding or on chart order.
+__extension__ typedef __int128 Wide;
+constexpr int64_t kHorizonSeconds = static_cast<int64_t>(Sessions::DECAY_DAYS) * kSecondsPerDay;
+constexpr int64_t kExpDivisor = kSecondsPerDay * static_cast<int64_t>(Sessions::DIVISOR);
+
+int64_t ExpFromNumerator(Wide numerator) {
+    Wide exp = numerator / kExpDivisor;  // numerators are never negative
+    if (exp > static_cast<Wide>(INT64_MAX)) return INT64_MAX;
+    return static_cast<int64_t>(exp);
 }
 
-// EXP at a rising series of moments. Replays the results in date order, keeping for each chart
-// the date of its last result before the moment; only charts played within the decay horizon
-// contribute, and they are summed in chart order so that every figure equals the one the plain
-// scan gives.
+Wide LevelWeight(int level) {
+    Wide l = level;
+    return (l * l - l) / 2 + 1;  // l * l - l is even
+}
+
+// EXP at a rising series of moments. Replays the results in date order keeping, for the charts
+// played within the last year, the sums that give the numerator at any moment:
+//   numerator(t) = sum(weight x (horizon + lastPlay)) - t x sum(weight).
 class ExpSweep {
 public:
-    ExpSweep(const std::vector<Sessions::ChartEntry>& charts, const std::vector<const Result*>& sortedResults)
-        : lastPlay_(charts.size(), 0), levelScores_(charts.size()), active_((charts.size() + 63) / 64, 0) {
+    ExpSweep(const std::vector<Sessions::ChartEntry>& charts, const std::vector<int64_t>& resultSeconds,
+             const std::vector<const Result*>& sortedResults)
+        : lastPlay_(charts.size(), kNever), weights_(charts.size()) {
+        std::unordered_map<const SharedChartProfile*, size_t> index;
         for (size_t i = 0; i < charts.size(); ++i) {
-            levelScores_[i] = Sessions::levelScore(charts[i].level);
-            index_[charts[i].profile] = i;
+            weights_[i] = LevelWeight(charts[i].level);
+            index[charts[i].profile] = i;
         }
         events_.reserve(sortedResults.size());
-        for (const Result* result : sortedResults) {
-            auto it = index_.find(result->sharedChartProfile());
-            if (it != index_.end()) events_.push_back({result->date_.TotalSeconds(), it->second});
+        for (size_t i = 0; i < sortedResults.size(); ++i) {
+            auto it = index.find(sortedResults[i]->sharedChartProfile());
+            if (it != index.end()) events_.push_back({resultSeconds[i], it->second});
         }
     }
 
     int64_t ExpAt(const DateTime& moment) {
-        int64_t t = moment.TotalSeconds();
+        const int64_t t = moment.TotalSeconds();
         while (next_ < events_.size() && events_[next_].seconds < t) {
             const Event& e = events_[next_++];
+            Remove(e.chart);
             lastPlay_[e.chart] = e.seconds;
-            active_[e.chart / 64] |= uint64_t{1} << (e.chart % 64);
+            weightSum_ += weights_[e.chart];
+            weightedEnds_ += weights_[e.chart] * (kHorizonSeconds + e.seconds);
+            expiries_.push({e.seconds + kHorizonSeconds, e.chart, e.seconds});
         }
-        double sum = 0;
-        const int64_t horizon = static_cast<int64_t>(Sessions::DECAY_DAYS) * kSecondsPerDay;
-        for (size_t word = 0; word < active_.size(); ++word) {
-            uint64_t bits = active_[word];
-            while (bits) {
-                int bit = __builtin_ctzll(bits);
-                bits &= bits - 1;
-                size_t chart = word * 64 + static_cast<size_t>(bit);
-                if (t - lastPlay_[chart] >= horizon) {
-                    active_[word] &= ~(uint64_t{1} << bit);  // worth 0 from now on
-                    continue;
-                }
-                sum += ScoreFromLastPlay(lastPlay_[chart], t, levelScores_[chart]);
-            }
+        // A chart last played a year or more ago is worth nothing.
+        while (!expiries_.empty() && expiries_.top().at <= t) {
+            Expiry x = expiries_.top();
+            expiries_.pop();
+            if (lastPlay_[x.chart] == x.lastPlay) Remove(x.chart);
         }
-        return TruncatedExp(sum);
+        return ExpFromNumerator(weightedEnds_ - static_cast<Wide>(t) * weightSum_);
     }
 
 private:
+    static constexpr int64_t kNever = INT64_MIN;
     struct Event {
         int64_t seconds;
         size_t chart;
     };
+    struct Expiry {
+        int64_t at;
+        size_t chart;
+        int64_t lastPlay;
+        bool operator>(const Expiry& other) const { return at > other.at; }
+    };
+
+    void Remove(size_t chart) {
+        if (lastPlay_[chart] == kNever) return;
+        weightSum_ -= weights_[chart];
+        weightedEnds_ -= weights_[chart] * (kHorizonSeconds + lastPlay_[chart]);
+        lastPlay_[chart] = kNever;
+    }
+
     std::vector<Event> events_;
     size_t next_ = 0;
-    std::vector<int64_t> lastPlay_;
-    std::vector<double> levelScores_;
-    std::vector<uint64_t> active_;
-    std::unordered_map<const SharedChartProfile*, size_t> index_;
+    std::vector<int64_t> lastPlay_;  // kNever while the chart is worth nothing
+    std::vector<Wide> weights_;
+    Wide weightSum_ = 0;
+    Wide weightedEnds_ = 0;
+    std::priority_queue<Expiry, std::vector<Expiry>, std::greater<>> expiries_;
 };
 
 bool ResultsInDateOrder(const SharedChartProfile& chart) {
@@ -152,9 +176,18 @@ int Sessions::ChartLevelInMix(const SharedChartProfile& chart, int mixT) {
 }
 
 int64_t Sessions::TracklistMasteringScore(const std::vector<ChartEntry>& charts, const DateTime& onDate) {
-    double sum = 0;
-    for (const ChartEntry& entry : charts) sum += ChartMasteringScore(*entry.profile, entry.level, onDate);
-    return TruncatedExp(sum);
+    const int64_t t = onDate.TotalSeconds();
+    Wide numerator = 0;
+    for (const ChartEntry& entry : charts) {
+        const auto& results = entry.profile->allResults_;
+        for (size_t i = results.size(); i-- > 0;) {
+            int64_t played = results[i]->date_.TotalSeconds();
+            if (played >= t) continue;
+            if (t - played < kHorizonSeconds) numerator += LevelWeight(entry.level) * (kHorizonSeconds - (t - played));
+            break;
+        }
+    }
+    return ExpFromNumerator(numerator);
 }
 
 std::vector<Sessions::ChartEntry> Sessions::CollectCharts(const Profile& profile, int mixT) {
@@ -187,8 +220,16 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
             view.results.size(), view.charts.size());
 
     step = Clock::now();
-    std::stable_sort(view.results.begin(), view.results.end(),
-                     [](const Result* a, const Result* b) { return a->date_ < b->date_; });
+    std::vector<std::pair<int64_t, const Result*>> keyed;
+    keyed.reserve(view.results.size());
+    for (const Result* result : view.results) keyed.emplace_back(result->date_.TotalSeconds(), result);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int64_t> resultSeconds;
+    resultSeconds.reserve(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        view.results[i] = keyed[i].second;
+        resultSeconds.push_back(keyed[i].first);
+    }
     LogInfo("Sorted {1} results in {0} sec", ThreeDecimals(SecondsSince(step)), view.results.size());
 
     step = Clock::now();
@@ -199,7 +240,7 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
     step = Clock::now();
     // The sweep relies on each chart's results being in date order (as records keep them); the
     // plain scan is used otherwise.
-    ExpSweep sweep(view.charts, view.results);
+    ExpSweep sweep(view.charts, resultSeconds, view.results);
     for (size_t i = 0; i < sessions.size(); ++i) {
         Session& s = sessions[i];
         DateTime before = s.from.AddMinutes(-1);

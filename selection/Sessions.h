@@ -2,7 +2,8 @@
 // The player's history as sessions, and the experience figure EXP: how much of the current mix's
 // tracklist the player keeps up. A chart played just now is worth 365 x levelScore(level) / 3010
 // (level 20: about 23.16), falling linearly to 0 over 365 days without play; EXP is the sum over
-// the charts, truncated. Banned charts, charts without a chart in the current mix and charts never
+// the charts, truncated. The sum is taken exactly (whole seconds and whole level weights over one
+// common divisor), so EXP never depends on rounding or on the order of the charts. Banned charts, charts without a chart in the current mix and charts never
 // played take no part.
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     static double ChartMasteringScore(const SharedChartProfile& chart, int level, const DateTime& onDate);
     // The level of the shared chart's chart in mixT (estimate when above 0); 0 without one.
     static int ChartLevelInMix(const SharedChartProfile& chart, int mixT);
-    // EXP at onDate: the sum of the chart scores truncated toward zero.
+    // EXP at onDate: the exact sum of the chart scores truncated toward zero.
     static int64_t TracklistMasteringScore(const std::vector<ChartEntry>& charts, const DateTime& onDate);
 
     // The charts of the profile that take part for mix mixT, and all their results sorted.
