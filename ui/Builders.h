@@ -1,0 +1,22 @@
+#pragma once
+// Every builder of the toolkit, for code that lays out screens and dialogs.
+
+#include "ui/BoxedTextGen.h"
+#include "ui/ButtonGen.h"
+#include "ui/Create.h"
+#include "ui/GroupGen.h"
+#include "ui/Handlers.h"
+#include "ui/ImageGen.h"
+#include "ui/InputFieldGen.h"
+#include "ui/ItemsList.h"
+#include "ui/LevelSelectors.h"
+#include "ui/ObjGen.h"
+#include "ui/PopupPanel.h"
+#include "ui/PopupPanelGen.h"
+#include "ui/PopupPanelStack.h"
+#include "ui/Pos.h"
+#include "ui/TextGen.h"
+#include "ui/TextStyle.h"
+#include "ui/ToggleItemGen.h"
+#include "ui/ToggleSwitcher.h"
+#include "ui/ToggleSwitcherGroup.h"
