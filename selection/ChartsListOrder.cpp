@@ -72,6 +72,14 @@ void ChartsListOrder::SplitBanned(const std::vector<Chart*>& found, std::vector<
     for (Chart* chart : found) (ChartState::IsBanned(*chart) ? bannedCharts : charts).push_back(chart);
 }
 
+std::vector<Chart*> ChartsListOrder::RandomPool(const std::vector<Chart*>& charts, const MixFilter& mixFilter) {
+    MixSelection selection = ChartState::SelectionOf(mixFilter);
+    std::vector<Chart*> pool;
+    for (Chart* chart : charts)
+        if (!ChartState::IsBanned(*chart) && !ChartState::IsLocked(*chart, selection)) pool.push_back(chart);
+    return pool;
+}
+
 Color ChartsListOrder::GetBackgroundColor(const Chart& chart, const DateTime& now, const SpanColors& colors) {
     if (ChartState::IsBanned(chart)) return colors.banned;
     return GetBackgroundColor(ChartState::LastResult(chart), true, now, colors);

@@ -44,6 +44,9 @@ public:
     static void SplitBanned(const std::vector<Chart*>& found, std::vector<Chart*>& charts,
                             std::vector<Chart*>& bannedCharts);
 
+    // What the random pick draws from: the playable charts that are not locked, in list order.
+    static std::vector<Chart*> RandomPool(const std::vector<Chart*>& charts, const MixFilter& mixFilter);
+
     // Banned charts get the banned colour; others the colour of their last result.
     static Color GetBackgroundColor(const Chart& chart, const DateTime& now, const SpanColors& colors = {});
     static Color GetBackgroundColor(const Result* result, bool applyPriority, const DateTime& now,

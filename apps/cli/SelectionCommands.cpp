@@ -15,7 +15,6 @@
 #include "platform/base/Random.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
-#include "selection/ChartState.h"
 #include "selection/ChartsListOrder.h"
 #include "selection/Randomizer.h"
 #include "selection/Sessions.h"
@@ -116,11 +115,7 @@ int RunPick(const std::vector<std::string>& args) {
                           : filterName == "attitude" ? static_cast<ChartFilter&>(profile->attitudeFilter)
                                                      : static_cast<ChartFilter&>(profile->workoutFilter);
     // As the chart list offers it: the listed charts that are neither banned nor locked.
-    std::vector<Chart*> charts, banned;
-    ChartsListOrder::SplitBanned(Tracklist::Instance().FindCharts(filter), charts, banned);
-    std::vector<Chart*> pool;
-    for (Chart* chart : charts)
-        if (!ChartState::IsLocked(*chart, profile->mixFilter)) pool.push_back(chart);
+    std::vector<Chart*> pool = ChartsListOrder::RandomPool(Tracklist::Instance().FindCharts(filter), profile->mixFilter);
 
     Random random = seed ? Random(*seed) : Random();
     Chart* picked = Randomizer::PickRandomChart(pool, DateTime::Now(), random.Source());

@@ -86,5 +86,16 @@ TEST_F(ChartsListOrderTest, BannedChartsGoByTitle) {
     EXPECT_EQ(charts, (std::vector<Chart*>{&C("B", "S-12"), &C("E", "S-18")}));
 }
 
+TEST_F(ChartsListOrderTest, RandomPoolDropsBannedAndLockedCharts) {
+    profile->mixFilter.mixVersionIndex = 0;
+    Record(C("B", "S-12")).priority_ = ChartPriority::Ban;
+    std::vector<Chart*> listed{&C("A", "S-25"), &C("B", "S-12"), &C("F", "D-24"), &C("E", "S-18")};
+    EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
+    profile->GetOrCreateProfile(C("F", "D-24")).unlocked_ = true;  // the player unlocked it
+    EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("F", "D-24"), &C("E", "S-18")}));
+    profile->mixFilter.isOffline = true;  // offline machines ignore the player's unlocks
+    EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
+}
+
 }  // namespace
 }  // namespace steplog::testing
