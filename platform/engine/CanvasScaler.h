@@ -20,6 +20,7 @@ struct ScreenInfo {
     int pixelHeight = 896;
     float dpi = 0;                // 0 = not reported
     float windowToPixels = 1;     // drawable pixels per window coordinate (high-DPI)
+    float unitScale = 1;          // pixels per UI unit in force (the root scaler's factor)
     static ScreenInfo& Current();
 };
 

@@ -3,7 +3,9 @@
 // glyphs the face lacks. Sizes are opened on demand and kept. Fonts live as long as the process
 // (the resource cache owns them); widgets keep plain pointers.
 
+#include <cstdint>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     size_t FallbackCount(FontStyle style) const;
     // Index of the first face (primary, then fallbacks) that has the code point; 0 when none has.
     size_t FaceForCodepoint(uint32_t codepoint, int pixelSize, FontStyle style);
+    // Whether the face or one of its fallbacks has a glyph for the code point.
+    bool HasGlyph(uint32_t codepoint, int pixelSize = 16, FontStyle style = FontStyle::Normal);
+    // Closes every open face (they reopen on the next use).
+    void CloseFaces();
 
 private:
     const std::vector<std::string>& FilesFor(FontStyle style) const;

@@ -61,8 +61,10 @@ public:
     static Vec2 PointerPosition();
     static int TouchCount();
 
-    // --- Fed by the engine
+    // --- Fed by the engine. Keys and text pushed between frames (or while polling) become this
+    // frame's input at CommitPending.
     static void BeginFrame();
+    static void CommitPending();
     static void PushKey(const KeyEvent& e);
     static void PushText(const std::string& utf8);
     static void SetComposition(const std::string& utf8);

@@ -24,8 +24,11 @@ public:
     static bool SpriteExists(std::string_view path);
     // Text resource (Tracklist.json ...), or none.
     static std::optional<std::string> LoadText(std::string_view path);
-    // Forgets cached pictures and fonts (tests that switch resource folders).
+    // Forgets cached pictures (tests that switch resource folders). Fonts stay: widgets and
+    // styles keep pointers to them for the whole process.
     static void ClearCache();
+    // Closes the open font faces (the font system shuts down with the app; they reopen on use).
+    static void CloseFontFaces();
 };
 
 }  // namespace steplog

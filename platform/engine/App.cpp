@@ -1,0 +1,449 @@
+#include "platform/engine/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/base/Log.h"
+#include "platform/engine/CanvasScaler.h"
+#include "platform/engine/ComponentRunner.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/LayoutElement.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/RenderContext.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Script.h"
+#include "platform/engine/Tween.h"
+#include "platform/engine/UIObject.h"
+
+namespace steplog {
+
+void SetCurrentRenderer(SDL_Renderer* renderer);  // Texture.cpp
+
+namespace {
+App* g_app = nullptr;
+float g_deltaTime = 1.0f / 60;
+double g_now = 0;
+uint64_t g_frameCount = 0;
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_a: return Key::A;
+        case SDLK_c: return Key::C;
+        case SDLK_v: return Key::V;
+        case SDLK_x: return Key::X;
+        case SDLK_z: return Key::Z;
+        default: return Key::Unknown;
+    }
+}
+}  // namespace
+
+float Time::DeltaTime() { return g_deltaTime; }
+double Time::Now() { return g_now; }
+uint64_t Time::FrameCount() { return g_frameCount; }
+
+struct App::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    UIObject* root = nullptr;
+    UIObject* templates = nullptr;
+    std::unique_ptr<Script> script;
+    uint64_t layoutGeneration = 0;
+    std::chrono::steady_clock::time_point lastFrame;
+    bool ttf = false;
+    bool video = false;
+    int pixelW = 0, pixelH = 0;
+};
+
+App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    if (g_app) LogError("A second App was created; the first one stays current");
+    else g_app = this;
+}
+
+App::~App() {
+    if (impl_->root) impl_->root->Destroy();
+    UIObject::DestroyUnparented();
+    Scheduler::Instance().Clear();
+    Resources::CloseFontFaces();
+    SetCurrentRenderer(nullptr);
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->ttf) TTF_Quit();
+    IMG_Quit();
+    if (impl_->video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_app == this) g_app = nullptr;
+    EventSystem::Current().SetRoot(nullptr);
+}
+
+App* App::Current() { return g_app; }
+
+bool App::Init() {
+    if (TTF_Init() != 0) {
+        LogError("Cannot start the font renderer: {0}", TTF_GetError());
+        return false;
+    }
+    impl_->ttf = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    ScreenInfo& screen = ScreenInfo::Current();
+    if (options_.headless) {
+        int w = static_cast<int>(options_.width * options_.headlessScale + 0.5f);
+        int h = static_cast<int>(options_.height * options_.headlessScale + 0.5f);
+        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!impl_->surface) {
+            LogError("Cannot create the headless surface: {0}", SDL_GetError());
+            return false;
+        }
+        impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+        impl_->pixelW = w;
+        impl_->pixelH = h;
+        screen.dpi = 0;
+        screen.windowToPixels = options_.headlessScale;
+    } else {
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            LogError("Cannot start the video system: {0}", SDL_GetError());
+            return false;
+        }
+        impl_->video = true;
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                         options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!impl_->window) {
+            LogError("Cannot open the window: {0}", SDL_GetError());
+            return false;
+        }
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_StopTextInput();
+    }
+    if (!impl_->renderer) {
+        LogError("Cannot create a renderer: {0}", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    SetCurrentRenderer(impl_->renderer);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) LogInfo("Renderer: {0}", info.name);
+
+    impl_->root = &UIObject::Create("Canvas");
+    impl_->root->SetIsLiveRoot(true);
+    RectTransform& rt = impl_->root->Transform();
+    rt.SetAnchorMin({0, 0});
+    rt.SetAnchorMax({1, 1});
+    rt.SetOffsetMin({0, 0});
+    rt.SetOffsetMax({0, 0});
+    rt.SetPivot({0.5f, 0.5f});
+    impl_->root->AddComponent<MyCanvasScaler>();
+    impl_->templates = &impl_->root->AddChild("_templates");
+    impl_->templates->SetActive(false);
+    EventSystem::Current().SetRoot(impl_->root);
+    if (!options_.scriptFile.empty()) impl_->script = std::make_unique<Script>(Script::Load(options_.scriptFile));
+    impl_->lastFrame = std::chrono::steady_clock::now();
+    PollEvents();  // screen facts before the first frame
+    return true;
+}
+
+UIObject& App::Root() { return *impl_->root; }
+UIObject& App::Templates() { return *impl_->templates; }
+
+void App::SetTargetFrameRate(int fps) { options_.targetFrameRate = fps > 0 ? fps : 60; }
+
+Vec2 App::ScreenSizeUnits() const {
+    float s = PixelsPerUnit();
+    return {impl_->pixelW / s, impl_->pixelH / s};
+}
+int App::PixelWidth() const { return impl_->pixelW; }
+int App::PixelHeight() const { return impl_->pixelH; }
+float App::PixelsPerUnit() const {
+    float s = ScreenInfo::Current().unitScale;
+    return s > 0 ? s : 1;
+}
+
+Vec2 App::ScreenToWorld(Vec2 screen) const {
+    // Screen units (y down) -> world units (y up), both in UI units.
+    float unitsPerWindow = ScreenInfo::Current().windowToPixels / PixelsPerUnit();
+    (void)unitsPerWindow;
+    return {screen.x, ScreenSizeUnits().y - screen.y};
+}
+
+Vec2 App::WorldToScreen(Vec2 world) const { return {world.x, ScreenSizeUnits().y - world.y}; }
+
+void App::PollEvents() {
+    ScreenInfo& screen = ScreenInfo::Current();
+    if (impl_->window) {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph);
+        impl_->pixelW = pw;
+        impl_->pixelH = ph;
+        screen.windowToPixels = ww > 0 ? static_cast<float>(pw) / ww : 1;
+        float ddpi = 0;
+        int display = SDL_GetWindowDisplayIndex(impl_->window);
+        if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) screen.dpi = ddpi;
+    }
+    screen.pixelWidth = impl_->pixelW;
+    screen.pixelHeight = impl_->pixelH;
+    if (!impl_->window) return;
+
+    // Window coordinates -> world units.
+    auto toWorld = [&](float wx, float wy) {
+        float s = screen.windowToPixels / PixelsPerUnit();
+        return ScreenToWorld({wx * s, wy * s});
+    };
+    EventSystem& es = EventSystem::Current();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                if (ev.button.button == SDL_BUTTON_LEFT) es.PointerDown(-1, toWorld(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                if (ev.button.button == SDL_BUTTON_LEFT) es.PointerUp(-1, toWorld(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                es.PointerMove(-1, toWorld(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float dy = ev.wheel.preciseY;
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+                es.Wheel(toWorld(static_cast<float>(mx), static_cast<float>(my)), {ev.wheel.preciseX, dy});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Vec2 units = ScreenSizeUnits();
+                Vec2 world = ScreenToWorld({ev.tfinger.x * units.x, ev.tfinger.y * units.y});
+                int id = static_cast<int>(ev.tfinger.fingerId & 0x7fffffff);
+                if (ev.type == SDL_FINGERDOWN) es.PointerDown(id, world);
+                else if (ev.type == SDL_FINGERMOTION) es.PointerMove(id, world);
+                else es.PointerUp(id, world);
+                Input::SetTouchCount(SDL_GetNumTouchFingers(ev.tfinger.touchId));
+                break;
+            }
+            case SDL_KEYDOWN: {
+                KeyEvent k;
+                k.key = MapKey(ev.key.keysym.sym);
+                k.mods.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+                k.mods.ctrl = (ev.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                k.mods.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                k.repeat = ev.key.repeat != 0;
+                if (k.key != Key::Unknown) Input::PushKey(k);
+                break;
+            }
+            case SDL_TEXTINPUT: Input::PushText(ev.text.text); Input::SetComposition(""); break;
+            case SDL_TEXTEDITING: Input::SetComposition(ev.edit.text); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) es.CancelAll();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UIObject::MarkLayoutDirty();
+                break;
+            default: break;
+        }
+    }
+}
+
+namespace {
+void CollectLive(UIObject& o, std::vector<std::pair<uint64_t, Component*>>& out) {
+    if (!o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (c->Enabled()) out.push_back({o.Id(), c.get()});
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectLive(*o.Child(i), out);
+}
+
+bool StillThere(uint64_t objectId, Component* c) {
+    UIObject* o = UIObject::FindById(objectId);
+    if (!o || !o->ActiveInHierarchy()) return false;
+    for (auto& owned : o->Components())
+        if (owned.get() == c) return c->Enabled();
+    return false;
+}
+}  // namespace
+
+void App::UpdateComponents() {
+    std::vector<std::pair<uint64_t, Component*>> live;
+    live.reserve(4096);
+    CollectLive(*impl_->root, live);
+    for (auto& [id, c] : live) {
+        if (!StillThere(id, c)) continue;
+        if (!ComponentRunner::Started(*c)) {
+            ComponentRunner::MarkStarted(*c);
+            c->Start();
+            if (!StillThere(id, c)) continue;
+        }
+        c->Update();
+    }
+    Scheduler::Instance().StepAll();
+    Tweens::Advance(g_deltaTime);
+    live.clear();
+    CollectLive(*impl_->root, live);
+    for (auto& [id, c] : live)
+        if (StillThere(id, c) && ComponentRunner::Started(*c)) c->LateUpdate();
+}
+
+void App::UpdateLayout() {
+    if (impl_->layoutGeneration == UIObject::LayoutGeneration()) return;
+    RunLayout(*impl_->root);
+    impl_->layoutGeneration = UIObject::LayoutGeneration();
+}
+
+namespace {
+void DrawTree(UIObject& o, const Affine2D& parentToPixels, const Rect& parentRect, RenderContext& ctx) {
+    if (!o.ActiveSelf()) return;
+    const RectTransform& t = o.Transform();
+    Rect r = t.LocalRectIn(parentRect);
+    Affine2D toPixels = parentToPixels * t.LocalToParent(parentRect);
+    // Bounds in world units for culling against the clip.
+    Affine2D pixelsToWorld = ctx.WorldToPixels().Inverse();
+    Vec2 c0 = pixelsToWorld.Apply(toPixels.Apply(r.Min())), c1 = pixelsToWorld.Apply(toPixels.Apply(r.Max()));
+    Vec2 c2 = pixelsToWorld.Apply(toPixels.Apply({r.XMin(), r.YMax()})), c3 = pixelsToWorld.Apply(toPixels.Apply({r.XMax(), r.YMin()}));
+    Vec2 mn{std::min({c0.x, c1.x, c2.x, c3.x}), std::min({c0.y, c1.y, c2.y, c3.y})};
+    Vec2 mx{std::max({c0.x, c1.x, c2.x, c3.x}), std::max({c0.y, c1.y, c2.y, c3.y})};
+    Rect world = Rect::FromMinMax(mn, mx);
+    // A small margin keeps soft edges and glyph overhangs of objects at the clip's border.
+    Rect grown{world.x - 2, world.y - 2, world.width + 4, world.height + 4};
+    if (ctx.IsVisible(grown)) {
+        for (auto& c : o.Components()) {
+            if (!c->Enabled()) continue;
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) g->Draw(ctx, toPixels);
+        }
+    }
+    auto* mask = o.GetComponent<RectMask>();
+    bool clip = mask && mask->Enabled();
+    if (clip) {
+        ctx.PushClip(world);
+        if (ctx.CurrentClip().width <= 0 || ctx.CurrentClip().height <= 0) {
+            ctx.PopClip();
+            return;
+        }
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) DrawTree(*o.Child(i), toPixels, r, ctx);
+    if (clip) ctx.PopClip();
+}
+}  // namespace
+
+void App::Render() {
+    SDL_Renderer* r = impl_->renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0x2B, 0x2F, 0x36, 0xFF);
+    SDL_RenderClear(r);
+    RenderContext ctx(r, impl_->pixelW, impl_->pixelH, PixelsPerUnit());
+    Rect screen = impl_->root->Transform().ParentRect();
+    DrawTree(*impl_->root, ctx.WorldToPixels(), screen, ctx);
+    lastDrawCalls_ = ctx.FrameStats().drawCalls;
+    SDL_RenderPresent(r);
+}
+
+bool App::RunFrame() {
+    if (!impl_->root) return false;
+    auto start = std::chrono::steady_clock::now();
+    if (options_.headless) {
+        g_deltaTime = 1.0f / static_cast<float>(options_.targetFrameRate);
+    } else {
+        g_deltaTime = std::min(0.1f, std::chrono::duration<float>(start - impl_->lastFrame).count());
+    }
+    impl_->lastFrame = start;
+    g_now += g_deltaTime;
+    ++g_frameCount;
+    Input::BeginFrame();
+    PollEvents();
+    if (impl_->script && !impl_->script->Done()) impl_->script->Step(*this);
+    Input::CommitPending();
+    UpdateComponents();
+    UpdateLayout();
+    Render();
+    ++frames_;
+    if (options_.frames && static_cast<int>(frames_) >= *options_.frames) quit_ = true;
+    if (options_.headless && impl_->script && impl_->script->Done() && !options_.frames) quit_ = true;
+    if (!options_.headless) {
+        auto frameTime = std::chrono::duration<double>(1.0 / options_.targetFrameRate);
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
+    }
+    return !quit_;
+}
+
+int App::Run() {
+    if (options_.headless && !impl_->script && !options_.frames) options_.frames = 1;
+    while (RunFrame()) {
+    }
+    if (!options_.screenshotFile.empty() && !SaveScreenshot(options_.screenshotFile)) return 1;
+    return 0;
+}
+
+PixelImage App::ReadPixels() const {
+    PixelImage image;
+    if (impl_->surface) {
+        SDL_Surface* s = impl_->surface;
+        image.width = s->w;
+        image.height = s->h;
+        image.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(&image.rgba[static_cast<size_t>(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                        static_cast<size_t>(s->w) * 4);
+        SDL_UnlockSurface(s);
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        return image;
+    }
+    if (!impl_->renderer) return image;
+    image.width = impl_->pixelW;
+    image.height = impl_->pixelH;
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool App::SaveScreenshot(const std::string& path) const {
+    PixelImage image = ReadPixels();
+    if (!SavePng(image, path)) return false;
+    LogInfo("Screenshot saved to {0}", path);
+    return true;
+}
+
+// --- Injection
+
+void App::InjectPointerDown(Vec2 screen, int pointerId) { EventSystem::Current().PointerDown(pointerId, ScreenToWorld(screen)); }
+void App::InjectPointerMove(Vec2 screen, int pointerId) { EventSystem::Current().PointerMove(pointerId, ScreenToWorld(screen)); }
+void App::InjectPointerUp(Vec2 screen, int pointerId) { EventSystem::Current().PointerUp(pointerId, ScreenToWorld(screen)); }
+void App::InjectWheel(Vec2 screen, float notchesY) { EventSystem::Current().Wheel(ScreenToWorld(screen), {0, notchesY}); }
+void App::InjectKey(int key, bool shift, bool ctrl) {
+    KeyEvent k;
+    k.key = static_cast<Key>(key);
+    k.mods.shift = shift;
+    k.mods.ctrl = ctrl;
+    Input::PushKey(k);
+}
+void App::InjectText(const std::string& utf8) { Input::PushText(utf8); }
+
+}  // namespace steplog

@@ -1,0 +1,71 @@
+#include "platform/engine/CanvasScaler.h"
+
+#include <cmath>
+
+#include "platform/base/Log.h"
+
+namespace steplog {
+
+ScreenInfo& ScreenInfo::Current() {
+    static ScreenInfo info;
+    return info;
+}
+
+void CanvasScaler::Start() {
+    OnStarted(ScreenInfo::Current());
+    factor_ = ComputeFactor(ScreenInfo::Current());
+    ScreenInfo::Current().unitScale = factor_;
+}
+
+void CanvasScaler::Update() {
+    const ScreenInfo& screen = ScreenInfo::Current();
+    float f = ComputeFactor(screen);
+    if (f > 0 && f != factor_) {
+        factor_ = f;
+        OnFactorChanged(screen, f);
+    }
+    ScreenInfo::Current().unitScale = factor_;
+}
+
+float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
+    float dpi = screen.dpi > 0 ? screen.dpi : 96.0f;
+    return dpi / 160.0f;
+}
+
+float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
+    switch (mode) {
+        case ScaleMode::ConstantPixelSize: return scaleFactor * screen.windowToPixels;
+        case ScaleMode::ScaleWithScreenSize: {
+            float lw = std::log2(screen.pixelWidth / referenceResolution.x);
+            float lh = std::log2(screen.pixelHeight / referenceResolution.y);
+            return std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
+        }
+        case ScaleMode::ConstantPhysicalSize: {
+            float dpi = screen.dpi > 0 ? screen.dpi : 96.0f;
+            float k = 72;
+            switch (physicalUnit) {
+                case Unit::Centimeters: k = 2.54f; break;
+                case Unit::Millimeters: k = 25.4f; break;
+                case Unit::Inches: k = 1; break;
+                case Unit::Points: k = 72; break;
+                case Unit::MPoints: k = 50; break;
+                case Unit::Picas: k = 6; break;
+            }
+            return dpi * 0.5f / k;
+        }
+    }
+    return 1;
+}
+
+void MyCanvasScaler::OnFactorChanged(const ScreenInfo& screen, float factor) {
+    if (mode != ScaleMode::ConstantPhysicalSize) return;
+    float dpi = screen.dpi > 0 ? screen.dpi : 96.0f;
+    LogInfo("currentDpi = {0}, dpi = {1}, targetDPI = {2}, m_ReferencePixelsPerUnit = {3}", screen.dpi, dpi,
+            factor, referencePixelsPerUnit);
+}
+
+void MyCanvasScaler::OnStarted(const ScreenInfo& screen) {
+    LogInfo("Screen DPI = {0}, resolution = {1}x{2}", screen.dpi, screen.pixelWidth, screen.pixelHeight);
+}
+
+}  // namespace steplog

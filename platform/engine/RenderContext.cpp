@@ -1,0 +1,81 @@
+#include "platform/engine/RenderContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace steplog {
+
+RenderContext::RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, float pixelsPerUnit)
+    : renderer_(renderer), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(pixelsPerUnit) {}
+
+Affine2D RenderContext::WorldToPixels() const { return {scale_, 0, 0, -scale_, 0, static_cast<float>(pixelHeight_)}; }
+
+Rect RenderContext::ScreenWorldRect() const { return {0, 0, pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+
+Rect RenderContext::CurrentClip() const { return clips_.empty() ? ScreenWorldRect() : clips_.back(); }
+
+void RenderContext::PushClip(const Rect& worldRect) {
+    clips_.push_back(CurrentClip().Intersect(worldRect));
+    ApplyClip();
+}
+
+void RenderContext::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void RenderContext::ApplyClip() {
+    if (!renderer_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& c = clips_.back();
+    int x0 = static_cast<int>(std::floor(c.XMin() * scale_));
+    int x1 = static_cast<int>(std::ceil(c.XMax() * scale_));
+    int y0 = static_cast<int>(std::floor(pixelHeight_ - c.YMax() * scale_));
+    int y1 = static_cast<int>(std::ceil(pixelHeight_ - c.YMin() * scale_));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // nothing visible; SDL treats 0 size as "no clip"
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+namespace {
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
+    if (!renderer_ || vertices.empty()) return;
+    static std::vector<SDL_Vertex> scratch;
+    scratch.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        scratch[i].position = {v.position.x, v.position.y};
+        scratch[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a * alpha_)};
+        scratch[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    SDL_RenderGeometry(renderer_, texture, scratch.data(), static_cast<int>(scratch.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>((indices.empty() ? vertices.size() : indices.size()) / 3);
+}
+
+void RenderContext::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, Rect uv) {
+    // corners: lower-left, upper-left, upper-right, lower-right; v = 0 is the picture's top.
+    static std::vector<Vertex> v(4);
+    static const std::vector<int> idx{0, 1, 2, 0, 2, 3};
+    v[0] = {corners[0], color, {uv.XMin(), uv.YMax()}};
+    v[1] = {corners[1], color, {uv.XMin(), uv.YMin()}};
+    v[2] = {corners[2], color, {uv.XMax(), uv.YMin()}};
+    v[3] = {corners[3], color, {uv.XMax(), uv.YMax()}};
+    DrawTriangles(texture, v, idx);
+}
+
+uint64_t& RenderContext::TextRasterizationCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
+}  // namespace steplog

@@ -1,0 +1,192 @@
+#include "platform/engine/Script.h"
+
+#include <sstream>
+
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+#include "platform/engine/App.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/UIObject.h"
+
+namespace steplog {
+
+namespace {
+
+// Splits a line into words; a double-quoted word may hold blanks and \" \n \\ escapes.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    char n = line[++i];
+                    w += n == 'n' ? '\n' : n;
+                } else {
+                    w += line[i];
+                }
+                ++i;
+            }
+            ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+const KeyName kKeys[] = {{"Escape", Key::Escape}, {"Back", Key::Escape}, {"Enter", Key::Enter}, {"Tab", Key::Tab},
+                         {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left}, {"Right", Key::Right},
+                         {"Up", Key::Up}, {"Down", Key::Down}, {"Home", Key::Home}, {"End", Key::End},
+                         {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"A", Key::A}, {"C", Key::C},
+                         {"V", Key::V}, {"X", Key::X}, {"Z", Key::Z}};
+
+size_t ArgCount(const std::string& verb) {
+    if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") return 2;
+    if (verb == "drag") return 4;
+    if (verb == "wheel") return 3;
+    if (verb == "key" || verb == "text" || verb == "wait" || verb == "tapobj" || verb == "screenshot") return 1;
+    if (verb == "quit") return 0;
+    return static_cast<size_t>(-1);
+}
+
+float F(const std::string& s) {
+    try {
+        return std::stof(s);
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+Script Script::Parse(const std::string& text) {
+    Script script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        auto words = Words(line);
+        if (words.empty()) continue;
+        Command c{words[0], {words.begin() + 1, words.end()}, number};
+        size_t need = ArgCount(c.verb);
+        if (need == static_cast<size_t>(-1) || c.args.size() < need) {
+            LogWarning("Script line {0}: cannot read '{1}'; skipped", number, line);
+            continue;
+        }
+        script.commands_.push_back(std::move(c));
+    }
+    return script;
+}
+
+Script Script::Load(const std::string& path) {
+    auto text = ReadFile(path);
+    if (!text) {
+        LogError("Cannot read the script '{0}'", path);
+        return {};
+    }
+    return Parse(*text);
+}
+
+void Script::Step(App& app) {
+    if (releaseNextFrame_) {
+        app.InjectPointerUp({releaseAt_[0], releaseAt_[1]});
+        releaseNextFrame_ = false;
+        return;
+    }
+    if (dragFramesLeft_ > 0) {
+        --dragFramesLeft_;
+        float t = 1.0f - static_cast<float>(dragFramesLeft_) / dragFramesTotal_;
+        Vec2 p{dragFrom_[0] + (dragTo_[0] - dragFrom_[0]) * t, dragFrom_[1] + (dragTo_[1] - dragFrom_[1]) * t};
+        app.InjectPointerMove(p);
+        if (dragFramesLeft_ == 0) {
+            releaseNextFrame_ = true;
+            releaseAt_[0] = dragTo_[0];
+            releaseAt_[1] = dragTo_[1];
+        }
+        return;
+    }
+    if (pendingFrames_ > 0) {
+        --pendingFrames_;
+        return;
+    }
+    // Run commands until one that needs frames to pass.
+    while (next_ < commands_.size()) {
+        const Command& c = commands_[next_++];
+        const auto& a = c.args;
+        if (c.verb == "tap") {
+            app.InjectPointerDown({F(a[0]), F(a[1])});
+            releaseNextFrame_ = true;
+            releaseAt_[0] = F(a[0]);
+            releaseAt_[1] = F(a[1]);
+            return;
+        }
+        if (c.verb == "down") { app.InjectPointerDown({F(a[0]), F(a[1])}); return; }
+        if (c.verb == "move") { app.InjectPointerMove({F(a[0]), F(a[1])}); return; }
+        if (c.verb == "up") { app.InjectPointerUp({F(a[0]), F(a[1])}); return; }
+        if (c.verb == "drag") {
+            dragFrom_[0] = F(a[0]);
+            dragFrom_[1] = F(a[1]);
+            dragTo_[0] = F(a[2]);
+            dragTo_[1] = F(a[3]);
+            dragFramesTotal_ = dragFramesLeft_ = a.size() > 4 ? std::max(1, static_cast<int>(F(a[4]))) : 10;
+            app.InjectPointerDown({dragFrom_[0], dragFrom_[1]});
+            return;
+        }
+        if (c.verb == "wheel") { app.InjectWheel({F(a[0]), F(a[1])}, F(a[2])); return; }
+        if (c.verb == "key") {
+            Key key = Key::Unknown;
+            for (auto& k : kKeys)
+                if (a[0] == k.name) key = k.key;
+            if (key == Key::Unknown) {
+                LogWarning("Script line {0}: unknown key '{1}'", c.line, a[0]);
+                continue;
+            }
+            bool shift = false, ctrl = false;
+            for (size_t i = 1; i < a.size(); ++i) {
+                shift = shift || a[i] == "shift";
+                ctrl = ctrl || a[i] == "ctrl";
+            }
+            app.InjectKey(static_cast<int>(key), shift, ctrl);
+            return;
+        }
+        if (c.verb == "text") { app.InjectText(a[0]); return; }
+        if (c.verb == "wait") {
+            pendingFrames_ = std::max(0, static_cast<int>(F(a[0])) - 1);
+            return;
+        }
+        if (c.verb == "tapobj") {
+            UIObject* o = app.Root().Find(a[0]);
+            if (!o) {
+                LogWarning("Script line {0}: no object '{1}'", c.line, a[0]);
+                continue;
+            }
+            Vec2 s = app.WorldToScreen(o->Transform().WorldRect().Center());
+            app.InjectPointerDown(s);
+            releaseNextFrame_ = true;
+            releaseAt_[0] = s.x;
+            releaseAt_[1] = s.y;
+            return;
+        }
+        if (c.verb == "screenshot") {
+            app.SaveScreenshot(a[0]);
+            continue;
+        }
+        if (c.verb == "quit") {
+            app.Quit();
+            return;
+        }
+    }
+}
+
+}  // namespace steplog

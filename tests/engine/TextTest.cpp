@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Harness.h"
+
+namespace steplog {
+namespace {
+
+UIObject& Box(UIObject& parent, const char* name, Rect worldRect) {
+    UIObject& o = parent.AddChild(name);
+    RectTransform& t = o.Transform();
+    t.SetAnchorMin({0, 0});
+    t.SetAnchorMax({0, 0});
+    t.SetOffsetMin(worldRect.Min());
+    t.SetOffsetMax(worldRect.Max());
+    return o;
+}
+
+// Counts pixels of the frame close to a colour inside a world rectangle.
+int CountColor(const PixelImage& img, Rect world, float screenHeight, uint8_t r, uint8_t g, uint8_t b) {
+    int n = 0;
+    for (int y = static_cast<int>(screenHeight - world.YMax()); y < static_cast<int>(screenHeight - world.YMin()); ++y)
+        for (int x = static_cast<int>(world.XMin()); x < static_cast<int>(world.XMax()); ++x) {
+            const uint8_t* p = img.Pixel(x, y);
+            if (std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40) ++n;
+        }
+    return n;
+}
+
+class TextTest : public ::testing::Test {
+protected:
+    Harness h{400, 400};
+    Text& Label(Rect r, std::string text, int size = 20) {
+        UIObject& o = Box(h.Root(), "label", r);
+        auto& t = o.AddComponent<Text>();
+        t.SetFont(Resources::LoadFont("Fonts/Eurostile"));
+        t.SetFontSize(size);
+        t.SetText(std::move(text));
+        return t;
+    }
+};
+
+TEST_F(TextTest, FontsResolveAndSymbolsHaveGlyphs) {
+    Font* regular = Resources::LoadFont("Fonts/Eurostile");
+    Font* bold = Resources::LoadFont("Fonts/EurostileBold");
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_NE(Resources::DefaultFont(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(Resources::LoadFont("Fonts/NoSuchFont"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchFont"));
+    for (uint32_t cp : {0x2605u, 0x2611u, 0x25A6u, 0x25C0u, 0x25B6u, 0x2197u, 0x2198u, 0x21D2u, 0x2192u}) {
+        EXPECT_TRUE(regular->HasGlyph(cp)) << std::hex << cp;
+        EXPECT_TRUE(bold->HasGlyph(cp)) << std::hex << cp;
+    }
+}
+
+TEST_F(TextTest, RichTextColoursAndTagsAreNotShown) {
+    Text& t = Label({10, 300, 380, 60}, "<color=red>RED</color> <b>bold</b> <size=30>big</size> <color=#0000FFFF>b</color>");
+    t.SetColor({0, 0, 0, 1});
+    EXPECT_EQ(t.PlainText(), "RED bold big b");
+    h.Frames(1);
+    PixelImage img = h.Capture();
+    EXPECT_GT(CountColor(img, {10, 300, 380, 60}, 400, 255, 0, 0), 20);
+    EXPECT_GT(CountColor(img, {10, 300, 380, 60}, 400, 0, 0, 255), 5);
+    t.SetSupportRichText(false);
+    EXPECT_EQ(t.PlainText(), t.GetText());
+}
+
+TEST_F(TextTest, BestFitShrinksButNeverGrows) {
+    Text& t = Label({10, 10, 100, 30}, "a rather long caption that cannot fit", 24);
+    t.SetResizeTextForBestFit(true);
+    t.SetResizeTextMinSize(1);
+    t.SetResizeTextMaxSize(24);
+    h.Frames(1);
+    int shrunk = t.RenderedFontSize();
+    EXPECT_LT(shrunk, 24);
+    EXPECT_GE(shrunk, 1);
+    t.SetText("ok");
+    EXPECT_EQ(t.RenderedFontSize(), 24);
+}
+
+TEST_F(TextTest, WrappingGrowsThePreferredHeight) {
+    Text& t = Label({10, 10, 100, 200}, "one two three four five six seven", 16);
+    float oneLine = Label({10, 10, 1000, 200}, "one", 16).PreferredHeight();
+    h.Frames(1);
+    EXPECT_GT(t.PreferredHeight(), 3 * oneLine);
+    EXPECT_GT(t.PreferredWidth(), 100);
+}
+
+TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
+    Text& t = Label({10, 10, 200, 40}, "steady", 16);
+    h.Frames(1);
+    uint64_t before = RenderContext::TextRasterizationCount();
+    h.Frames(5);
+    EXPECT_EQ(RenderContext::TextRasterizationCount(), before);
+    // Moving it does not re-render either; changing the text does.
+    t.Transform().SetAnchoredPosition({50, 50});
+    h.Frames(2);
+    EXPECT_EQ(RenderContext::TextRasterizationCount(), before);
+    t.SetText("changed");
+    h.Frames(2);
+    EXPECT_EQ(RenderContext::TextRasterizationCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace steplog
