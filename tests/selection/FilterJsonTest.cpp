@@ -129,6 +129,28 @@ TEST_F(FilterJson, RequiredTagsSkipUnknownNamesAndDuplicates) {
     EXPECT_TRUE(workout.requiredTags().empty());
 }
 
+TEST_F(FilterJson, FiltersTravelThroughTheProfileDocument) {
+    profile->CreateDefaultTags();
+    profile->mixFilter.SetMixID("Prime2");
+    profile->mixFilter.ExcludeMix("NX");
+    profile->workoutFilter.levels = {12, 14};
+    profile->workoutFilter.RequireTag("_L3", true);
+    profile->goalFilter.goal = GoalFilter::Goal::IPF2019female;
+    profile->attitudeFilter.attitude = Attitude::L5;
+    profile->searchByNameFilter.SetText("bra");
+    Json document = profile->JSaved(true);
+
+    Profile loaded(*tracklist, "Loaded", storage);
+    loaded.CreateDefaultTags();  // as every load from storage starts
+    loaded.JLoad(document, true);
+    EXPECT_EQ(Compact(loaded.mixFilter.JSaved()), Compact(profile->mixFilter.JSaved()));
+    EXPECT_EQ(Compact(loaded.workoutFilter.JSaved()), R"({"lowerLevel":12,"upperLevel":14,"requiredTags":["_L3"]})");
+    EXPECT_EQ(Compact(loaded.goalFilter.JSaved()), R"({"goal":"IPF2019female"})");
+    EXPECT_EQ(loaded.attitudeFilter.attitude, Attitude::L5);
+    EXPECT_EQ(loaded.searchByNameFilter.processedText(), "bra");
+    EXPECT_EQ(loaded.mixFilter.mixVersionIndex, 0);
+}
+
 TEST_F(FilterJson, TextPropertiesLookUpTheirTables) {
     WorkoutFilter& f = profile->workoutFilter;
     f.SetDurationID("Full");
