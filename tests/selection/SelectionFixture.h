@@ -1,5 +1,5 @@
 #pragma once
-// A small catalogue and a linked profile for the selection tests.
+// A small catalogue (tests/data/selection/Tracklist.json) and a linked profile for the selection tests.
 //
 // Mixes: Exceed, NX, Fiesta, Fiesta2, Prime (1.00, 2.00), Prime2, XX (1.00, 1.50, 2.00).
 // Tracks:
@@ -26,36 +26,10 @@
 
 namespace steplog::testing {
 
-inline constexpr std::string_view kSelectionCatalogue = R"({
-  "mixes": {
-    "Exceed": {"versions": ["1.00"]},
-    "NX": {"versions": ["1.00"]},
-    "Fiesta": {"versions": ["1.00"]},
-    "Fiesta2": {"versions": ["1.00"]},
-    "Prime": {"versions": ["1.00", "2.00"]},
-    "Prime2": {"versions": ["1.00"]},
-    "XX": {"versions": ["1.00", "1.50", "2.00"]}
-  },
-  "tracklist": {
-    "A": {"title": "Alpha Beat", "artist": "Art", "channel": "K-Pop", "arcadeID": "1501",
-          "Prime": {"1": "S-10", "2": "D-18"},
-          "XX": {"1": "S-10", "2": "D-18", "3": {"text": "S-18", "fromVer": "2.00"},
-                 "4": {"text": "S-25", "unlockDescr": "Play it five times"}}},
-    "B": {"title": "Bravo", "channel": "Original", "arcadeID": "1603",
-          "NX": {"1": "S-12"}, "XX": {"1": "S-12", "2": "S-18"}},
-    "C": {"title": "Charlie  [REMIX]", "duration": "Remix", "channel": "World", "XX": {"1": "S-18"}},
-    "D": {"title": "Delta", "channel": "K-Pop", "region": "Asia", "XX": {"1": "S-18"}},
-    "E": {"title": "Echo", "channel": "Original", "Fiesta": {"1": "S-18"}, "XX": {"1": "S-18", "2": "CoOp x2"},
-          "charts": {"1": {"tags": "IPF-2019.male"}}},
-    "F": {"title": "Foxtrot", "channel": "Original", "arcadeID": "1502",
-          "Fiesta2": {"1": "S-18", "2": "D-18"},
-          "XX": {"1": "S-18", "2": "D-18", "3": {"text": "D-24", "unlockDescr": "Reach level 10", "unlockVer": "1.50"}}}
-  }
-})";
-
 // The catalogue is loaded once per test program and made the process-wide one.
 inline Tracklist& SelectionTracklist() {
-    static Tracklist& tracklist = Tracklist::ReplaceInstance(Tracklist::LoadText(kSelectionCatalogue));
+    static Tracklist& tracklist =
+        Tracklist::ReplaceInstance(Tracklist::LoadFile(STEPLOG_TEST_DATA_DIR "/selection/Tracklist.json"));
     return tracklist;
 }
 
