@@ -36,11 +36,16 @@ const std::vector<Chart>* Track::ChartsInMix(int mixT) const {
 }
 
 std::vector<std::string> Track::GetSearchWords(std::string_view title) {
+    static const auto isSeparator = [] {
+        std::array<bool, 256> table{};
+        for (char c : splitSeparators) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     std::vector<std::string> words;
     std::string word;
     for (char c : title) {
         if (c == '\'') continue;
-        if (splitSeparators.find(c) != std::string_view::npos) {
+        if (isSeparator[static_cast<unsigned char>(c)]) {
             if (!word.empty()) words.push_back(std::move(word));
             word.clear();
             continue;

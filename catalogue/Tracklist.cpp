@@ -93,8 +93,12 @@ std::unique_ptr<Tracklist> Tracklist::LoadFile(const std::filesystem::path& path
 }
 
 int Tracklist::MixByID(std::string_view id) {
-    for (size_t i = 0; i < MixIDs.size(); ++i)
-        if (MixIDs[i] == id) return static_cast<int>(i);
+    // Called for every member of every track while loading: compare the first byte before the rest.
+    if (id.empty()) return -1;
+    for (size_t i = 0; i < MixIDs.size(); ++i) {
+        std::string_view mix = MixIDs[i];
+        if (mix[0] == id[0] && mix == id) return static_cast<int>(i);
+    }
     return -1;
 }
 

@@ -150,7 +150,8 @@ public:
     }
 
 private:
-    friend class TracklistBuilder;
+    template <class Node>
+    friend class TracklistBuilderT;
 
     std::map<int, Mix> mixes_;                                  // by mixT
     std::vector<std::unique_ptr<Track>> tracks_;                // owners, file order

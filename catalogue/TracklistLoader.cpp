@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "catalogue/ChartReader.h"
+#include "catalogue/JsonNodeView.h"
+#include "catalogue/JsonTape.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -21,6 +24,19 @@ void ReportTracklistProblem(std::vector<std::string>* problems, std::string mess
 namespace {
 
 std::optional<int> ParseChartNumber(std::string_view text) {
+    // Chart numbers are short runs of digits: read those directly, anything else the long way.
+    if (!text.empty() && text.size() <= 9) {
+        int digits = 0;
+        bool plain = true;
+        for (char c : text) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            digits = digits * 10 + (c - '0');
+        }
+        if (plain) return digits;
+    }
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
@@ -44,31 +60,20 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 // The members of a track object, found in one pass (the first of a repeated name counts).
+template <class Node>
 struct TrackMembers {
-    const Json* title = nullptr;
-    const Json* artist = nullptr;
-    const Json* bpm = nullptr;
-    const Json* duration = nullptr;
-    const Json* shortTitle = nullptr;
-    const Json* arcadeID = nullptr;
-    const Json* sortingID = nullptr;
-    const Json* altID = nullptr;
-    const Json* channel = nullptr;
-    const Json* region = nullptr;
-    const Json* banner = nullptr;
-    const Json* changes = nullptr;
-    const Json* charts = nullptr;
-    const Json* fromMix = nullptr;
-    std::array<const Json*, Track::MIX_COUNT> mixes{};
+    Node title, artist, bpm, duration, shortTitle, arcadeID, sortingID, altID, channel, region, banner, changes,
+        charts, fromMix;
+    std::array<Node, Track::MIX_COUNT> mixes{};
 
-    explicit TrackMembers(const Json& track) {
-        for (const auto& member : track.Members()) {
-            const Json** slot = Slot(member.name);
-            if (slot && !*slot) *slot = &member.value;
-        }
+    explicit TrackMembers(Node track) {
+        track.ForEachMember([this](std::string_view name, Node value) {
+            Node* slot = Slot(name);
+            if (slot && !*slot) *slot = value;
+        });
     }
 
-    const Json** Slot(const std::string& n) {
+    Node* Slot(std::string_view n) {
         switch (n.empty() ? '\0' : n[0]) {
             case 'a':
                 if (n == "artist") return &artist;
@@ -110,67 +115,67 @@ struct TrackMembers {
 
 }  // namespace
 
-// Friend of Tracklist: fills its maps.
-class TracklistBuilder {
+// Friend of Tracklist: fills its maps. Node is JsonNodeView (over a Json value) or JsonTape::Node.
+template <class Node>
+class TracklistBuilderT {
 public:
-    TracklistBuilder(Tracklist& tracklist, std::vector<std::string>* problems) : tl_(tracklist), problems_(problems) {}
+    TracklistBuilderT(Tracklist& tracklist, std::vector<std::string>* problems) : tl_(tracklist), problems_(problems) {}
 
-    void Build(const Json& root) {
-        const Json* mixes = root.Find("mixes");
-        if (!mixes || !mixes->IsObject()) {
+    void Build(Node root) {
+        Node mixes = root.Find("mixes");
+        if (!mixes.IsObject()) {
             Problem("the catalogue has no \"mixes\" object");
         } else {
-            for (const auto& member : mixes->Members()) ReadMix(member.name, member.value);
+            mixes.ForEachMember([this](std::string_view name, Node value) { ReadMix(name, value); });
         }
-        const Json* tracklist = root.Find("tracklist");
-        if (!tracklist || !tracklist->IsObject()) {
+        Node tracklist = root.Find("tracklist");
+        if (!tracklist.IsObject()) {
             Problem("the catalogue has no \"tracklist\" object");
             return;
         }
-        tl_.tracks_.reserve(tracklist->size());
-        tl_.trackOrder_.reserve(tracklist->size());
-        tl_.tracksByID_.reserve(tracklist->size());
-        for (const auto& member : tracklist->Members()) ReadTrack(member.name, member.value);
+        tl_.tracks_.reserve(tracklist.size());
+        tl_.trackOrder_.reserve(tracklist.size());
+        tl_.tracksByID_.reserve(tracklist.size());
+        tracklist.ForEachMember([this](std::string_view id, Node value) { ReadTrack(id, value); });
     }
 
 private:
     void Problem(std::string message) { ReportTracklistProblem(problems_, std::move(message)); }
 
-    void ReadMix(const std::string& name, const Json& value) {
+    void ReadMix(std::string_view name, Node value) {
         int mixT = Tracklist::MixByID(name);
         if (mixT < 0) return Problem(fmt::format("Unknown mix '{0}' in \"mixes\" skipped", name));
         if (tl_.mixes_.count(mixT)) return Problem(fmt::format("Mix '{0}' is listed twice; the first counts", name));
-        Mix mix(name, {});
-        const Json* versions = value.Find("versions");
-        if (!value.IsObject() || !versions || !versions->IsArray()) {
+        Mix mix(std::string(name), {});
+        Node versions = value.Find("versions");
+        if (!versions.IsArray()) {
             Problem(fmt::format("Mix '{0}' has no \"versions\" list", name));
         } else {
-            mix.versions.reserve(versions->size());
-            for (const Json& v : versions->Items()) {
+            mix.versions.reserve(versions.size());
+            versions.ForEachItem([&](Node v) {
                 if (!v.IsString()) Problem(fmt::format("Mix '{0}': a version name is not a text", name));
-                mix.versions.push_back(v.AsString());
-            }
+                mix.versions.emplace_back(v.AsString());
+            });
         }
         tl_.mixes_.emplace(mixT, std::move(mix));
     }
 
     // The member as text; "" (and a problem) when it is there but not a text, "" when absent.
-    const std::string& Text(const Track& track, const Json* member, std::string_view name) {
-        if (member && !member->IsString())
-            Problem(fmt::format("Track '{0}': \"{1}\" is not a text", track.ID, name));
-        return member ? member->AsString() : empty_;
+    std::string_view Text(const Track& track, Node member, std::string_view name) {
+        if (member && !member.IsString()) Problem(fmt::format("Track '{0}': \"{1}\" is not a text", track.ID, name));
+        return member.AsString();
     }
 
-    void ReadTrack(const std::string& id, const Json& value) {
+    void ReadTrack(std::string_view id, Node value) {
         if (!value.IsObject()) return Problem(fmt::format("Track '{0}' is not an object; skipped", id));
         if (tl_.tracksByID_.count(id)) return Problem(fmt::format("Track '{0}' is listed twice; the first counts", id));
-        auto owned = std::make_unique<Track>(id);
+        auto owned = std::make_unique<Track>(std::string(id));
         Track& track = *owned;
-        TrackMembers m(value);
+        TrackMembers<Node> m(value);
 
         ReadHeaders(track, m);
 
-        if (m.arcadeID) track.arcadeID = Text(track, m.arcadeID, "arcadeID");
+        if (m.arcadeID) track.arcadeID.emplace(Text(track, m.arcadeID, "arcadeID"));
         if (m.sortingID) {
             track.sortingID = Text(track, m.sortingID, "sortingID");
         } else if (track.arcadeID) {
@@ -180,38 +185,42 @@ private:
             track.sortingID = track.ID;
         }
         if (m.altID) {
-            if (!m.altID->IsArray()) {
+            if (!m.altID.IsArray()) {
                 Problem(fmt::format("Track '{0}': \"altID\" is not a list", id));
             } else {
-                for (const Json& alt : m.altID->Items()) {
+                m.altID.ForEachItem([&](Node alt) {
                     if (alt.IsString())
-                        track.altIDs.push_back(alt.AsString());
+                        track.altIDs.emplace_back(alt.AsString());
                     else
                         Problem(fmt::format("Track '{0}': an \"altID\" entry is not a text", id));
-                }
+                });
             }
         }
         if (m.duration) {
             track.durationT = IndexOf(Tracklist::TrackDurations, Text(track, m.duration, "duration"));
-            if (track.durationT < 0)
-                Problem(fmt::format("Track '{0}': unknown duration '{1}'", id, m.duration->AsString()));
+            if (track.durationT < 0) Problem(fmt::format("Track '{0}': unknown duration '{1}'", id, m.duration.AsString()));
         }
         track.title = Text(track, m.title, "title");
         track.titleWithoutDuration = track.title;
-        if (track.durationT >= 0)
-            ReplaceAll(track.titleWithoutDuration,
-                       fmt::format("  [{0}]", Tracklist::TrackDurationUILabels[static_cast<size_t>(track.durationT)]),
-                       "");
+        if (track.durationT >= 0) {
+            std::string label = "  [";
+            label += Tracklist::TrackDurationUILabels[static_cast<size_t>(track.durationT)];
+            label += ']';
+            ReplaceAll(track.titleWithoutDuration, label, "");
+        }
         track.titleSearchWords = Track::GetSearchWords(track.title);
-        track.shortTitle = m.shortTitle ? Text(track, m.shortTitle, "shortTitle") : track.titleWithoutDuration;
+        if (m.shortTitle)
+            track.shortTitle = Text(track, m.shortTitle, "shortTitle");
+        else
+            track.shortTitle = track.titleWithoutDuration;
         ReplaceAll(track.shortTitle, "\\n", " ");
         track.artist = Text(track, m.artist, "artist");
         track.bpm = Text(track, m.bpm, "bpm");
 
         ReadMixCharts(track, m);
-        if (m.charts) ReadSharedDetails(track, *m.charts);
+        if (m.charts) ReadSharedDetails(track, m.charts);
         if (m.fromMix) {
-            const std::string& mixID = Text(track, m.fromMix, "fromMix");
+            std::string_view mixID = Text(track, m.fromMix, "fromMix");
             track.fromMixT = Tracklist::MixByID(mixID);
             if (track.fromMixT < 0) Problem(fmt::format("Track '{0}': unknown mix '{1}' in \"fromMix\"", id, mixID));
         }
@@ -223,14 +232,14 @@ private:
         tl_.tracks_.push_back(std::move(owned));
     }
 
-    int ChannelIndex(const Track& track, const Json* channel) {
-        const std::string& name = Text(track, channel, "channel");
+    int ChannelIndex(const Track& track, Node channel) {
+        std::string_view name = Text(track, channel, "channel");
         int index = IndexOf(Tracklist::TrackChannels, name);
         if (index < 0) Problem(fmt::format("Track '{0}': unknown channel '{1}'", track.ID, name));
         return index;
     }
 
-    void ReadHeaders(Track& track, const TrackMembers& m) {
+    void ReadHeaders(Track& track, const TrackMembers<Node>& m) {
         TrackHeader base;
         if (!m.channel) {
             Problem(fmt::format("Track '{0}' has no \"channel\"", track.ID));
@@ -238,16 +247,18 @@ private:
             base.channelT = ChannelIndex(track, m.channel);
         }
         base.region = Text(track, m.region, "region");
-        base.bannerName = m.banner ? Text(track, m.banner, "banner") : track.ID;
+        if (m.banner)
+            base.bannerName = Text(track, m.banner, "banner");
+        else
+            base.bannerName = track.ID;
         track.headers.push_back(std::move(base));
         if (!m.changes) return;
-        if (!m.changes->IsObject()) return Problem(fmt::format("Track '{0}': \"changes\" is not an object", track.ID));
-        for (const auto& change : m.changes->Members()) {
-            if (!change.value.IsObject()) {
-                Problem(fmt::format("Track '{0}': change '{1}' is not an object; skipped", track.ID, change.name));
-                continue;
+        if (!m.changes.IsObject()) return Problem(fmt::format("Track '{0}': \"changes\" is not an object", track.ID));
+        m.changes.ForEachMember([&](std::string_view name, Node v) {
+            if (!v.IsObject()) {
+                Problem(fmt::format("Track '{0}': change '{1}' is not an object; skipped", track.ID, name));
+                return;
             }
-            std::string_view name = change.name;
             size_t at = name.find('@');
             std::string_view mixName = name.substr(0, at);
             TrackHeader header = track.headers.back();  // inherits from the change read before
@@ -262,23 +273,22 @@ private:
                 if (header.mixVersionIndex < 0)
                     Problem(fmt::format("Track '{0}': unknown version '{1}' in change '{2}'", track.ID, version, name));
             }
-            const Json& v = change.value;
-            if (const Json* region = v.Find("region")) header.region = Text(track, region, "region");
-            if (const Json* channel = v.Find("channel")) header.channelT = ChannelIndex(track, channel);
-            if (const Json* banner = v.Find("banner")) header.bannerName = Text(track, banner, "banner");
+            if (Node region = v.Find("region")) header.region = Text(track, region, "region");
+            if (Node channel = v.Find("channel")) header.channelT = ChannelIndex(track, channel);
+            if (Node banner = v.Find("banner")) header.bannerName = Text(track, banner, "banner");
             track.headers.push_back(std::move(header));
-        }
+        });
         std::stable_sort(track.headers.begin(), track.headers.end(), [](const TrackHeader& a, const TrackHeader& b) {
             return a.mixT != b.mixT ? a.mixT < b.mixT : a.mixVersionIndex < b.mixVersionIndex;
         });
     }
 
-    void ReadMixCharts(Track& track, const TrackMembers& m) {
+    void ReadMixCharts(Track& track, const TrackMembers<Node>& m) {
         for (int mixT = Tracklist::FirstChartsMixT; mixT < static_cast<int>(Track::MIX_COUNT); ++mixT) {
-            const Json* list = m.mixes[static_cast<size_t>(mixT)];
+            Node list = m.mixes[static_cast<size_t>(mixT)];
             if (!list) continue;
             if (track.fromMixT < 0) track.fromMixT = mixT;
-            if (!list->IsObject()) continue;  // counts for fromMixT only
+            if (!list.IsObject()) continue;  // counts for fromMixT only
             const Mix* mix = tl_.FindMix(mixT);
             if (!mix && !undefinedMixReported_[static_cast<size_t>(mixT)]) {
                 undefinedMixReported_[static_cast<size_t>(mixT)] = true;
@@ -286,40 +296,37 @@ private:
                                     Tracklist::MixIDs[static_cast<size_t>(mixT)]));
             }
             auto& charts = track.mixCharts[static_cast<size_t>(mixT)].emplace();
-            charts.reserve(list->size());
-            for (const auto& member : list->Members()) {
-                auto number = ParseChartNumber(member.name);
+            charts.reserve(list.size());
+            list.ForEachMember([&](std::string_view name, Node value) {
+                auto number = ParseChartNumber(name);
                 if (!number) {
                     Problem(fmt::format("Track '{0}', mix {1}: chart number '{2}' is not a decimal number; skipped",
-                                        track.ID, Tracklist::MixIDs[static_cast<size_t>(mixT)], member.name));
-                    continue;
+                                        track.ID, Tracklist::MixIDs[static_cast<size_t>(mixT)], name));
+                    return;
                 }
                 SharedChart& shared = track.GetSharedChart(*number, mixT);
-                charts.push_back(Chart::Parse(shared, mixT, member.value, mix, track.bpm, problems_));
-            }
+                ReadChart(charts.emplace_back(), shared, mixT, value, mix, track.bpm, problems_);
+            });
         }
     }
 
-    void ReadSharedDetails(Track& track, const Json& details) {
+    void ReadSharedDetails(Track& track, Node details) {
         if (!details.IsObject()) return Problem(fmt::format("Track '{0}': \"charts\" is not an object", track.ID));
-        for (const auto& member : details.Members()) {
-            auto number = ParseChartNumber(member.name);
+        details.ForEachMember([&](std::string_view name, Node v) {
+            auto number = ParseChartNumber(name);
             SharedChart* shared = number ? track.FindSharedChart(*number) : nullptr;
             if (!shared) {
-                Problem(fmt::format("Track '{0}': \"charts\" names chart '{1}', which no mix lists; skipped", track.ID,
-                                    member.name));
-                continue;
+                Problem(fmt::format("Track '{0}': \"charts\" names chart '{1}', which no mix lists; skipped", track.ID, name));
+                return;
             }
-            const Json& v = member.value;
             if (!v.IsObject()) {
                 Problem(fmt::format("Track '{0}': details of chart {1} are not an object; skipped", track.ID, *number));
-                continue;
+                return;
             }
-            for (const auto& field : v.Members()) {
-                const std::string& n = field.name;
-                const Json& f = field.value;
+            v.ForEachMember([&](std::string_view n, Node f) {
                 if (n == "suggestedLevelNum") {
-                    if (!f.IsNumber()) Problem(fmt::format("Track '{0}', chart {1}: \"suggestedLevelNum\" is not a number", track.ID, *number));
+                    if (!f.IsNumber())
+                        Problem(fmt::format("Track '{0}', chart {1}: \"suggestedLevelNum\" is not a number", track.ID, *number));
                     shared->suggestedLevel = static_cast<float>(f.AsDouble(0));
                 } else if (n == "players") {
                     int players = f.AsInt(1);
@@ -333,50 +340,58 @@ private:
                 } else if (n == "notes") {
                     ReadNotes(track, *shared, f);
                 }
-            }
-        }
+            });
+        });
     }
 
-    void ReadTags(const Track& track, SharedChart& shared, const Json& tags) {
-        const std::string& text = Text(track, &tags, "tags");
+    void ReadTags(const Track& track, SharedChart& shared, Node tags) {
+        std::string_view text = Text(track, tags, "tags");
         shared.tags.clear();
         size_t start = 0;
         while (start <= text.size()) {
             size_t end = text.find(' ', start);
-            if (end == std::string::npos) end = text.size();
+            if (end == std::string_view::npos) end = text.size();
             if (end > start) {
-                std::string name = text.substr(start, end - start);
-                tl_.tags_.insert(name);
-                shared.tags.push_back(std::move(name));
+                std::string_view name = text.substr(start, end - start);
+                if (tl_.tags_.find(name) == tl_.tags_.end()) tl_.tags_.emplace(name);
+                shared.tags.emplace_back(name);
             }
             start = end + 1;
         }
     }
 
-    void ReadNotes(const Track& track, SharedChart& shared, const Json& notes) {
+    void ReadNotes(const Track& track, SharedChart& shared, Node notes) {
         if (!notes.IsArray()) return Problem(fmt::format("Track '{0}', chart {1}: \"notes\" is not a list", track.ID, shared.ID));
-        for (const Json& note : notes.Items()) {
-            if (const Json* crit = note.Find("crit")) {
-                shared.notes.push_back({SharedChart::Note::Kind::Critical, crit->AsString()});
-            } else if (const Json* warn = note.Find("warn")) {
-                shared.notes.push_back({SharedChart::Note::Kind::Warning, warn->AsString()});
+        notes.ForEachItem([&](Node note) {
+            if (Node crit = note.Find("crit")) {
+                shared.notes.push_back({SharedChart::Note::Kind::Critical, std::string(crit.AsString())});
+            } else if (Node warn = note.Find("warn")) {
+                shared.notes.push_back({SharedChart::Note::Kind::Warning, std::string(warn.AsString())});
             } else {
                 Problem(fmt::format("Track '{0}', chart {1}: a note has neither \"crit\" nor \"warn\"; skipped", track.ID, shared.ID));
             }
-        }
+        });
     }
 
     Tracklist& tl_;
     std::vector<std::string>* problems_;
     std::bitset<Track::MIX_COUNT> undefinedMixReported_;
-    const std::string empty_;
 };
 
 void TracklistLoader::Build(Tracklist& tracklist, const Json& root, std::vector<std::string>* problems) {
-    TracklistBuilder(tracklist, problems).Build(root);
+    TracklistBuilderT<JsonNodeView>(tracklist, problems).Build(JsonNodeView(&root));
 }
 
 bool TracklistLoader::LoadText(Tracklist& tracklist, std::string_view text, TracklistLoadReport* report) {
+    std::vector<std::string>* problems = report ? &report->problems : nullptr;
+    // The flat tape reads the catalogue without a tree of allocations; the Json reader gives the
+    // reason when the tape rejects the text.
+    JsonTape tape;
+    if (tape.Read(text) && tape.Root().IsObject()) {
+        if (report) report->readOk = true;
+        TracklistBuilderT<JsonTape::Node>(tracklist, problems).Build(tape.Root());
+        return true;
+    }
     auto parsed = ReadJson(text);
     std::string error;
     if (!parsed) {
@@ -393,7 +408,7 @@ bool TracklistLoader::LoadText(Tracklist& tracklist, std::string_view text, Trac
         return false;
     }
     if (report) report->readOk = true;
-    Build(tracklist, *parsed.value, report ? &report->problems : nullptr);
+    Build(tracklist, *parsed.value, problems);
     return true;
 }
 

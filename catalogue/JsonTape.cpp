@@ -1,0 +1,243 @@
+#include "catalogue/JsonTape.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace steplog {
+
+JsonTape::Node JsonTape::Node::Find(std::string_view name) const {
+    Node found;
+    if (!IsObject()) return found;
+    uint32_t i = index_ + 1;
+    for (uint32_t n = 0; n < entry().count; ++n) {
+        const Entry& member = tape_->entries_[i];
+        if (member.count == name.size() && std::memcmp(member.text, name.data(), name.size()) == 0)
+            return Node(tape_, i + 1);
+        i = tape_->entries_[i + 1].end;
+    }
+    return found;
+}
+
+namespace {
+
+// The grammar of ReadJson, step for step; only the result differs (a flat tape instead of a tree).
+class TapeReader {
+public:
+    TapeReader(std::string_view text, const JsonReadOptions& options, std::vector<JsonTape::Entry>& entries)
+        : p_(text.data()), end_(text.data() + text.size()), options_(options), entries_(entries) {}
+
+    bool Read() {
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        SkipSpace();
+        if (!ParseValue(0)) return false;
+        SkipSpace();
+        return p_ == end_;
+    }
+
+private:
+    void SkipSpace() {
+        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ' && *p_ != '/') return;  // the usual case: nothing to skip
+        while (p_ < end_) {
+            char c = *p_;
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                ++p_;
+            } else if (c == '/' && p_ + 1 < end_ && p_[1] == '/') {
+                while (p_ < end_ && *p_ != '\n') ++p_;
+            } else {
+                break;
+            }
+        }
+    }
+
+    JsonTape::Entry& Push(Json::Type type) {
+        entries_.emplace_back();
+        JsonTape::Entry& e = entries_.back();
+        e.type = type;
+        e.end = static_cast<uint32_t>(entries_.size());
+        return e;
+    }
+
+    bool ParseValue(size_t depth) {
+        if (p_ >= end_) return false;
+        switch (*p_) {
+            case '{': return ParseObject(depth + 1);
+            case '[': return ParseArray(depth + 1);
+            case '"': return ParseString();
+            case 't': return ParseLiteral("true", Json::Type::Bool, true);
+            case 'f': return ParseLiteral("false", Json::Type::Bool, false);
+            case 'n': return ParseLiteral("null", Json::Type::Null, false);
+            default:
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber();
+                return false;
+        }
+    }
+
+    bool ParseLiteral(std::string_view word, Json::Type type, bool value) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        JsonTape::Entry& e = Push(type);
+        if (type == Json::Type::Bool) e.boolean = value;
+        return true;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool ParseNumber() {
+        const char* start = p_;
+        if (*p_ == '-') ++p_;
+        if (p_ >= end_ || !IsDigit(*p_)) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        bool integral = true;
+        if (p_ < end_ && *p_ == '.') {
+            integral = false;
+            ++p_;
+            if (p_ >= end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integral = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ >= end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        double value = 0;
+        if (integral && p_ - start <= 15) {
+            const char* d = start;
+            bool negative = *d == '-';
+            if (negative) ++d;
+            int64_t v = 0;
+            for (; d < p_; ++d) v = v * 10 + (*d - '0');
+            value = static_cast<double>(negative ? -v : v);
+        } else {
+            auto [ptr, ec] = std::from_chars(start, p_, value);
+            if (ec == std::errc::result_out_of_range) {
+                bool negative = *start == '-';
+                bool tiny = false;
+                for (const char* e = start; e < p_; ++e)
+                    if ((*e == 'e' || *e == 'E') && e + 1 < p_ && e[1] == '-') tiny = true;
+                value = tiny ? (negative ? -0.0 : 0.0)
+                             : (negative ? -std::numeric_limits<double>::infinity()
+                                         : std::numeric_limits<double>::infinity());
+            } else if (ec != std::errc() || ptr != p_) {
+                return false;
+            }
+        }
+        Push(Json::Type::Number).number = value;
+        return true;
+    }
+
+    // A backslash protects the next byte; the text is kept as written.
+    bool ScanString(const char*& text, uint32_t& length) {
+        const char* start = ++p_;
+        const char* q = start;
+        while (q < end_) {
+            char c = *q;
+            if (c == '"') {
+                text = start;
+                length = static_cast<uint32_t>(q - start);
+                p_ = q + 1;
+                return true;
+            }
+            q += c == '\\' ? 2 : 1;
+        }
+        return false;
+    }
+
+    bool ParseString() {
+        const char* text = nullptr;
+        uint32_t length = 0;
+        if (!ScanString(text, length)) return false;
+        JsonTape::Entry& e = Push(Json::Type::String);
+        e.text = text;
+        e.count = length;
+        return true;
+    }
+
+    bool ParseArray(size_t depth) {
+        if (depth > options_.maxDepth) return false;
+        ++p_;
+        size_t self = entries_.size();
+        Push(Json::Type::Array);
+        uint32_t count = 0;
+        SkipSpace();
+        while (true) {
+            if (p_ >= end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                entries_[self].count = count;
+                entries_[self].end = static_cast<uint32_t>(entries_.size());
+                return true;
+            }
+            if (!ParseValue(depth)) return false;
+            ++count;
+            SkipSpace();
+            if (p_ >= end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                SkipSpace();
+            } else if (*p_ != ']') {
+                return false;
+            }
+        }
+    }
+
+    bool ParseObject(size_t depth) {
+        if (depth > options_.maxDepth) return false;
+        ++p_;
+        size_t self = entries_.size();
+        Push(Json::Type::Object);
+        uint32_t count = 0;
+        SkipSpace();
+        while (true) {
+            if (p_ >= end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                entries_[self].count = count;
+                entries_[self].end = static_cast<uint32_t>(entries_.size());
+                return true;
+            }
+            if (*p_ != '"') return false;
+            if (!ParseString()) return false;
+            SkipSpace();
+            if (p_ >= end_ || *p_ != ':') return false;
+            ++p_;
+            SkipSpace();
+            if (!ParseValue(depth)) return false;
+            ++count;
+            SkipSpace();
+            if (p_ >= end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                SkipSpace();
+            } else if (*p_ != '}') {
+                return false;
+            }
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    const JsonReadOptions& options_;
+    std::vector<JsonTape::Entry>& entries_;
+};
+
+}  // namespace
+
+bool JsonTape::Read(std::string_view text, const JsonReadOptions& options) {
+    entries_.clear();
+    if (text.size() >= std::numeric_limits<uint32_t>::max()) return false;
+    entries_.reserve(text.size() / 6 + 16);
+    if (!TapeReader(text, options, entries_).Read()) {
+        entries_.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace steplog
