@@ -53,7 +53,7 @@ private:
     JsonTape::Entry& Push(Json::Type type) {
         entries_.emplace_back();
         JsonTape::Entry& e = entries_.back();
-        e.type = type;
+        e.typeIndex = static_cast<uint32_t>(type);
         e.end = static_cast<uint32_t>(entries_.size());
         return e;
     }
@@ -132,19 +132,23 @@ private:
         return true;
     }
 
-    // A backslash protects the next byte; the text is kept as written.
+    // A backslash protects the next byte; the text is kept as written. Find each quote with memchr
+    // and count the backslashes right before it: an odd number escapes it.
     bool ScanString(const char*& text, uint32_t& length) {
         const char* start = ++p_;
-        const char* q = start;
-        while (q < end_) {
-            char c = *q;
-            if (c == '"') {
+        const char* from = start;
+        while (from < end_) {
+            const char* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end_ - from)));
+            if (!quote) return false;
+            const char* b = quote;
+            while (b > start && b[-1] == '\\') --b;
+            if (((quote - b) & 1) == 0) {
                 text = start;
-                length = static_cast<uint32_t>(q - start);
-                p_ = q + 1;
+                length = static_cast<uint32_t>(quote - start);
+                p_ = quote + 1;
                 return true;
             }
-            q += c == '\\' ? 2 : 1;
+            from = quote + 1;
         }
         return false;
     }
@@ -231,8 +235,8 @@ private:
 
 bool JsonTape::Read(std::string_view text, const JsonReadOptions& options) {
     entries_.clear();
-    if (text.size() >= std::numeric_limits<uint32_t>::max()) return false;
-    entries_.reserve(text.size() / 6 + 16);
+    if (text.size() >= MaxCount) return false;  // every count and index then fits
+    entries_.reserve(text.size() / 8 + 16);
     if (!TapeReader(text, options, entries_).Read()) {
         entries_.clear();
         return false;

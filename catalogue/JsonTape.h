@@ -19,16 +19,18 @@ namespace steplog {
 class JsonTape {
 public:
     struct Entry {
-        Json::Type type = Json::Type::Null;
-        uint32_t count = 0;    // members or items; text length
+        uint32_t typeIndex : 3;  // Json::Type
+        uint32_t count : 29;     // members or items; text length
         uint32_t end = 0;      // index just past this node's subtree
         union {
             const char* text;  // start of a text (or name) in the source
             double number;
             bool boolean;
         };
-        Entry() : text(nullptr) {}
+        Entry() : typeIndex(0), count(0), text(nullptr) {}
+        Json::Type type() const { return static_cast<Json::Type>(typeIndex); }
     };
+    static constexpr uint32_t MaxCount = (1u << 29) - 1;
 
     // A node of the tape; an absent node (a member that is not there) reads as null.
     class Node {
@@ -37,7 +39,7 @@ public:
         Node(const JsonTape* tape, uint32_t index) : tape_(tape), index_(index) {}
 
         explicit operator bool() const { return tape_ != nullptr; }
-        Json::Type type() const { return tape_ ? entry().type : Json::Type::Null; }
+        Json::Type type() const { return tape_ ? entry().type() : Json::Type::Null; }
         bool IsString() const { return type() == Json::Type::String; }
         bool IsNumber() const { return type() == Json::Type::Number; }
         bool IsBool() const { return type() == Json::Type::Bool; }
@@ -81,7 +83,7 @@ public:
         uint32_t index_ = 0;
     };
 
-    // False when ReadJson would reject the text (or it is too large for the tape's indexes).
+    // False when ReadJson would reject the text, or it is too large for the tape (512 MiB and more).
     bool Read(std::string_view text, const JsonReadOptions& options = {});
     Node Root() const { return entries_.empty() ? Node() : Node(this, 0); }
 

@@ -136,6 +136,7 @@ public:
         tl_.tracks_.reserve(tracklist.size());
         tl_.trackOrder_.reserve(tracklist.size());
         tl_.tracksByID_.reserve(tracklist.size());
+        tl_.tracksByAltID_.reserve(tracklist.size() + tracklist.size() / 4);
         tracklist.ForEachMember([this](std::string_view id, Node value) { ReadTrack(id, value); });
     }
 
