@@ -234,7 +234,9 @@ void WidgetsPage(UIObject& page) {
     pg.SetChildControlWidth(false);
     pg.SetChildForceExpandWidth(false);
     const char* pics[] = {"Banners/00_placeholder", "Levels/Single/single_lv07", "Levels/Double/double_lv24",
-                          "Levels/Co-Op/co-op_lv03", "Levels/unknown", "Icons/good", "Icons/avg", "Icons/bad"};
+                          "Levels/Co-Op/co-op_lv03", "Levels/unknown",
+                          "Icons/Result-happy-smiling-emoticon-square-face-with-sunglasses",
+                          "Icons/Result-resting-emoticon-square-face", "Icons/Result-square-emoticon-angry-face"};
     for (const char* path : pics) {
         UIObject& p = pictures.AddChild(path);
         SpritePtr sprite = Resources::LoadSprite(path);

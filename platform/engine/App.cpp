@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -354,7 +355,8 @@ void DrawTree(UIObject& o, const Affine2D& parentToPixels, const Rect& parentRec
 void App::Render() {
     SDL_Renderer* r = impl_->renderer;
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0x2B, 0x2F, 0x36, 0xFF);
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    SDL_SetRenderDrawColor(r, byte(clearColor_.r), byte(clearColor_.g), byte(clearColor_.b), 0xFF);
     SDL_RenderClear(r);
     RenderContext ctx(r, impl_->pixelW, impl_->pixelH, PixelsPerUnit());
     Rect screen = impl_->root->Transform().ParentRect();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Color.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Texture.h"
 
@@ -77,6 +78,9 @@ public:
     PixelImage ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const;
 
+    // The colour the frame is cleared to before drawing (the app background by default).
+    void SetClearColor(Color color) { clearColor_ = color; }
+
     // Runs the layout pass now if something changed.
     void UpdateLayout();
 
@@ -107,6 +111,7 @@ private:
     bool quit_ = false;
     uint64_t frames_ = 0;
     int lastDrawCalls_ = 0;
+    Color clearColor_{0x2B / 255.0f, 0x2F / 255.0f, 0x36 / 255.0f, 1};
 };
 
 }  // namespace steplog
