@@ -12,8 +12,13 @@ namespace {
 
 constexpr const char* kBackground = "#2B2F36";
 
+// A row of the page's column: exactly `height` tall (its own layout group would make it flexible).
+ObjGen Row(ObjGen column, std::string name, float height) {
+    return column(std::move(name)).ItemHeight(height).ItemFlexHeight(0);
+}
+
 TextGen Caption(ObjGen column, const std::string& text) {
-    return column("caption " + text).ItemHeight(24).MakeLabel(".14").Text(text).MiddleLeft().Color("#B0B0B0");
+    return Row(column, "caption " + text, 24).MakeLabel(".14").Text(text).MiddleLeft().Color("#B0B0B0");
 }
 
 // A column with 8-unit margins that stacks the page's examples from the top.
@@ -35,7 +40,7 @@ void SwitchBarPage(ObjGen page) {
     modes->SwitchTo("Single");
 
     Caption(column, "Level range");
-    ObjGen rangeNode = column("Level range selector").ItemHeight(44);
+    ObjGen rangeNode = Row(column, "Level range selector", 44);
     LevelRangeSelectorGen range = rangeNode.MakeLevelRangeSelector();
     range.c->UpdateChartsSlider(10, 12, 9, 13);
     LevelRangeSelector* selector = range.c;
@@ -44,30 +49,30 @@ void SwitchBarPage(ObjGen page) {
     });
 
     Caption(column, "Level range at the lowest level");
-    column("Level range low").ItemHeight(44).MakeLevelRangeSelector().c->UpdateChartsSlider(1, 1, kNoLowerLevel, 2);
+    Row(column, "Level range low", 44).MakeLevelRangeSelector().c->UpdateChartsSlider(1, 1, kNoLowerLevel, 2);
 }
 
 void ButtonsPage(ObjGen page) {
     VerticalGroupGen column = Column(page);
     Caption(column, "Text buttons");
-    HorizontalGroupGen row = column("text buttons").ItemHeight(44).MakeHorizontalGroup().Spacing(8);
+    HorizontalGroupGen row = Row(column, "text buttons", 44).MakeHorizontalGroup().Spacing(8);
     row("OK").MakeTextButton();
     row("Cancel").MakeTextButton("Cancel", "normal.18");
     row("Disabled").MakeTextButton().c->SetInteractable(false);
 
     Caption(column, "Shadowed pill");
-    ObjGen pillRow = column("pill row").ItemHeight(48);
+    ObjGen pillRow = Row(column, "pill row", 48);
     RoundedShadowedTextButton(pillRow("Add result", 60, 60, U, 2, 4), "Add result");
 
     Caption(column, "Icon buttons");
-    HorizontalGroupGen icons = column("icon buttons").ItemHeight(64).MakeHorizontalGroup().Spacing(8);
+    HorizontalGroupGen icons = Row(column, "icon buttons", 64).MakeHorizontalGroup().Spacing(8);
     for (const char* name : {"camera", "gallery", "notes"}) {
         ImageSmallTextButtonGen button = Create::MakeImageSmallTextButton(icons(name), name, "normal.14");
         button.main("icon", U, U, 24, U, U, 24).MakeRoundedRectR(12).Color("#606060");
     }
 
     Caption(column, "Independent toggles");
-    ObjGen independentNode = column("independent").ItemHeight(64);
+    ObjGen independentNode = Row(column, "independent", 64);
     independentNode.MakeHorizontalGroup().Spacing(2);
     ToggleSwitcherGroupGen independent = independentNode.MakeToggleSwitcherGroup(false);
     const char* marks[] = {"Bad", "Avg", "Good"};
@@ -82,7 +87,7 @@ void ButtonsPage(ObjGen page) {
     independent.toggleSwitcherGroupC->Switchers()[2]->Switch(true);
 
     Caption(column, "Exclusive row");
-    ObjGen exclusiveNode = column("priority").ItemHeight(44);
+    ObjGen exclusiveNode = Row(column, "priority", 44);
     exclusiveNode.MakeHorizontalGroup().Spacing(2);
     ToggleSwitcherGroupGen exclusive = exclusiveNode.MakeToggleSwitcherGroup(true);
     const char* priorities[] = {"Ban", "Default", "P1", "P2", "P3", "P4"};
@@ -97,26 +102,29 @@ void ButtonsPage(ObjGen page) {
 void InputsPage(ObjGen page) {
     VerticalGroupGen column = Column(page);
     Caption(column, "Input fields");
-    column("name").ItemHeight(40).MakeInputField("normal.22", true).Hint("Profile name");
-    column("notes").ItemHeight(40).MakeInputField("normal.18").Value("Watch the 16ths at the end");
-    InputFieldGen locked = column("locked").ItemHeight(40).MakeInputField("normal.22");
+    Row(column, "name", 40).MakeInputField("normal.22", true).Hint("Profile name");
+    Row(column, "notes", 40).MakeInputField("normal.18").Value("Watch the 16ths at the end");
+    InputFieldGen locked = Row(column, "locked", 40).MakeInputField("normal.22");
     locked.Value("Level 17").Interactable(false);
 
     Caption(column, "Boxed texts");
-    HorizontalGroupGen boxes = column("boxes").ItemHeight(36).MakeHorizontalGroup().Spacing(8);
+    HorizontalGroupGen boxes = Row(column, "boxes", 36).MakeHorizontalGroup().Spacing(8);
     const char* colors[] = {"#E2F6E4", "#F4F0E2", "#FFE3DC"};
     const char* texts[] = {"S 987,654", "A 912,000", "B 801,345"};
     for (int i = 0; i < 3; ++i) boxes(texts[i]).MakeBoxedText("bold.16").Color(colors[i]).text.Text(texts[i]);
 
     Caption(column, "Text styles");
-    const char* styles[] = {"normal.24", "bold.18", "whiteBold.18", ".16.i", "normal.14.#F2F2F2"};
-    for (const char* style : styles) column(style).ItemHeight(28).MakeLabel(style).Text(style).MiddleLeft();
+    ObjGen card = Row(column, "styles", 5 * 30 + 16);
+    card.MakeRoundedRectR(4).Color("#FFFFFF");
+    VerticalGroupGen lines = card("lines", 12, 12, U, 8, 8).MakeVerticalGroup(true, true, true, false);
+    const char* styles[] = {"normal.24", "bold.18", "blackBold.18", ".16.i", "normal.14.#2E9E4A"};
+    for (const char* style : styles) Row(lines, style, 30).MakeLabel(style).Text(style).MiddleLeft();
 }
 
 void MixListPage(ObjGen page) {
     VerticalGroupGen column = Column(page);
     Caption(column, "Mix selection");
-    ObjGen listNode = column("mixes").ItemHeight(5 * 68);
+    ObjGen listNode = Row(column, "mixes", 5 * 68);
     listNode.MakeVerticalGroup().Spacing(2);
     ToggleSwitcherGroupGen mixes = listNode.MakeToggleSwitcherGroup(true);
     const char* names[] = {"XX", "Prime 2", "Prime", "Fiesta 2", "NX2"};
@@ -189,7 +197,7 @@ void DialogPage(ObjGen page) {
     body("message", 0, 0, U, 0, 56).MakeLabel("normal.18").Text("Delete the result of 12.03.26 18:40?").UpperLeft();
     HorizontalGroupGen actions = body("actions", 0, 0, U, U, 0, 44).MakeHorizontalGroup(true, true, false, true);
     actions.Spacing(8).MidR();
-    actions("Cancel").ItemWidth(100).MakeTextButton("Cancel", "normal.18");
+    actions("Cancel").ItemWidth(100).MakeTextButton("Cancel", "normal.18").image.Color("#EEEEEE");
     actions("Delete").ItemWidth(100).MakeTextButton("Delete", "button").image.Color("#FFE3DC");
 }
 

@@ -41,6 +41,10 @@ InputFieldGen ObjGen::MakeInputField(std::string_view textStyleDescr, std::strin
     return InputFieldGen(*this, textStyleDescr, placeholderStyleDescr, rounded);
 }
 
+InputFieldGen ObjGen::MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr, bool rounded) {
+    return InputFieldGen(*this, textStyleDescr, placeholderStyleDescr, rounded);
+}
+
 InputFieldGen ObjGen::MakeInputField(std::string_view textStyleDescr, bool rounded) {
     std::string textStyle = std::string(textStyleDescr) + ".#323232FF";
     std::string placeholderStyle = std::string(textStyleDescr) + ".i.#32323280";

@@ -190,6 +190,8 @@ public:
     // --- Widget factories: each makes a builder for this same object
     TextGen MakeLabel(bool richText = true);
     TextGen MakeLabel(std::string_view styleDescr, bool richText = true);
+    // (A string literal would otherwise pick the bool form.)
+    TextGen MakeLabel(const char* styleDescr, bool richText = true);
     BoxedTextGen MakeBoxedText(std::string_view styleDescr);
     BoxedTextGen MakeBoxedText(const TextStyle& style);
     ImageGen MakeImage();
@@ -208,6 +210,7 @@ public:
     InputFieldGen MakeInputField(std::string_view textStyleDescr, std::string_view placeholderStyleDescr,
                                  bool rounded = false);
     InputFieldGen MakeInputField(std::string_view textStyleDescr, bool rounded = false);
+    InputFieldGen MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr, bool rounded = false);
     ToggleItemGen MakeToggleItem(std::string tagValue, ToggleGroup* toggleGroupC,
                                  ToggleSwitcherGroup* toggleSwitcherGroupC);
     ToggleSwitcherGroupGen MakeToggleSwitcherGroup(bool hasToggleGroup = true);

@@ -90,6 +90,10 @@ TextGen ObjGen::MakeLabel(bool richText) {
     return label;
 }
 
+TextGen ObjGen::MakeLabel(const char* styleDescr, bool richText) {
+    return MakeLabel(std::string_view(styleDescr), richText);
+}
+
 TextGen ObjGen::MakeLabel(std::string_view styleDescr, bool richText) {
     TextGen label = MakeLabel(true);
     label.Style(styleDescr);

@@ -29,10 +29,7 @@ std::optional<int> ParseInt(std::string_view piece) {
 
 }  // namespace
 
-steplog::Font* TextStyle::DefaultFont() {
-    static steplog::Font* font = Resources::DefaultFont();
-    return font;
-}
+steplog::Font* TextStyle::DefaultFont() { return Resources::DefaultFont(); }
 
 TextStyle TextStyle::Font(steplog::Font* newFont) const {
     TextStyle s = *this;

@@ -1,0 +1,157 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/Scheduler.h"
+#include "tests/ui/UiFixture.h"
+
+namespace steplog {
+namespace {
+
+// A scroll view 200 units tall at the top of the screen; its content column stacks 72-unit rows,
+// so rows 0, 1 and 2 are (partly) visible at the top position.
+class ItemsListTest : public UiTest {
+protected:
+    void SetUp() override {
+        ObjGen view = Root()("view", 0, 0, U, 0, U, 200);
+        view.MakeImage().Color("#2B2F36");
+        view.AddComp<RectMask>();
+        scroll = &view.AddComponent<ScrollView>();
+        ObjGen content = view("content", 0, 0, U, 0, U, 0);
+        content.MakeVerticalGroup(true, true, true, false).Fit();
+        scroll->SetContent(content.obj);
+        scroll->SetViewport(view.obj);
+        ObjGen sample = content("sample");
+        sample.ItemHeight(72).MakeRoundedRectR(4).Color("#CFEFD6");
+        list = &view.AddComponent<ItemsList>();
+        list->content = content.obj;
+        list->contentScrollRect = scroll;
+        list->sampleItem = sample.obj;
+        h.Frames(1);
+    }
+    size_t ActiveChildren() const {
+        size_t n = 0;
+        for (size_t i = 0; i < list->content->ChildCount(); ++i) n += list->content->Child(i)->ActiveSelf();
+        return n;
+    }
+
+    ScrollView* scroll = nullptr;
+    ItemsList* list = nullptr;
+};
+
+TEST_F(ItemsListTest, SetupItemsReusesChildrenAndHidesTheRest) {
+    auto shown = list->SetupItems<RoundedImage>(8, false);
+    EXPECT_EQ(shown.size(), 8u);
+    EXPECT_EQ(list->content->ChildCount(), 8u);
+    UIObject* third = list->content->Child(2);
+
+    shown = list->SetupItems<RoundedImage>(5, false);
+    EXPECT_EQ(shown.size(), 5u);
+    EXPECT_EQ(list->content->ChildCount(), 8u);  // nothing cloned, nothing destroyed
+    EXPECT_EQ(ActiveChildren(), 5u);
+    EXPECT_EQ(list->content->Child(5)->Name(), "-");
+    EXPECT_EQ(list->content->Child(2), third);
+
+    std::vector<int> indexes;
+    shown = list->SetupItems<RoundedImage>(10, false, [&](RoundedImage& item, int i) {
+        EXPECT_EQ(&item.Object(), list->content->Child(static_cast<size_t>(i)));
+        indexes.push_back(i);
+    });
+    EXPECT_EQ(list->content->ChildCount(), 10u);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    list->SetupItems<RoundedImage>(0, false);
+    EXPECT_EQ(ActiveChildren(), 0u);
+    for (size_t i = 0; i < list->content->ChildCount(); ++i) EXPECT_EQ(list->content->Child(i)->Name(), "-");
+}
+
+TEST_F(ItemsListTest, DataVariantAndMissingComponents) {
+    LogCapture log;
+    list->content->AddChild("plain");  // an item without the component
+    const std::vector<std::string> data = {"a", "b", "c"};
+    std::vector<std::pair<UIObject*, std::string>> seen;
+    auto shown = list->SetupItems<RoundedImage, std::string>(
+        data, false, [&](RoundedImage& item, const std::string& d) { seen.emplace_back(&item.Object(), d); });
+    EXPECT_EQ(shown.size(), 2u);  // the plain child is left out
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Can't find component RoundedImage"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(list->content->Child(0), std::string("a")));
+    EXPECT_EQ(seen[1], std::make_pair(list->content->Child(2), std::string("c")));
+}
+
+TEST_F(ItemsListTest, FillWithoutLongSetupOrTasksEndsInsideStartFill) {
+    std::vector<int> fast;
+    list->StartFill([&](UIObject& item, int i) { fast.push_back(i); item.SetName("row " + std::to_string(i)); },
+                    nullptr, nullptr, 6, true);
+    EXPECT_FALSE(list->IsFilling());
+    EXPECT_EQ(fast, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(list->items->size(), 6u);
+    EXPECT_EQ(list->items->front(), list->sampleItem);
+    EXPECT_EQ(ActiveChildren(), 6u);
+    EXPECT_EQ(list->content->Child(5)->Name(), "row 5");
+
+    fast.clear();
+    list->StartFill([&](UIObject&, int i) { fast.push_back(i); }, nullptr, nullptr, 0, false);
+    EXPECT_TRUE(fast.empty());
+    EXPECT_EQ(ActiveChildren(), 0u);  // the template too
+    list->StartFill([&](UIObject&, int i) { fast.push_back(i); }, nullptr, nullptr, 3, false);
+    EXPECT_EQ(ActiveChildren(), 3u);
+    EXPECT_EQ(list->items->size(), 6u);  // the pool never shrinks
+}
+
+TEST_F(ItemsListTest, LongSetupReachesOnlyVisibleItemsOneStepPerFrame) {
+    std::vector<std::pair<int, int>> calls;  // (index, step)
+    auto longSetup = [&](UIObject&, int i, int step) {
+        calls.emplace_back(i, step);
+        return step == 2;
+    };
+    list->StartFill([](UIObject&, int) {}, longSetup, nullptr, 10, true);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    h.Frames(8);
+    const std::vector<std::pair<int, int>> visibleThree = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1},
+                                                           {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+    EXPECT_EQ(calls, visibleThree);
+    EXPECT_TRUE(list->IsFilling());  // the hidden rows wait
+
+    scroll->SetVerticalNormalizedPosition(0);  // the last rows come into view
+    h.Frames(10);
+    std::vector<int> later;
+    for (size_t i = visibleThree.size(); i < calls.size(); ++i)
+        if (calls[i].second == 0) later.push_back(calls[i].first);
+    EXPECT_EQ(later, (std::vector<int>{7, 8, 9}));
+}
+
+TEST_F(ItemsListTest, NewFillStopsTheRunningOne) {
+    int oldCalls = 0;
+    list->StartFill([](UIObject&, int) {}, [&](UIObject&, int, int) { return ++oldCalls, false; }, nullptr, 4,
+                    false);
+    h.Frames(2);
+    int before = oldCalls;
+    std::vector<int> fast;
+    list->StartFill([&](UIObject&, int i) { fast.push_back(i); }, nullptr, nullptr, 2, false);
+    h.Frames(3);
+    EXPECT_EQ(oldCalls, before);
+    EXPECT_EQ(fast, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(list->IsFilling());
+}
+
+Task CountFrames(std::vector<std::string>& log, int index, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        log.push_back(std::to_string(index) + "." + std::to_string(f));
+        co_await NextFrame{};
+    }
+}
+
+TEST_F(ItemsListTest, ItemTasksRunOneAfterAnother) {
+    std::vector<std::string> log;
+    list->StartFill([](UIObject&, int) {}, nullptr,
+                    [&](UIObject&, int i) { return CountFrames(log, i, 2); }, 3, false);
+    h.Frames(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.0", "0.1", "1.0", "1.1", "2.0", "2.1"}));
+    EXPECT_FALSE(list->IsFilling());
+}
+
+}  // namespace
+}  // namespace steplog
