@@ -98,16 +98,18 @@ void ChartProfile::JLoadChart(const Json& record) {
     unlocked_ = JSU::OptionalBool(&record, "unlocked", false);
 }
 
-void ChartProfile::JLoadResults(const Json& results) {
+void ChartProfile::JLoadResults(const Json& results, bool append) {
     if (!results.IsObject()) {
         LogError("Trying to load results '{0}' from non-object", SaveKey());
         return;
     }
     // The shared record's allResults_ is rebuilt by the caller once the track is read.
-    auto& all = sharedChartProfile_->allResults_;
-    for (const auto& result : mixResults_) all.erase(std::remove(all.begin(), all.end(), result.get()), all.end());
-    mixResults_.clear();
-    mixResults_.reserve(results.size());
+    if (!append) {
+        auto& all = sharedChartProfile_->allResults_;
+        for (const auto& result : mixResults_) all.erase(std::remove(all.begin(), all.end(), result.get()), all.end());
+        mixResults_.clear();
+    }
+    mixResults_.reserve(mixResults_.size() + results.size());
     // Every member is read, also several with the same key (two results in the same minute).
     for (const auto& member : results.Members()) {
         auto result = std::make_unique<Result>(*this);

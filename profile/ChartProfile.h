@@ -60,7 +60,9 @@ public:
     Json JSavedResults(bool fullSave) const;  // results object; null when nothing to write
     static Json JSavedResult(const Result& result);
     void JLoadChart(const Json& record);
-    void JLoadResults(const Json& results);
+    // Replaces the results by those of `results`; `append` adds them instead (a second object under
+    // the same key in one document).
+    void JLoadResults(const Json& results, bool append = false);
 
 private:
     bool changedResults_ = false;

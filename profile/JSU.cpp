@@ -139,7 +139,21 @@ void JSU::AddField(Json& object, std::string name, Json value) {
     Created(object).Add(std::move(name), std::move(value));
 }
 
-std::string JSU::Date_dMyHm(const DateTime& date) { return FormatDateMinutes(date); }
+std::string JSU::Date_dMyHm(const DateTime& date) {
+    // Written for every result of every save, so without the general formatter.
+    auto two = [](char* at, int value) {
+        value = ((value % 100) + 100) % 100;
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+    };
+    std::string text = "dd.MM.yy HH:mm";
+    two(&text[0], date.day);
+    two(&text[3], date.month);
+    two(&text[6], date.year);
+    two(&text[9], date.hour);
+    two(&text[12], date.minute);
+    return text;
+}
 
 std::optional<DateTime> JSU::TryParseDate_dMyHm(std::string_view text) { return ParseDateMinutes(text); }
 

@@ -1,5 +1,8 @@
 #include "profile/TrackProfile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "catalogue/Chart.h"
 #include "catalogue/SharedChart.h"
 #include "catalogue/Track.h"
@@ -102,16 +105,23 @@ void TrackProfile::JLoadCharts(const Json& trackObject) {
 
 void TrackProfile::JLoadResults(const Json& trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
+    // Two charts of one mix with the same text share a key; the results written under it twice
+    // are all kept (under the first of those charts) instead of the second replacing the first.
+    std::vector<const ChartProfile*> read;
     for (const auto& member : trackObject.Members()) {
         Chart* chart = FindChartByKey(member.name);
         if (!chart) continue;
-        GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart).JLoadResults(member.value);
+        ChartProfile& record = GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart);
+        bool again = std::find(read.begin(), read.end(), &record) != read.end();
+        record.JLoadResults(member.value, again);
+        if (!again) read.push_back(&record);
     }
     for (auto& [id, shared] : sharedCharts) shared->RebuildAllResults();
 }
 
 void TrackProfile::JLoad_V1(const Json& trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
+    std::vector<const ChartProfile*> read;
     for (const auto& member : trackObject.Members()) {
         Chart* chart = FindChartByKey(member.name);
         if (!chart) continue;
@@ -121,8 +131,12 @@ void TrackProfile::JLoad_V1(const Json& trackObject) {
             continue;
         }
         shared.JLoadShared_V1(*chart, member.value);
-        if (const Json* results = member.value.Find("results"))
-            shared.GetChartProfileOnLoad(*chart).JLoadResults(*results);
+        if (const Json* results = member.value.Find("results")) {
+            ChartProfile& record = shared.GetChartProfileOnLoad(*chart);
+            bool again = std::find(read.begin(), read.end(), &record) != read.end();
+            record.JLoadResults(*results, again);
+            if (!again) read.push_back(&record);
+        }
     }
     for (auto& [id, shared] : sharedCharts) shared->RebuildAllResults();
 }

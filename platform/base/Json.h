@@ -26,17 +26,18 @@ public:
     using Array = std::vector<Json>;
     using Object = std::vector<JsonMember>;
 
-    Json() = default;  // null
-    Json(std::nullptr_t) {}
-    Json(bool value) : value_(value) {}
-    Json(int value) : value_(static_cast<double>(value)) {}
-    Json(long value) : value_(static_cast<double>(value)) {}
-    Json(long long value) : value_(static_cast<double>(value)) {}
-    Json(unsigned value) : value_(static_cast<double>(value)) {}
-    Json(double value) : value_(value) {}
-    Json(std::string value) : value_(std::move(value)) {}
-    Json(std::string_view value) : value_(std::string(value)) {}
-    Json(const char* value) : value_(std::string(value)) {}
+    // Defined below JsonMember: the value's storage needs the member type complete (clang).
+    Json();  // null
+    Json(std::nullptr_t);
+    Json(bool value);
+    Json(int value);
+    Json(long value);
+    Json(long long value);
+    Json(unsigned value);
+    Json(double value);
+    Json(std::string value);
+    Json(std::string_view value);
+    Json(const char* value);
 
     static Json MakeObject();
     static Json MakeArray();
@@ -90,6 +91,18 @@ struct JsonMember {
     Json value;
     bool operator==(const JsonMember& other) const = default;
 };
+
+inline Json::Json() = default;
+inline Json::Json(std::nullptr_t) {}
+inline Json::Json(bool value) : value_(value) {}
+inline Json::Json(int value) : value_(static_cast<double>(value)) {}
+inline Json::Json(long value) : value_(static_cast<double>(value)) {}
+inline Json::Json(long long value) : value_(static_cast<double>(value)) {}
+inline Json::Json(unsigned value) : value_(static_cast<double>(value)) {}
+inline Json::Json(double value) : value_(value) {}
+inline Json::Json(std::string value) : value_(std::move(value)) {}
+inline Json::Json(std::string_view value) : value_(std::string(value)) {}
+inline Json::Json(const char* value) : value_(std::string(value)) {}
 
 struct JsonReadOptions {
     size_t maxDepth = 200;  // arrays and objects nested deeper fail the read

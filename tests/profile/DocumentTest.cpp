@@ -147,6 +147,19 @@ TEST_F(DocumentTest, ResultsInTheSameMinuteBothSurvive) {
     EXPECT_EQ(WriteJson(loaded->JSaved(true)), text);
 }
 
+TEST_F(DocumentTest, ChartsSharingAKeyKeepAllTheirResults) {
+    Track& beta = *tracklist.FindTrack("T2");
+    Chart& first = (*beta.ChartsInMix(Tracklist::MixByID("Prime")))[0];
+    Chart& second = (*beta.ChartsInMix(Tracklist::MixByID("Prime")))[1];
+    ASSERT_EQ(first.text, second.text);
+    AddResult(first, "01.03.19 10:00");
+    AddResult(second, "02.03.19 10:00");
+    AddResult(second, "03.03.19 10:00");
+    auto loaded = Reloaded({*ReadJson(WriteJson(profile.JSaved(true))).value});
+    EXPECT_EQ(loaded->ResultCount(), 3u);
+    EXPECT_EQ(loaded->FindTrackProfile("T2")->sharedCharts.at(first.shared->ID)->allResults_.size(), 3u);
+}
+
 TEST_F(DocumentTest, BanRolledAndMarks) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
     shared.priority_ = ChartPriority::Ban;

@@ -72,6 +72,8 @@ TEST(JSU, BuildingCreatesObjectsOnlyWhenSomethingIsAdded) {
 TEST(JSU, DatesToTheMinute) {
     DateTime date{2019, 3, 5, 14, 7, 23};
     EXPECT_EQ(JSU::Date_dMyHm(date), "05.03.19 14:07");
+    for (DateTime d : {DateTime::MinValue(), DateTime{1999, 12, 31, 23, 59, 0}, DateTime{2029, 1, 9, 0, 5, 59}})
+        EXPECT_EQ(JSU::Date_dMyHm(d), FormatDateMinutes(d));
     EXPECT_EQ(JSU::TryParseDate_dMyHm("05.03.19 14:07"), (DateTime{2019, 3, 5, 14, 7, 0}));
     EXPECT_EQ(JSU::TryParseDate_dMyHm("01.01.30 00:00")->year, 1930);
     EXPECT_FALSE(JSU::TryParseDate_dMyHm("5.3.19 14:07"));

@@ -19,7 +19,7 @@ namespace steplog::testing {
 // Tracks:
 //  "T1" Alpha (alternative ID "OLD1"): chart 1 S-18 in Prime and XX, chart 2 D-20 in Prime,
 //       chart 3 S-21 locked in XX until "2.00"; chart 1 carries the catalogue tag "IPF-2019.male".
-//  "T2" Beta: chart 1 S-10 in Fiesta2 and Prime.
+//  "T2" Beta: chart 1 S-10 in Fiesta2 and Prime; chart 2 also labelled S-10 in Prime.
 inline constexpr std::string_view kCatalogue = R"({
   "mixes": {
     "Exceed": {"versions": ["1.00"]},
@@ -34,7 +34,7 @@ inline constexpr std::string_view kCatalogue = R"({
            "charts": {"1": {"tags": "IPF-2019.male"}}},
     "T2": {"title": "Beta", "channel": "K-Pop",
            "Fiesta2": {"1": "S-10"},
-           "Prime": {"1": "S-10"}}
+           "Prime": {"1": "S-10", "2": "S-10"}}
   }
 })";
 

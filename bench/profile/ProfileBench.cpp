@@ -1,0 +1,104 @@
+// The large profile is written once into a temporary data folder; every benchmark works on it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "catalogue/Tracklist.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "tools/large-profile/LargeProfileGen.h"
+
+using namespace steplog;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fixture {
+    Tracklist* tracklist = nullptr;
+    fs::path storage;
+    FileEntry mainFile;
+
+    Fixture() {
+        SetLogLevel(LogLevel::Warning);
+        tracklist = &Tracklist::ReplaceInstance(Tracklist::LoadFile(STEPLOG_SAMPLE_CATALOGUE));
+        storage = fs::temp_directory_path() / ("steplog-bench-profile-" + std::to_string(::getpid())) / "Profiles";
+        fs::remove_all(storage);
+        DateTime::SetNow(DateTime{2025, 1, 1, 12, 0, 0});
+        Profile profile(*tracklist, "Large", storage);
+        FillLargeProfile(profile);
+        profile.SaveFull();
+        for (const FileEntry& file : ListFiles(storage)) mainFile = file;
+        // Later saves of the benchmarks go into a generation of their own.
+        DateTime::SetNow(DateTime{2025, 1, 2, 12, 0, 0});
+    }
+    ~Fixture() { fs::remove_all(storage.parent_path()); }
+
+    // A profile as the scan finds it, loaded from its file.
+    std::unique_ptr<Profile> Load() const {
+        auto profile = std::make_unique<Profile>(*tracklist, "Large", storage);
+        profile->HandleFile(std::string_view(mainFile.name).substr(6), mainFile);
+        profile->LoadFromFiles();
+        return profile;
+    }
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// Read, gunzip, parse, build the records and link them into the catalogue.
+void BM_LoadLargeProfile(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        auto profile = f.Load();
+        profile->LinkCharts(true);
+        benchmark::DoNotOptimize(profile.get());
+        state.PauseTiming();
+        bool loaded = profile->isLoaded() && profile->ResultCount() == 20000;
+        if (!loaded) std::fprintf(stderr, "loaded=%d results=%zu file=%s\n", profile->isLoaded(), profile->ResultCount(), f.mainFile.name.c_str());
+        profile.reset();
+        state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("profile did not load");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadLargeProfile)->Unit(benchmark::kMillisecond);
+
+// One chart's priority changes, then the patch with every change since loading is written.
+void BM_PatchSaveAfterOneChange(benchmark::State& state) {
+    Fixture& f = Shared();
+    auto profile = f.Load();
+    profile->LinkCharts(true);
+    SharedChartProfile& record = *profile->tracks().front()->sharedCharts.begin()->second;
+    bool flip = false;
+    for (auto _ : state) {
+        record.priority_ = (flip = !flip) ? ChartPriority::P1 : ChartPriority::P2;
+        record.SetChangedDetails(true);
+        if (!profile->SaveChanges()) state.SkipWithError("patch not saved");
+    }
+    profile->LinkCharts(false);
+}
+BENCHMARK(BM_PatchSaveAfterOneChange)->Unit(benchmark::kMillisecond);
+
+// The whole profile: document, gzip, atomic write.
+void BM_FullSave(benchmark::State& state) {
+    Fixture& f = Shared();
+    auto profile = f.Load();
+    for (auto _ : state) {
+        if (!profile->SaveFull()) state.SkipWithError("full file not saved");
+    }
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
