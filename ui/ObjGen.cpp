@@ -85,7 +85,11 @@ ObjGen& ObjGen::SetDefaultName(std::string name) {
     return *this;
 }
 
-ObjGen ObjGen::parent() const { return ObjGen(*obj->Parent()); }
+ObjGen ObjGen::parent() const {
+    if (UIObject* up = obj->Parent()) return ObjGen(*up);
+    LogError("'{0}' has no parent; the chain goes on with the object itself", obj->Name());
+    return ObjGen(*obj);
+}
 
 LayoutElement& ObjGen::NewHints() {
     le = &obj->AddComponent<LayoutElement>();
