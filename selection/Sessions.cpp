@@ -76,8 +76,8 @@ public:
         }
     }
 
-    int64_t ExpAt(const DateTime& moment) {
-        const int64_t t = moment.TotalSeconds();
+    // EXP at the moment t (seconds); moments must not go back.
+    int64_t ExpAt(int64_t t) {
         while (next_ < events_.size() && events_[next_].seconds < t) {
             const Event& e = events_[next_++];
             Remove(e.chart);
@@ -124,12 +124,32 @@ private:
     std::priority_queue<Expiry, std::vector<Expiry>, std::greater<>> expiries_;
 };
 
-bool ResultsInDateOrder(const SharedChartProfile& chart) {
-    const auto& results = chart.allResults_;
-    for (size_t i = 1; i < results.size(); ++i)
-        if (results[i]->date_ < results[i - 1]->date_) return false;
-    return true;
+// Sessions of results in ascending date order, given the results' dates in seconds.
+std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResults, const std::vector<int64_t>& seconds) {
+    std::vector<Session> sessions;
+    Session s;
+    const int64_t gapSeconds = static_cast<int64_t>(Sessions::SESSION_GAP_HOURS * 3600.0);
+    bool open = false;        // s holds results
+    int64_t lastSeconds = 0;  // date of s's last result
+    for (size_t i = 0; i < sortedResults.size(); ++i) {
+        const Result* r = sortedResults[i];
+        // More than 4 hours after the session's last result (always true for the first result).
+        if (!open || seconds[i] - lastSeconds > gapSeconds) {
+            if (open) {
+                sessions.push_back(std::move(s));
+                s = Session();
+            }
+            s.from = r->date_;
+            open = true;
+        }
+        s.to = r->date_;
+        lastSeconds = seconds[i];
+        s.results.push_back(r);
+    }
+    if (open) sessions.push_back(std::move(s));
+    return sessions;
 }
+
 
 }  // namespace
 
@@ -139,24 +159,10 @@ double Sessions::levelScore(int level) {
 }
 
 std::vector<Session> Sessions::SplitResultsBySessions(const std::vector<const Result*>& sortedResults) {
-    std::vector<Session> sessions;
-    Session s;
-    const DateTime minimum = DateTime::MinValue();
-    const int64_t gapSeconds = static_cast<int64_t>(SESSION_GAP_HOURS * 3600.0);
-    for (const Result* r : sortedResults) {
-        // More than 4 hours after the session's last result (always true for the first result).
-        if (r->date_.TotalSeconds() - s.to.TotalSeconds() > gapSeconds) {
-            if (!(s.to == minimum)) {
-                sessions.push_back(std::move(s));
-                s = Session();
-            }
-            s.from = r->date_;
-        }
-        s.to = r->date_;
-        s.results.push_back(r);
-    }
-    if (!(s.to == minimum)) sessions.push_back(std::move(s));
-    return sessions;
+    std::vector<int64_t> seconds;
+    seconds.reserve(sortedResults.size());
+    for (const Result* r : sortedResults) seconds.push_back(r->date_.TotalSeconds());
+    return SplitBySeconds(sortedResults, seconds);
 }
 
 double Sessions::ChartMasteringScore(const SharedChartProfile& chart, int level, const DateTime& onDate) {
@@ -211,46 +217,48 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
     LogInfo("Grabbed {1} charts with results in {0} sec", ThreeDecimals(SecondsSince(step)), view.charts.size());
 
     step = Clock::now();
+    // Each result's date in seconds is taken once; the sweep below relies on every chart's results
+    // being in date order (as the records keep them) and the plain scan is used otherwise.
     bool inDateOrder = true;
+    std::vector<std::pair<int64_t, const Result*>> keyed;
     for (const ChartEntry& entry : view.charts) {
-        for (const Result* result : entry.profile->allResults_) view.results.push_back(result);
-        inDateOrder = inDateOrder && ResultsInDateOrder(*entry.profile);
+        int64_t previous = INT64_MIN;
+        for (const Result* result : entry.profile->allResults_) {
+            int64_t seconds = result->date_.TotalSeconds();
+            inDateOrder = inDateOrder && seconds >= previous;
+            previous = seconds;
+            keyed.emplace_back(seconds, result);
+        }
     }
-    LogInfo("Extracted {1} results from {2} charts in {0} sec", ThreeDecimals(SecondsSince(step)),
-            view.results.size(), view.charts.size());
+    LogInfo("Extracted {1} results from {2} charts in {0} sec", ThreeDecimals(SecondsSince(step)), keyed.size(),
+            view.charts.size());
 
     step = Clock::now();
-    std::vector<std::pair<int64_t, const Result*>> keyed;
-    keyed.reserve(view.results.size());
-    for (const Result* result : view.results) keyed.emplace_back(result->date_.TotalSeconds(), result);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int64_t> resultSeconds;
     resultSeconds.reserve(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        view.results[i] = keyed[i].second;
-        resultSeconds.push_back(keyed[i].first);
+    view.results.reserve(keyed.size());
+    for (const auto& [seconds, result] : keyed) {
+        view.results.push_back(result);
+        resultSeconds.push_back(seconds);
     }
     LogInfo("Sorted {1} results in {0} sec", ThreeDecimals(SecondsSince(step)), view.results.size());
 
     step = Clock::now();
-    std::vector<Session> sessions = SplitResultsBySessions(view.results);
+    std::vector<Session> sessions = SplitBySeconds(view.results, resultSeconds);
     LogInfo("Splitted {1} results in {2} sessions in {0} sec", ThreeDecimals(SecondsSince(step)), view.results.size(),
             sessions.size());
 
     step = Clock::now();
-    // The sweep relies on each chart's results being in date order (as records keep them); the
-    // plain scan is used otherwise.
     ExpSweep sweep(view.charts, resultSeconds, view.results);
     for (size_t i = 0; i < sessions.size(); ++i) {
         Session& s = sessions[i];
-        DateTime before = s.from.AddMinutes(-1);
-        DateTime after = s.to.AddMinutes(1);
         if (inDateOrder) {
-            s.scoreFrom = sweep.ExpAt(before);
-            s.scoreTo = sweep.ExpAt(after);
+            s.scoreFrom = sweep.ExpAt(s.from.TotalSeconds() - 60);
+            s.scoreTo = sweep.ExpAt(s.to.TotalSeconds() + 60);
         } else {
-            s.scoreFrom = TracklistMasteringScore(view.charts, before);
-            s.scoreTo = TracklistMasteringScore(view.charts, after);
+            s.scoreFrom = TracklistMasteringScore(view.charts, s.from.AddMinutes(-1));
+            s.scoreTo = TracklistMasteringScore(view.charts, s.to.AddMinutes(1));
         }
         if (i > 0) {
             s.prevTo = sessions[i - 1].to;
