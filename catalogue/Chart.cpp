@@ -7,6 +7,8 @@
 
 namespace steplog {
 
+Chart::Chart() = default;
+
 Chart Chart::Parse(SharedChart& sharedChart, int mixT, const Json& value, const Mix* mix, const std::string& trackBpm,
                    std::vector<std::string>* problems) {
     Chart chart;

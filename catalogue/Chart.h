@@ -20,6 +20,10 @@ class Chart {
 public:
     static constexpr int NOT_UNLOCKED_VERSION = INT_MAX;  // unlockVersionIndex when not given
 
+    // Out of line on purpose: a chart made with Chart() is then not zero-filled before its members
+    // are initialised (the loader makes about ten thousand of them).
+    Chart();
+
     // Reads one chart value of the mix mixT (a text, or an object with "text", "bpm", "fromVer",
     // "unlockDescr", "unlockVer", "levelNum", "isUCS"). `mix` gives the version names (none: every
     // version name reads as -1); trackBpm is the default tempo. Format problems are logged and
