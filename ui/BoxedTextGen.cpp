@@ -14,6 +14,8 @@ BoxedTextGen ObjGen::MakeBoxedText(std::string_view styleDescr) {
     return BoxedTextGen(*this, TextStyle::ByDescrOrDefault(styleDescr));
 }
 
-BoxedTextGen ObjGen::MakeBoxedText(const TextStyle& style) { return BoxedTextGen(*this, style); }
+BoxedTextGen ObjGen::MakeBoxedText(const TextStyle& style) {
+    return BoxedTextGen(*this, style);
+}
 
 }  // namespace steplog

@@ -2,7 +2,9 @@
 
 namespace steplog {
 
-ButtonGen::ButtonGen(const ObjGen& objGen) : ObjGen(objGen) { c = &obj->AddComponent<Button>(); }
+ButtonGen::ButtonGen(const ObjGen& objGen) : ObjGen(objGen) {
+    c = &obj->AddComponent<Button>();
+}
 
 RoundedButtonGen::RoundedButtonGen(const ObjGen& objGen, float r)
     : ButtonGen(objGen), image(ObjGen(*this).MakeRoundedRectR(r, 1)) {
@@ -13,11 +15,13 @@ RoundedButtonGen::RoundedButtonGen(const ObjGen& objGen, float r)
 TextButtonGen::TextButtonGen(const ObjGen& objGen, float r)
     : RoundedButtonGen(objGen, r), label((*this)("label", Pos::Full()).MakeLabel(true)) {}
 
-ImageSmallTextButtonGen::ImageSmallTextButtonGen(const ObjGen& objGen, float r) : RoundedButtonGen(objGen, r) {}
+ImageSmallTextButtonGen::ImageSmallTextButtonGen(const ObjGen& objGen, float r)
+    : RoundedButtonGen(objGen, r) {}
 
-RoundedShadowedTextButton::RoundedShadowedTextButton(const ObjGen& node, std::string text, std::string_view textStyle)
+RoundedShadowedTextButton::RoundedShadowedTextButton(const ObjGen& node, std::string text,
+                                                     std::string_view textStyle)
     : ButtonGen(node),
-      shadow((*this)("shadow", 2, -0.5, U, 1, -1.5).MakeRoundedRectR(99, 3)),
+      shadow((*this)("shadow", 2, -0.5, Unset, 1, -1.5).MakeRoundedRectR(99, 3)),
       image((*this)("image", Pos::Full()).MakeRoundedRectR(99, 1)),
       label((*this)("label", 16, 16).MakeLabel(textStyle, true)) {
     shadow.Color("#00000080");
@@ -26,7 +30,9 @@ RoundedShadowedTextButton::RoundedShadowedTextButton(const ObjGen& node, std::st
     label.Text(std::move(text));
 }
 
-ButtonGen ObjGen::MakeButton() { return ButtonGen(*this); }
+ButtonGen ObjGen::MakeButton() {
+    return ButtonGen(*this);
+}
 
 ButtonGen ObjGen::MakeInvisibleButton() {
     ImageGen face = MakeImage();
@@ -36,7 +42,9 @@ ButtonGen ObjGen::MakeInvisibleButton() {
     return button;
 }
 
-RoundedButtonGen ObjGen::MakeRoundedButton(float r) { return RoundedButtonGen(*this, r); }
+RoundedButtonGen ObjGen::MakeRoundedButton(float r) {
+    return RoundedButtonGen(*this, r);
+}
 
 TextButtonGen ObjGen::MakeTextButton(std::string text, std::string_view styleDescr) {
     TextButtonGen button(*this, 4);
@@ -44,6 +52,8 @@ TextButtonGen ObjGen::MakeTextButton(std::string text, std::string_view styleDes
     return button;
 }
 
-TextButtonGen ObjGen::MakeTextButton() { return MakeTextButton(obj->Name(), "button"); }
+TextButtonGen ObjGen::MakeTextButton() {
+    return MakeTextButton(obj->Name(), "button");
+}
 
 }  // namespace steplog

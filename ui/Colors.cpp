@@ -8,11 +8,15 @@
 namespace steplog {
 namespace {
 
-uint8_t Byte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
-Color32 ToColor32(const Color& color) { return {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}; }
+Color32 ToColor32(const Color& color) {
+    return {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+}
 
 Color ToColor(Color32 color) {
     return {static_cast<float>(color.r) / 255.0f, static_cast<float>(color.g) / 255.0f,

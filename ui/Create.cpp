@@ -24,13 +24,13 @@ UIObject* TemplatesContainer() {
 void BuildDialogTemplate(UIObject& templates) {
     ObjGen block = ObjGen(templates).AddObj(Create::kDialogTemplate);
     block.MakeDialogPanel(true, true);
-    ObjGen frame = block("frame", 8, 8, U, 120, 120);
+    ObjGen frame = block("frame", 8, 8, Unset, 120, 120);
     frame.MakeRoundedRectR(12, 1).Color("#FFFFFF");
-    ObjGen headerFrame = frame("header frame", 0, 0, U, 0, U, 48);
-    ObjGen header = headerFrame("header", 16, 16, U, 0, 0);
+    ObjGen headerFrame = frame("header frame", 0, 0, Unset, 0, Unset, 48);
+    ObjGen header = headerFrame("header", 16, 16, Unset, 0, 0);
     header("title", Pos::Full()).MakeLabel("bold.20", true).MiddleLeft().Text("");
-    frame("header line", 12, 12, U, 48, U, 1).MakeImage().Color("#E0E0E0");
-    frame("content", 12, 12, U, 56, 12);
+    frame("header line", 12, 12, Unset, 48, Unset, 1).MakeImage().Color("#E0E0E0");
+    frame("content", 12, 12, Unset, 56, 12);
 }
 
 }  // namespace
@@ -42,19 +42,19 @@ void Create::CreateDurationCirclesIcon(ObjGen rootNode, int number) {
     if (number > 4) number = 4;
     int a = 12 / number;
     double width = a * (number - 1) + 8 * number + 6;
-    ObjGen bg = rootNode("bg", U, U, width, U, U, 10);
+    ObjGen bg = rootNode("bg", Unset, Unset, width, Unset, Unset, 10);
     for (int k = number - 1; k >= 0; --k) {
-        bg(".", 3 + k * (a + 8), U, 8, 1, U, 8).MakeRoundedRectR(4, 0.5f).Color(iconColor).Border(0);
+        bg(".", 3 + k * (a + 8), Unset, 8, 1, Unset, 8).MakeRoundedRectR(4, 0.5f).Color(iconColor).Border(0);
     }
 }
 
 ImageSmallTextToggleGen Create::MakeImageSmallTextToggle(ToggleItemGen& item, std::string smallText,
-                                                         std::string_view smallTextStyleDescr, float rL, float rR,
-                                                         float labelH) {
+                                                         std::string_view smallTextStyleDescr, float rL,
+                                                         float rR, float labelH) {
     SetItemRadii(item, rL, rR, rL, rR);
     ImageSmallTextToggleGen toggle(item);
-    toggle.main = item("image", U, U, U, U, labelH);
-    toggle.label = item("label", 2, 2, U, U, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
+    toggle.main = item("image", Unset, Unset, Unset, Unset, labelH);
+    toggle.label = item("label", 2, 2, Unset, Unset, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
     toggle.label.Text(std::move(smallText));
     return toggle;
 }
@@ -62,8 +62,8 @@ ImageSmallTextToggleGen Create::MakeImageSmallTextToggle(ToggleItemGen& item, st
 ImageSmallTextButtonGen Create::MakeImageSmallTextButton(ObjGen node, std::string smallText,
                                                          std::string_view smallTextStyleDescr, float labelH) {
     ImageSmallTextButtonGen button(node, 4);
-    button.main = button("image", U, U, U, U, labelH);
-    button.label = button("label", 2, 2, U, U, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
+    button.main = button("image", Unset, Unset, Unset, Unset, labelH);
+    button.label = button("label", 2, 2, Unset, Unset, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
     button.label.Text(std::move(smallText));
     return button;
 }
@@ -72,16 +72,18 @@ ToggleItemGen& Create::MakeBigSmallTextButton(ToggleItemGen& item, std::string b
                                               std::string_view bigTextStyleDescr, std::string smallText,
                                               std::string_view smallTextStyleDescr, float rL, float rR) {
     SetItemRadii(item, rL, rR, rL, rR);
-    TextGen big = item("label", U, U, U, U, 14).MakeLabel(bigTextStyleDescr, true);
+    TextGen big = item("label", Unset, Unset, Unset, Unset, 14).MakeLabel(bigTextStyleDescr, true);
     big.Text(std::move(bigText));
     big.textC->SetAlignByGeometry(true);
-    item("details", 2, 2, U, U, 0, 18).MakeLabel(smallTextStyleDescr, true).Text(std::move(smallText));
+    item("details", 2, 2, Unset, Unset, 0, 18)
+        .MakeLabel(smallTextStyleDescr, true)
+        .Text(std::move(smallText));
     return item;
 }
 
 void Create::MakeDurationAndModeSwitchBar(ObjGen node, ToggleSwitcherGroup*& durationSwitcherGroup,
                                           ToggleSwitcherGroup*& modeSwitcherGroup) {
-    node("background", 1, 1, U, 0.5, 0.5).MakeRoundedRectR(4, 1).Color("#8F8F8F");
+    node("background", 1, 1, Unset, 0.5, 0.5).MakeRoundedRectR(4, 1).Color("#8F8F8F");
 
     struct DurationItem {
         const char* tag;
@@ -95,20 +97,21 @@ void Create::MakeDurationAndModeSwitchBar(ObjGen node, ToggleSwitcherGroup*& dur
         {"Remix", "remix", 3, 1, 1},
         {"Full", "full", 4, 1, 6},
     };
-    ObjGen durationNode = node("Duration  switcher group", 3, 3, U, 3, 3);
+    ObjGen durationNode = node("Duration  switcher group", 3, 3, Unset, 3, 3);
     durationNode.Anchor(NAN, 0.666);
     durationNode.MakeHorizontalGroup(true, true, true, true).Spacing(2);
     ToggleSwitcherGroupGen durations = durationNode.MakeToggleSwitcherGroup(true);
     durations.Get(durationSwitcherGroup);
     for (const DurationItem& d : kDurations) {
         durations.Add(d.tag, [&](ToggleItemGen& item) {
-            ImageSmallTextToggleGen toggle = MakeImageSmallTextToggle(item, d.caption, "normal.14", d.rL, d.rR, 14);
+            ImageSmallTextToggleGen toggle =
+                MakeImageSmallTextToggle(item, d.caption, "normal.14", d.rL, d.rR, 14);
             CreateDurationCirclesIcon(toggle.main, d.dots);
         });
     }
     durations.SwitchOff(true);
 
-    ObjGen modeNode = node("Mode  switcher group", 3, 3, U, 3, 3);
+    ObjGen modeNode = node("Mode  switcher group", 3, 3, Unset, 3, 3);
     modeNode.Anchor(0.666);
     modeNode.MakeHorizontalGroup(true, true, true, true).Spacing(2);
     ToggleSwitcherGroupGen modes = modeNode.MakeToggleSwitcherGroup(true);
@@ -129,12 +132,12 @@ void Create::CreateDurationAndModeSwitchBar(ObjGen parent, ToggleSwitcherGroup*&
     MakeDurationAndModeSwitchBar(bar, durationSwitcherGroup, modeSwitcherGroup);
 }
 
-ToggleItemGen& Create::MakeMixSelectionToggle(ToggleItemGen& item, std::string_view bannerPath, std::string text,
-                                              bool first, bool last) {
+ToggleItemGen& Create::MakeMixSelectionToggle(ToggleItemGen& item, std::string_view bannerPath,
+                                              std::string text, bool first, bool last) {
     float top = first ? 6 : 1;
     float bottom = last && !first ? 6 : 1;
     SetItemRadii(item, top, top, bottom, bottom);
-    ObjGen banner = text == "XX" ? item("banner", 2, U, 87, 2, 3) : item("banner", 0, U, 92, 0, 0);
+    ObjGen banner = text == "XX" ? item("banner", 2, Unset, 87, 2, 3) : item("banner", 0, Unset, 92, 0, 0);
     banner.MakeImage(bannerPath, "#FFFFFFC0");
     item("label", 100, 10).MakeLabel("normal.32", true).MiddleLeft().Text(std::move(text));
     return item;

@@ -33,17 +33,19 @@ public:
 
     // --- Icon-with-caption buttons and toggles
     static ImageSmallTextButtonGen MakeImageSmallTextButton(ObjGen node, std::string smallText,
-                                                            std::string_view smallTextStyleDescr, float labelH = 14);
+                                                            std::string_view smallTextStyleDescr,
+                                                            float labelH = 14);
     static ImageSmallTextToggleGen MakeImageSmallTextToggle(ToggleItemGen& item, std::string smallText,
-                                                            std::string_view smallTextStyleDescr, float rL = 1,
-                                                            float rR = 1, float labelH = 14);
+                                                            std::string_view smallTextStyleDescr,
+                                                            float rL = 1, float rR = 1, float labelH = 14);
     static ToggleItemGen& MakeBigSmallTextButton(ToggleItemGen& item, std::string bigText,
                                                  std::string_view bigTextStyleDescr, std::string smallText,
-                                                 std::string_view smallTextStyleDescr, float rL = 1, float rR = 1);
+                                                 std::string_view smallTextStyleDescr, float rL = 1,
+                                                 float rR = 1);
     // A mix row: banner picture at the left, the mix name in large text. `text` "XX" gets the
     // inset banner of that mix.
-    static ToggleItemGen& MakeMixSelectionToggle(ToggleItemGen& item, std::string_view bannerPath, std::string text,
-                                                 bool first = false, bool last = false);
+    static ToggleItemGen& MakeMixSelectionToggle(ToggleItemGen& item, std::string_view bannerPath,
+                                                 std::string text, bool first = false, bool last = false);
 
     // --- UI root
     static ObjGen PanelCreationTarget();

@@ -24,7 +24,7 @@ TextGen Caption(ObjGen column, const std::string& text) {
 // A column with 8-unit margins that stacks the page's examples from the top.
 VerticalGroupGen Column(ObjGen page) {
     page.MakeImage().Color(kBackground);
-    ObjGen column = page("column", 8, 8, U, 8, 8);
+    ObjGen column = page("column", 8, 8, Unset, 8, 8);
     VerticalGroupGen group = column.MakeVerticalGroup(true, true, true, false);
     group.Spacing(8).UpperCenter();
     return group;
@@ -45,7 +45,8 @@ void SwitchBarPage(ObjGen page) {
     range.c->UpdateChartsSlider(10, 12, 9, 13);
     LevelRangeSelector* selector = range.c;
     range.onLevelSelected().Do([selector](LevelPair p) {
-        selector->UpdateChartsSlider(p.Item1, p.Item2, p.Item1 - 1, p.Item2 < 28 ? p.Item2 + 1 : kNoHigherLevel);
+        selector->UpdateChartsSlider(p.Item1, p.Item2, p.Item1 - 1,
+                                     p.Item2 < 28 ? p.Item2 + 1 : kNoHigherLevel);
     });
 
     Caption(column, "Level range at the lowest level");
@@ -62,13 +63,13 @@ void ButtonsPage(ObjGen page) {
 
     Caption(column, "Shadowed pill");
     ObjGen pillRow = Row(column, "pill row", 48);
-    RoundedShadowedTextButton(pillRow("Add result", 60, 60, U, 2, 4), "Add result");
+    RoundedShadowedTextButton(pillRow("Add result", 60, 60, Unset, 2, 4), "Add result");
 
     Caption(column, "Icon buttons");
     HorizontalGroupGen icons = Row(column, "icon buttons", 64).MakeHorizontalGroup().Spacing(8);
     for (const char* name : {"camera", "gallery", "notes"}) {
         ImageSmallTextButtonGen button = Create::MakeImageSmallTextButton(icons(name), name, "normal.14");
-        button.main("icon", U, U, 24, U, U, 24).MakeRoundedRectR(12).Color("#606060");
+        button.main("icon", Unset, Unset, 24, Unset, Unset, 24).MakeRoundedRectR(12).Color("#606060");
     }
 
     Caption(column, "Independent toggles");
@@ -79,9 +80,11 @@ void ButtonsPage(ObjGen page) {
     for (int i = 0; i < 3; ++i) {
         independent.Add(marks[i], [&](ToggleItemGen& item) {
             Create::MakeImageSmallTextToggle(item, marks[i], "normal.14", i == 0 ? 6 : 1, i == 2 ? 6 : 1)
-                .main("dot", U, U, 16, U, U, 16)
+                .main("dot", Unset, Unset, 16, Unset, Unset, 16)
                 .MakeRoundedRectR(8)
-                .Color(i == 0 ? "#D2553A" : i == 1 ? "#9D8848" : "#2E9E4A");
+                .Color(i == 0   ? "#D2553A"
+                       : i == 1 ? "#9D8848"
+                                : "#2E9E4A");
         });
     }
     independent.toggleSwitcherGroupC->Switchers()[2]->Switch(true);
@@ -116,7 +119,7 @@ void InputsPage(ObjGen page) {
     Caption(column, "Text styles");
     ObjGen card = Row(column, "styles", 5 * 30 + 16);
     card.MakeRoundedRectR(4).Color("#FFFFFF");
-    VerticalGroupGen lines = card("lines", 12, 12, U, 8, 8).MakeVerticalGroup(true, true, true, false);
+    VerticalGroupGen lines = card("lines", 12, 12, Unset, 8, 8).MakeVerticalGroup(true, true, true, false);
     const char* styles[] = {"normal.24", "bold.18", "blackBold.18", ".16.i", "normal.14.#2E9E4A"};
     for (const char* style : styles) Row(lines, style, 30).MakeLabel(style).Text(style).MiddleLeft();
 }
@@ -153,7 +156,8 @@ public:
             [](UIObject& item, int i, int) {
                 item.Find("details")->GetComponent<Text>()->SetText(
                     "S" + std::to_string(10 + i % 14) + "  last " + std::to_string(900000 - i * 731));
-                item.Find("banner")->GetComponent<Image>()->SetSprite(Resources::LoadSprite("Banners/00_placeholder"));
+                item.Find("banner")->GetComponent<Image>()->SetSprite(
+                    Resources::LoadSprite("Banners/00_placeholder"));
                 item.Find("level/text")->GetComponent<Text>()->SetText(std::to_string(10 + i % 14));
                 return true;
             },
@@ -165,21 +169,21 @@ public:
 // banner and figures for the rows on screen.
 void ItemsListPage(ObjGen page) {
     page.MakeImage().Color(kBackground);
-    ObjGen view = page("list", 8, 8, U, 8, 8);
+    ObjGen view = page("list", 8, 8, Unset, 8, 8);
     view.AddComp<RectMask>();
     view.MakeImage().A(0);
     ScrollView* scroll = &view.AddComponent<ScrollView>();
-    ObjGen content = view("content", 0, 0, U, 0, U, 0);
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
     content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
     scroll->SetContent(content.obj);
     scroll->SetViewport(view.obj);
 
     ObjGen row = content("row").ItemHeight(72);
     row.MakeRoundedRectR(4).Color("#CFEFD6");
-    row("banner", 4, U, 92, 4, 4).MakeImage().Color("#8F8F8F");
-    row("title", 104, 64, U, 6, U, 24).MakeLabel("bold.18").MiddleLeft();
-    row("details", 104, 64, U, U, 6, 20).MakeLabel("normal.14").MiddleLeft();
-    row("level", U, 8, 48, 8, 8).MakeBoxedText("bold.22").Color("#FFFFFF");
+    row("banner", 4, Unset, 92, 4, 4).MakeImage().Color("#8F8F8F");
+    row("title", 104, 64, Unset, 6, Unset, 24).MakeLabel("bold.18").MiddleLeft();
+    row("details", 104, 64, Unset, Unset, 6, 20).MakeLabel("normal.14").MiddleLeft();
+    row("level", Unset, 8, 48, 8, 8).MakeBoxedText("bold.22").Color("#FFFFFF");
 
     auto* list = &view.AddComponent<ItemsList>();
     list->content = content.obj;
@@ -190,12 +194,17 @@ void ItemsListPage(ObjGen page) {
 
 void DialogPage(ObjGen page) {
     page.MakeImage().Color(kBackground);
-    page("behind", 8, 8, U, 8, U, 52).MakeLabel("bold.18").Text("Tracklist").Color("#F2F2F2");
-    PopupPanelGen dialog = Create::MakeCloseableDialogPanel("Delete result", Pos(16, 16, U, 260, 300), "Delete result");
+    page("behind", 8, 8, Unset, 8, Unset, 52).MakeLabel("bold.18").Text("Tracklist").Color("#F2F2F2");
+    PopupPanelGen dialog =
+        Create::MakeCloseableDialogPanel("Delete result", Pos(16, 16, Unset, 260, 300), "Delete result");
     dialog.obj->SetParent(page.obj);
     ObjGen body = dialog.content;
-    body("message", 0, 0, U, 0, 56).MakeLabel("normal.18").Text("Delete the result of 12.03.26 18:40?").UpperLeft();
-    HorizontalGroupGen actions = body("actions", 0, 0, U, U, 0, 44).MakeHorizontalGroup(true, true, false, true);
+    body("message", 0, 0, Unset, 0, 56)
+        .MakeLabel("normal.18")
+        .Text("Delete the result of 12.03.26 18:40?")
+        .UpperLeft();
+    HorizontalGroupGen actions =
+        body("actions", 0, 0, Unset, Unset, 0, 44).MakeHorizontalGroup(true, true, false, true);
     actions.Spacing(8).MidR();
     actions("Cancel").ItemWidth(100).MakeTextButton("Cancel", "normal.18").image.Color("#EEEEEE");
     actions("Delete").ItemWidth(100).MakeTextButton("Delete", "button").image.Color("#FFE3DC");
@@ -205,8 +214,8 @@ void DialogPage(ObjGen page) {
 
 std::vector<ToolkitGalleryPage> ToolkitGalleryPages() {
     return {
-        {"Switch bar", SwitchBarPage},   {"Buttons and toggles", ButtonsPage}, {"Inputs and text", InputsPage},
-        {"Mix list", MixListPage},       {"Items list", ItemsListPage},        {"Dialog", DialogPage},
+        {"Switch bar", SwitchBarPage}, {"Buttons and toggles", ButtonsPage}, {"Inputs and text", InputsPage},
+        {"Mix list", MixListPage},     {"Items list", ItemsListPage},        {"Dialog", DialogPage},
     };
 }
 

@@ -27,7 +27,8 @@ ContentSizeFitter& FitterOf(UIObject& object) {
 
 }  // namespace
 
-HorizontalGroupGen::HorizontalGroupGen(const ObjGen& objGen, bool cw, bool ch, bool fw, bool fh) : ObjGen(objGen) {
+HorizontalGroupGen::HorizontalGroupGen(const ObjGen& objGen, bool cw, bool ch, bool fw, bool fh)
+    : ObjGen(objGen) {
     c = &obj->AddComponent<HorizontalLayoutGroup>();
     SetupGroup(*c, SupposedAnchor(), cw, ch, fw, fh);
 }
@@ -52,7 +53,8 @@ HorizontalGroupGen& HorizontalGroupGen::Fit() {
     return *this;
 }
 
-VerticalGroupGen::VerticalGroupGen(const ObjGen& objGen, bool cw, bool ch, bool fw, bool fh) : ObjGen(objGen) {
+VerticalGroupGen::VerticalGroupGen(const ObjGen& objGen, bool cw, bool ch, bool fw, bool fh)
+    : ObjGen(objGen) {
     c = &obj->AddComponent<VerticalLayoutGroup>();
     SetupGroup(*c, SupposedAnchor(), cw, ch, fw, fh);
 }
@@ -113,8 +115,12 @@ VerticalGroupGen ObjGen::MakeVerticalGroup(bool cw, bool ch, bool fw, bool fh) {
     return VerticalGroupGen(*this, cw, ch, fw, fh);
 }
 
-AspectRatioFitterGen ObjGen::MakeAspectRatioFitter() { return AspectRatioFitterGen(*this); }
+AspectRatioFitterGen ObjGen::MakeAspectRatioFitter() {
+    return AspectRatioFitterGen(*this);
+}
 
-ContentSizeFitterGen ObjGen::MakeContentSizeFitter() { return ContentSizeFitterGen(*this); }
+ContentSizeFitterGen ObjGen::MakeContentSizeFitter() {
+    return ContentSizeFitterGen(*this);
+}
 
 }  // namespace steplog

@@ -68,8 +68,12 @@ public:
         out = c;
         return *this;
     }
-    AspectRatioFitterGen& WidthControlsHeight() { return Mode(AspectRatioFitter::AspectMode::WidthControlsHeight); }
-    AspectRatioFitterGen& HeightControlsWidth() { return Mode(AspectRatioFitter::AspectMode::HeightControlsWidth); }
+    AspectRatioFitterGen& WidthControlsHeight() {
+        return Mode(AspectRatioFitter::AspectMode::WidthControlsHeight);
+    }
+    AspectRatioFitterGen& HeightControlsWidth() {
+        return Mode(AspectRatioFitter::AspectMode::HeightControlsWidth);
+    }
     AspectRatioFitterGen& FitInParent() { return Mode(AspectRatioFitter::AspectMode::FitInParent); }
     AspectRatioFitterGen& EnvelopeParent() { return Mode(AspectRatioFitter::AspectMode::EnvelopeParent); }
     AspectRatioFitterGen& Ratio(float ratio);

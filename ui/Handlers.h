@@ -25,8 +25,10 @@ public:
 
     explicit operator bool() const { return plain_ || widget_; }
     void Add(std::function<void(A...)> listener) const {
-        if (plain_) plain_->Add(std::move(listener));
-        else if (widget_) widget_->AddListener(std::move(listener));
+        if (plain_)
+            plain_->Add(std::move(listener));
+        else if (widget_)
+            widget_->AddListener(std::move(listener));
     }
 
 private:

@@ -42,7 +42,9 @@ ImageGen& ImageGen::Color(std::string_view colorText) {
     return *this;
 }
 
-ImageGen& ImageGen::A(int alphaByte) { return A(std::clamp(alphaByte, 0, 255) / 255.0); }
+ImageGen& ImageGen::A(int alphaByte) {
+    return A(std::clamp(alphaByte, 0, 255) / 255.0);
+}
 
 ImageGen& ImageGen::A(double alpha) {
     detail::SetGraphicAlpha(*imageC, alpha);
@@ -104,7 +106,9 @@ ProceduralImageGen& ProceduralImageGen::Color(std::string_view colorText) {
     return *this;
 }
 
-ProceduralImageGen& ProceduralImageGen::A(int alphaByte) { return A(std::clamp(alphaByte, 0, 255) / 255.0); }
+ProceduralImageGen& ProceduralImageGen::A(int alphaByte) {
+    return A(std::clamp(alphaByte, 0, 255) / 255.0);
+}
 
 ProceduralImageGen& ProceduralImageGen::A(double alpha) {
     detail::SetGraphicAlpha(*imageC, alpha);
@@ -113,7 +117,9 @@ ProceduralImageGen& ProceduralImageGen::A(double alpha) {
 
 // --- Factories
 
-ImageGen ObjGen::MakeImage() { return ImageGen(*this); }
+ImageGen ObjGen::MakeImage() {
+    return ImageGen(*this);
+}
 
 ImageGen ObjGen::MakeImage(SpritePtr sprite) {
     ImageGen image(*this);

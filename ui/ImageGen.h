@@ -54,7 +54,9 @@ public:
     ProceduralImageGen& FallOff(float distance);
     ProceduralImageGen& Color(Color32 color);
     ProceduralImageGen& Color(uint8_t r, uint8_t g, uint8_t b) { return Color(Color32(r, g, b, 255)); }
-    ProceduralImageGen& Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Color(Color32(r, g, b, a)); }
+    ProceduralImageGen& Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return Color(Color32(r, g, b, a));
+    }
     ProceduralImageGen& Color(std::string_view colorText);
     ProceduralImageGen& A(int alphaByte);
     ProceduralImageGen& A(double alpha);

@@ -4,14 +4,14 @@
 
 namespace steplog {
 
-InputFieldGen::InputFieldGen(const ObjGen& objGen, std::string_view textStyle, std::string_view placeholderStyle,
-                             bool rounded)
+InputFieldGen::InputFieldGen(const ObjGen& objGen, std::string_view textStyle,
+                             std::string_view placeholderStyle, bool rounded)
     : ObjGen(objGen) {
     ProceduralImageGen face = MakeRoundedRectR(rounded ? 99 : 4, 1);
     double inset = rounded ? 12 : 5;
-    placeholder = (*this)("placeholder", inset, inset, U, 2, 2).MakeLabel(placeholderStyle, true);
+    placeholder = (*this)("placeholder", inset, inset, Unset, 2, 2).MakeLabel(placeholderStyle, true);
     placeholder.Text("Enter text...").Italic().MiddleLeft();
-    text = (*this)("text", inset, inset, U, 2, 2).MakeLabel(textStyle, false);
+    text = (*this)("text", inset, inset, Unset, 2, 2).MakeLabel(textStyle, false);
     text.Text("").MiddleLeft();
     c = &obj->AddComponent<InputField>();
     RR::SetDefaultColorTransitionValues(*c);
@@ -41,7 +41,8 @@ InputFieldGen ObjGen::MakeInputField(std::string_view textStyleDescr, std::strin
     return InputFieldGen(*this, textStyleDescr, placeholderStyleDescr, rounded);
 }
 
-InputFieldGen ObjGen::MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr, bool rounded) {
+InputFieldGen ObjGen::MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr,
+                                     bool rounded) {
     return InputFieldGen(*this, textStyleDescr, placeholderStyleDescr, rounded);
 }
 

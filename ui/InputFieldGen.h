@@ -14,7 +14,8 @@ namespace steplog {
 
 class InputFieldGen : public ObjGen {
 public:
-    InputFieldGen(const ObjGen& objGen, std::string_view textStyle, std::string_view placeholderStyle, bool rounded);
+    InputFieldGen(const ObjGen& objGen, std::string_view textStyle, std::string_view placeholderStyle,
+                  bool rounded);
 
     InputField* c = nullptr;
     TextGen text;

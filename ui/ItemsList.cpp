@@ -35,8 +35,10 @@ std::vector<UIObject*> ItemsList::SetupObjects(int count, bool resetPosition) {
         UIObject* child = content->Child(i);
         bool visible = i < static_cast<size_t>(count);
         child->SetActive(visible);
-        if (visible) shown.push_back(child);
-        else child->SetName("-");
+        if (visible)
+            shown.push_back(child);
+        else
+            child->SetName("-");
     }
     if (resetPosition) ScrollToTop();
     return shown;
@@ -53,9 +55,13 @@ void ItemsList::StartFill(ObjectSetupDelegate fastSetup, ObjectLongSetupDelegate
     Scheduler::Instance().StartTask(Fill(), kFillTaskName, &Object());
 }
 
-void ItemsList::StopFill() { Scheduler::Instance().StopTask(&Object(), kFillTaskName); }
+void ItemsList::StopFill() {
+    Scheduler::Instance().StopTask(&Object(), kFillTaskName);
+}
 
-bool ItemsList::IsFilling() const { return Scheduler::Instance().IsRunning(&Object(), kFillTaskName); }
+bool ItemsList::IsFilling() const {
+    return Scheduler::Instance().IsRunning(&Object(), kFillTaskName);
+}
 
 Task ItemsList::Fill() {
     if (!items) {

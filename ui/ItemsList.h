@@ -61,8 +61,10 @@ public:
         std::vector<T*> result;
         result.reserve(static_cast<size_t>(count > 0 ? count : 0));
         for (UIObject* item : SetupObjects(count, resetPosition)) {
-            if (T* c = item->GetComponent<T>()) result.push_back(c);
-            else LogError("Can't find component {0}", KindName<T>());
+            if (T* c = item->GetComponent<T>())
+                result.push_back(c);
+            else
+                LogError("Can't find component {0}", KindName<T>());
         }
         return result;
     }

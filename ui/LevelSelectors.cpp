@@ -38,7 +38,8 @@ void SimpleLevelSelector::HookSlider() {
     chartsLevel_Slider->onValueChanged.AddListener([this](float p) { ChangeLevelTo(TruncateToInt32(p)); });
 }
 
-void SimpleLevelSelector::UpdateChartsSlider(int levelFrom, int levelTo, int closestLower, int closestHigher) {
+void SimpleLevelSelector::UpdateChartsSlider(int levelFrom, int levelTo, int closestLower,
+                                             int closestHigher) {
     closestLower_ = closestLower;
     closestHigher_ = closestHigher;
     SetInputText(chartsLevel_Input, levelFrom == levelTo ? "Level " + std::to_string(levelFrom)
@@ -46,12 +47,15 @@ void SimpleLevelSelector::UpdateChartsSlider(int levelFrom, int levelTo, int clo
                                                                std::to_string(levelTo));
     if (chartsLevel_Slider) chartsLevel_Slider->SetValue(static_cast<float>(levelFrom), Notify::No);
     SetStepButton(chartsLevelDec_Button, chartsLevelDec_Label, closestLower, closestLower != kNoLowerLevel);
-    SetStepButton(chartsLevelInc_Button, chartsLevelInc_Label, closestHigher, closestHigher != kNoHigherLevel);
+    SetStepButton(chartsLevelInc_Button, chartsLevelInc_Label, closestHigher,
+                  closestHigher != kNoHigherLevel);
 }
 
 void SimpleLevelSelector::ChangeLevel(int delta) {
-    if (delta < 0 && closestLower_ != kNoLowerLevel) ChangeLevelTo(closestLower_);
-    else if (delta > 0 && closestHigher_ != kNoHigherLevel) ChangeLevelTo(closestHigher_);
+    if (delta < 0 && closestLower_ != kNoLowerLevel)
+        ChangeLevelTo(closestLower_);
+    else if (delta > 0 && closestHigher_ != kNoHigherLevel)
+        ChangeLevelTo(closestHigher_);
 }
 
 void SimpleLevelSelector::RemapReferences(const CloneMap& map) {
@@ -82,14 +86,18 @@ void LevelRangeSelector::UpdateChartsSlider(int levelFrom, int levelTo, int clos
 
 void LevelRangeSelector::ChangeLowerLevel(int delta) {
     auto [from, to] = std::pair(levels_.Item1, levels_.Item2);
-    if (delta < 0 && closestLower_ != kNoLowerLevel) ChangeLevelTo(LevelPair(closestLower_, to));
-    else if (delta > 0 && from < to) ChangeLevelTo(LevelPair(from + 1, to));
+    if (delta < 0 && closestLower_ != kNoLowerLevel)
+        ChangeLevelTo(LevelPair(closestLower_, to));
+    else if (delta > 0 && from < to)
+        ChangeLevelTo(LevelPair(from + 1, to));
 }
 
 void LevelRangeSelector::ChangeUpperLevel(int delta) {
     auto [from, to] = std::pair(levels_.Item1, levels_.Item2);
-    if (delta < 0 && from < to) ChangeLevelTo(LevelPair(from, to - 1));
-    else if (delta > 0 && closestHigher_ != kNoHigherLevel) ChangeLevelTo(LevelPair(from, closestHigher_));
+    if (delta < 0 && from < to)
+        ChangeLevelTo(LevelPair(from, to - 1));
+    else if (delta > 0 && closestHigher_ != kNoHigherLevel)
+        ChangeLevelTo(LevelPair(from, closestHigher_));
 }
 
 void LevelRangeSelector::ChangeLevelTo(LevelPair pair) {

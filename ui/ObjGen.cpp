@@ -6,15 +6,20 @@
 namespace steplog {
 namespace {
 
-Vec2 ToVec2(Placement::V2 v) { return {v.x, v.y}; }
+Vec2 ToVec2(Placement::V2 v) {
+    return {v.x, v.y};
+}
 
 }  // namespace
 
 ObjGen::ObjGen(std::string name) : ObjGen(UIObject::Create(std::move(name))) {}
 
-ObjGen::ObjGen(UIObject& object) : obj(&object), tf(&object.Transform()), le(object.GetComponent<LayoutElement>()) {}
+ObjGen::ObjGen(UIObject& object)
+    : obj(&object), tf(&object.Transform()), le(object.GetComponent<LayoutElement>()) {}
 
-ObjGen ObjGen::AddObj(std::string name) const { return ObjGen(obj->AddChild(std::move(name))); }
+ObjGen ObjGen::AddObj(std::string name) const {
+    return ObjGen(obj->AddChild(std::move(name)));
+}
 
 ObjGen ObjGen::operator()(std::string name, const Pos& p) const {
     ObjGen child = AddObj(std::move(name));
@@ -22,7 +27,8 @@ ObjGen ObjGen::operator()(std::string name, const Pos& p) const {
     return child;
 }
 
-ObjGen ObjGen::operator()(std::string name, double l, double r, double w, double t, double b, double h) const {
+ObjGen ObjGen::operator()(std::string name, double l, double r, double w, double t, double b,
+                          double h) const {
     return (*this)(std::move(name), Pos(l, r, w, t, b, h));
 }
 
@@ -163,6 +169,8 @@ TextAnchor ObjGen::SupposedAnchor() const {
     return TextAnchor::MiddleCenter;
 }
 
-steplog::Color ObjGen::ParseColor(std::string_view hex) { return ParseColorLogged(hex); }
+steplog::Color ObjGen::ParseColor(std::string_view hex) {
+    return ParseColorLogged(hex);
+}
 
 }  // namespace steplog

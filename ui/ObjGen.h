@@ -6,10 +6,10 @@
 // is an ObjGen for the same object. Most operations return the builder, so one expression
 // describes a subtree:
 //
-//     node("background", 1, 1, U, 0.5, 0.5).MakeRoundedRectR(4).Color("#8F8F8F");
+//     node("background", 1, 1, Unset, 0.5, 0.5).MakeRoundedRectR(4).Color("#8F8F8F");
 //
 // Child placements: node(name, L, R, w, T, B, h) or node(name, pos); unset values are Pos::kUnset
-// (alias U). The factories Make... are declared here and defined with the builder they make;
+// (alias Unset). The factories Make... are declared here and defined with the builder they make;
 // include "ui/Builders.h" to use them.
 
 #include <cmath>
@@ -30,7 +30,7 @@
 
 namespace steplog {
 
-inline constexpr double U = Pos::kUnset;
+inline constexpr double Unset = Pos::kUnset;
 
 class TextGen;
 class ImageGen;
@@ -83,18 +83,19 @@ public:
 
     UIObject* obj = nullptr;
     RectTransform* tf = nullptr;
-    LayoutElement* le = nullptr;   // the last layout-hints component attached or found
-    std::optional<Pos> pos;        // copy of the last Pos given to Place
+    LayoutElement* le = nullptr;  // the last layout-hints component attached or found
+    std::optional<Pos> pos;       // copy of the last Pos given to Place
 
     // --- Children and placement
     // A new last child named `name` (local placement kept).
     ObjGen AddObj(std::string name) const;
     ObjGen operator()(std::string name, const Pos& p) const;
     // Parameter order: left, right, width, top, bottom, height.
-    ObjGen operator()(std::string name, double l = U, double r = U, double w = U, double t = U, double b = U,
-                      double h = U) const;
+    ObjGen operator()(std::string name, double l = Unset, double r = Unset, double w = Unset,
+                      double t = Unset, double b = Unset, double h = Unset) const;
     ObjGen& Place(const Pos& p);
-    ObjGen& Place(double l = U, double r = U, double w = U, double t = U, double b = U, double h = U);
+    ObjGen& Place(double l = Unset, double r = Unset, double w = Unset, double t = Unset, double b = Unset,
+                  double h = Unset);
     // Overrides anchors (fractions from the parent's left and top); NaN keeps a value. Offsets stay.
     ObjGen& Anchor(double l = NaN(), double r = NaN(), double t = NaN(), double b = NaN());
     ObjGen& Pivot(float x, float y);
@@ -157,14 +158,12 @@ public:
         return *this;
     }
     template <class T, class F>
-        requires std::invocable<F, T&>
-    ObjGen& AddComp(F&& callback) {
+    requires std::invocable<F, T&> ObjGen& AddComp(F&& callback) {
         callback(obj->AddComponent<T>());
         return *this;
     }
     template <class T, class F>
-        requires std::invocable<F, T&>
-    ObjGen& AddComp(T*& out, F&& callback) {
+    requires std::invocable<F, T&> ObjGen& AddComp(T*& out, F&& callback) {
         out = &obj->AddComponent<T>();
         callback(*out);
         return *this;
@@ -201,7 +200,8 @@ public:
     ImageGen MakeImage(std::string_view spritePath, std::string_view hexString);
     ProceduralImageGen MakeRoundedRect(float fallOff = 1);
     ProceduralImageGen MakeRoundedRectR(float r, float fallOff = 1);
-    ProceduralImageGen MakeRoundedRectFree(float tl = 1, float tr = 1, float bl = 1, float br = 1, float fallOff = 1);
+    ProceduralImageGen MakeRoundedRectFree(float tl = 1, float tr = 1, float bl = 1, float br = 1,
+                                           float fallOff = 1);
     ButtonGen MakeButton();
     ButtonGen MakeInvisibleButton();
     RoundedButtonGen MakeRoundedButton(float r = 4);
@@ -210,7 +210,8 @@ public:
     InputFieldGen MakeInputField(std::string_view textStyleDescr, std::string_view placeholderStyleDescr,
                                  bool rounded = false);
     InputFieldGen MakeInputField(std::string_view textStyleDescr, bool rounded = false);
-    InputFieldGen MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr, bool rounded = false);
+    InputFieldGen MakeInputField(const char* textStyleDescr, const char* placeholderStyleDescr,
+                                 bool rounded = false);
     ToggleItemGen MakeToggleItem(std::string tagValue, ToggleGroup* toggleGroupC,
                                  ToggleSwitcherGroup* toggleSwitcherGroupC);
     ToggleSwitcherGroupGen MakeToggleSwitcherGroup(bool hasToggleGroup = true);

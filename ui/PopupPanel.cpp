@@ -13,14 +13,18 @@ PopupPanel::PopupPanel(const PopupPanel& other)
       mayBeClosed(other.mayBeClosed),
       disableOnClose(other.disableOnClose) {}
 
-void PopupPanel::Awake() { PopupPanelStack::RegisterPanel(*this); }
+void PopupPanel::Awake() {
+    PopupPanelStack::RegisterPanel(*this);
+}
 
 void PopupPanel::OnDestroy() {
     if (auto* stack = PopupPanelStack::Instance()) stack->PopPanel(*this);
     PopupPanelStack::ForgetPanel(*this);
 }
 
-void PopupPanel::RemapReferences(const CloneMap& map) { map.Remap(closeClickObject); }
+void PopupPanel::RemapReferences(const CloneMap& map) {
+    map.Remap(closeClickObject);
+}
 
 void PopupPanel::Open(std::function<void()> complete) {
     if (auto* stack = PopupPanelStack::Instance()) stack->PushPanel(*this);

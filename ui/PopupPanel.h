@@ -20,15 +20,15 @@ public:
     PopupPanel() = default;
     PopupPanel(const PopupPanel& other);
 
-    std::string panelTag;       // empty: not findable by tag
-    std::string panelGroupTag;  // panels of one non-empty group exclude each other
+    std::string panelTag;                  // empty: not findable by tag
+    std::string panelGroupTag;             // panels of one non-empty group exclude each other
     UIObject* closeClickObject = nullptr;  // whose tap closes the panel; none: the panel's own object
     UIEvent<> onOpened;
     UIEvent<> onClosed;
-    UIEvent<> onRestored;  // the panel became the top again because the one above closed
+    UIEvent<> onRestored;              // the panel became the top again because the one above closed
     std::function<void()> onComplete;  // given to Open, run once by the next Close
-    bool mayBeClosed = true;     // taps outside, the back key and OnTryClose may close it
-    bool disableOnClose = true;  // closing hides the object
+    bool mayBeClosed = true;           // taps outside, the back key and OnTryClose may close it
+    bool disableOnClose = true;        // closing hides the object
 
     // Pushes the panel (not twice), shows it, raises onOpened, then keeps `complete` for Close.
     void Open(std::function<void()> complete = {});

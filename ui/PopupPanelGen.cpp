@@ -6,7 +6,9 @@
 
 namespace steplog {
 
-PopupPanelGen::PopupPanelGen(const ObjGen& objGen) : ObjGen(objGen) { c = &obj->AddComponent<PopupPanel>(); }
+PopupPanelGen::PopupPanelGen(const ObjGen& objGen) : ObjGen(objGen) {
+    c = &obj->AddComponent<PopupPanel>();
+}
 
 PopupPanelGen::PopupPanelGen(PopupPanel& panel) : ObjGen(panel.Object()), c(&panel) {}
 
@@ -37,28 +39,29 @@ struct StepButton {
 };
 
 constexpr StepButton kStepButtons[] = {
-    {"Level from -1", 3, U, "0", 24, 4, 24, 4, 0, 24, TextAnchor::MiddleRight, "\u25C0", true},
-    {"Level from +1", 62, U, "99", 4, 24, 4, 24, 24, 0, TextAnchor::MiddleLeft, "\u25B6", false},
-    {"Level to -1", U, 62, "0", 24, 4, 24, 4, 0, 24, TextAnchor::MiddleRight, "\u25C0", true},
-    {"Level to +1", U, 3, "99", 4, 24, 4, 24, 24, 0, TextAnchor::MiddleLeft, "\u25B6", false},
+    {"Level from -1", 3, Unset, "0", 24, 4, 24, 4, 0, 24, TextAnchor::MiddleRight, "\u25C0", true},
+    {"Level from +1", 62, Unset, "99", 4, 24, 4, 24, 24, 0, TextAnchor::MiddleLeft, "\u25B6", false},
+    {"Level to -1", Unset, 62, "0", 24, 4, 24, 4, 0, 24, TextAnchor::MiddleRight, "\u25C0", true},
+    {"Level to +1", Unset, 3, "99", 4, 24, 4, 24, 24, 0, TextAnchor::MiddleLeft, "\u25B6", false},
 };
 
 }  // namespace
 
 LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objGen) {
     c = &obj->AddComponent<LevelRangeSelector>();
-    (*this)("background", 1, 1, U, 0, 0).MakeRoundedRectR(4, 1).Color("#8F8F8F");
+    (*this)("background", 1, 1, Unset, 0, 0).MakeRoundedRectR(4, 1).Color("#8F8F8F");
     LevelRangeSelector* selector = c;
     Button* buttons[4] = {};
     Text* captions[4] = {};
     for (int i = 0; i < 4; ++i) {
         const StepButton& spec = kStepButtons[i];
-        TextButtonGen button = (*this)(spec.name, spec.left, spec.right, 56, 3, 3).MakeTextButton(spec.caption, ".16");
+        TextButtonGen button =
+            (*this)(spec.name, spec.left, spec.right, 56, 3, 3).MakeTextButton(spec.caption, ".16");
         button.image.Free(spec.tl, spec.tr, spec.bl, spec.br);
         button.label.Place(spec.captionLeft, spec.captionRight);
         button.label.Align(spec.captionAlign).Color("#606060");
-        ObjGen arrowNode = spec.arrowAtRight ? ObjGen(button)("directionLabel", U, 0, 28, U, 1)
-                                             : ObjGen(button)("directionLabel", 0, U, 28, U, 1);
+        ObjGen arrowNode = spec.arrowAtRight ? ObjGen(button)("directionLabel", Unset, 0, 28, Unset, 1)
+                                             : ObjGen(button)("directionLabel", 0, Unset, 28, Unset, 1);
         arrowNode.MakeLabel(".12", true).Text(spec.arrow).Color("#C0C0C0");
         buttons[i] = button.c;
         captions[i] = button.label.textC;
@@ -74,12 +77,14 @@ LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objG
     c->levelTo_Inc_Button = buttons[3];
     c->levelTo_Inc_Label = captions[3];
 
-    InputFieldGen level = (*this)("Level text", 124, 124, U, 3, 22).MakeInputField("normal.22", false);
+    InputFieldGen level = (*this)("Level text", 124, 124, Unset, 3, 22).MakeInputField("normal.22", false);
     level.Interactable(false).Value("Level");
     level.text.MiddleCenter();
     c->chartsLevel_Input = level.c;
 }
 
-LevelRangeSelectorGen ObjGen::MakeLevelRangeSelector() { return LevelRangeSelectorGen(*this); }
+LevelRangeSelectorGen ObjGen::MakeLevelRangeSelector() {
+    return LevelRangeSelectorGen(*this);
+}
 
 }  // namespace steplog

@@ -11,7 +11,9 @@ namespace steplog {
 
 PopupPanelStack::PopupPanelStack(const PopupPanelStack& other) : Component(other) {}
 
-void PopupPanelStack::RegisterPanel(PopupPanel& panel) { registeredPanels_.push_back(&panel); }
+void PopupPanelStack::RegisterPanel(PopupPanel& panel) {
+    registeredPanels_.push_back(&panel);
+}
 
 void PopupPanelStack::ForgetPanel(PopupPanel& panel) {
     auto it = std::find(registeredPanels_.begin(), registeredPanels_.end(), &panel);
@@ -49,8 +51,8 @@ void PopupPanelStack::IndexNewPanels() {
         if (panel->panelTag.empty() || !panel->Object().IsInLiveTree()) continue;
         auto [it, added] = taggedPanels_.try_emplace(panel->panelTag, panel);
         if (!added) {
-            LogError("There are two panels with tag {0} - {1} and {2}", panel->panelTag, panel->Object().Name(),
-                     it->second->Object().Name());
+            LogError("There are two panels with tag {0} - {1} and {2}", panel->panelTag,
+                     panel->Object().Name(), it->second->Object().Name());
         }
     }
 }
@@ -81,7 +83,9 @@ void PopupPanelStack::PushPanel(PopupPanel& panel) {
     if (std::find(panels_.begin(), panels_.end(), &panel) == panels_.end()) panels_.push_back(&panel);
 }
 
-void PopupPanelStack::PopPanel(PopupPanel& panel) { std::erase(panels_, &panel); }
+void PopupPanelStack::PopPanel(PopupPanel& panel) {
+    std::erase(panels_, &panel);
+}
 
 void PopupPanelStack::Update() {
     if (instance_ == this && Input::BackKeyDown()) OnBackKey();

@@ -56,25 +56,41 @@ Pos Pos::THB(double t, double h, double b) const {
     return p;
 }
 
-double Pos::LeftGap(double gap) const { return HasLeft() ? left + gap : SumOrUnset(width, right, gap); }
-double Pos::RightGap(double gap) const { return HasRight() ? right + gap : SumOrUnset(left, width, gap); }
-double Pos::TopGap(double gap) const { return HasTop() ? top + gap : SumOrUnset(height, bottom, gap); }
-double Pos::BottomGap(double gap) const { return HasBottom() ? bottom + gap : SumOrUnset(top, height, gap); }
+double Pos::LeftGap(double gap) const {
+    return HasLeft() ? left + gap : SumOrUnset(width, right, gap);
+}
+double Pos::RightGap(double gap) const {
+    return HasRight() ? right + gap : SumOrUnset(left, width, gap);
+}
+double Pos::TopGap(double gap) const {
+    return HasTop() ? top + gap : SumOrUnset(height, bottom, gap);
+}
+double Pos::BottomGap(double gap) const {
+    return HasBottom() ? bottom + gap : SumOrUnset(top, height, gap);
+}
 
-Pos Pos::AtLeft(double gap) const { return Pos(kUnset, LeftGap(gap)); }
-Pos Pos::AtRight(double gap) const { return Pos(RightGap(gap)); }
-Pos Pos::AtTop(double gap) const { return Pos(kUnset, kUnset, kUnset, TopGap(gap)); }
-Pos Pos::AtBottom(double gap) const { return Pos(kUnset, kUnset, kUnset, kUnset, BottomGap(gap)); }
+Pos Pos::AtLeft(double gap) const {
+    return Pos(kUnset, LeftGap(gap));
+}
+Pos Pos::AtRight(double gap) const {
+    return Pos(RightGap(gap));
+}
+Pos Pos::AtTop(double gap) const {
+    return Pos(kUnset, kUnset, kUnset, TopGap(gap));
+}
+Pos Pos::AtBottom(double gap) const {
+    return Pos(kUnset, kUnset, kUnset, kUnset, BottomGap(gap));
+}
 
 Placement ResolvePos(const Pos& pos, std::string_view objectName) {
     if (pos.HasLeft() && pos.HasWidth() && pos.HasRight()) {
-        LogWarning("Conflicting '{0}' pos constraints: L = {1}, w = {2}, R = {3}", objectName, pos.left, pos.width,
-                   pos.right);
+        LogWarning("Conflicting '{0}' pos constraints: L = {1}, w = {2}, R = {3}", objectName, pos.left,
+                   pos.width, pos.right);
     }
     Axis h = ResolveHorizontal(pos.left, pos.width, pos.right);
     if (pos.HasTop() && pos.HasHeight() && pos.HasBottom()) {
-        LogWarning("Conflicting '{0}' pos constraints: T = {1}, h = {2}, B = {3}", objectName, pos.top, pos.height,
-                   pos.bottom);
+        LogWarning("Conflicting '{0}' pos constraints: T = {1}, h = {2}, B = {3}", objectName, pos.top,
+                   pos.height, pos.bottom);
     }
     Axis v = ResolveVertical(pos.top, pos.height, pos.bottom);
     Placement p;

@@ -65,7 +65,9 @@ TextGen& TextGen::Color(std::string_view colorText) {
     return *this;
 }
 
-TextGen& TextGen::A(int alphaByte) { return A(std::clamp(alphaByte, 0, 255) / 255.0); }
+TextGen& TextGen::A(int alphaByte) {
+    return A(std::clamp(alphaByte, 0, 255) / 255.0);
+}
 
 TextGen& TextGen::A(double alpha) {
     steplog::Color c = textC->GetColor();

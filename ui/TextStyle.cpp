@@ -11,7 +11,9 @@ namespace steplog {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto isBlank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
@@ -29,7 +31,9 @@ std::optional<int> ParseInt(std::string_view piece) {
 
 }  // namespace
 
-steplog::Font* TextStyle::DefaultFont() { return Resources::DefaultFont(); }
+steplog::Font* TextStyle::DefaultFont() {
+    return Resources::DefaultFont();
+}
 
 TextStyle TextStyle::Font(steplog::Font* newFont) const {
     TextStyle s = *this;
@@ -37,7 +41,9 @@ TextStyle TextStyle::Font(steplog::Font* newFont) const {
     return s;
 }
 
-TextStyle TextStyle::ResFont(std::string_view resourcePath) const { return Font(Resources::LoadFont(resourcePath)); }
+TextStyle TextStyle::ResFont(std::string_view resourcePath) const {
+    return Font(Resources::LoadFont(resourcePath));
+}
 
 TextStyle TextStyle::Size(int newSize) const {
     TextStyle s = *this;

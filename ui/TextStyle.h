@@ -27,7 +27,7 @@ class TextStyle {
 public:
     // The toolkit's built-in font ("Arial.ttf" in the app's styles).
     steplog::Font* font = DefaultFont();
-    int size = 10;                    // UI units
+    int size = 10;  // UI units
     Color32 color{50, 50, 50, 255};
     TextAlign align = TextAlign::MiddleCenter;
     FontStyle fontStyle = FontStyle::Normal;

@@ -34,9 +34,13 @@ void ToggleSwitcher::OnToggleValueChanged(bool on) {
     if (invoke_ && group) group->OnToggle(*this, on);
 }
 
-void ToggleSwitcher::Awake() { Hook(); }
+void ToggleSwitcher::Awake() {
+    Hook();
+}
 
-void ToggleSwitcher::Start() { Hook(); }
+void ToggleSwitcher::Start() {
+    Hook();
+}
 
 void ToggleSwitcher::Hook() {
     if (!hooked_) {

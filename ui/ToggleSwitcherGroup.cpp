@@ -29,8 +29,10 @@ void ToggleSwitcherGroup::OnToggle(ToggleSwitcher& switcher, bool on) {
     Toggle* t = switcher.toggle();
     ToggleGroup* exclusive = t ? t->Group() : nullptr;
     if (!exclusive) {
-        if (on) onToggleOn.Invoke(switcher.tagValue);
-        else onToggleOff.Invoke(switcher.tagValue);
+        if (on)
+            onToggleOn.Invoke(switcher.tagValue);
+        else
+            onToggleOff.Invoke(switcher.tagValue);
         return;
     }
     if (on) {

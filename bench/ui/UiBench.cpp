@@ -32,16 +32,21 @@ size_t CountObjects(const UIObject& o) {
 UIObject& BuildDialog(UIObject& parent) {
     ObjGen dialog = ObjGen(parent).AddObj("Result details");
     dialog.MakeDialogPanel(true, true);
-    ObjGen frame = dialog("frame", 16, 16, U, 120, 120);
+    ObjGen frame = dialog("frame", 16, 16, Unset, 120, 120);
     frame.MakeRoundedRectR(12).Color("#FFFFFF");
-    frame("header", 16, 16, U, 0, U, 48)("title", Pos::Full()).MakeLabel("bold.20").Text("Result").MidL();
-    VerticalGroupGen content = frame("content", 12, 12, U, 56, 12).MakeVerticalGroup(true, true, true, false);
+    frame("header", 16, 16, Unset, 0, Unset, 48)("title", Pos::Full())
+        .MakeLabel("bold.20")
+        .Text("Result")
+        .MidL();
+    VerticalGroupGen content =
+        frame("content", 12, 12, Unset, 56, 12).MakeVerticalGroup(true, true, true, false);
     content.Spacing(6);
     const char* fields[] = {"Score", "Max combo", "Misses", "Bads", "Goods", "Greats"};
     for (const char* f : fields) {
         ObjGen row = content(f).ItemHeight(36);
-        row("label", 0, U, 110).MakeLabel("normal.16").Text(f).MidL();
-        row("value", 118, 0).MakeInputField("normal.18", false).onValueChanged().Do([](const std::string&) {});
+        row("label", 0, Unset, 110).MakeLabel("normal.16").Text(f).MidL();
+        row("value", 118, 0).MakeInputField("normal.18", false).onValueChanged().Do([](const std::string&) {
+        });
     }
     content("Levels").ItemHeight(44).MakeLevelRangeSelector();
     HorizontalGroupGen actions = content("actions").ItemHeight(44).MakeHorizontalGroup().Spacing(8);
@@ -68,12 +73,12 @@ BENCHMARK(BM_BuildDialog)->Unit(benchmark::kMicrosecond);
 ObjGen ChartRow(ObjGen content) {
     ObjGen row = content("row").ItemHeight(72);
     row.MakeRoundedRectR(4).Color("#CFEFD6");
-    row("banner", 4, U, 92, 4, 4).MakeImage().Color("#8F8F8F");
-    row("title", 104, 64, U, 4, U, 22).MakeLabel("bold.18").MidL();
-    row("artist", 104, 64, U, 26, U, 18).MakeLabel("normal.14").MidL();
-    row("result", 104, 64, U, U, 4, 18).MakeLabel("normal.14").MidL();
-    row("level", U, 8, 48, 8, 24).MakeBoxedText("bold.22").Color("#FFFFFF");
-    row("stars", U, 8, 48, U, 4, 16).MakeLabel("normal.12").Text("\u2605\u2605");
+    row("banner", 4, Unset, 92, 4, 4).MakeImage().Color("#8F8F8F");
+    row("title", 104, 64, Unset, 4, Unset, 22).MakeLabel("bold.18").MidL();
+    row("artist", 104, 64, Unset, 26, Unset, 18).MakeLabel("normal.14").MidL();
+    row("result", 104, 64, Unset, Unset, 4, 18).MakeLabel("normal.14").MidL();
+    row("level", Unset, 8, 48, 8, 24).MakeBoxedText("bold.22").Color("#FFFFFF");
+    row("stars", Unset, 8, 48, Unset, 4, 16).MakeLabel("normal.12").Text("\u2605\u2605");
     return row;
 }
 
@@ -83,11 +88,11 @@ struct ListScene {
 };
 
 ListScene BuildList(UIObject& parent) {
-    ObjGen view = ObjGen(parent)("list", 8, 8, U, 60, 8);
+    ObjGen view = ObjGen(parent)("list", 8, 8, Unset, 60, 8);
     view.AddComp<RectMask>();
     view.MakeImage().Color("#2B2F36");
     auto& scroll = view.AddComponent<ScrollView>();
-    ObjGen content = view("content", 0, 0, U, 0, U, 0);
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
     content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
     scroll.SetContent(content.obj);
     scroll.SetViewport(view.obj);
@@ -161,8 +166,12 @@ void RunFill(benchmark::State& state, bool warm) {
     scene.view->Destroy();
 }
 
-void BM_StartFill500Cold(benchmark::State& state) { RunFill(state, false); }
-void BM_StartFill500Warm(benchmark::State& state) { RunFill(state, true); }
+void BM_StartFill500Cold(benchmark::State& state) {
+    RunFill(state, false);
+}
+void BM_StartFill500Warm(benchmark::State& state) {
+    RunFill(state, true);
+}
 BENCHMARK(BM_StartFill500Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartFill500Warm)->Unit(benchmark::kMillisecond);
 

@@ -28,7 +28,8 @@ TEST_F(UiTest, DurationDotsAreSpacedByTheirCount) {
         EXPECT_EQ(bg->Transform().Size(), Vec2(c.width, 10)) << c.number;
         EXPECT_EQ(bg->Transform().AnchorMin(), Vec2(0.5f, 0.5f));
         std::vector<float> lefts;
-        for (size_t i = 0; i < bg->ChildCount(); ++i) lefts.push_back(bg->Child(i)->Transform().OffsetMin().x);
+        for (size_t i = 0; i < bg->ChildCount(); ++i)
+            lefts.push_back(bg->Child(i)->Transform().OffsetMin().x);
         std::sort(lefts.begin(), lefts.end());
         EXPECT_EQ(lefts, c.lefts) << c.number;
         auto* dot = bg->Child(0)->GetComponent<RoundedImage>();
@@ -42,7 +43,7 @@ TEST_F(UiTest, DurationDotsAreSpacedByTheirCount) {
 TEST_F(UiTest, SwitchBarHasRoundedEndsAndWorkingRows) {
     ToggleSwitcherGroup* durations = nullptr;
     ToggleSwitcherGroup* modes = nullptr;
-    ObjGen column = Root()("column", 8, 8, U, 60, U, 44);
+    ObjGen column = Root()("column", 8, 8, Unset, 60, Unset, 44);
     column.MakeVerticalGroup();
     Create::CreateDurationAndModeSwitchBar(column, durations, modes);
     ASSERT_NE(durations, nullptr);
@@ -52,7 +53,9 @@ TEST_F(UiTest, SwitchBarHasRoundedEndsAndWorkingRows) {
     EXPECT_EQ(LayoutUtility::GetPreferredSize(*bar, Axis::Vertical), 44);
 
     auto radii = [&](const char* path) {
-        return bar->Find(std::string("Duration  switcher group/") + path)->GetComponent<RoundedImage>()->Radii();
+        return bar->Find(std::string("Duration  switcher group/") + path)
+            ->GetComponent<RoundedImage>()
+            ->Radii();
     };
     EXPECT_EQ(radii("Short/background"), (CornerRadii{6, 1, 6, 1}));
     EXPECT_EQ(radii("Short/background/checkmark"), (CornerRadii{6, 1, 6, 1}));
@@ -78,10 +81,14 @@ TEST_F(UiTest, SwitchBarHasRoundedEndsAndWorkingRows) {
 }
 
 TEST_F(UiTest, MixToggleRoundsTheEndsOfTheList) {
-    ObjGen list = Root()("mixes", 8, 8, U, 60, U, 300);
+    ObjGen list = Root()("mixes", 8, 8, Unset, 60, Unset, 300);
     ToggleSwitcherGroupGen rows = list.MakeToggleSwitcherGroup(true);
-    rows.Add("XX", [](ToggleItemGen& item) { Create::MakeMixSelectionToggle(item, "Banners/none", "XX", true, true); });
-    rows.Add("Prime", [](ToggleItemGen& item) { Create::MakeMixSelectionToggle(item, "Banners/none", "Prime", false, true); });
+    rows.Add("XX", [](ToggleItemGen& item) {
+        Create::MakeMixSelectionToggle(item, "Banners/none", "XX", true, true);
+    });
+    rows.Add("Prime", [](ToggleItemGen& item) {
+        Create::MakeMixSelectionToggle(item, "Banners/none", "Prime", false, true);
+    });
     UIObject* only = list.obj->FindChild("XX");
     EXPECT_EQ(only->Find("background")->GetComponent<RoundedImage>()->Radii(), (CornerRadii{6, 6, 1, 1}));
     EXPECT_EQ(only->FindChild("banner")->Transform().OffsetMin(), Vec2(2, 3));
@@ -89,12 +96,14 @@ TEST_F(UiTest, MixToggleRoundsTheEndsOfTheList) {
     UIObject* last = list.obj->FindChild("Prime");
     EXPECT_EQ(last->Find("background")->GetComponent<RoundedImage>()->Radii(), (CornerRadii{1, 1, 6, 6}));
     EXPECT_EQ(last->FindChild("banner")->Transform().OffsetMax().x, 92);
-    EXPECT_EQ(ToColor32(last->FindChild("banner")->GetComponent<Image>()->GetColor()), Color32(255, 255, 255, 0xC0));
+    EXPECT_EQ(ToColor32(last->FindChild("banner")->GetComponent<Image>()->GetColor()),
+              Color32(255, 255, 255, 0xC0));
 }
 
 TEST_F(UiTest, CloseableDialogComesFromTheTemplate) {
     h.Root().AddChild("stack").AddComponent<PopupPanelStack>();
-    PopupPanelGen dialog = Create::MakeCloseableDialogPanel("Delete profile", Pos(16, 16, U, 200, 200), "Delete?");
+    PopupPanelGen dialog =
+        Create::MakeCloseableDialogPanel("Delete profile", Pos(16, 16, Unset, 200, 200), "Delete?");
     UIObject& object = *dialog.obj;
     EXPECT_EQ(object.Name(), "Delete profile");
     EXPECT_EQ(object.Parent(), &h.Root());
@@ -114,7 +123,8 @@ TEST_F(UiTest, CloseableDialogComesFromTheTemplate) {
     h.Tap(Vec2(207, 20));
     EXPECT_FALSE(object.ActiveSelf());
 
-    PopupPanelGen fixed = Create::MakeCloseableDialogPanel("Welcome", Pos(16, 16, U, 200, 200), "Hi", false);
+    PopupPanelGen fixed =
+        Create::MakeCloseableDialogPanel("Welcome", Pos(16, 16, Unset, 200, 200), "Hi", false);
     EXPECT_FALSE(fixed.c->mayBeClosed);
 }
 
@@ -131,7 +141,7 @@ TEST_F(UiTest, TemplateBlocksAreCopiedAndReplacedInPlace) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "No template block 'Nothing'"));
 
     // The replacement takes the old block's place, placement and sibling position.
-    ObjGen(block->Object()).Place(5, U, 40, 5, U, 40);
+    ObjGen(block->Object()).Place(5, Unset, 40, 5, Unset, 40);
     block->Object().SetActive(false);
     Image* old = block;
     Create::ReplaceTemplateBlock(*parent.obj, "Row block", block);

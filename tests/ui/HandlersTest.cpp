@@ -23,8 +23,8 @@ TEST(HandlerGen, ListenersGetFixedArgumentsAndTheChainGoesOn) {
     handler.Do([&](const std::string& s) { calls.push_back(s); }, std::string("tag"));
     clicked.Invoke();
     clicked.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "true", "0.500000", "-1", "tag", "plain", "true", "0.500000",
-                                               "-1", "tag"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "true", "0.500000", "-1", "tag", "plain", "true",
+                                               "0.500000", "-1", "tag"}));
 }
 
 TEST(ArgHandlerGen, ListenersReceiveTheEventsArguments) {

@@ -15,11 +15,11 @@ namespace {
 class ItemsListTest : public UiTest {
 protected:
     void SetUp() override {
-        ObjGen view = Root()("view", 0, 0, U, 0, U, 200);
+        ObjGen view = Root()("view", 0, 0, Unset, 0, Unset, 200);
         view.MakeImage().Color("#2B2F36");
         view.AddComp<RectMask>();
         scroll = &view.AddComponent<ScrollView>();
-        ObjGen content = view("content", 0, 0, U, 0, U, 0);
+        ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
         content.MakeVerticalGroup(true, true, true, false).Fit();
         scroll->SetContent(content.obj);
         scroll->SetViewport(view.obj);
@@ -83,8 +83,12 @@ TEST_F(ItemsListTest, DataVariantAndMissingComponents) {
 
 TEST_F(ItemsListTest, FillWithoutLongSetupOrTasksEndsInsideStartFill) {
     std::vector<int> fast;
-    list->StartFill([&](UIObject& item, int i) { fast.push_back(i); item.SetName("row " + std::to_string(i)); },
-                    nullptr, nullptr, 6, true);
+    list->StartFill(
+        [&](UIObject& item, int i) {
+            fast.push_back(i);
+            item.SetName("row " + std::to_string(i));
+        },
+        nullptr, nullptr, 6, true);
     EXPECT_FALSE(list->IsFilling());
     EXPECT_EQ(fast, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     ASSERT_EQ(list->items->size(), 6u);
@@ -146,8 +150,8 @@ Task CountFrames(std::vector<std::string>& log, int index, int frames) {
 
 TEST_F(ItemsListTest, ItemTasksRunOneAfterAnother) {
     std::vector<std::string> log;
-    list->StartFill([](UIObject&, int) {}, nullptr,
-                    [&](UIObject&, int i) { return CountFrames(log, i, 2); }, 3, false);
+    list->StartFill([](UIObject&, int) {}, nullptr, [&](UIObject&, int i) { return CountFrames(log, i, 2); },
+                    3, false);
     h.Frames(10);
     EXPECT_EQ(log, (std::vector<std::string>{"0.0", "0.1", "1.0", "1.1", "2.0", "2.1"}));
     EXPECT_FALSE(list->IsFilling());

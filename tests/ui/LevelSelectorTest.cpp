@@ -9,16 +9,17 @@ namespace {
 class SimpleSelectorTest : public UiTest {
 protected:
     void SetUp() override {
-        ObjGen node = Root()("selector", 10, 10, U, 100, U, 60);
+        ObjGen node = Root()("selector", 10, 10, Unset, 100, Unset, 60);
         selector = &node.AddComponent<SimpleLevelSelector>();
-        selector->chartsLevel_Input = node("input", 60, 60, U, 0, U, 30).MakeInputField("normal.22").c;
-        ObjGen slider = node("slider", 60, 60, U, 32, U, 20);
+        selector->chartsLevel_Input =
+            node("input", 60, 60, Unset, 0, Unset, 30).MakeInputField("normal.22").c;
+        ObjGen slider = node("slider", 60, 60, Unset, 32, Unset, 20);
         slider.MakeImage().Color("#8F8F8F");
         selector->chartsLevel_Slider = &slider.AddComponent<Slider>();
         selector->chartsLevel_Slider->SetMinValue(1);
         selector->chartsLevel_Slider->SetMaxValue(28);
-        TextButtonGen dec = node("dec", 0, U, 56).MakeTextButton("", ".16");
-        TextButtonGen inc = node("inc", U, 0, 56).MakeTextButton("", ".16");
+        TextButtonGen dec = node("dec", 0, Unset, 56).MakeTextButton("", ".16");
+        TextButtonGen inc = node("inc", Unset, 0, 56).MakeTextButton("", ".16");
         selector->chartsLevelDec_Button = dec.c;
         selector->chartsLevelDec_Label = dec.label.textC;
         selector->chartsLevelInc_Button = inc.c;
@@ -64,7 +65,7 @@ TEST_F(SimpleSelectorTest, SliderPositionSelectsTheTruncatedLevel) {
 class RangeSelectorTest : public UiTest {
 protected:
     void SetUp() override {
-        LevelRangeSelectorGen gen = Root()("range", 8, 8, U, 100, U, 44).MakeLevelRangeSelector();
+        LevelRangeSelectorGen gen = Root()("range", 8, 8, Unset, 100, Unset, 44).MakeLevelRangeSelector();
         gen.onLevelSelected().Do([this](LevelPair p) { selected.push_back(p); });
         selector = gen.c;
         h.Frames(1);
@@ -77,7 +78,8 @@ protected:
 
 TEST_F(RangeSelectorTest, LayoutFollowsTheBarDesign) {
     UIObject& range = *h.Root().FindChild("range");
-    const char* names[] = {"background", "Level from -1", "Level from +1", "Level to -1", "Level to +1", "Level text"};
+    const char* names[] = {"background",  "Level from -1", "Level from +1",
+                           "Level to -1", "Level to +1",   "Level text"};
     ASSERT_EQ(range.ChildCount(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(range.Child(i)->Name(), names[i]);
     Rect bar = range.Transform().WorldRect();

@@ -14,12 +14,12 @@ TEST_F(UiTest, ChildPlacementsLandOnHandComputedRectangles) {
         Rect expected;
     };
     const Case cases[] = {
-        {"left-top anchored", Pos(3, U, 56, 3, U, 20), {3, 873, 56, 20}},
-        {"right-bottom anchored", Pos(U, 62, 56, U, 2, 18), {296, 2, 56, 18}},
+        {"left-top anchored", Pos(3, Unset, 56, 3, Unset, 20), {3, 873, 56, 20}},
+        {"right-bottom anchored", Pos(Unset, 62, 56, Unset, 2, 18), {296, 2, 56, 18}},
         {"insets stretch", Pos(2, 2), {2, 0, 410, 896}},
-        {"centred size", Pos(U, U, 56, U, U, 10), {179, 443, 56, 10}},
+        {"centred size", Pos(Unset, Unset, 56, Unset, Unset, 10), {179, 443, 56, 10}},
         {"full", Pos::Full(), {0, 0, 414, 896}},
-        {"outward inset", Pos(0, -0.5, U, 0, -1.5), {0, -1.5f, 414.5f, 897.5f}},
+        {"outward inset", Pos(0, -0.5, Unset, 0, -1.5), {0, -1.5f, 414.5f, 897.5f}},
     };
     for (const auto& c : cases) {
         ObjGen child = Root()(c.what, c.pos);
@@ -29,15 +29,15 @@ TEST_F(UiTest, ChildPlacementsLandOnHandComputedRectangles) {
         EXPECT_EQ(*child.pos, c.pos) << c.what;
     }
 
-    ObjGen panel = Root()("panel", 10, 10, U, 100, U, 200);
+    ObjGen panel = Root()("panel", 10, 10, Unset, 100, Unset, 200);
     EXPECT_EQ(WorldRect(panel), Rect(10, 596, 394, 200));
-    ObjGen inner = panel("inner", 5, U, 50, U, 5, 20);
+    ObjGen inner = panel("inner", 5, Unset, 50, Unset, 5, 20);
     EXPECT_EQ(WorldRect(inner), Rect(15, 601, 50, 20));
     EXPECT_EQ(inner.parent().obj, panel.obj);
 }
 
 TEST_F(UiTest, AnchorBendsAPlacementWithoutTouchingOffsets) {
-    ObjGen row = Root()("row", 3, 3, U, 3, 3);
+    ObjGen row = Root()("row", 3, 3, Unset, 3, 3);
     row.Anchor(NAN, 0.666);
     EXPECT_EQ(row.tf->AnchorMin(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(row.tf->AnchorMax().x, 0.666f);
@@ -51,10 +51,10 @@ TEST_F(UiTest, AnchorBendsAPlacementWithoutTouchingOffsets) {
 }
 
 TEST_F(UiTest, ExtentsOfTheLastPlacementGiveTheNextSibling) {
-    ObjGen first = Root()("first", 10, U, 50, U, U, 20);
+    ObjGen first = Root()("first", 10, Unset, 50, Unset, Unset, 20);
     EXPECT_EQ(first.R(), 60);
     EXPECT_EQ(first.L(), 10);
-    ObjGen second = first.parent()("second", first.AtRight(5).THB(U, 20, U));
+    ObjGen second = first.parent()("second", first.AtRight(5).THB(Unset, 20, Unset));
     EXPECT_EQ(WorldRect(second).x, 65);
     EXPECT_EQ(second.tf->AnchorMin().x, 0);  // stretched to the right edge
     EXPECT_EQ(WorldRect(second).width, 414 - 65);
@@ -66,16 +66,16 @@ TEST_F(UiTest, SupposedAnchorFollowsTheAnchors) {
         TextAnchor expected;
     };
     const Case cases[] = {
-        {Pos(0, U, 10, U, 0, 10), TextAnchor::LowerLeft},
-        {Pos(U, 0, 10, U, 0, 10), TextAnchor::LowerRight},
-        {Pos(U, 0, 10, 0, U, 10), TextAnchor::UpperRight},
-        {Pos(0, U, 10, 0, U, 10), TextAnchor::UpperLeft},
-        {Pos(0, U, 10), TextAnchor::MiddleLeft},
-        {Pos(U, 0, 10), TextAnchor::MiddleRight},
-        {Pos(0, 0, U, 0, U, 30), TextAnchor::UpperCenter},  // stretched along the top edge
-        {Pos(0, 0, U, U, 0, 30), TextAnchor::LowerCenter},
+        {Pos(0, Unset, 10, Unset, 0, 10), TextAnchor::LowerLeft},
+        {Pos(Unset, 0, 10, Unset, 0, 10), TextAnchor::LowerRight},
+        {Pos(Unset, 0, 10, 0, Unset, 10), TextAnchor::UpperRight},
+        {Pos(0, Unset, 10, 0, Unset, 10), TextAnchor::UpperLeft},
+        {Pos(0, Unset, 10), TextAnchor::MiddleLeft},
+        {Pos(Unset, 0, 10), TextAnchor::MiddleRight},
+        {Pos(0, 0, Unset, 0, Unset, 30), TextAnchor::UpperCenter},  // stretched along the top edge
+        {Pos(0, 0, Unset, Unset, 0, 30), TextAnchor::LowerCenter},
         {Pos::Full(), TextAnchor::MiddleCenter},
-        {Pos(U, U, 10, U, U, 10), TextAnchor::MiddleCenter},
+        {Pos(Unset, Unset, 10, Unset, Unset, 10), TextAnchor::MiddleCenter},
     };
     for (const auto& c : cases) EXPECT_EQ(Root()("x", c.pos).SupposedAnchor(), c.expected);
 }
@@ -104,7 +104,7 @@ TEST_F(UiTest, ObjectOperations) {
     EXPECT_EQ(loose.obj->Name(), "named");
     loose.obj->Destroy();
 
-    ObjGen box = Root()("box", 10, U, 20, 10, U, 20);
+    ObjGen box = Root()("box", 10, Unset, 20, 10, Unset, 20);
     Rect before = WorldRect(box);
     box.Adjust(5, 7);  // a positive y moves down
     EXPECT_EQ(WorldRect(box), Rect(before.x + 5, before.y - 7, 20, 20));

@@ -15,10 +15,11 @@ protected:
         stack = &h.Root().AddChild("stack").AddComponent<PopupPanelStack>();
         h.Frames(1);
     }
-    PopupPanel& Dialog(const std::string& name, const std::string& tag = {}, const std::string& groupTag = {}) {
+    PopupPanel& Dialog(const std::string& name, const std::string& tag = {},
+                       const std::string& groupTag = {}) {
         ObjGen node = Root().AddObj(name);
         PopupPanelGen panel = node.MakeDialogPanel(true, true);
-        node("frame", 40, 40, U, 300, 300).MakeRoundedRectR(12).Color("#FFFFFF");
+        node("frame", 40, 40, Unset, 300, 300).MakeRoundedRectR(12).Color("#FFFFFF");
         panel.c->panelTag = tag;
         panel.c->panelGroupTag = groupTag;
         panel.onOpened().Do([this, name] { events.push_back("opened " + name); });

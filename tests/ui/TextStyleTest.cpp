@@ -21,7 +21,8 @@ TEST(TextStyle, RegistryHoldsTheNamedStyles) {
     EXPECT_EQ(res.Find("normal")->font, Resources::LoadFont("Fonts/Eurostile"));
     EXPECT_EQ(res.Find("bold")->font, Resources::LoadFont("Fonts/EurostileBold"));
     EXPECT_NE(res.Find("bold")->font, res.Find("normal")->font);
-    EXPECT_EQ(*res.Find("whiteBold"), plain.ResFont("Fonts/EurostileBold").Color(Color32(255, 255, 255, 255)));
+    EXPECT_EQ(*res.Find("whiteBold"),
+              plain.ResFont("Fonts/EurostileBold").Color(Color32(255, 255, 255, 255)));
     EXPECT_EQ(*res.Find("blackBold"), plain.ResFont("Fonts/EurostileBold").Color(Color32(0, 0, 0, 255)));
     EXPECT_EQ(*TextStyle::ByDescr("button"), *TextStyle::ByDescr("bold.18"));
     EXPECT_EQ(TextStyle::ByDescr("button")->size, 18);
@@ -41,9 +42,9 @@ TEST(TextStyle, DescriptorsApplyModifiersLeftToRight) {
         {".i.#32323280", TextStyle().Italic().Color(Color32(50, 50, 50, 128))},
         {"normal.14.#323232FF", normal.Size(14)},
         {"normal.22.i.#32323280", normal.Size(22).Italic().A(128)},
-        {"normal.12.30", normal.Size(30)},                      // the later size wins
+        {"normal.12.30", normal.Size(30)},                                    // the later size wins
         {"normal.#FF0000.#00ff0080", normal.Color(Color32(0, 255, 0, 128))},  // the later colour wins
-        {"normal. +7 ", normal.Size(7)},                        // sign and blanks around a size
+        {"normal. +7 ", normal.Size(7)},                                      // sign and blanks around a size
         {"normal.-3", normal.Size(-3)},
     };
     for (const auto& c : cases) {

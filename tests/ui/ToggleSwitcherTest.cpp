@@ -10,7 +10,7 @@ namespace {
 class SwitcherRowTest : public UiTest {
 protected:
     ToggleSwitcherGroupGen MakeRow(bool exclusive) {
-        ObjGen node = Root()("row", 10, 10, U, 100, U, 40);
+        ObjGen node = Root()("row", 10, 10, Unset, 100, Unset, 40);
         node.MakeHorizontalGroup().Spacing(2);
         ToggleSwitcherGroupGen row = node.MakeToggleSwitcherGroup(exclusive);
         for (const char* tag : {"Short", "Standard", "Remix", "Full"}) row.Add(tag, [](ToggleItemGen&) {});
@@ -20,7 +20,9 @@ protected:
         h.Frames(1);
         return row;
     }
-    Toggle& ToggleOf(const char* tag) { return *h.Root().Find(std::string("row/") + tag)->GetComponent<Toggle>(); }
+    Toggle& ToggleOf(const char* tag) {
+        return *h.Root().Find(std::string("row/") + tag)->GetComponent<Toggle>();
+    }
     void TapItem(const char* tag) { h.Tap(*h.Root().Find(std::string("row/") + tag)); }
 
     ToggleSwitcherGroup* group = nullptr;

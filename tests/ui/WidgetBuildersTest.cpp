@@ -35,7 +35,7 @@ TEST_F(UiTest, LabelDefaultsToItsObjectNameAndTakesDescriptors) {
 }
 
 TEST_F(UiTest, SizeIsTheLargestBestFitSize) {
-    TextGen label = Root()("long", U, U, 60, U, U, 14).MakeLabel(".12");
+    TextGen label = Root()("long", Unset, Unset, 60, Unset, Unset, 14).MakeLabel(".12");
     label.Text("a text far too long for sixty units of width in one line at twelve").Size(12);
     h.Frames(1);
     int rendered = label.textC->RenderedFontSize();
@@ -47,7 +47,7 @@ TEST_F(UiTest, SizeIsTheLargestBestFitSize) {
 }
 
 TEST_F(UiTest, InputFieldAppendsTheDefaultColoursToItsDescriptor) {
-    InputFieldGen field = Root()("field", 10, 10, U, 10, U, 40).MakeInputField("normal.22");
+    InputFieldGen field = Root()("field", 10, 10, Unset, 10, Unset, 40).MakeInputField("normal.22");
     const TextStyle normal = *TextStyle::ByDescr("normal");
     EXPECT_EQ(field.text.textC->GetFont(), normal.font);
     EXPECT_EQ(field.text.textC->FontSize(), 22);
@@ -61,7 +61,7 @@ TEST_F(UiTest, InputFieldAppendsTheDefaultColoursToItsDescriptor) {
     EXPECT_FLOAT_EQ(field.c->Colors().pressedColor.r, 0.698f);
     EXPECT_EQ(field.c->Colors().normalColor, Color::White());
     EXPECT_EQ(field.placeholder.tf->OffsetMin().x, 5);  // square field: 5-unit inset
-    InputFieldGen pill = Root()("pill", 10, 10, U, 60, U, 40).MakeInputField("normal.22", true);
+    InputFieldGen pill = Root()("pill", 10, 10, Unset, 60, Unset, 40).MakeInputField("normal.22", true);
     EXPECT_EQ(pill.text.tf->OffsetMin().x, 12);
     EXPECT_EQ(pill.GetComponent<RoundedImage>()->Radii().topLeft, 99);
 
@@ -77,7 +77,8 @@ TEST_F(UiTest, InputFieldAppendsTheDefaultColoursToItsDescriptor) {
 
 TEST_F(UiTest, InvisibleButtonTakesTapsAndDrawsNothing) {
     int clicks = 0;
-    ButtonGen button = Root()("hit", 100, U, 80, 100, U, 80).MakeInvisibleButton().onClick().Do([&] { ++clicks; });
+    ButtonGen button =
+        Root()("hit", 100, Unset, 80, 100, Unset, 80).MakeInvisibleButton().onClick().Do([&] { ++clicks; });
     Image* face = button.GetComponent<Image>();
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->GetColor().a, 0);
@@ -91,14 +92,14 @@ TEST_F(UiTest, InvisibleButtonTakesTapsAndDrawsNothing) {
 }
 
 TEST_F(UiTest, ButtonBuildersMakeTheirFacesAndLabels) {
-    TextButtonGen text = Root()("OK", 10, U, 100, 10, U, 40).MakeTextButton();
+    TextButtonGen text = Root()("OK", 10, Unset, 100, 10, Unset, 40).MakeTextButton();
     EXPECT_EQ(text.label.obj->Name(), "label");
     EXPECT_EQ(text.label.textC->GetText(), "OK");
     EXPECT_EQ(text.label.textC->FontSize(), 18);  // "button" style
     EXPECT_EQ(text.c->TargetGraphic(), text.image.imageC);
     EXPECT_EQ(text.image.imageC->Radii(), (CornerRadii{4, 4, 4, 4}));
 
-    RoundedShadowedTextButton shadowed(Root()("Save", 10, 10, U, 100, U, 44), "Save");
+    RoundedShadowedTextButton shadowed(Root()("Save", 10, 10, Unset, 100, Unset, 44), "Save");
     ASSERT_EQ(shadowed.obj->ChildCount(), 3u);
     EXPECT_EQ(shadowed.obj->Child(0)->Name(), "shadow");  // drawn under the face
     EXPECT_EQ(shadowed.obj->Child(1)->Name(), "image");
@@ -146,7 +147,8 @@ TEST_F(UiTest, ImageBuildersColourAndReportMissingPictures) {
 
 TEST_F(UiTest, GroupBuilders) {
     // A row stretched along the top edge starts upper-centre aligned.
-    HorizontalGroupGen row = Root()("row", 0, 0, U, 0, U, 40).MakeHorizontalGroup(true, false, true, false);
+    HorizontalGroupGen row =
+        Root()("row", 0, 0, Unset, 0, Unset, 40).MakeHorizontalGroup(true, false, true, false);
     EXPECT_EQ(row.c->ChildAlignment(), TextAnchor::UpperCenter);
     EXPECT_TRUE(row.c->ChildControlWidth());
     EXPECT_FALSE(row.c->ChildControlHeight());
@@ -157,9 +159,10 @@ TEST_F(UiTest, GroupBuilders) {
     EXPECT_EQ(row.c->Spacing(), 6);
     EXPECT_EQ(row.c->ChildAlignment(), TextAnchor::LowerRight);
     row.Fit();
-    EXPECT_EQ(row.GetComponent<ContentSizeFitter>()->HorizontalFit(), ContentSizeFitter::FitMode::PreferredSize);
+    EXPECT_EQ(row.GetComponent<ContentSizeFitter>()->HorizontalFit(),
+              ContentSizeFitter::FitMode::PreferredSize);
 
-    VerticalGroupGen column = Root()("column", 8, 8, U, 60, 8).MakeVerticalGroup();
+    VerticalGroupGen column = Root()("column", 8, 8, Unset, 60, 8).MakeVerticalGroup();
     for (int i = 0; i < 3; ++i) column(std::to_string(i)).ItemHeight(50);
     column.Spacing(4).UpperLeft();
     h.Layout();
