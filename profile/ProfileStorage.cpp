@@ -72,10 +72,16 @@ bool Profile::LoadFromFiles(LoadMode mode) {
         LogError("Profile {0} has no files to load", name_);
         return false;
     }
+    // A patch without its full file cannot be read on its own; the newest complete generation is
+    // loaded instead.
     auto newest = std::prev(previousSaveFiles.end());
+    while (!newest->second.mainFile && newest != previousSaveFiles.begin()) {
+        LogWarning("Profile {0}: generation {1} has no full file; skipped", name_, newest->first);
+        --newest;
+    }
     const SaveEntry entry = newest->second;
     if (!entry.mainFile) {
-        LogError("Profile {0} generation {1} has no full file; profile not loaded", name_, newest->first);
+        LogError("Profile {0} has no full file; profile not loaded", name_);
         return false;
     }
     auto mainText = ReadCompressedText(entry.mainFile);
@@ -182,12 +188,13 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
         if (!shouldSave_) return true;
         if (!currentSave) {
             // The first patch of a run joins the newest full file when that has no patch yet.
-            std::string patchStamp = stamp;
-            if (!previousSaveFiles.empty()) {
-                const auto& [newestStamp, newest] = *previousSaveFiles.rbegin();
-                if (!newest.patchFile && newest.mainFile) patchStamp = newestStamp;
+            const SaveEntry* newest = previousSaveFiles.empty() ? nullptr : &previousSaveFiles.rbegin()->second;
+            if (!newest || newest->patchFile || !newest->mainFile) {
+                // Nothing to join (no full file on disk, or the merged full file of this run could
+                // not be written): a patch alone could not be loaded, so the whole profile is saved.
+                return SaveImpl(true, bytesOut);
             }
-            currentSave = MakeSaveEntry(storageDir_, name_, patchStamp);
+            currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
         }
     }
     Json document = JSaved(fullSave);

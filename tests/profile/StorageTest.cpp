@@ -204,6 +204,37 @@ TEST_F(StorageTest, AFailedWriteKeepsTheChangesPending) {
     EXPECT_FALSE(profile->shouldSave());
 }
 
+TEST_F(StorageTest, APatchIsNeverWrittenWithoutItsFullFile) {
+    Write("Player1.190301-100000.json.zip", kOneResult);
+    Write("Player1.190301-100000.patch.json.zip", kTwoResults);
+    // The merged full file of this load cannot be written.
+    fs::create_directories(storage / "Player1.190305-140723.json.zip");
+    auto profiles = Scan();
+    Profile* profile = profiles->Find("Player1");
+    profiles->SwitchTo(*profile);
+    ASSERT_TRUE(profile->isLoaded());
+    AddResult(*profile, Prime18(), "05.03.19 14:08");
+    EXPECT_FALSE(profile->SaveChanges());
+    for (const auto& name : Files()) EXPECT_EQ(name.find("190305-140723.patch"), std::string::npos) << name;
+    fs::remove(storage / "Player1.190305-140723.json.zip");
+    ASSERT_TRUE(profile->SaveChanges());  // the whole profile, since there is no full file to join
+    auto again = Scan();
+    again->SwitchTo(*again->Find("Player1"));
+    EXPECT_EQ(Results(*again->Find("Player1")), 3u);
+}
+
+TEST_F(StorageTest, AnOrphanPatchIsSkippedOnLoading) {
+    Write("Player1.190301-100000.json.zip", kOneResult);
+    Write("Player1.190302-100000.patch.json.zip", kTwoResults);
+    auto profiles = Scan();
+    Profile* profile = profiles->Find("Player1");
+    LogCapture log;
+    profiles->SwitchTo(*profile);
+    EXPECT_TRUE(profile->isLoaded());
+    EXPECT_EQ(Results(*profile), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "generation 190302-100000 has no full file"));
+}
+
 TEST_F(StorageTest, BackupsLoadAndSaveAsANewFullFile) {
     auto profiles = Scan();
     Profile* restored = profiles->SwitchToProfileFromBackup("Player1", GZip::CompressToBytes(std::string(kTwoResults)));
