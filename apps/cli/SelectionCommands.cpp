@@ -36,6 +36,9 @@ Profile* OpenProfile(const std::string& name) {
         Fail("profile name \"" + name + "\" is not valid: use ASCII letters, digits, spaces and underscores");
         return nullptr;
     }
+    // The catalogue is made first so that it outlives the profiles manager at exit (the manager
+    // unlinks the current profile from the catalogue's tracks when it is destroyed).
+    Tracklist::Instance();
     Profiles& profiles = Profiles::Instance();
     Profile* profile = profiles.Find(name);
     if (!profile) {
