@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/base/Log.h"
 #include "platform/engine/Resources.h"
 #include "tests/ui/UiFixture.h"
@@ -116,6 +118,39 @@ TEST_F(UiTest, ButtonBuildersMakeTheirFacesAndLabels) {
     h.Frames(1);
     h.Tap(*shadowed.obj);
     EXPECT_EQ(clicks, 5);
+
+    ImageSmallTextButtonGen icon = Create::MakeImageSmallTextButton(
+        Root()("camera", 10, Unset, 64, 200, Unset, 64), "camera", "normal.14");
+    ObjGen seenMain;
+    icon.onMain([&](ObjGen& main) { seenMain = main; });
+    EXPECT_EQ(seenMain.obj, icon.obj->FindChild("image"));
+    EXPECT_EQ(icon.main.tf->OffsetMin().y, 14);  // above the caption band
+    EXPECT_EQ(icon.label.textC->GetText(), "camera");
+    EXPECT_EQ(icon.label.tf->OffsetMax().y, 18);
+}
+
+TEST_F(UiTest, ToggleItemReportsItsStateAndDialogPanelCoversItsParent) {
+    std::vector<bool> states;
+    ToggleItemGen item =
+        Root()("lock", 10, Unset, 44, 10, Unset, 44).MakeToggleItem("lock", nullptr, nullptr);
+    item.onToggle().Do([&](bool on) { states.push_back(on); });
+    EXPECT_EQ(item.toggleSwitcherC, nullptr);
+    h.Frames(1);
+    h.Tap(*item.obj);
+    h.Tap(*item.obj);
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+
+    ObjGen plain = Root()("plain", 10, 10, Unset, 10, Unset, 10);
+    PopupPanelGen panel = plain.MakeDialogPanel(false, false);
+    EXPECT_EQ(plain.obj->GetComponent<Image>(), nullptr);
+    EXPECT_EQ(WorldRect(plain), Rect(0, 0, 414, 896));
+    EXPECT_FALSE(panel.c->mayBeClosed);
+    panel.c->Open();
+    panel.c->OnTryClose();
+    EXPECT_TRUE(plain.obj->ActiveSelf());
+    panel.c->mayBeClosed = true;
+    panel.c->OnTryClose();
+    EXPECT_FALSE(plain.obj->ActiveSelf());
 }
 
 TEST_F(UiTest, ImageBuildersColourAndReportMissingPictures) {
