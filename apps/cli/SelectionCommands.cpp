@@ -1,5 +1,13 @@
 // steplog-cli sessions and pick: the sessions view with EXP, and one chart drawn by the randomizer
-// from the list a filter gives. Both only read the profile.
+// from the list a filter gives. Both only read the profile; --now fixes "now" for both.
+//
+//   sessions NAME
+//     XX tracklist knowledge: 1234 EXP  (310 charts, 2210 results)      (or: ... No results, no EXP)
+//     FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER EXP   one line per session,
+//     newest first, at most 50; dates as "dd.MM.yy HH:mm"
+//   pick NAME [--filter workout|goal|attitude] [--seed N]
+//     TRACK_ID<TAB>MIX<TAB>CHART_TEXT<TAB>TITLE of one chart drawn from the filter's list (banned and
+//     locked charts left out); exit 1 when the list offers nothing. --seed makes the draw repeatable.
 
 #include <charconv>
 #include <cstdint>
