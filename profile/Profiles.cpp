@@ -14,14 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The manager lives until the process ends and is never destroyed: at exit it would otherwise
+// unlink its profile from a catalogue that may already be gone.
 std::unique_ptr<Profiles>& InstanceSlot() {
-    static std::unique_ptr<Profiles> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<Profiles>();
+    return *instance;
 }
 
 std::vector<std::unique_ptr<Profiles>>& RetiredInstances() {
-    static std::vector<std::unique_ptr<Profiles>> retired;
-    return retired;
+    static auto* retired = new std::vector<std::unique_ptr<Profiles>>();
+    return *retired;
 }
 
 std::string Lower(std::string_view text) {
