@@ -95,6 +95,8 @@ TEST_F(ChartsListOrderTest, RandomPoolDropsBannedAndLockedCharts) {
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("F", "D-24"), &C("E", "S-18")}));
     profile->mixFilter.isOffline = true;  // offline machines ignore the player's unlocks
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
+    Record(C("E", "S-18")).priority_ = ChartPriority::Ban;  // only banned and locked charts: nothing to draw
+    EXPECT_TRUE(Order::RandomPool(listed, profile->mixFilter).empty());
 }
 
 }  // namespace

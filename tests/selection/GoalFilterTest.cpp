@@ -69,6 +69,7 @@ TEST_F(Goals, CountsOpenAndAchievedCharts) {
     AddResult(C("B", "S-18"), At("01.02.20 10:00"), ResultMark::Good, Values(0, 3));  // achieved for GetS
     AddResult(C("B", "S-12"), At("01.02.20 10:05"), ResultMark::Good, Values(0, 0));  // achieved, below range
     AddResult(C("C", "S-18"), At("01.02.20 10:10"), ResultMark::Bad, Values(4, 3));   // not achieved
+    AddResult(C("E", "S-18"), At("01.02.20 10:15"), ResultMark::Good, Values(0, 0));  // qualifies, but ...
     Record(C("E", "S-18")).priority_ = ChartPriority::Ban;                             // never counted
 
     auto found = Found();
