@@ -166,6 +166,24 @@ void RunFill(benchmark::State& state, bool warm) {
     scene.view->Destroy();
 }
 
+// The immediate step alone on a warm pool: fast setup of all rows, layout, long setup of the
+// visible ones (no frame).
+void BM_StartFill500WarmImmediate(benchmark::State& state) {
+    Harness& h = TheHarness();
+    ListScene scene = BuildList(h.Root());
+    SpritePtr banner = Resources::LoadSprite("Banners/00_placeholder");
+    auto longSetup = [&](UIObject& item, int i, int) {
+        item.Find("banner")->GetComponent<Image>()->SetSprite(banner);
+        item.Find("result")->GetComponent<Text>()->SetText("S " + std::to_string(900000 - i) + "  12.03.26");
+        return true;
+    };
+    scene.list->StartFill(FastSetup, longSetup, nullptr, 500, true);
+    h.Frames(2);
+    for (auto _ : state) scene.list->StartFill(FastSetup, longSetup, nullptr, 500, true);
+    scene.view->Destroy();
+}
+BENCHMARK(BM_StartFill500WarmImmediate)->Unit(benchmark::kMillisecond);
+
 void BM_StartFill500Cold(benchmark::State& state) {
     RunFill(state, false);
 }
