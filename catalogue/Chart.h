@@ -11,10 +11,14 @@
 #include "catalogue/Forward.h"
 #include "catalogue/MixSelection.h"
 #include "catalogue/SharedChart.h"
+#include "platform/base/DateTime.h"
 
 namespace steplog {
 
 class Json;
+class Result;
+enum class ResultMark;
+enum class Attitude;
 
 class Chart {
 public:
@@ -44,6 +48,23 @@ public:
     bool isLockedOnArcade() const { return IsLockedOnArcade(CurrentMixSelection()); }
     // Title, two spaces, text.
     std::string ToString() const;
+
+    // --- Values of the current profile's records. A chart without a record reads as untouched:
+    // no dates, no result, mark None, not banned, attitude Undefined.
+    std::optional<DateTime> lastTimePlayed() const;  // date of the shared record's last result
+    std::optional<DateTime> lastTimeRolled() const;
+    ResultMark lastResultMark() const;
+    Result* lastResult() const;
+    bool isBanned() const;
+    Attitude attitude() const;
+    // The player's estimate when there is one above 0, else indicatedLevel.
+    int realLevel() const;
+    // Locked on the arcade, and not unlocked by the player (or the player plays offline).
+    bool IsLocked(const MixSelection& selection) const;
+    bool isLocked() const { return IsLocked(CurrentMixSelection()); }
+    // Locked on the arcade but unlocked by the player.
+    bool WasUnlocked(const MixSelection& selection) const;
+    bool wasUnlocked() const { return WasUnlocked(CurrentMixSelection()); }
 
     SharedChart* shared = nullptr;          // the chart as such
     ChartProfile* mixProfile = nullptr;     // the current profile's per-mix record, while linked
