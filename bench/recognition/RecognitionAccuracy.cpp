@@ -1,0 +1,155 @@
+// Accuracy per tier of our recognizer and of the Tesseract peer on the same held-out generated
+// photos, with the time of each per photo (medians) and their ratio.
+//
+//   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
+//                        [--tesseract prepared|raw|none] [--psm N] [--scale F]
+//
+// Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
+// recognizer cuts: "raw" is the turned, cut and shrunk strip, "prepared" the strip after the
+// recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
+// by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it
+// includes starting the process and loading its model; the recognizer's time is the whole
+// recognition from a decoded photo.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/pictures/PictureFiles.h"
+#include "recognition/AndroidOCR.h"
+#include "recognition/TextureTools.h"
+#include "tools/score-photo-gen/PhotoLabels.h"
+
+using namespace steplog;
+
+namespace {
+
+struct Tally {
+    long values = 0, oursValues = 0, tessValues = 0, photos = 0, oursPhotos = 0, tessPhotos = 0;
+    std::vector<double> oursMs, tessMs;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+std::array<int, 7> RunTesseract(const std::filesystem::path& png, int psm, double& ms) {
+    // The command holds only paths this program made and numbers; nothing from outside.
+    const std::string command = "tesseract '" + png.string() + "' stdout --psm " + std::to_string(psm) +
+                                " -c tessedit_char_whitelist=0123456789 2>/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    if (pipe) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::vector<int> numbers;
+    for (const std::string& line : photogen::SplitLabels(out, '\n')) {
+        std::string digits;
+        for (char c : line)
+            if (c >= '0' && c <= '9') digits += c;
+        if (!digits.empty()) numbers.push_back(AndroidOCR::ParseDigits(digits));
+    }
+    std::array<int, 7> v;
+    v.fill(-1);
+    for (size_t i = 0; i < 7 && i < numbers.size(); ++i) v[i] = numbers[i];
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string photos, network, tessMode = "prepared";
+    long limit = -1;
+    int psm = 6;
+    double scale = 2.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i], v = argv[i + 1];
+        if (a == "--photos") photos = v;
+        else if (a == "--network") network = v;
+        else if (a == "--limit") limit = std::stol(v);
+        else if (a == "--tesseract") tessMode = v;
+        else if (a == "--psm") psm = std::stoi(v);
+        else if (a == "--scale") scale = std::stod(v);
+    }
+    SetLogLevel(LogLevel::Error);
+    AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
+    if (!ocr.HasNetwork()) {
+        std::fprintf(stderr, "recognition_accuracy: %s\n", ocr.LoadError().c_str());
+        return 1;
+    }
+    const auto tmp = std::filesystem::temp_directory_path() / ("steplog-tess-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(tmp);
+    std::map<std::string, Tally> tiers;
+    for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
+        long count = 0;
+        for (const auto& l : photogen::ReadPhotoLabels(dir)) {
+            if (limit >= 0 && count++ >= limit) break;
+            auto photo = LoadPicture(l.file);
+            if (!photo) continue;
+            const bool camera = l.path == "camera";
+            Tally& t = tiers[l.tier];
+            Picture ours = *photo;
+            ResultValues got;
+            const auto start = std::chrono::steady_clock::now();
+            Task task = ocr.RecognizeWithNeuralNetwork(ours, [&](const ResultValues& r) { got = r; }, camera);
+            task.RunToCompletion();
+            t.oursMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const std::array<int, 7> mine{got.perfects(), got.greats(), got.goods(), got.bads(),
+                                          got.misses(), got.maxCombo(), got.score()};
+            std::array<int, 7> theirs;
+            theirs.fill(-1);
+            if (tessMode != "none") {
+                Picture strip = *photo;
+                if (tessMode == "raw") AndroidOCR::CutStrip(strip, camera);
+                else AndroidOCR::PrepareTexture(strip, camera);
+                for (auto& p : strip.Pixels32()) {
+                    const auto g = static_cast<uint8_t>(255 - TextureTools::Gray(p));
+                    p = {g, g, g, 255};
+                }
+                TextureTools::BilinearThreadedScale(strip, static_cast<int>(strip.width() * scale),
+                                                    static_cast<int>(strip.height() * scale));
+                const auto png = tmp / "strip.png";
+                SavePng(strip, png);
+                double ms = 0;
+                theirs = RunTesseract(png, psm, ms);
+                t.tessMs.push_back(ms);
+            }
+            bool allMine = true, allTheirs = true;
+            for (size_t k = 0; k < 7; ++k) {
+                ++t.values;
+                t.oursValues += mine[k] == l.values[k];
+                t.tessValues += theirs[k] == l.values[k];
+                allMine = allMine && mine[k] == l.values[k];
+                allTheirs = allTheirs && theirs[k] == l.values[k];
+            }
+            ++t.photos;
+            t.oursPhotos += allMine;
+            t.tessPhotos += allTheirs;
+        }
+    }
+    std::filesystem::remove_all(tmp);
+    std::printf("| tier | photos | ours: values right | ours: photos all 7 | Tesseract: values right | Tesseract: photos all 7 "
+                "| ours median ms | Tesseract median ms | time ratio |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [tier, t] : tiers) {
+        const double om = Median(t.oursMs), tm = Median(t.tessMs);
+        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx |\n", tier.c_str(), t.photos,
+                    100.0 * t.oursValues / std::max(1L, t.values), 100.0 * t.oursPhotos / std::max(1L, t.photos),
+                    100.0 * t.tessValues / std::max(1L, t.values), 100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm,
+                    om > 0 ? tm / om : 0.0);
+    }
+    return 0;
+}

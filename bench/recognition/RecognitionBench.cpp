@@ -1,0 +1,109 @@
+// Time of one recognition, end to end from a decoded photo, per photo size. The photos come from
+// score-photo-gen (typical tier, camera path): bench/recognition/run.sh makes them and passes
+// their folder in STEPLOG_BENCH_PHOTOS; each size's file is "<W>x<H>.jpg".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/base/Log.h"
+#include "platform/pictures/PictureFiles.h"
+#include "recognition/AndroidOCR.h"
+#include "recognition/TextureTools.h"
+
+using namespace steplog;
+
+namespace {
+
+const Picture* Photo(const std::string& name) {
+    static std::map<std::string, std::optional<Picture>> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        const char* dir = std::getenv("STEPLOG_BENCH_PHOTOS");
+        it = cache.emplace(name, LoadPicture(std::filesystem::path(dir ? dir : ".") / (name + ".jpg"))).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+AndroidOCR& Ocr() {
+    static AndroidOCR ocr;
+    return ocr;
+}
+
+void BM_Recognize(benchmark::State& state, const std::string& size) {
+    SetLogLevel(LogLevel::Error);
+    const Picture* photo = Photo(size);
+    if (!photo || !Ocr().HasNetwork()) {
+        state.SkipWithError("photo or network missing (run bench/recognition/run.sh)");
+        return;
+    }
+    int score = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Picture copy = *photo;
+        state.ResumeTiming();
+        Task task = Ocr().RecognizeWithNeuralNetwork(copy, [&](const ResultValues& r) { score = r.score(); }, true);
+        task.RunToCompletion();
+        benchmark::DoNotOptimize(score);
+    }
+}
+
+// The parts of one 1280 x 720 recognition, to see where the time goes.
+void BM_PrepareStrip(benchmark::State& state) {
+    const Picture* photo = Photo("1280x720");
+    if (!photo) {
+        state.SkipWithError("photo missing");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Picture copy = *photo;
+        state.ResumeTiming();
+        AndroidOCR::PrepareTexture(copy, true);
+    }
+}
+
+void BM_FindWords(benchmark::State& state) {
+    SetLogLevel(LogLevel::Error);
+    const Picture* photo = Photo("1280x720");
+    if (!photo) {
+        state.SkipWithError("photo missing");
+        return;
+    }
+    Picture prepared = *photo;
+    AndroidOCR::PrepareTexture(prepared, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Picture copy = prepared;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(AndroidOCR::FindWords(copy));
+    }
+}
+
+void BM_DigitImage(benchmark::State& state) {
+    Picture prepared(171, 400, {40, 40, 40, 255});
+    Picture scratch;
+    for (auto _ : state) benchmark::DoNotOptimize(AndroidOCR::DigitInput(prepared, {50, 100, 14, 24}, scratch));
+}
+
+void BM_NetworkCompute(benchmark::State& state) {
+    if (!Ocr().HasNetwork()) {
+        state.SkipWithError("network missing");
+        return;
+    }
+    const std::vector<double> input(736, 0.5);
+    for (auto _ : state) benchmark::DoNotOptimize(Ocr().neuralNetwork->Compute(input));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognize, 1920x1080, std::string("1920x1080"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Recognize, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkCompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,263 @@
+#include "platform/pictures/PictureFiles.h"
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+
+namespace steplog {
+
+namespace {
+
+// --- JPEG
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegExit(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// A file that ends early decodes as grey padding with only a warning; treat it as unreadable.
+void JpegMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegExit(info);
+}
+
+std::optional<Picture> DecodeJpeg(std::string_view bytes) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegExit;
+    err.mgr.emit_message = JpegMessage;
+    err.message[0] = 0;
+    // Everything the jump can skip over lives outside this frame's automatic objects with
+    // destructors, except `rows`, which is declared before setjmp and only grows afterwards.
+    std::vector<uint8_t> rows;
+    if (setjmp(err.jump)) {
+        LogError("Picture: cannot decode JPEG ({0})", err.message);
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MAX_PICTURE_PIXELS || info.output_components != 3) {
+        LogError("Picture: JPEG of {0}x{1} pixels refused", w, h);
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    rows.resize(static_cast<size_t>(w) * 3 * h);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rows.data() + static_cast<size_t>(info.output_scanline) * w * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    Picture picture(w, h);
+    auto& px = picture.Pixels32();
+    for (int fileRow = 0; fileRow < h; ++fileRow) {
+        const uint8_t* src = rows.data() + static_cast<size_t>(fileRow) * w * 3;
+        Rgba8* dst = px.data() + static_cast<size_t>(h - 1 - fileRow) * w;
+        for (int x = 0; x < w; ++x) dst[x] = {src[3 * x], src[3 * x + 1], src[3 * x + 2], 255};
+    }
+    return picture;
+}
+
+// --- PNG
+
+struct PngReader {
+    std::string_view bytes;
+    size_t offset = 0;
+    bool overrun = false;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (r->bytes.size() - r->offset < count) {
+        r->overrun = true;
+        png_error(png, "file ends early");
+    }
+    std::memcpy(out, r->bytes.data() + r->offset, count);
+    r->offset += count;
+}
+
+void PngFail(png_structp png, png_const_charp message) {
+    auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+    if (text) *text = message;
+    png_longjmp(png, 1);
+}
+void PngWarn(png_structp, png_const_charp) {}
+
+std::optional<Picture> DecodePngBytes(std::string_view bytes) {
+    std::string message;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngFail, PngWarn);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    PngReader reader{bytes, 0, false};
+    std::vector<uint8_t> rows;
+    std::vector<png_bytep> rowPointers;
+    if (setjmp(png_jmpbuf(png))) {
+        LogError("Picture: cannot decode PNG ({0})", message);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &reader, PngRead);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w == 0 || h == 0 || static_cast<int64_t>(w) * h > MAX_PICTURE_PIXELS) {
+        message = "size refused";
+        png_longjmp(png, 1);
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != w * 4) {
+        message = "unexpected pixel layout";
+        png_longjmp(png, 1);
+    }
+    rows.resize(static_cast<size_t>(w) * 4 * h);
+    rowPointers.resize(h);
+    // The file's top row goes to the picture's top row (y = h - 1).
+    for (png_uint_32 j = 0; j < h; ++j) rowPointers[j] = rows.data() + static_cast<size_t>(h - 1 - j) * w * 4;
+    png_read_image(png, rowPointers.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    Picture picture(static_cast<int>(w), static_cast<int>(h));
+    std::memcpy(picture.Pixels32().data(), rows.data(), rows.size());
+    return picture;
+}
+
+void PngWrite(png_structp png, png_bytep data, png_size_t count) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), count);
+}
+void PngFlush(png_structp) {}
+
+}  // namespace
+
+std::optional<Picture> DecodePicture(std::string_view bytes) {
+    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return DecodePngBytes(bytes);
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
+        return DecodeJpeg(bytes);
+    LogError("Picture: {0} bytes are neither JPEG nor PNG", bytes.size());
+    return std::nullopt;
+}
+
+std::optional<Picture> LoadPicture(const std::filesystem::path& path) {
+    auto bytes = ReadFile(path, 512u * 1024 * 1024);
+    if (!bytes) {
+        LogError("Picture: cannot read \"{0}\"", path.string());
+        return std::nullopt;
+    }
+    auto picture = DecodePicture(*bytes);
+    if (!picture) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
+    return picture;
+}
+
+std::optional<std::string> EncodePng(const Picture& picture) {
+    if (picture.empty()) {
+        LogError("Picture: an empty picture cannot be saved");
+        return std::nullopt;
+    }
+    std::string out, message;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, PngFail, PngWarn);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rowPointers(static_cast<size_t>(picture.height()));
+    if (setjmp(png_jmpbuf(png))) {
+        LogError("Picture: cannot encode PNG ({0})", message);
+        png_destroy_write_struct(&png, &info);
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    auto* base = reinterpret_cast<png_bytep>(const_cast<Rgba8*>(picture.Pixels32().data()));
+    for (int j = 0; j < picture.height(); ++j)
+        rowPointers[static_cast<size_t>(j)] = base + static_cast<size_t>(picture.height() - 1 - j) * picture.width() * 4;
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::optional<std::string> EncodeJpeg(const Picture& picture, int quality) {
+    if (picture.empty()) {
+        LogError("Picture: an empty picture cannot be saved");
+        return std::nullopt;
+    }
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegExit;
+    err.message[0] = 0;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> row(static_cast<size_t>(picture.width()) * 3);
+    if (setjmp(err.jump)) {
+        LogError("Picture: cannot encode JPEG ({0})", err.message);
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return std::nullopt;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width());
+    info.image_height = static_cast<JDIMENSION>(picture.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const int y = picture.height() - 1 - static_cast<int>(info.next_scanline);
+        for (int x = 0; x < picture.width(); ++x) {
+            Rgba8 p = picture.GetPixel32(x, y);
+            row[3 * x] = p.r;
+            row[3 * x + 1] = p.g;
+            row[3 * x + 2] = p.b;
+        }
+        JSAMPROW rp = row.data();
+        jpeg_write_scanlines(&info, &rp, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+bool SavePng(const Picture& picture, const std::filesystem::path& path) {
+    auto bytes = EncodePng(picture);
+    return bytes && WriteFileAtomic(path, *bytes);
+}
+
+bool SaveJpeg(const Picture& picture, const std::filesystem::path& path, int quality) {
+    auto bytes = EncodeJpeg(picture, quality);
+    return bytes && WriteFileAtomic(path, *bytes);
+}
+
+}  // namespace steplog

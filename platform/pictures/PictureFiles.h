@@ -1,0 +1,29 @@
+#pragma once
+// JPEG and PNG files to pictures and back (libjpeg-turbo and libpng). Files store their top row
+// first; pictures keep y = 0 at the bottom, so rows are flipped on the way in and out. Unreadable,
+// truncated or oversized files are refused with a logged error, never read past their end.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/pictures/Picture.h"
+
+namespace steplog {
+
+// Pictures larger than this many pixels are refused (a guard against decompression bombs).
+inline constexpr int64_t MAX_PICTURE_PIXELS = 64LL * 1024 * 1024;
+
+// Decodes JPEG or PNG bytes (the format is told by the signature).
+std::optional<Picture> DecodePicture(std::string_view bytes);
+std::optional<Picture> LoadPicture(const std::filesystem::path& path);
+
+std::optional<std::string> EncodePng(const Picture& picture);
+// quality 1..100
+std::optional<std::string> EncodeJpeg(const Picture& picture, int quality);
+bool SavePng(const Picture& picture, const std::filesystem::path& path);
+bool SaveJpeg(const Picture& picture, const std::filesystem::path& path, int quality);
+
+}  // namespace steplog

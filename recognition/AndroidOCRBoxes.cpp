@@ -1,0 +1,425 @@
+// Character boxes and the score screen's grid: the box search on the edge map, the filters that
+// drop boxes which are not characters, the grouping into lines, and the grid step that adds the
+// boxes the search missed.
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/base/Log.h"
+#include "platform/pictures/PictureOpenCv.h"
+#include "recognition/AndroidOCR.h"
+#include "recognition/TextureTools.h"
+
+namespace steplog {
+
+namespace {
+
+double CentreX(const Rect& r) { return r.X + r.Width * 0.5; }
+double CentreY(const Rect& r) { return r.Y + r.Height * 0.5; }
+
+// Double to int for the grid's coordinates: truncation, with not-a-number and out-of-range values
+// clamped so that no conversion is undefined.
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 1e9) return 1000000000;
+    if (v <= -1e9) return -1000000000;
+    return static_cast<int>(v);
+}
+// Nearest integer, halves to even.
+int RoundToInt(double v) {
+    if (std::isnan(v)) return 0;
+    return TruncToInt(std::nearbyint(v));
+}
+
+// Insertion sort: the reading-order comparison is not transitive for boxes that overlap in odd
+// ways, which std::sort does not allow; this sort stays defined (and stable) for any comparison.
+template <class Less>
+void SafeSort(std::vector<Rect>& rects, Less less) {
+    for (size_t i = 1; i < rects.size(); ++i) {
+        Rect key = rects[i];
+        size_t j = i;
+        while (j > 0 && less(key, rects[j - 1])) {
+            rects[j] = rects[j - 1];
+            --j;
+        }
+        rects[j] = key;
+    }
+}
+
+bool Overlaps(const Rect& c, const Rect& f) {
+    const double cc = CentreX(c), fc = CentreX(f);
+    return (cc > f.X && cc < f.X + f.Width) || (fc > c.X && fc < c.X + c.Width);
+}
+
+}  // namespace
+
+std::string Rect::ToString() const {
+    return fmt::format("{{X={},Y={},Width={},Height={}}}", X, Y, Width, Height);
+}
+
+int AndroidOCR::MaxLettersForWord(int wordN) {
+    static const int positions[] = {4, 3, 3, 3, 3, 4, 8, 7};
+    return wordN >= 0 && wordN < 8 ? positions[wordN] : 3;
+}
+
+Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/) {
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0) {
+        LogError("Too small number of rects");
+        return {};
+    }
+    cv::Mat image = ToMat(texture);
+    LogInfo("OCR Start filter with grayscale and canny edge detector");
+    // BT.709 weights; OpenCV's own conversion uses other ones.
+    cv::Mat gray(h, w, CV_8UC1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = image.ptr<uint8_t>(y);
+        uint8_t* dst = gray.ptr<uint8_t>(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = static_cast<uint8_t>(0.2125 * src[4 * x] + 0.7154 * src[4 * x + 1] + 0.0721 * src[4 * x + 2]);
+    }
+    cv::Mat blurred, edges;
+    cv::GaussianBlur(gray, blurred, cv::Size(5, 5), 1.4, 1.4, cv::BORDER_REPLICATE);
+    cv::Canny(blurred, edges, 20, 100);
+    LogInfo("OCR Finished canny");
+    LogInfo("OCR started blob counting");
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(edges, labels, stats, centroids, 8, CV_32S);
+    std::vector<Rect> rects;
+    const int minW = 4, maxW = w / 6, minH = h / 20, maxH = h / 8;
+    for (int i = 1; i < count; ++i) {
+        Rect r{stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+               stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)};
+        if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH) rects.push_back(r);
+    }
+    LogInfo("OCR finished blob counting");
+    if (rects.empty()) {
+        LogError("Too small number of rects");
+        return {};
+    }
+    // Boxes inside another box (the outline of a digit's hole) go; equal boxes keep each other.
+    std::vector<Rect> kept;
+    for (size_t a = 0; a < rects.size(); ++a) {
+        const Rect& ra = rects[a];
+        bool inside = false;
+        for (size_t b = 0; b < rects.size() && !inside; ++b) {
+            const Rect& r = rects[b];
+            if (b == a || r == ra) continue;
+            inside = r.X <= ra.X && r.Y <= ra.Y && r.X + r.Width >= ra.X + ra.Width && r.Y + r.Height >= ra.Y + ra.Height;
+        }
+        if (!inside) kept.push_back(ra);
+    }
+    rects = std::move(kept);
+    RemoveSignificantSizeDeviations(rects);
+    RemoveLoneRects(rects);
+    for (size_t i = 0; i < rects.size(); ++i)
+        LogInfo("FindWordsByBlobsSearch boxes  rect {0}/{1}  = {2}", i + 1, rects.size(), rects[i].ToString());
+    return GroupRectsToWords(rects);
+}
+
+void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<Rect>& rects) {
+    if (rects.empty()) return;
+    std::stable_sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.Width < b.Width; });
+    const int medianWidth = rects[rects.size() / 2].Width;
+    std::stable_sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.Height < b.Height; });
+    const int medianHeight = rects[rects.size() / 2].Height;
+    std::erase_if(rects, [&](const Rect& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
+    std::erase_if(rects,
+                  [&](const Rect& r) { return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight; });
+}
+
+void AndroidOCR::RemoveLoneRects(std::vector<Rect>& rects) {
+    SafeSort(rects, [](const Rect& a, const Rect& b) {
+        if (a.Y + a.Height < b.Y) return false;  // a lies wholly below b: it comes after b
+        if (b.Y + b.Height < a.Y) return true;   // a lies wholly above b: it comes first
+        return a.X < b.X;
+    });
+    size_t i = 0;
+    while (i < rects.size()) {
+        const Rect& c = rects[i];
+        const int m = (c.Y + c.Y + c.Height) / 2;
+        bool keep = false;
+        if (i > 0) {
+            const Rect& p = rects[i - 1];
+            keep = p.Y < m && m < p.Y + p.Height && c.X - (p.X + p.Width) < c.Height;
+        }
+        if (!keep && i + 1 < rects.size()) {
+            const Rect& n = rects[i + 1];
+            keep = n.Y < m && m < n.Y + n.Height && n.X - (c.X + c.Width) < c.Height;
+        }
+        if (keep) ++i;
+        else rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+Words AndroidOCR::GroupRectsToWords(const std::vector<Rect>& rects) {
+    Words words;
+    Rect unionRect;
+    for (const Rect& r : rects) {
+        const int m = (r.Y + r.Y + r.Height) / 2;
+        if (!words.empty() && unionRect.Y < m && m < unionRect.Y + unionRect.Height) {
+            words.back().push_back(r);
+            const int x0 = std::min(unionRect.X, r.X), y0 = std::min(unionRect.Y, r.Y);
+            const int x1 = std::max(unionRect.X + unionRect.Width, r.X + r.Width);
+            const int y1 = std::max(unionRect.Y + unionRect.Height, r.Y + r.Height);
+            unionRect = {x0, y0, x1 - x0, y1 - y0};
+        } else {
+            words.push_back({r});
+            unionRect = r;
+        }
+    }
+    return words;
+}
+
+void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
+    // Measurements.
+    std::vector<Rect> allSymbols;
+    for (const Word& word : words) allSymbols.insert(allSymbols.end(), word.begin(), word.end());
+    if (allSymbols.empty()) {
+        LogWarning("OCR grid: no boxes to fit the grid to; the lines stay as found");
+        return;
+    }
+    int minLeftPosition = INT_MAX, maxRightPosition = INT_MIN;
+    for (const Rect& r : allSymbols) {
+        minLeftPosition = std::min(minLeftPosition, r.X);
+        maxRightPosition = std::max(maxRightPosition, r.X + r.Width);
+    }
+    const int middleLinePosition = (minLeftPosition + maxRightPosition) / 2;
+    int countLeft = 0, countRight = 0;
+    for (const Rect& r : allSymbols) (r.X + r.Width / 2 < middleLinePosition ? countLeft : countRight) += 1;
+    const bool rightAligned = countLeft < countRight;
+    double averageSymbolHeight = 0;
+    for (const Rect& r : allSymbols) averageSymbolHeight += r.Height;
+    averageSymbolHeight /= static_cast<double>(allSymbols.size());
+    std::vector<int> widths;
+    for (const Rect& r : allSymbols) widths.push_back(r.Width);
+    std::sort(widths.begin(), widths.end());
+    const double averageSymbolWidth = widths[widths.size() / 2];
+    if (!(averageSymbolWidth > 0) || !(averageSymbolHeight > 0)) {
+        LogWarning("OCR grid: boxes without size; the lines stay as found");
+        return;
+    }
+
+    int numHorSpacers = 0;
+    double sumHorSpacers = 0, sumVerSpacers = 0;
+    for (const Word& word : words) {
+        for (size_t i = 1; i < word.size(); ++i) {
+            const Rect& a = word[i - 1];
+            const Rect& b = word[i];
+            const double e = (b.X - (a.X + a.Width)) / averageSymbolWidth;
+            if (e > 0 && e < 0.5 && b.Width > 0.7 * averageSymbolWidth && a.Width > 0.7 * averageSymbolWidth) {
+                ++numHorSpacers;
+                sumHorSpacers += e;
+                sumVerSpacers += static_cast<double>(b.Y - a.Y) / (b.X - a.X);  // b.X > a.X since e > 0
+            }
+        }
+    }
+    if (numHorSpacers == 0) {
+        LogWarning("OCR grid: no pair of neighbouring characters to measure the spacing; the lines stay as found");
+        return;
+    }
+    const double s = sumHorSpacers / numHorSpacers * averageSymbolWidth;
+    const double q = sumVerSpacers / numHorSpacers;
+
+    // Border column and row pitch.
+    const Rect* reference = nullptr;
+    for (const Rect& r : allSymbols) {
+        if (rightAligned ? r.X + r.Width == maxRightPosition : r.X == minLeftPosition) {
+            reference = &r;
+            break;
+        }
+    }
+    const Rect R = *reference;  // one box always has the extreme edge
+    std::vector<Rect> column{R};
+    auto inColumn = [&](const Rect& r) { return std::find(column.begin(), column.end(), r) != column.end(); };
+    bool added = true;
+    while (added) {
+        added = false;
+        std::stable_sort(column.begin(), column.end(), [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+        const Rect first = column.front();
+        const Rect* best = nullptr;
+        for (const Rect& c : allSymbols) {
+            if (inColumn(c) || c.Y <= first.Y || !Overlaps(c, first)) continue;
+            if (!best || c.Y - first.Y < best->Y - first.Y) best = &c;
+        }
+        if (best) {
+            column.push_back(*best);
+            added = true;
+        }
+        const Rect last = *std::max_element(column.begin(), column.end(),
+                                            [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+        best = nullptr;
+        for (const Rect& c : allSymbols) {
+            if (inColumn(c) || c.Y >= last.Y || !Overlaps(c, last)) continue;
+            if (!best || last.Y - c.Y < last.Y - best->Y) best = &c;
+        }
+        if (best) {
+            column.push_back(*best);
+            added = true;
+        }
+        std::stable_sort(column.begin(), column.end(), [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+    }
+    std::erase_if(column, [&](const Rect& r) { return r.Width < 0.8 * averageSymbolWidth; });
+    if (column.empty()) {
+        LogWarning("OCR grid: no full-width box in the border column; the lines stay as found");
+        return;
+    }
+    const Rect F = column.front(), L = column.back();
+    if (L.Y == F.Y) {
+        LogWarning("OCR grid: the border column spans a single line; the lines stay as found");
+        return;
+    }
+    const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
+    const int p = steps != 0 ? (L.Y - F.Y) / steps : 0;
+    const double k = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
+
+    // Placing the grid vertically.
+    struct Window {
+        Rect box;
+        int i;
+    };
+    std::vector<Window> possibleRectangles;
+    const double u = 6.5 * (averageSymbolWidth + s);
+    for (int i = 0; i < 8; ++i) {
+        const double lo = R.Y - static_cast<double>(p) * (7 - i);
+        const double hi = R.Y + R.Height + static_cast<double>(p) * i;
+        double left, right;
+        if (rightAligned) {
+            const double edgeLo = R.X + R.Width + k * (lo - R.Y), edgeHi = R.X + R.Width + k * (hi - R.Y);
+            right = std::max(edgeLo, edgeHi);
+            left = std::min(edgeLo - u, static_cast<double>(R.X));
+        } else {
+            right = std::max(R.X + u - k * (lo - R.Y), static_cast<double>(R.X + R.Width));
+            left = std::min(R.X - k * (lo - R.Y), R.X - k * (hi - R.Y));
+        }
+        if (lo > 0 && hi < texture.height())
+            possibleRectangles.push_back(
+                {{TruncToInt(left), TruncToInt(lo), TruncToInt(right - left), TruncToInt(hi - lo)}, i});
+    }
+    int maxScore = -1, maxScoreIndex = -1;
+    for (const Window& win : possibleRectangles) {
+        int inside = 0;
+        for (const Rect& r : allSymbols) {
+            const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+            if (win.box.X <= cx && cx < win.box.X + win.box.Width && win.box.Y <= cy && cy < win.box.Y + win.box.Height)
+                ++inside;
+        }
+        const int outside = static_cast<int>(allSymbols.size()) - inside;
+        const int score = inside - 2 * outside;
+        if (score > maxScore) {
+            maxScore = score;
+            maxScoreIndex = win.i;
+        }
+    }
+    if (maxScoreIndex < 0) {
+        LogWarning("OCR grid: no placement of the grid fits the picture; the lines stay as found");
+        return;
+    }
+    const int Z = maxScoreIndex;
+
+    // Filling the grid.
+    const std::vector<Rgba8> pixels = texture.Pixels32();
+    const int width = texture.width(), height = texture.height();
+    int minBrightness = INT_MAX;
+    for (const Rect& r : allSymbols)
+        minBrightness =
+            std::min(minBrightness, TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
+    const double T = 0.75 * minBrightness;
+
+    struct Position {
+        double x, y;
+        int cx, cy;
+    };
+    auto position = [&](int wordN, int idx, double dx, double dy) {
+        const int positions = MaxLettersForWord(wordN);
+        const int c0 = rightAligned ? 1 - positions : 0;
+        const double x0 = R.X + (averageSymbolWidth + s) * (c0 + idx);
+        const double y0 = R.Y - static_cast<double>(p) * (wordN - Z);
+        Position pos;
+        pos.x = x0 + k * (y0 - R.Y) + dx;
+        pos.y = y0 + q * (x0 - R.X) + dy;
+        pos.cx = TruncToInt(pos.x + 0.5 * averageSymbolWidth);
+        pos.cy = TruncToInt(pos.y + 0.5 * averageSymbolHeight);
+        return pos;
+    };
+    auto match = [&](const Position& pos) -> const Rect* {
+        for (const Rect& r : allSymbols) {
+            const bool contains = r.X <= pos.cx && pos.cx < r.X + r.Width && r.Y <= pos.cy && pos.cy < r.Y + r.Height;
+            const double mx = CentreX(r), my = CentreY(r);
+            const bool centred = mx > pos.x && mx < pos.x + averageSymbolWidth && my > pos.y &&
+                                 my < pos.y + averageSymbolHeight;
+            if (contains || centred) return &r;
+        }
+        return nullptr;
+    };
+
+    double sumX = 0, sumY = 0;
+    int matched = 0;
+    for (int wordN = 0; wordN < 8; ++wordN) {
+        for (int idx = 0; idx < MaxLettersForWord(wordN); ++idx) {
+            const Position pos = position(wordN, idx, 0, 0);
+            if (const Rect* m = match(pos)) {
+                sumX += CentreX(*m) - pos.cx;
+                sumY += CentreY(*m) - pos.cy;
+                ++matched;
+            }
+        }
+    }
+    if (matched == 0) {
+        LogWarning("OCR grid: no grid position matched a box; the lines stay as found");
+        return;
+    }
+    const double dx = sumX / matched, dy = sumY / matched;
+
+    const int wi = RoundToInt(averageSymbolWidth), hi = RoundToInt(averageSymbolHeight);
+    const Color red(1, 0, 0, 1);
+    for (int wordN = 0; wordN < 8; ++wordN) {
+        int skipped = 0;
+        for (int idx = 0; idx < MaxLettersForWord(wordN); ++idx) {
+            const Position pos = position(wordN, idx, dx, dy);
+            const int xi = RoundToInt(pos.x), yi = RoundToInt(pos.y);
+            if (!match(pos) && xi >= 1 && yi >= 1 && static_cast<long long>(xi) + wi < width &&
+                static_cast<long long>(yi) + hi < height) {
+                const int b = TextureTools::GetRectBrightness(pixels, width, xi, yi, wi, hi);
+                if (b <= T) {
+                    ++skipped;
+                } else {
+                    const Rect N{xi, yi, wi, hi};
+                    bool rowHasWord = false;
+                    for (const Rect& r : allSymbols) {
+                        const int mid = r.Y + r.Height / 2;
+                        rowHasWord = rowHasWord || (mid > yi && mid < yi + hi);
+                    }
+                    bool placed = false;
+                    if (rowHasWord) {
+                        if (wordN < static_cast<int>(words.size())) {
+                            Word& word = words[static_cast<size_t>(wordN)];
+                            const size_t at = std::min(word.size(), static_cast<size_t>(std::max(0, idx - skipped)));
+                            word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), N);
+                            placed = true;
+                        }
+                    } else if (wordN <= static_cast<int>(words.size())) {
+                        words.insert(words.begin() + wordN, Word{N});
+                        placed = true;
+                    }
+                    if (placed) {
+                        allSymbols.push_back(N);
+                        TextureTools::DrawRect(texture, xi - 1, yi - 1, wi + 2, hi + 2, red);
+                    } else {
+                        LogWarning("OCR grid: line {0} is not among the {1} lines found; box {2} not added", wordN,
+                                   words.size(), N.ToString());
+                    }
+                }
+            }
+            LogInfo("wordN {0} letterN {1}", wordN, idx);
+            if (wordN < static_cast<int>(words.size()) && static_cast<int>(words[static_cast<size_t>(wordN)].size()) > idx)
+                LogInfo("x {0} y {1}", words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].X,
+                        words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].Y);
+        }
+    }
+}
+
+}  // namespace steplog

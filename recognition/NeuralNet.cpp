@@ -1,0 +1,274 @@
+#include "recognition/NeuralNet.h"
+
+#include <cmath>
+
+#include "platform/base/Log.h"
+
+namespace steplog::NeuralNetwork {
+
+double Sigmoid::Output(double x) {
+    if (x < -45.0) return 0.0;
+    if (x > 45.0) return 1.0;
+    const double e = static_cast<double>(std::exp(-static_cast<float>(x)));
+    return 1.0 / (1.0 + e);
+}
+
+double Neuron::CalculateValue() {
+    double sum = 0;
+    for (const Synapse* s : InputSynapses) sum += s->Weight * s->InputNeuron->Value;
+    Value = Sigmoid::Output(sum + Bias);
+    return Value;
+}
+
+double Neuron::CalculateGradient(std::optional<double> target) {
+    if (target) {
+        Gradient = CalculateError(*target) * Sigmoid::Derivative(Value);
+    } else {
+        double sum = 0;
+        for (const Synapse* s : OutputSynapses) sum += s->OutputNeuron->Gradient * s->Weight;
+        Gradient = sum * Sigmoid::Derivative(Value);
+    }
+    return Gradient;
+}
+
+void Neuron::UpdateWeights(double learnRate, double momentum) {
+    double previous = BiasDelta;
+    BiasDelta = learnRate * Gradient;
+    Bias += BiasDelta + momentum * previous;
+    for (Synapse* s : InputSynapses) {
+        previous = s->WeightDelta;
+        s->WeightDelta = learnRate * Gradient * s->InputNeuron->Value;
+        s->Weight += s->WeightDelta + momentum * previous;
+    }
+}
+
+std::mt19937& NeuralNet::Random() {
+    static std::mt19937 engine;  // the default seed
+    return engine;
+}
+
+double NeuralNet::GetRandom() {
+    return 2.0 * std::uniform_real_distribution<double>(0.0, 1.0)(Random()) - 1.0;
+}
+
+Neuron* NeuralNet::NewNeuron(const std::vector<Neuron*>* from) {
+    Neuron& n = neurons_.emplace_back();
+    n.Bias = GetRandom();
+    if (from) {
+        n.InputSynapses.reserve(from->size());
+        for (Neuron* m : *from) {
+            Synapse& s = synapses_.emplace_back();
+            s.InputNeuron = m;
+            s.OutputNeuron = &n;
+            s.Weight = GetRandom();
+            m->OutputSynapses.push_back(&s);
+            n.InputSynapses.push_back(&s);
+        }
+    }
+    return &n;
+}
+
+NeuralNet::NeuralNet(int inputSize, int hiddenSize, int outputSize, int numHiddenLayers,
+                     std::optional<double> learnRate, std::optional<double> momentum)
+    : LearnRate(learnRate.value_or(0.4)), Momentum(momentum.value_or(0.9)) {
+    for (int i = 0; i < inputSize; ++i) InputLayer.push_back(NewNeuron(nullptr));
+    for (int l = 0; l < numHiddenLayers; ++l) {
+        const std::vector<Neuron*>& previous = l == 0 ? InputLayer : HiddenLayers.back();
+        std::vector<Neuron*> layer;
+        for (int i = 0; i < hiddenSize; ++i) layer.push_back(NewNeuron(&previous));
+        HiddenLayers.push_back(std::move(layer));
+    }
+    const std::vector<Neuron*>& last = HiddenLayers.empty() ? InputLayer : HiddenLayers.back();
+    for (int i = 0; i < outputSize; ++i) OutputLayer.push_back(NewNeuron(&last));
+}
+
+void NeuralNet::ForwardPropagate(const std::vector<double>& inputs) {
+    const size_t n = std::min(inputs.size(), InputLayer.size());
+    for (size_t i = 0; i < n; ++i) InputLayer[i]->Value = inputs[i];
+    for (auto& layer : HiddenLayers)
+        for (Neuron* neuron : layer) neuron->CalculateValue();
+    for (Neuron* neuron : OutputLayer) neuron->CalculateValue();
+}
+
+void NeuralNet::BackPropagate(const std::vector<double>& targets) {
+    for (size_t i = 0; i < OutputLayer.size(); ++i)
+        OutputLayer[i]->CalculateGradient(i < targets.size() ? targets[i] : 0.0);
+    for (auto layer = HiddenLayers.rbegin(); layer != HiddenLayers.rend(); ++layer) {
+        for (Neuron* neuron : *layer) neuron->CalculateGradient();
+        for (Neuron* neuron : *layer) neuron->UpdateWeights(LearnRate, Momentum);
+    }
+    for (Neuron* neuron : OutputLayer) neuron->UpdateWeights(LearnRate, Momentum);
+}
+
+std::vector<double> NeuralNet::Compute(const std::vector<double>& inputs) {
+    ForwardPropagate(inputs);
+    std::vector<double> out;
+    out.reserve(OutputLayer.size());
+    for (const Neuron* neuron : OutputLayer) out.push_back(neuron->Value);
+    return out;
+}
+
+double NeuralNet::CalculateError(const std::vector<double>& targets) const {
+    float total = 0;
+    for (size_t i = 0; i < OutputLayer.size(); ++i) {
+        const double t = i < targets.size() ? targets[i] : 0.0;
+        total += static_cast<float>(std::abs(t - OutputLayer[i]->Value));
+    }
+    return total;
+}
+
+void NeuralNet::Train(const std::vector<DataSet>& dataSets, int numEpochs) {
+    for (int e = 0; e < numEpochs; ++e) {
+        for (const DataSet& d : dataSets) {
+            ForwardPropagate(d.Values);
+            BackPropagate(d.Targets);
+        }
+    }
+}
+
+bool NeuralNet::MinimumErrorTraining::Step() {
+    if (!(error_ > minimumError_) || epoch_ >= INT32_MAX) return false;
+    const bool measure = epoch_ % 10 == 0;
+    double sum = 0;
+    for (const DataSet& d : dataSets_) {
+        net_.ForwardPropagate(d.Values);
+        net_.BackPropagate(d.Targets);
+        if (measure) sum += net_.CalculateError(d.Targets);
+    }
+    if (measure) {
+        // An empty list of data sets has no error to measure; it counts as trained.
+        error_ = dataSets_.empty() ? 0.0 : sum / static_cast<double>(dataSets_.size());
+        LogInfo("Error {0}, epoch {1}", error_, epoch_);
+    }
+    ++epoch_;
+    return error_ > minimumError_ && epoch_ < INT32_MAX;
+}
+
+// --- File form
+
+namespace {
+
+// The walk both conversions share: input layer, hidden layers, output layer.
+template <class F>
+void WalkNeurons(const NeuralNet& net, F&& f) {
+    for (Neuron* n : net.InputLayer) f(n, true);
+    for (const auto& layer : net.HiddenLayers)
+        for (Neuron* n : layer) f(n, true);
+    for (Neuron* n : net.OutputLayer) f(n, false);
+}
+
+constexpr int MAX_LAYER_SIZE = 1 << 16;
+constexpr int MAX_HIDDEN_LAYERS = 64;
+
+}  // namespace
+
+JsonNetBackup::JsonNetBackup(const NeuralNet& net)
+    : InputSize(static_cast<int>(net.InputLayer.size())),
+      HiddenSize(net.HiddenLayers.empty() ? 0 : static_cast<int>(net.HiddenLayers.front().size())),
+      OutputSize(static_cast<int>(net.OutputLayer.size())),
+      NumHiddenLayers(static_cast<int>(net.HiddenLayers.size())) {
+    WalkNeurons(net, [&](Neuron* n, bool withOutputs) {
+        FlatBiasesArray.push_back(n->Bias);
+        if (withOutputs)
+            for (const Synapse* s : n->OutputSynapses) FlatWeightsArray.push_back(s->Weight);
+    });
+}
+
+size_t JsonNetBackup::RequiredWeights() const {
+    const auto in = static_cast<size_t>(std::max(InputSize, 0)), hid = static_cast<size_t>(std::max(HiddenSize, 0)),
+               out = static_cast<size_t>(std::max(OutputSize, 0));
+    if (NumHiddenLayers <= 0) return in * out;
+    return in * hid + static_cast<size_t>(NumHiddenLayers - 1) * hid * hid + hid * out;
+}
+
+size_t JsonNetBackup::RequiredBiases() const {
+    return static_cast<size_t>(std::max(InputSize, 0)) +
+           static_cast<size_t>(std::max(NumHiddenLayers, 0)) * static_cast<size_t>(std::max(HiddenSize, 0)) +
+           static_cast<size_t>(std::max(OutputSize, 0));
+}
+
+bool JsonNetBackup::CanCreate(std::string* why) const {
+    auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    if (InputSize <= 0 || OutputSize <= 0 || InputSize > MAX_LAYER_SIZE || OutputSize > MAX_LAYER_SIZE)
+        return fail(fmt::format("bad layer sizes (InputSize {}, OutputSize {})", InputSize, OutputSize));
+    if (NumHiddenLayers < 0 || NumHiddenLayers > MAX_HIDDEN_LAYERS)
+        return fail(fmt::format("bad NumHiddenLayers {}", NumHiddenLayers));
+    if (NumHiddenLayers > 0 && (HiddenSize <= 0 || HiddenSize > MAX_LAYER_SIZE))
+        return fail(fmt::format("bad HiddenSize {}", HiddenSize));
+    if (FlatWeightsArray.size() < RequiredWeights())
+        return fail(fmt::format("FlatWeightsArray has {} of {} weights", FlatWeightsArray.size(), RequiredWeights()));
+    if (FlatBiasesArray.size() < RequiredBiases())
+        return fail(fmt::format("FlatBiasesArray has {} of {} biases", FlatBiasesArray.size(), RequiredBiases()));
+    return true;
+}
+
+std::optional<NeuralNet> JsonNetBackup::CreateNeuralNet() const {
+    std::string why;
+    if (!CanCreate(&why)) {
+        LogError("NeuralNet: cannot build the network: {0}", why);
+        return std::nullopt;
+    }
+    NeuralNet net(InputSize, NumHiddenLayers > 0 ? HiddenSize : 0, OutputSize, NumHiddenLayers);
+    size_t bias = 0, weight = 0;
+    WalkNeurons(net, [&](Neuron* n, bool withOutputs) {
+        n->Bias = FlatBiasesArray[bias++];
+        if (withOutputs)
+            for (Synapse* s : n->OutputSynapses) s->Weight = FlatWeightsArray[weight++];
+    });
+    return net;
+}
+
+std::optional<JsonNetBackup> JsonNetBackup::FromJson(const Json& json, std::string* why) {
+    if (!json.IsObject()) {
+        if (why) *why = "the network file is not a JSON object";
+        return std::nullopt;
+    }
+    JsonNetBackup b;
+    std::string missing;
+    auto readInt = [&](const char* key, int& out) {
+        const Json* v = json.Find(key);
+        if (!v || !v->IsNumber()) {
+            missing += missing.empty() ? key : std::string(", ") + key;
+            return;
+        }
+        const double d = v->AsDouble();
+        out = std::isfinite(d) && d >= -1e9 && d <= 1e9 ? static_cast<int>(d) : -1;
+    };
+    auto readArray = [&](const char* key, std::vector<double>& out) {
+        const Json* v = json.Find(key);
+        if (!v || !v->IsArray()) {
+            missing += missing.empty() ? key : std::string(", ") + key;
+            return;
+        }
+        out.reserve(v->size());
+        for (const Json& item : v->Items()) out.push_back(item.IsNumber() ? item.AsDouble() : 0.0);
+    };
+    readInt("InputSize", b.InputSize);
+    readInt("HiddenSize", b.HiddenSize);
+    readInt("OutputSize", b.OutputSize);
+    readInt("NumHiddenLayers", b.NumHiddenLayers);
+    readArray("FlatWeightsArray", b.FlatWeightsArray);
+    readArray("FlatBiasesArray", b.FlatBiasesArray);
+    if (!missing.empty() && why) *why = "missing or not of the right type: " + missing;
+    return b;
+}
+
+Json JsonNetBackup::JSaved() const {
+    Json o = Json::MakeObject();
+    o.Add("InputSize", InputSize);
+    o.Add("HiddenSize", HiddenSize);
+    o.Add("OutputSize", OutputSize);
+    o.Add("NumHiddenLayers", NumHiddenLayers);
+    Json w = Json::MakeArray();
+    for (double v : FlatWeightsArray) w.Push(v);
+    Json b = Json::MakeArray();
+    for (double v : FlatBiasesArray) b.Push(v);
+    o.Add("FlatWeightsArray", std::move(w));
+    o.Add("FlatBiasesArray", std::move(b));
+    return o;
+}
+
+}  // namespace steplog::NeuralNetwork

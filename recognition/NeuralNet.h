@@ -1,0 +1,137 @@
+#pragma once
+// A small fully connected feed-forward network of sigmoid units that classifies one digit image,
+// with back-propagation training (learning rate and momentum) and the flat file form that the
+// packaged network file "neuralNetwork.json" holds. The app itself only loads and evaluates.
+//
+// Neurons and synapses are objects linked both ways: each synapse is held by the neuron it leaves
+// (OutputSynapses) and the neuron it enters (InputSynapses). The network owns all of them; a
+// network is not copyable, but movable.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/Json.h"
+
+namespace steplog::NeuralNetwork {
+
+struct Neuron;
+
+struct Synapse {
+    Neuron* InputNeuron = nullptr;
+    Neuron* OutputNeuron = nullptr;
+    double Weight = 0;
+    double WeightDelta = 0;
+};
+
+struct Sigmoid {
+    // 0 below -45, 1 above 45, else 1 / (1 + e^-x) with the exponential in single precision.
+    static double Output(double x);
+    static double Derivative(double x) { return x * (1 - x); }
+};
+
+struct Neuron {
+    std::vector<Synapse*> InputSynapses;
+    std::vector<Synapse*> OutputSynapses;
+    double Bias = 0;
+    double BiasDelta = 0;
+    double Gradient = 0;
+    double Value = 0;
+
+    virtual ~Neuron() = default;
+    virtual double CalculateValue();
+    double CalculateError(double target) const { return target - Value; }
+    double CalculateGradient(std::optional<double> target = std::nullopt);
+    void UpdateWeights(double learnRate, double momentum);
+};
+
+struct DataSet {
+    std::vector<double> Values;
+    std::vector<double> Targets;
+};
+
+enum class TrainingType { Epoch = 0, MinimumError = 1 };
+
+class NeuralNet {
+public:
+    NeuralNet(int inputSize, int hiddenSize, int outputSize, int numHiddenLayers = 1,
+              std::optional<double> learnRate = std::nullopt, std::optional<double> momentum = std::nullopt);
+    NeuralNet(NeuralNet&&) = default;
+    NeuralNet& operator=(NeuralNet&&) = default;
+    NeuralNet(const NeuralNet&) = delete;
+    NeuralNet& operator=(const NeuralNet&) = delete;
+
+    double LearnRate = 0.4;
+    double Momentum = 0.9;
+    std::vector<Neuron*> InputLayer;
+    std::vector<std::vector<Neuron*>> HiddenLayers;
+    std::vector<Neuron*> OutputLayer;
+
+    void ForwardPropagate(const std::vector<double>& inputs);
+    void BackPropagate(const std::vector<double>& targets);
+    std::vector<double> Compute(const std::vector<double>& inputs);
+    double CalculateError(const std::vector<double>& targets) const;
+    void Train(const std::vector<DataSet>& dataSets, int numEpochs);
+    // One training pass at a time until the mean error falls to minimumError: each call runs one
+    // epoch and returns false when training is over. The error is measured (and logged) every tenth
+    // epoch, as the routine that gives control back to its caller between steps.
+    class MinimumErrorTraining;
+
+    // The generator every network draws its initial values from; seeded once per program.
+    static std::mt19937& Random();
+    static double GetRandom();  // uniform in [-1, 1)
+
+private:
+    Neuron* NewNeuron(const std::vector<Neuron*>* from);
+    std::deque<Neuron> neurons_;
+    std::deque<Synapse> synapses_;
+};
+
+class NeuralNet::MinimumErrorTraining {
+public:
+    MinimumErrorTraining(NeuralNet& net, const std::vector<DataSet>& dataSets, double minimumError)
+        : net_(net), dataSets_(dataSets), minimumError_(minimumError) {}
+    bool Step();  // true while there is more to do
+    double Error() const { return error_; }
+    int64_t Epoch() const { return epoch_; }
+
+private:
+    NeuralNet& net_;
+    const std::vector<DataSet>& dataSets_;
+    double minimumError_;
+    double error_ = 1;
+    int64_t epoch_ = 0;
+};
+
+// The network's file form.
+struct JsonNetBackup {
+    int InputSize = 0;
+    int HiddenSize = 0;
+    int OutputSize = 0;
+    int NumHiddenLayers = 0;
+    std::vector<double> FlatWeightsArray;
+    std::vector<double> FlatBiasesArray;
+
+    JsonNetBackup() = default;
+    explicit JsonNetBackup(const NeuralNet& net);
+
+    // Weights and biases the sizes require.
+    size_t RequiredWeights() const;
+    size_t RequiredBiases() const;
+    // Whether the sizes are sane and both arrays are long enough to build a network; `why` says
+    // what is wrong otherwise.
+    bool CanCreate(std::string* why = nullptr) const;
+    // Builds the network; nothing when the sizes are bad or an array is too short (logged).
+    std::optional<NeuralNet> CreateNeuralNet() const;
+
+    // Reads the file form; keys missing or of the wrong type leave their member at its default and
+    // are reported in `why`.
+    static std::optional<JsonNetBackup> FromJson(const Json& json, std::string* why = nullptr);
+    Json JSaved() const;
+};
+
+}  // namespace steplog::NeuralNetwork

@@ -1,0 +1,448 @@
+#include "recognition/TextureTools.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/Log.h"
+
+namespace steplog {
+
+namespace {
+
+// 8-bit channel value to its float form, value / 255.
+const std::array<float, 256>& FloatLevels() {
+    static const std::array<float, 256> levels = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return t;
+    }();
+    return levels;
+}
+
+// Float to int with a defined result for every input: not-a-number gives 0, values beyond the
+// int range are clamped.
+int TruncToInt(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483520.0f) return INT_MAX;
+    if (v <= -2147483520.0f) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// --- Scaler state, shared by the workers of one scale (one scale runs at a time).
+
+struct ScaleState {
+    const Rgba8* src = nullptr;  // source pixels; read as floats (value / 255) on the fly
+    int w = 0;                   // source width
+    int h = 0;                   // source height
+    int w2 = 0;                  // result width
+    float ratioX = 0;
+    float ratioY = 0;
+    std::vector<Color> newColors;
+};
+
+ScaleState scaleState;
+int scalerCoresOverride = 0;
+
+Color SourceColor(int index) {
+    const auto& lv = FloatLevels();
+    const Rgba8 p = scaleState.src[index];
+    return {lv[p.r], lv[p.g], lv[p.b], lv[p.a]};
+}
+
+void BilinearScaleWorker(ThreadData data) {
+    const ScaleState& s = scaleState;
+    for (int y = data.start; y < data.end; ++y) {
+        const float fy = static_cast<float>(y) * s.ratioY;
+        const float fyF = std::floor(fy);
+        // The ratios keep the lower-left neighbour inside the source; the clamp only guards against
+        // a last-bit rounding of the ratio.
+        const int yF = std::min(static_cast<int>(fyF), s.h - 2);
+        const float yT = fy - fyF;
+        for (int x = 0; x < s.w2; ++x) {
+            const float fx = static_cast<float>(x) * s.ratioX;
+            const float fxF = std::floor(fx);
+            const int xF = std::min(static_cast<int>(fxF), s.w - 2);
+            const float xT = fx - fxF;
+            const int i0 = yF * s.w + xF;
+            const int i1 = (yF + 1) * s.w + xF;
+            const Color a = TextureTools::ColorLerpUnclamped(SourceColor(i0), SourceColor(i0 + 1), xT);
+            const Color b = TextureTools::ColorLerpUnclamped(SourceColor(i1), SourceColor(i1 + 1), xT);
+            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = TextureTools::ColorLerpUnclamped(a, b, yT);
+        }
+    }
+}
+
+void PointScaleWorker(ThreadData data) {
+    const ScaleState& s = scaleState;
+    const int last = s.w * s.h - 1;
+    for (int y = data.start; y < data.end; ++y) {
+        for (int x = 0; x < s.w2; ++x) {
+            const float index = std::trunc(s.ratioX * static_cast<float>(x)) +
+                                static_cast<float>(s.w) * std::trunc(s.ratioY * static_cast<float>(y));
+            const int i = std::clamp(TruncToInt(index), 0, last);
+            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = SourceColor(i);
+        }
+    }
+}
+
+// Workers that live for the whole program and run the row ranges of each scale; starting new
+// threads for every 23 x 32 digit image would cost more than the scaling itself.
+class ScalerPool {
+public:
+    static ScalerPool& Instance() {
+        static ScalerPool pool;
+        return pool;
+    }
+
+    // Runs ranges[0 .. n-2] on the workers and the last one on the calling thread; returns when all
+    // are finished.
+    void Run(const std::vector<ThreadData>& ranges, void (*worker)(ThreadData)) {
+        const int extra = static_cast<int>(ranges.size()) - 1;
+        EnsureThreads(extra);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ranges_ = ranges;
+            worker_ = worker;
+            finishCount_ = 0;
+            ++generation_;
+        }
+        wake_.notify_all();
+        worker(ranges.back());
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++finishCount_;
+        done_.wait(lock, [&] { return finishCount_ >= static_cast<int>(ranges_.size()); });
+        ranges_.clear();
+    }
+
+    ~ScalerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    void EnsureThreads(int count) {
+        while (static_cast<int>(threads_.size()) < count) {
+            const int index = static_cast<int>(threads_.size());
+            uint64_t current;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                current = generation_;
+            }
+            threads_.emplace_back([this, index, current] { Loop(index, current); });
+        }
+    }
+
+    // `seen` is the generation before the worker's first job, taken when it was created.
+    void Loop(int index, uint64_t seen) {
+        for (;;) {
+            ThreadData range;
+            void (*worker)(ThreadData) = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                if (index + 1 >= static_cast<int>(ranges_.size())) continue;  // not needed this time
+                range = ranges_[static_cast<size_t>(index)];
+                worker = worker_;
+            }
+            worker(range);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++finishCount_;
+            }
+            done_.notify_all();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<ThreadData> ranges_;
+    void (*worker_)(ThreadData) = nullptr;
+    int finishCount_ = 0;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+int ProcessorCores() {
+    if (scalerCoresOverride > 0) return scalerCoresOverride;
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+}  // namespace
+
+// --- Scaling
+
+void TextureTools::SetScalerCores(int cores) { scalerCoresOverride = cores > 0 ? cores : 0; }
+
+int TextureTools::ScaleRangeCount(int newHeight) { return std::max(1, std::min(ProcessorCores(), newHeight)); }
+
+bool TextureTools::Scale(Picture& texture, float targetSize) {
+    if (texture.width() < 2 || texture.height() < 2) {
+        LogError("TextureTools: cannot scale a {0}x{1} picture", texture.width(), texture.height());
+        return false;
+    }
+    const float r = std::min(targetSize / static_cast<float>(texture.width()),
+                             targetSize / static_cast<float>(texture.height()));
+    return BilinearThreadedScale(texture, TruncToInt(r * static_cast<float>(texture.width())),
+                                 TruncToInt(r * static_cast<float>(texture.height())));
+}
+
+bool TextureTools::BilinearThreadedScale(Picture& tex, int newWidth, int newHeight) {
+    return ThreadedScale(tex, newWidth, newHeight, true);
+}
+
+bool TextureTools::ThreadedScale(Picture& tex, int newWidth, int newHeight, bool useBilinear) {
+    // The bilinear worker reads a second column and row; a single-pixel source has none.
+    const int minSource = useBilinear ? 2 : 1;
+    if (tex.width() < minSource || tex.height() < minSource || newWidth < 1 || newHeight < 1 ||
+        static_cast<long long>(newWidth) * newHeight > (1LL << 28)) {
+        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", tex.width(), tex.height(), newWidth,
+                 newHeight);
+        return false;
+    }
+    ScaleState& s = scaleState;
+    s.src = tex.Pixels32().data();
+    s.w = tex.width();
+    s.h = tex.height();
+    s.w2 = newWidth;
+    if (useBilinear) {
+        s.ratioX = 1.0f / (static_cast<float>(newWidth) / static_cast<float>(tex.width() - 1));
+        s.ratioY = 1.0f / (static_cast<float>(newHeight) / static_cast<float>(tex.height() - 1));
+    } else {
+        s.ratioX = static_cast<float>(tex.width()) / static_cast<float>(newWidth);
+        s.ratioY = static_cast<float>(tex.height()) / static_cast<float>(newHeight);
+    }
+    s.newColors.assign(static_cast<size_t>(newWidth) * newHeight, Color());
+    void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
+    const int cores = ScaleRangeCount(newHeight);
+    if (cores > 1) {
+        const int slice = newHeight / cores;
+        std::vector<ThreadData> ranges;
+        for (int i = 0; i < cores - 1; ++i) ranges.push_back({i * slice, (i + 1) * slice});
+        ranges.push_back({(cores - 1) * slice, newHeight});
+        ScalerPool::Instance().Run(ranges, worker);
+    } else {
+        worker({0, newHeight});
+    }
+    tex.Resize(newWidth, newHeight);
+    tex.SetPixels(s.newColors);
+    s.newColors.clear();
+    s.newColors.shrink_to_fit();
+    s.src = nullptr;
+    return true;
+}
+
+// --- Geometry
+
+bool TextureTools::Crop(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight) {
+    if (!texture.ContainsBlock(rectX, rectY, rectWidth, rectHeight)) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
+                 rectWidth, rectHeight, texture.width(), texture.height());
+        return false;
+    }
+    // 8-bit -> float -> 8-bit is exact, so the block moves as 8-bit values.
+    std::vector<Rgba8> block(static_cast<size_t>(rectWidth) * rectHeight);
+    for (int j = 0; j < rectHeight; ++j)
+        std::copy_n(texture.Pixels32().data() + static_cast<size_t>(rectY + j) * texture.width() + rectX, rectWidth,
+                    block.data() + static_cast<size_t>(j) * rectWidth);
+    texture.Resize(rectWidth, rectHeight);
+    texture.SetPixels32(std::move(block));
+    return true;
+}
+
+void TextureTools::RotateAndMirror(Picture& texture, bool shouldRotate, bool shouldMirror) {
+    const int w = texture.width(), h = texture.height();
+    if (!shouldRotate && !shouldMirror) return;
+    const std::vector<Rgba8> src = texture.Pixels32();
+    if (shouldRotate) texture.Resize(h, w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgba8 p = src[static_cast<size_t>(x) + static_cast<size_t>(y) * w];
+            if (shouldRotate && shouldMirror) texture.SetPixel32(y, x, p);
+            else if (shouldRotate) texture.SetPixel32(y, w - 1 - x, p);
+            else texture.SetPixel32(x, h - 1 - y, p);
+        }
+    }
+}
+
+bool TextureTools::RotateAndCrop(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
+                                 int rectHeight) {
+    if (!shouldRotate) return Crop(texture, rectX, rectY, rectWidth, rectHeight);
+    const int w = texture.width(), h = texture.height();  // the turned picture is h x w
+    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 || static_cast<long long>(rectX) + rectWidth > h ||
+        static_cast<long long>(rectY) + rectHeight > w) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
+                 rectWidth, rectHeight, h, w);
+        return false;
+    }
+    // Turned pixel (X, Y) comes from source (w - 1 - Y, X).
+    std::vector<Rgba8> block(static_cast<size_t>(rectWidth) * rectHeight);
+    const Rgba8* src = texture.Pixels32().data();
+    for (int j = 0; j < rectHeight; ++j) {
+        const int sx = w - 1 - (rectY + j);
+        Rgba8* dst = block.data() + static_cast<size_t>(j) * rectWidth;
+        for (int i = 0; i < rectWidth; ++i) dst[i] = src[static_cast<size_t>(sx) + static_cast<size_t>(rectX + i) * w];
+    }
+    texture.Resize(rectWidth, rectHeight);
+    texture.SetPixels32(std::move(block));
+    return true;
+}
+
+// --- Filters
+
+bool TextureTools::Blur(Picture& texture, int blurSize) {
+    if (blurSize < 1) {
+        LogError("TextureTools: blur size {0} refused; the picture stays as it is", blurSize);
+        return false;
+    }
+    const int w = texture.width(), h = texture.height();
+    const std::vector<Rgba8> src = texture.Pixels32();
+    const auto& lv = FloatLevels();
+    for (int x = 0; x < w; ++x) {
+        const int x1 = std::min(w, x + blurSize);
+        for (int y = 0; y < h; ++y) {
+            const int y1 = std::min(h, y + blurSize);
+            float r = 0, g = 0, b = 0;
+            for (int i = x; i < x1; ++i) {
+                for (int j = y; j < y1; ++j) {
+                    const Rgba8 p = src[static_cast<size_t>(i) + static_cast<size_t>(j) * w];
+                    r += lv[p.r];
+                    g += lv[p.g];
+                    b += lv[p.b];
+                }
+            }
+            const float n = static_cast<float>((x1 - x) * (y1 - y));
+            texture.SetPixel(x, y, Color(r / n, g / n, b / n, 1.0f));
+        }
+    }
+    return true;
+}
+
+void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0) return;
+    const auto& px = texture.Pixels32();
+    std::vector<int> gray(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < gray.size(); ++i) gray[i] = Gray(px[i]);
+    auto at = [&](int x, int y) { return gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
+    // Column 0 and row 0 never serve as neighbours. colSum(x, y) sums column x over rows 1 .. y-1,
+    // rowSum(x, y) sums row y over columns 1 .. x-1, so any run of neighbours is two look-ups.
+    std::vector<int> colSum(static_cast<size_t>(w) * (h + 1), 0), rowSum(static_cast<size_t>(w + 1) * h, 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            colSum[static_cast<size_t>(x) * (h + 1) + y + 1] =
+                colSum[static_cast<size_t>(x) * (h + 1) + y] + (y >= 1 ? at(x, y) : 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rowSum[static_cast<size_t>(y) * (w + 1) + x + 1] =
+                rowSum[static_cast<size_t>(y) * (w + 1) + x] + (x >= 1 ? at(x, y) : 0);
+    std::vector<Rgba8> out(gray.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            long long hSum = 0, vSum = 0;
+            int hCount = 0, vCount = 0;
+            for (int d = 1; d <= 5; ++d) {
+                // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
+                const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
+                if (r1 >= r0) {
+                    for (int cx : {x - d, x + d}) {
+                        if (cx > 0 && cx < w) {
+                            hSum += colSum[static_cast<size_t>(cx) * (h + 1) + r1 + 1] -
+                                    colSum[static_cast<size_t>(cx) * (h + 1) + r0];
+                            hCount += r1 - r0 + 1;
+                        }
+                    }
+                }
+                // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
+                const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
+                if (c1 >= c0) {
+                    for (int cy : {y - d, y + d}) {
+                        if (cy > 0 && cy < h) {
+                            vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] -
+                                    rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
+                            vCount += c1 - c0 + 1;
+                        }
+                    }
+                }
+            }
+            const long long hm = hCount > 0 ? hSum / hCount : 0;
+            const long long vm = vCount > 0 ? vSum / vCount : 0;
+            const int m = static_cast<int>(hm > vm ? hm : vm);
+            const int v = at(x, y);
+            const int o = std::clamp(v + TruncToInt(static_cast<float>(v - m) * factor), 0, 255);
+            const auto b = static_cast<uint8_t>(o);
+            out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = {b, b, b, 255};
+        }
+    }
+    texture.SetPixels32(std::move(out));
+}
+
+void TextureTools::SmoothBrightnessCutoff(Picture& texture, int cutoffPoint) {
+    for (auto& p : texture.Pixels32()) {
+        const int v = Gray(p);
+        int e;
+        if (cutoffPoint >= 255) {
+            e = v >= 255 ? 255 : 0;  // the stretch's limit: only white stays
+        } else {
+            const float k = 255.0f / static_cast<float>(255 - cutoffPoint);
+            e = std::clamp(TruncToInt(k * static_cast<float>(v - cutoffPoint)), 0, 255);
+        }
+        const auto b = static_cast<uint8_t>(e);
+        p = {b, b, b, p.a};
+    }
+}
+
+// --- Drawing and measuring
+
+void TextureTools::DrawRect(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight, const Color& color) {
+    if (rectWidth < 0 || rectHeight < 0) return;
+    const Rgba8 c = ToRgba8(color);
+    const long long right = static_cast<long long>(rectX) + rectWidth, top = static_cast<long long>(rectY) + rectHeight;
+    auto put = [&](long long i, long long j) {
+        if (i >= 0 && j >= 0 && i < texture.width() && j < texture.height())
+            texture.SetPixel32(static_cast<int>(i), static_cast<int>(j), c);
+    };
+    for (long long i = rectX; i <= right; ++i) {
+        put(i, rectY);
+        put(i, top);
+    }
+    for (long long j = static_cast<long long>(rectY) + 1; j < top; ++j) {
+        put(rectX, j);
+        put(right, j);
+    }
+}
+
+int TextureTools::GetRectBrightness(const std::vector<Rgba8>& pixels, int textureWidth, int rectX, int rectY,
+                                    int rectWidth, int rectHeight) {
+    if (rectWidth <= 0 || rectHeight <= 0) return 0;
+    const long long first = static_cast<long long>(rectX) + static_cast<long long>(rectY) * textureWidth;
+    const long long last = static_cast<long long>(rectX + rectWidth - 1) +
+                           static_cast<long long>(rectY + rectHeight - 1) * textureWidth;
+    if (textureWidth <= 0 || rectX < 0 || rectY < 0 || rectX + rectWidth > textureWidth || first < 0 ||
+        last >= static_cast<long long>(pixels.size())) {
+        LogError("TextureTools: brightness block ({0}, {1}, {2}, {3}) lies outside the picture", rectX, rectY,
+                 rectWidth, rectHeight);
+        return 0;
+    }
+    long long sum = 0;
+    for (int j = rectY; j < rectY + rectHeight; ++j)
+        for (int i = rectX; i < rectX + rectWidth; ++i)
+            sum += Gray(pixels[static_cast<size_t>(i) + static_cast<size_t>(j) * textureWidth]);
+    return static_cast<int>((sum / rectWidth) / rectHeight);
+}
+
+}  // namespace steplog

@@ -1,0 +1,112 @@
+#include "platform/pictures/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/base/Log.h"
+#include "platform/pictures/PictureFiles.h"
+#include "platform/pictures/PictureOpenCv.h"
+
+namespace steplog {
+namespace {
+
+Picture Gradient(int w, int h) {
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.SetPixel32(x, y, {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x + y), 255});
+    return p;
+}
+
+TEST(Picture, FloatFormRoundTripsEveryLevel) {
+    for (int v = 0; v < 256; ++v) {
+        const auto b = static_cast<uint8_t>(v);
+        EXPECT_EQ(ToRgba8(ToColor(Rgba8{b, b, b, b})), (Rgba8{b, b, b, b})) << v;
+    }
+    EXPECT_EQ(ToByte(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(ToByte(-1.0f), 0);
+    EXPECT_EQ(ToByte(2.0f), 255);
+}
+
+TEST(Picture, PixelArrayListsRowsFromTheBottom) {
+    Picture p = Gradient(3, 2);
+    EXPECT_EQ(p.Pixels32()[1 + 1 * 3], p.GetPixel32(1, 1));
+    const auto block = p.GetPixels(1, 1, 2, 1);
+    ASSERT_EQ(block.size(), 2u);
+    EXPECT_EQ(ToRgba8(block[1]), p.GetPixel32(2, 1));
+}
+
+TEST(Picture, BlockOutsideThePictureIsRefused) {
+    Picture p = Gradient(4, 4);
+    const Picture before = p;
+    LogCapture log;
+    EXPECT_TRUE(p.GetPixels(3, 0, 2, 1).empty());
+    EXPECT_FALSE(p.SetPixels(-1, 0, 1, 1, {Color(1, 1, 1, 1)}));
+    EXPECT_FALSE(p.SetPixels(0, 0, 2, 2, {Color(1, 1, 1, 1)}));  // too few pixels for the block
+    EXPECT_EQ(p, before);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "outside"));
+}
+
+TEST(PictureFiles, PngRoundTripKeepsPixelsAndOrientation) {
+    const Picture p = Gradient(5, 3);
+    auto bytes = EncodePng(p);
+    ASSERT_TRUE(bytes);
+    auto back = DecodePicture(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, p);
+}
+
+TEST(PictureFiles, JpegKeepsTheTopRowOnTop) {
+    Picture p(16, 16, {0, 0, 0, 255});
+    for (int x = 0; x < 16; ++x)
+        for (int y = 8; y < 16; ++y) p.SetPixel32(x, y, {255, 255, 255, 255});  // upper half white
+    auto bytes = EncodeJpeg(p, 95);
+    ASSERT_TRUE(bytes);
+    auto back = DecodePicture(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->GetPixel32(4, 14).r, 200);
+    EXPECT_LT(back->GetPixel32(4, 1).r, 50);
+}
+
+TEST(PictureFiles, BrokenFilesAreRefusedAndLogged) {
+    const Picture p = Gradient(40, 30);
+    const std::string png = *EncodePng(p), jpeg = *EncodeJpeg(p, 80);
+    const struct {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"", "empty"},
+        {"hello, not a picture", "no known signature"},
+        {png.substr(0, png.size() / 2), "PNG cut in half"},
+        {png.substr(0, 40), "PNG cut inside its header"},
+        {jpeg.substr(0, jpeg.size() / 2), "JPEG cut in half"},
+        {jpeg.substr(0, 12), "JPEG cut inside its header"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(DecodePicture(c.bytes)) << c.why;
+        EXPECT_FALSE(log.Lines().empty()) << c.why;
+    }
+    LogCapture log;
+    EXPECT_FALSE(LoadPicture("/nonexistent/photo.jpg"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "photo.jpg"));
+}
+
+TEST(PictureOpenCv, ImageRowsAreThePicturesYValues) {
+    const Picture p = Gradient(3, 2);
+    cv::Mat m = ToMat(p);
+    ASSERT_EQ(m.rows, 2);
+    const auto* row1 = m.ptr<uint8_t>(1);
+    EXPECT_EQ(row1[4 * 2 + 0], p.GetPixel32(2, 1).r);
+    EXPECT_EQ(row1[4 * 2 + 1], p.GetPixel32(2, 1).g);
+    Picture back;
+    ASSERT_TRUE(FromMat(m, back));
+    EXPECT_EQ(back, p);
+    cv::Mat wrong(2, 2, CV_32FC1);
+    LogCapture log;
+    EXPECT_FALSE(FromMat(wrong, back));
+}
+
+}  // namespace
+}  // namespace steplog

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+#include "recognition/AndroidOCR.h"
+
+namespace steplog {
+namespace {
+
+constexpr int kW = 14, kH = 24, kAdvance = 18, kPitch = 44, kRight = 160;
+constexpr int kLinePositions[8] = {4, 3, 3, 3, 3, 4, 8, 7};
+
+void FillRect(Picture& p, int x, int y, int w, int h, uint8_t v) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) p.SetPixel32(i, j, {v, v, v, 255});
+}
+
+// A prepared strip with white blocks standing in for digits, right-aligned in eight lines; line i
+// holds digits[i] blocks.
+Picture Strip(const std::array<int, 8>& digits) {
+    Picture p(171, 400, {0, 0, 0, 255});
+    for (int line = 0; line < 8; ++line) {
+        const int y = 360 - kH - line * kPitch;
+        for (int d = 0; d < digits[static_cast<size_t>(line)]; ++d) FillRect(p, kRight - kW - d * kAdvance, y, kW, kH, 255);
+    }
+    return p;
+}
+
+TEST(BoxSearch, MaxLettersForWord) {
+    const int expected[] = {4, 3, 3, 3, 3, 4, 8, 7, 3, 3};
+    for (int i = -1; i < 10; ++i) EXPECT_EQ(AndroidOCR::MaxLettersForWord(i), i < 0 ? 3 : expected[i]) << i;
+}
+
+TEST(BoxSearch, FindsOneBoxPerBlockAndGroupsLines) {
+    Picture p = Strip({4, 3, 3, 3, 3, 4, 6, 7});
+    LogCapture log;
+    const Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(words.size(), 8u);
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(line == 6 ? 6 : kLinePositions[line])) << line;
+    // Highest line first, each line left to right.
+    EXPECT_GT(words[0][0].Y, words[1][0].Y);
+    EXPECT_LT(words[0][0].X, words[0][1].X);
+    EXPECT_NEAR(words[0].back().X + words[0].back().Width, kRight, 2);
+}
+
+TEST(BoxSearch, OutlineOfAHoleInsideADigitIsDropped) {
+    Picture p(171, 400, {0, 0, 0, 255});
+    for (int d = 0; d < 3; ++d) {
+        FillRect(p, 20 + d * 30, 200, 24, 44, 255);
+        FillRect(p, 26 + d * 30, 209, 12, 26, 0);  // the hole's outline alone would pass the size filter
+    }
+    const Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].size(), 3u);
+    EXPECT_GE(words[0][0].Width, 24);
+}
+
+TEST(BoxSearch, EmptyPictureGivesNoWords) {
+    Picture p(171, 400, {0, 0, 0, 255});
+    LogCapture log;
+    EXPECT_TRUE(AndroidOCR::FindWordsByBlobsSearch(p, false).empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Too small number of rects"));
+}
+
+TEST(BoxSearch, SizeDeviationsAreRemoved) {
+    std::vector<Rect> rects{{0, 0, 14, 24}, {20, 0, 14, 24}, {40, 0, 3, 24}, {60, 0, 14, 30}, {80, 0, 14, 24}};
+    AndroidOCR::RemoveSignificantSizeDeviations(rects);
+    ASSERT_EQ(rects.size(), 3u);  // the 3-wide "1" (< 0.25 of 14) and the 30-high box go
+    for (const Rect& r : rects) EXPECT_EQ(r.Height, 24);
+}
+
+TEST(BoxSearch, LoneBoxesAreRemoved) {
+    const struct {
+        std::vector<Rect> rects;
+        size_t kept;
+        const char* why;
+    } cases[] = {
+        {{{10, 100, 14, 24}}, 0, "a line with a single character"},
+        {{{10, 100, 14, 24}, {48, 100, 14, 24}}, 0, "gap of 24, the digit height"},
+        {{{10, 100, 14, 24}, {47, 100, 14, 24}}, 2, "gap of 23"},
+        {{{10, 100, 14, 24}, {28, 100, 14, 24}, {10, 40, 14, 24}}, 2, "the lone box of the lower line"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Rect> rects = c.rects;
+        AndroidOCR::RemoveLoneRects(rects);
+        EXPECT_EQ(rects.size(), c.kept) << c.why;
+    }
+    // Reading order: the higher line first, each left to right.
+    std::vector<Rect> rects{{30, 10, 14, 24}, {10, 10, 14, 24}, {30, 60, 14, 24}, {10, 60, 14, 24}};
+    AndroidOCR::RemoveLoneRects(rects);
+    EXPECT_EQ(rects, (std::vector<Rect>{{10, 60, 14, 24}, {30, 60, 14, 24}, {10, 10, 14, 24}, {30, 10, 14, 24}}));
+    const Words words = AndroidOCR::GroupRectsToWords(rects);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].size(), 2u);
+}
+
+TEST(BoxSearch, GridAddsTheSingleDigitLineBack) {
+    Picture p = Strip({4, 3, 3, 1, 3, 4, 6, 7});  // bads: one digit, which has no neighbour
+    LogCapture log;
+    Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(words.size(), 7u);
+    AndroidOCR::FindExtraWordsInGrid(words, p);
+    ASSERT_EQ(words.size(), 8u);
+    ASSERT_EQ(words[3].size(), 1u);
+    EXPECT_NEAR(words[3][0].X, kRight - kW, 3);
+    EXPECT_NEAR(words[3][0].Y, 360 - kH - 3 * kPitch, 3);
+    EXPECT_EQ(words[4].size(), 3u);  // the later lines moved down
+    // The added box is outlined in red.
+    EXPECT_EQ(p.GetPixel32(words[3][0].X - 1, words[3][0].Y - 1), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
+    const struct {
+        Words words;
+        const char* why;
+    } cases[] = {
+        {{}, "no words"},
+        {{{{10, 100, 14, 24}}}, "a single box: no spacer pair"},
+        {{{{10, 100, 14, 24}, {30, 100, 14, 24}, {50, 100, 14, 24}}}, "one line: no row pitch"},
+        {{{{10, 100, 14, 24}, {60, 100, 14, 24}}, {{10, 40, 14, 24}, {60, 40, 14, 24}}}, "gaps too wide for spacers"},
+        {{{{0, 0, 0, 0}, {0, 0, 0, 0}}}, "boxes without size"},
+    };
+    for (const auto& c : cases) {
+        Picture p(171, 400, {0, 0, 0, 255});
+        Words words = c.words;
+        LogCapture log;
+        AndroidOCR::FindExtraWordsInGrid(words, p);
+        EXPECT_EQ(words, c.words) << c.why;
+    }
+}
+
+}  // namespace
+}  // namespace steplog

@@ -1,0 +1,104 @@
+#include "recognition/NeuralNet.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+
+namespace steplog::NeuralNetwork {
+namespace {
+
+TEST(Sigmoid, SaturatesAndCentres) {
+    EXPECT_EQ(Sigmoid::Output(10000), 1.0);
+    EXPECT_EQ(Sigmoid::Output(-50), 0.0);
+    EXPECT_EQ(Sigmoid::Output(0), 0.5);
+    EXPECT_EQ(Sigmoid::Derivative(0.5), 0.25);
+}
+
+TEST(NeuralNet, FileFormOrdersWeightsBySourceNeuron) {
+    NeuralNet net(2, 2, 1, 1);
+    const JsonNetBackup b(net);
+    EXPECT_EQ(b.FlatWeightsArray.size(), 6u);
+    EXPECT_EQ(b.FlatBiasesArray.size(), 5u);
+    EXPECT_EQ(b.HiddenSize, 2);
+    EXPECT_EQ(b.FlatWeightsArray[0], net.HiddenLayers[0][0]->InputSynapses[0]->Weight);
+    EXPECT_EQ(b.FlatWeightsArray[1], net.HiddenLayers[0][1]->InputSynapses[0]->Weight);
+    EXPECT_EQ(b.FlatBiasesArray[4], net.OutputLayer[0]->Bias);
+}
+
+TEST(NeuralNet, FileFormRoundTripComputesTheSame) {
+    for (int hiddenLayers : {0, 1, 2}) {
+        NeuralNet net(5, 4, 3, hiddenLayers);
+        const JsonNetBackup b(net);
+        EXPECT_EQ(b.FlatWeightsArray.size(), b.RequiredWeights()) << hiddenLayers;
+        if (hiddenLayers == 0) {
+            EXPECT_EQ(b.FlatWeightsArray.size(), 15u);
+        }
+        // Through the JSON text too, as the packaged file is read.
+        auto parsed = ReadJson(WriteJson(b.JSaved()));
+        ASSERT_TRUE(parsed);
+        std::string why;
+        auto fromFile = JsonNetBackup::FromJson(*parsed.value, &why);
+        ASSERT_TRUE(fromFile);
+        EXPECT_TRUE(why.empty()) << why;
+        auto copy = fromFile->CreateNeuralNet();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(JsonNetBackup(*copy).FlatWeightsArray, b.FlatWeightsArray);
+        const std::vector<double> input{0.1, -0.4, 0.9, 0.0, 1.0};
+        EXPECT_EQ(copy->Compute(input), net.Compute(input)) << hiddenLayers;
+    }
+}
+
+TEST(NeuralNet, ShortOrMissingFileFormIsRefused) {
+    NeuralNet net(3, 2, 2, 1);
+    JsonNetBackup b(net);
+    {
+        JsonNetBackup shortWeights = b;
+        shortWeights.FlatWeightsArray.pop_back();
+        LogCapture log;
+        EXPECT_FALSE(shortWeights.CreateNeuralNet());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "FlatWeightsArray"));
+    }
+    {
+        JsonNetBackup shortBiases = b;
+        shortBiases.FlatBiasesArray.resize(3);
+        LogCapture log;
+        EXPECT_FALSE(shortBiases.CreateNeuralNet());
+    }
+    {
+        JsonNetBackup extra = b;  // extra values at the end are ignored
+        extra.FlatWeightsArray.push_back(5);
+        EXPECT_TRUE(extra.CreateNeuralNet());
+    }
+    Json j = b.JSaved();
+    j.Remove("HiddenSize");
+    std::string why;
+    auto partial = JsonNetBackup::FromJson(j, &why);
+    EXPECT_NE(why.find("HiddenSize"), std::string::npos);
+    EXPECT_FALSE(JsonNetBackup::FromJson(Json(3), &why));
+}
+
+TEST(NeuralNet, ErrorIsZeroWhenTargetsEqualOutputs) {
+    NeuralNet net(2, 3, 2, 1);
+    const auto out = net.Compute({0.3, 0.7});
+    EXPECT_EQ(net.CalculateError(out), 0.0);
+    EXPECT_GT(net.CalculateError({out[0] + 0.5, out[1]}), 0.49);
+}
+
+TEST(NeuralNet, LearnsExclusiveOrUntilTheErrorIsSmall) {
+    NeuralNet::Random().seed(5);
+    NeuralNet net(2, 4, 1, 1);
+    const std::vector<DataSet> data{{{0, 0}, {0}}, {{0, 1}, {1}}, {{1, 0}, {1}}, {{1, 1}, {0}}};
+    NeuralNet::MinimumErrorTraining training(net, data, 0.1);
+    LogCapture log;
+    int steps = 0;
+    while (training.Step() && steps < 20000) ++steps;
+    EXPECT_LE(training.Error(), 0.1);
+    EXPECT_TRUE(log.Contains("Error "));
+    for (const auto& d : data) EXPECT_NEAR(net.Compute(d.Values)[0], d.Targets[0], 0.3);
+    // Fixed epochs keep improving the same network.
+    net.Train(data, 200);
+    for (const auto& d : data) EXPECT_NEAR(net.Compute(d.Values)[0], d.Targets[0], 0.3);
+}
+
+}  // namespace
+}  // namespace steplog::NeuralNetwork

@@ -1,0 +1,250 @@
+#include "recognition/TextureTools.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/base/Log.h"
+
+namespace steplog {
+namespace {
+
+Picture Gray(int w, int h, uint8_t v) { return Picture(w, h, {v, v, v, 255}); }
+
+Picture Noise(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    Picture p(w, h);
+    for (auto& px : p.Pixels32())
+        px = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256), 255};
+    return p;
+}
+
+struct ScalerCores {
+    explicit ScalerCores(int n) { TextureTools::SetScalerCores(n); }
+    ~ScalerCores() { TextureTools::SetScalerCores(0); }
+};
+
+TEST(TextureTools, ScaleFitsTheLongerSide) {
+    Picture p = Gray(600, 1400, 10);
+    ASSERT_TRUE(TextureTools::Scale(p, 400));
+    EXPECT_EQ(p.width(), 171);
+    EXPECT_EQ(p.height(), 400);
+    Picture small = Gray(20, 10, 10);
+    ASSERT_TRUE(TextureTools::Scale(small, 400));  // a smaller picture is enlarged
+    EXPECT_EQ(small.width(), 400);
+    EXPECT_EQ(small.height(), 200);
+}
+
+TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
+    {
+        ScalerCores eight(8);
+        EXPECT_EQ(TextureTools::ScaleRangeCount(32), 8);
+        EXPECT_EQ(TextureTools::ScaleRangeCount(3), 3);  // never more ranges than rows
+    }
+    const Picture source = Noise(57, 41, 3);
+    std::vector<Picture> results;
+    for (int cores : {1, 3, 8, 15}) {
+        ScalerCores c(cores);
+        Picture p = source;
+        ASSERT_TRUE(TextureTools::BilinearThreadedScale(p, 23, 32));
+        results.push_back(p);
+        Picture q = source;
+        ASSERT_TRUE(TextureTools::ThreadedScale(q, 100, 7, false));
+        results.push_back(q);
+    }
+    for (size_t i = 2; i < results.size(); ++i) EXPECT_EQ(results[i], results[i % 2]) << i;
+}
+
+TEST(TextureTools, BilinearScaleInterpolatesBetweenNeighbours) {
+    Picture p(2, 2);
+    p.SetPixel32(0, 0, {0, 0, 0, 255});
+    p.SetPixel32(1, 0, {255, 255, 255, 255});
+    p.SetPixel32(0, 1, {0, 0, 0, 255});
+    p.SetPixel32(1, 1, {255, 255, 255, 255});
+    ASSERT_TRUE(TextureTools::BilinearThreadedScale(p, 4, 2));
+    // ratioX = 1 / (4 / 1) = 0.25: result columns sample 0, 0.25, 0.5, 0.75 of the way.
+    EXPECT_EQ(p.GetPixel32(0, 0).r, 0);
+    EXPECT_EQ(p.GetPixel32(1, 0).r, 64);
+    EXPECT_EQ(p.GetPixel32(2, 1).r, 128);
+    EXPECT_EQ(p.GetPixel32(3, 1).r, 191);
+}
+
+TEST(TextureTools, DegenerateScalesAreRefused) {
+    const struct {
+        int w, h, newW, newH;
+        const char* why;
+    } cases[] = {
+        {1, 30, 23, 32, "one pixel wide: no second column to interpolate"},
+        {30, 1, 23, 32, "one pixel high"},
+        {0, 0, 23, 32, "empty picture"},
+        {30, 30, 0, 32, "zero result width"},
+        {30, 30, 23, -1, "negative result height"},
+    };
+    for (const auto& c : cases) {
+        Picture p = Gray(c.w, c.h, 77);
+        const Picture before = p;
+        LogCapture log;
+        EXPECT_FALSE(TextureTools::BilinearThreadedScale(p, c.newW, c.newH)) << c.why;
+        EXPECT_EQ(p, before) << c.why;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot scale")) << c.why;
+    }
+    Picture empty;
+    LogCapture log;
+    EXPECT_FALSE(TextureTools::Scale(empty, 400));  // would divide by a zero width
+}
+
+TEST(TextureTools, CropKeepsTheBlockAndRefusesOneOutside) {
+    Picture p = Noise(10, 8, 1);
+    const Picture source = p;
+    ASSERT_TRUE(TextureTools::Crop(p, 2, 3, 4, 5));
+    EXPECT_EQ(p.width(), 4);
+    EXPECT_EQ(p.GetPixel32(0, 0), source.GetPixel32(2, 3));
+    EXPECT_EQ(p.GetPixel32(3, 4), source.GetPixel32(5, 7));
+    for (auto [x, y, w, h] : {std::array{7, 0, 4, 2}, std::array{-1, 0, 2, 2}, std::array{0, 6, 2, 3}, std::array{0, 0, -1, 2}}) {
+        Picture q = source;
+        LogCapture log;
+        EXPECT_FALSE(TextureTools::Crop(q, x, y, w, h)) << x << "," << y << "," << w << "," << h;
+        EXPECT_EQ(q, source);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "outside"));
+    }
+}
+
+TEST(TextureTools, RotateAndMirror) {
+    const Picture source = Noise(4, 3, 2);
+    Picture turned = source;
+    TextureTools::RotateAndMirror(turned, true, false);
+    ASSERT_EQ(turned.width(), 3);
+    ASSERT_EQ(turned.height(), 4);
+    EXPECT_EQ(turned.GetPixel32(0, 0), source.GetPixel32(3, 0));  // bottom right to bottom left
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(turned.GetPixel32(y, 3 - x), source.GetPixel32(x, y));
+        }
+    Picture transposed = source;
+    TextureTools::RotateAndMirror(transposed, true, true);
+    EXPECT_EQ(transposed.GetPixel32(2, 1), source.GetPixel32(1, 2));
+    Picture flipped = source;
+    TextureTools::RotateAndMirror(flipped, false, true);
+    EXPECT_EQ(flipped.GetPixel32(1, 0), source.GetPixel32(1, 2));
+    Picture same = source;
+    TextureTools::RotateAndMirror(same, false, false);
+    EXPECT_EQ(same, source);
+}
+
+TEST(TextureTools, RotateAndCropEqualsTurningThenCropping) {
+    const Picture source = Noise(9, 6, 4);
+    for (bool rotate : {true, false}) {
+        Picture expected = source;
+        TextureTools::RotateAndMirror(expected, rotate, false);
+        ASSERT_TRUE(TextureTools::Crop(expected, 1, 2, 3, 4));
+        Picture fused = source;
+        ASSERT_TRUE(TextureTools::RotateAndCrop(fused, rotate, 1, 2, 3, 4));
+        EXPECT_EQ(fused, expected) << rotate;
+    }
+    Picture p = source;
+    LogCapture log;
+    EXPECT_FALSE(TextureTools::RotateAndCrop(p, true, 4, 0, 3, 3));  // the turned picture is 6 wide
+    EXPECT_EQ(p, source);
+}
+
+TEST(TextureTools, BlurAveragesTheSquareAboveAndRight) {
+    Picture p(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            p.SetPixel32(x, y, {static_cast<uint8_t>(30 * (x + 3 * y)), 0, 0, 100});
+    const Picture source = p;
+    ASSERT_TRUE(TextureTools::Blur(p, 2));
+    // The rightmost column: itself and the pixel above it only.
+    EXPECT_EQ(p.GetPixel32(2, 0).r, (source.GetPixel32(2, 0).r + source.GetPixel32(2, 1).r) / 2);
+    // The top-right pixel keeps its own colour; alpha becomes 1.
+    EXPECT_EQ(p.GetPixel32(2, 2).r, source.GetPixel32(2, 2).r);
+    EXPECT_EQ(p.GetPixel32(2, 2).a, 255);
+    // An inner pixel: the mean of its 2 x 2 square (0 + 30 + 90 + 120) / 4.
+    EXPECT_EQ(p.GetPixel32(0, 0).r, 60);
+    Picture q = source;
+    LogCapture log;
+    EXPECT_FALSE(TextureTools::Blur(q, 0));  // an empty square has no mean
+    EXPECT_EQ(q, source);
+}
+
+TEST(TextureTools, SmoothBrightnessCutoff) {
+    const struct {
+        int cutoff, gray, expected;
+    } cases[] = {
+        {140, 140, 0}, {140, 200, 133}, {140, 255, 255}, {140, 100, 0},
+        {255, 254, 0}, {255, 255, 255},  // no stretch range left: only white stays, no division by zero
+        {300, 255, 255},
+    };
+    for (const auto& c : cases) {
+        Picture p = Gray(1, 1, static_cast<uint8_t>(c.gray));
+        p.SetPixel32(0, 0, {static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), 7});
+        TextureTools::SmoothBrightnessCutoff(p, c.cutoff);
+        EXPECT_EQ(p.GetPixel32(0, 0).r, c.expected) << c.cutoff << " " << c.gray;
+        EXPECT_EQ(p.GetPixel32(0, 0).a, 7);
+    }
+}
+
+// The contrast rule written out directly, neighbour by neighbour.
+Picture ReferenceContrast(const Picture& src, float factor) {
+    const int w = src.width(), h = src.height();
+    Picture out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            long hs = 0, vs = 0, hc = 0, vc = 0;
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = -5; dx <= 5; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!(nx > 0 && nx < w && ny > 0 && ny < h)) continue;
+                    const int g = TextureTools::Gray(src.GetPixel32(nx, ny));
+                    if (std::abs(dy) < std::abs(dx)) hs += g, ++hc;
+                    else if (std::abs(dx) < std::abs(dy)) vs += g, ++vc;
+                }
+            const long H = hc ? hs / hc : 0, V = vc ? vs / vc : 0;
+            const long m = H > V ? H : V;
+            const int v = TextureTools::Gray(src.GetPixel32(x, y));
+            const int o = std::clamp(v + static_cast<int>(static_cast<float>(v - m) * factor), 0, 255);
+            out.SetPixel32(x, y, {static_cast<uint8_t>(o), static_cast<uint8_t>(o), static_cast<uint8_t>(o), 255});
+        }
+    return out;
+}
+
+TEST(TextureTools, AdaptiveContrastingFollowsTheNeighbourRule) {
+    for (auto [w, h] : {std::pair{23, 17}, std::pair{3, 12}, std::pair{1, 1}, std::pair{2, 2}}) {
+        const Picture source = Noise(w, h, static_cast<unsigned>(w * 100 + h));
+        Picture p = source;
+        TextureTools::AdaptiveContrasting(p, 2);
+        EXPECT_EQ(p, ReferenceContrast(source, 2)) << w << "x" << h;
+    }
+    Picture uniform = Gray(20, 20, 50);
+    TextureTools::AdaptiveContrasting(uniform, 2);
+    EXPECT_EQ(uniform, Gray(20, 20, 50));
+    Picture single = Gray(1, 1, 50);  // both groups empty: their mean counts as 0
+    TextureTools::AdaptiveContrasting(single, 2);
+    EXPECT_EQ(single.GetPixel32(0, 0).r, 150);
+}
+
+TEST(TextureTools, DrawRectOutlinesOnePixelWider) {
+    Picture p = Gray(8, 8, 0);
+    TextureTools::DrawRect(p, 2, 2, 3, 3, Color(1, 0, 0, 1));
+    int red = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) red += p.GetPixel32(x, y).r == 255;
+    EXPECT_EQ(red, 12);
+    EXPECT_EQ(p.GetPixel32(5, 5).r, 255);
+    EXPECT_EQ(p.GetPixel32(3, 3).r, 0);
+    TextureTools::DrawRect(p, -3, 6, 20, 5, Color(0, 1, 0, 1));  // mostly outside: clipped
+    EXPECT_EQ(p.GetPixel32(0, 6).g, 255);
+}
+
+TEST(TextureTools, GetRectBrightness) {
+    Picture p = Gray(4, 4, 90);
+    p.SetPixel32(0, 0, {255, 255, 255, 255});
+    EXPECT_EQ(TextureTools::GetRectBrightness(p.Pixels32(), 4, 0, 0, 2, 2), (255 + 90 * 3) / 2 / 2);
+    EXPECT_EQ(TextureTools::GetRectBrightness(p.Pixels32(), 4, 1, 1, 0, 3), 0);
+    LogCapture log;
+    EXPECT_EQ(TextureTools::GetRectBrightness(p.Pixels32(), 4, 3, 3, 2, 2), 0);  // reaches outside
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "outside"));
+}
+
+}  // namespace
+}  // namespace steplog

@@ -1,0 +1,169 @@
+// score-photo-gen: writes synthetic photos of the arcade's result screen and their true values.
+//
+//   score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]
+//                   [--path camera|gallery|mixed] [--fonts train|test] [--sizes 1280x720,...]
+//                   [--prefix NAME] [--threads N]
+//
+// DIR gets NAME00000.jpg ... and labels.tsv (one line per photo: file, tier, path, font, width,
+// height, perfects, greats, goods, bads, misses, max combo, score, the eight line texts as drawn,
+// the dimmed padding zeros per line, the alignment). Photo i is made from seed S * 1000003 + i, so
+// a set is the same wherever and however often it is made. The "test" fonts never appear in the
+// "train" sets; training and test sets also use different seeds.
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pictures/PictureFiles.h"
+#include "tools/score-photo-gen/ScreenRenderer.h"
+
+using namespace steplog;
+using namespace steplog::photogen;
+
+namespace {
+
+const std::vector<std::string> TRAIN_FONTS = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansMono-Bold.ttf",
+};
+// Kept out of every training set.
+const std::vector<std::string> TEST_FONTS = {
+    "/usr/share/fonts/truetype/noto/NotoSansDisplay-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+};
+const std::vector<std::string> LABEL_FONTS = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+Picture ToPicture(const cv::Mat& rgb) {
+    Picture p(rgb.cols, rgb.rows);
+    for (int r = 0; r < rgb.rows; ++r) {
+        const auto* row = rgb.ptr<cv::Vec3b>(r);
+        for (int x = 0; x < rgb.cols; ++x) p.SetPixel32(x, rgb.rows - 1 - r, {row[x][0], row[x][1], row[x][2], 255});
+    }
+    return p;
+}
+
+std::string Join(const auto& items) {
+    std::string s;
+    for (const auto& i : items) {
+        if (!s.empty()) s += ',';
+        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, std::string>) s += i;
+        else s += std::to_string(i);
+    }
+    return s;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]\n"
+                 "       [--path camera|gallery|mixed] [--fonts train|test] [--sizes WxH,...] [--prefix NAME]\n"
+                 "       [--threads N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, tier = "mixed", path = "camera", fonts = "train", sizes = "", prefix = "photo";
+    long count = 0, threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned long long seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const std::string v = argv[++i];
+        if (a == "--out") out = v;
+        else if (a == "--count") count = std::stol(v);
+        else if (a == "--seed") seed = std::stoull(v);
+        else if (a == "--tier") tier = v;
+        else if (a == "--path") path = v;
+        else if (a == "--fonts") fonts = v;
+        else if (a == "--sizes") sizes = v;
+        else if (a == "--prefix") prefix = v;
+        else if (a == "--threads") threads = std::stol(v);
+        else return Usage();
+    }
+    if (out.empty() || count <= 0) return Usage();
+    std::vector<std::pair<int, int>> sizeList;
+    for (size_t start = 0; start < sizes.size();) {
+        size_t end = sizes.find(',', start);
+        if (end == std::string::npos) end = sizes.size();
+        int w = 0, h = 0;
+        if (std::sscanf(sizes.substr(start, end - start).c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            sizeList.emplace_back(w, h);
+        start = end + 1;
+    }
+    const auto& fontList = fonts == "test" ? TEST_FONTS : TRAIN_FONTS;
+    std::filesystem::create_directories(out);
+    std::vector<std::string> lines(static_cast<size_t>(count));
+    std::atomic<long> next{0};
+    auto work = [&] {
+        for (long i = next++; i < count; i = next++) {
+            const uint64_t s = seed * 1000003ULL + static_cast<uint64_t>(i);
+            Rng pick(s ^ 0xABCDEFULL);
+            PhotoSpec spec;
+            spec.seed = s;
+            const std::string t = tier == "mixed" ? std::vector<std::string>{"clean", "typical", "hard"}[pick.Int(0, 2)] : tier;
+            spec.tier = t == "clean" ? Tier::Clean : t == "typical" ? Tier::Typical : Tier::Hard;
+            const std::string p = path == "mixed" ? (pick.Chance(0.5) ? "camera" : "gallery") : path;
+            spec.path = p == "gallery" ? CapturePath::Gallery : CapturePath::Camera;
+            if (!sizeList.empty()) {
+                auto [w, h] = sizeList[static_cast<size_t>(pick.Int(0, static_cast<int>(sizeList.size()) - 1))];
+                spec.width = w;
+                spec.height = h;
+            } else if (spec.path == CapturePath::Camera) {
+                spec.width = 1280;
+                spec.height = 720;
+            } else {
+                spec.width = 768;
+                spec.height = 1024;
+            }
+            // The gallery panel's frame is 3:4 (upright); its cut-out is about as tall as the photo's
+            // longer side allows.
+            if (spec.path == CapturePath::Gallery && (spec.width * 4 != spec.height * 3)) {
+                const int tall = std::max(spec.width, spec.height) * 4 / 5;
+                spec.height = tall;
+                spec.width = tall * 3 / 4;
+            }
+            if (spec.path == CapturePath::Camera && spec.width < spec.height) std::swap(spec.width, spec.height);
+            spec.fontFile = fontList[static_cast<size_t>(pick.Int(0, static_cast<int>(fontList.size()) - 1))];
+            spec.labelFontFile = LABEL_FONTS[static_cast<size_t>(pick.Int(0, static_cast<int>(LABEL_FONTS.size()) - 1))];
+            Photo photo = RenderPhoto(spec);
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%05ld.jpg", prefix.c_str(), i);
+            if (!SaveJpeg(ToPicture(photo.rgb), std::filesystem::path(out) / name, photo.jpegQuality)) {
+                std::fprintf(stderr, "score-photo-gen: cannot write %s\n", name);
+                continue;
+            }
+            const auto& v = photo.truth.values;
+            std::string line = std::string(name) + '\t' + t + '\t' + p + '\t' +
+                               std::filesystem::path(spec.fontFile).stem().string() + '\t' +
+                               std::to_string(spec.width) + '\t' + std::to_string(spec.height);
+            for (int k = 0; k < 7; ++k) line += '\t' + std::to_string(v[static_cast<size_t>(k)]);
+            line += '\t' + Join(photo.truth.texts) + '\t' + Join(photo.truth.dimmedZeros) + '\t' +
+                    (photo.truth.rightAligned ? "right" : "left") + '\n';
+            lines[static_cast<size_t>(i)] = std::move(line);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (long k = 0; k < threads; ++k) pool.emplace_back(work);
+    for (auto& th : pool) th.join();
+    std::ofstream labels(std::filesystem::path(out) / "labels.tsv", std::ios::app);
+    for (const auto& line : lines) labels << line;
+    return 0;
+}

@@ -1,0 +1,362 @@
+#include "tools/score-photo-gen/ScreenRenderer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <cstring>
+#include <stdexcept>
+
+namespace steplog::photogen {
+
+double Rng::Normal() {
+    const double u1 = std::max(Uniform(), 1e-12), u2 = Uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+const char* TierName(Tier tier) {
+    switch (tier) {
+        case Tier::Clean: return "clean";
+        case Tier::Typical: return "typical";
+        case Tier::Hard: return "hard";
+    }
+    return "clean";
+}
+
+namespace {
+
+constexpr int LINE_POSITIONS[8] = {4, 3, 3, 3, 3, 4, 8, 7};
+const char* LABELS[8] = {"PERFECT", "GREAT", "GOOD", "BAD", "MISS", "MAX COMBO", "SCORE", "CALORIE"};
+
+// --- Fonts
+
+class Fonts {
+public:
+    static Fonts& Instance() {
+        thread_local Fonts fonts;
+        return fonts;
+    }
+    FT_Face Face(const std::string& file) {
+        auto it = faces_.find(file);
+        if (it != faces_.end()) return it->second;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, file.c_str(), 0, &face) != 0) throw std::runtime_error("cannot open font " + file);
+        faces_[file] = face;
+        return face;
+    }
+
+private:
+    Fonts() {
+        if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType does not start");
+    }
+    FT_Library library_ = nullptr;
+    std::map<std::string, FT_Face> faces_;
+};
+
+struct GlyphMetrics {
+    double inkHeight;  // of '0' per pixel size unit
+    double inkWidth;   // of '0' per pixel size unit
+    double advance;    // of '0' per pixel size unit
+};
+
+GlyphMetrics MeasureDigits(FT_Face face) {
+    FT_Set_Transform(face, nullptr, nullptr);
+    FT_Set_Pixel_Sizes(face, 0, 200);
+    FT_Load_Char(face, '0', FT_LOAD_RENDER);
+    return {face->glyph->bitmap.rows / 200.0, face->glyph->bitmap.width / 200.0, (face->glyph->advance.x / 64.0) / 200.0};
+}
+
+// Draws `text` with its first cell's left edge at x and its baseline at y; each character's ink
+// sits centred in a cell `cell` pixels wide (cell <= 0: the font's own advances). The glyphs are
+// condensed horizontally by `condense` and their strokes thickened by `embolden` pixels, as the
+// arcade's narrow bold digits are. `colors` gives one colour per character.
+void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
+              const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
+    FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), 0, 0, 65536};
+    FT_Vector delta{0, 0};
+    double pen = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const double fracX = pen - std::floor(pen);
+        delta.x = static_cast<FT_Pos>(fracX * 64.0);
+        FT_Set_Transform(face, &m, &delta);
+        if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(text[i])), FT_LOAD_NO_BITMAP) != 0) continue;
+        const FT_GlyphSlot g = face->glyph;
+        if (g->format == FT_GLYPH_FORMAT_OUTLINE && embolden > 0)
+            FT_Outline_EmboldenXY(&g->outline, static_cast<FT_Pos>(embolden * 64.0), static_cast<FT_Pos>(embolden * 0.3 * 64.0));
+        if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) continue;
+        const double adv = g->advance.x / 64.0;
+        const int ox = cell > 0 ? static_cast<int>(std::floor(pen + (cell - g->bitmap.width) * 0.5))
+                                : static_cast<int>(std::floor(pen)) + g->bitmap_left;
+        const int oy = static_cast<int>(std::round(y)) - g->bitmap_top;
+        const cv::Vec3f c = colors[std::min(i, colors.size() - 1)];
+        for (unsigned r = 0; r < g->bitmap.rows; ++r) {
+            const int yy = oy + static_cast<int>(r);
+            if (yy < 0 || yy >= canvas.rows) continue;
+            auto* row = canvas.ptr<cv::Vec3f>(yy);
+            const unsigned char* src = g->bitmap.buffer + static_cast<long>(r) * g->bitmap.pitch;
+            for (unsigned q = 0; q < g->bitmap.width; ++q) {
+                const int xx = ox + static_cast<int>(q);
+                if (xx < 0 || xx >= canvas.cols) continue;
+                const float a = src[q] / 255.0f;
+                row[xx] = row[xx] * (1.0f - a) + c * a;
+            }
+        }
+        pen += cell > 0 ? cell : adv;
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+}
+
+// --- Values
+
+PhotoTruth DrawValues(Rng& rng) {
+    PhotoTruth t;
+    auto skewed = [&](int maxValue) {
+        const double u = rng.Uniform();
+        return static_cast<int>(std::floor(std::pow(u, rng.Chance(0.5) ? 1.0 : 2.0) * (maxValue + 1)));
+    };
+    const int perfects = std::min(1500, skewed(1500));
+    const int greats = skewed(300), goods = skewed(80), bads = skewed(40), misses = skewed(60);
+    const int notes = perfects + greats + goods + bads + misses;
+    const int maxCombo = std::min(9999, static_cast<int>(std::floor(rng.Uniform() * (notes + 1))));
+    int score;
+    const double u = rng.Uniform();
+    if (u < 0.12) score = rng.Int(1000000, 9999999);
+    else if (u < 0.18) score = rng.Int(0, 99999);
+    else score = rng.Int(100000, 1000000);
+    const int calories = rng.Int(0, 99999);
+    t.values = {perfects, greats, goods, bads, misses, maxCombo, score, calories};
+    for (int i = 0; i < 8; ++i) {
+        std::string s = std::to_string(t.values[static_cast<size_t>(i)]);
+        if (i != 6) s = std::string(static_cast<size_t>(std::max(0, LINE_POSITIONS[i] - static_cast<int>(s.size()))), '0') + s;
+        t.texts[static_cast<size_t>(i)] = s;
+    }
+    return t;
+}
+
+cv::Vec3f LightColor(Rng& rng, double minChannel) {
+    cv::Vec3f c;
+    for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(rng.Uniform(minChannel, 1.0));
+    const float top = std::max({c[0], c[1], c[2]});
+    return c * (1.0f / top);  // the brightest channel at full
+}
+
+// --- Background
+
+void FillBackground(cv::Mat& canvas, Rng& rng, double digitHeight) {
+    const cv::Vec3f a(static_cast<float>(rng.Uniform(0.0, 0.14)), static_cast<float>(rng.Uniform(0.0, 0.14)),
+                      static_cast<float>(rng.Uniform(0.02, 0.2)));
+    const cv::Vec3f b(static_cast<float>(rng.Uniform(0.0, 0.14)), static_cast<float>(rng.Uniform(0.0, 0.14)),
+                      static_cast<float>(rng.Uniform(0.0, 0.16)));
+    const double angle = rng.Uniform(0, 6.283185307179586);
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const double diag = std::hypot(canvas.cols, canvas.rows);
+    for (int y = 0; y < canvas.rows; ++y) {
+        auto* row = canvas.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < canvas.cols; ++x) {
+            const double t = 0.5 + ((x - canvas.cols * 0.5) * ca + (y - canvas.rows * 0.5) * sa) / diag;
+            row[x] = a * static_cast<float>(1 - t) + b * static_cast<float>(t);
+        }
+    }
+    // Texture: blurred noise at a few scales, sometimes a stripe or grid pattern.
+    const int small = std::max(8, canvas.cols / 16);
+    cv::Mat noise(std::max(8, canvas.rows * small / std::max(1, canvas.cols)), small, CV_32FC1);
+    for (int y = 0; y < noise.rows; ++y)
+        for (int x = 0; x < noise.cols; ++x) noise.at<float>(y, x) = static_cast<float>(rng.Uniform(-1, 1));
+    cv::Mat big;
+    cv::resize(noise, big, canvas.size(), 0, 0, cv::INTER_CUBIC);
+    const float amp = static_cast<float>(rng.Uniform(0.01, 0.06));
+    const bool stripes = rng.Chance(0.4);
+    const double period = rng.Uniform(0.3, 1.5) * digitHeight, sAngle = rng.Uniform(0, 3.14159);
+    const float sAmp = static_cast<float>(rng.Uniform(0.01, 0.05));
+    for (int y = 0; y < canvas.rows; ++y) {
+        auto* row = canvas.ptr<cv::Vec3f>(y);
+        const float* n = big.ptr<float>(y);
+        for (int x = 0; x < canvas.cols; ++x) {
+            float v = amp * n[x];
+            if (stripes)
+                v += sAmp * static_cast<float>(std::sin((x * std::cos(sAngle) + y * std::sin(sAngle)) / period * 6.283));
+            row[x] += cv::Vec3f(v, v, v);
+        }
+    }
+}
+
+// --- Camera faults
+
+void MotionBlur(cv::Mat& img, double length, double angle) {
+    const int k = std::max(3, static_cast<int>(std::ceil(length)) | 1);
+    cv::Mat kernel = cv::Mat::zeros(k, k, CV_32F);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int steps = k * 4;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = (static_cast<double>(i) / steps - 0.5) * length;
+        const int x = static_cast<int>(std::lround(k / 2 + t * c)), y = static_cast<int>(std::lround(k / 2 + t * s));
+        if (x >= 0 && y >= 0 && x < k && y < k) kernel.at<float>(y, x) += 1.0f;
+    }
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(img, img, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REFLECT);
+}
+
+}  // namespace
+
+Photo RenderPhoto(const PhotoSpec& spec) {
+    Rng rng(spec.seed);
+    const bool hard = spec.tier == Tier::Hard, typical = spec.tier == Tier::Typical, clean = spec.tier == Tier::Clean;
+    // The upright frame the recognizer sees after turning: portrait for the camera path.
+    const int cw = spec.path == CapturePath::Camera ? spec.height : spec.width;
+    const int ch = spec.path == CapturePath::Camera ? spec.width : spec.height;
+    const double stripH = std::round(ch * 0.9), stripW = std::floor(stripH * 3 / 7);
+    const double stripX = (cw - stripW) * 0.5, stripY = (ch - stripH) * 0.5;
+
+    Photo photo;
+    photo.truth = DrawValues(rng);
+    PhotoTruth& truth = photo.truth;
+    truth.rightAligned = rng.Chance(0.6);
+    FT_Face face = Fonts::Instance().Face(spec.fontFile);
+    FT_Face labelFace = Fonts::Instance().Face(spec.labelFontFile.empty() ? spec.fontFile : spec.labelFontFile);
+    const GlyphMetrics gm = MeasureDigits(face);
+
+    // Layout in the upright frame; retried until the column, turned and warped, stays in the strip.
+    double fill, pitchRatio, digitH, cell, colLeft, colTop, tracking;
+    cv::Mat H;
+    for (int attempt = 0;; ++attempt) {
+        fill = hard ? rng.Uniform(0.78, 0.93) : rng.Uniform(0.80, 0.92);
+        pitchRatio = rng.Uniform(1.80, 1.85);
+        const double colH = fill * stripH;
+        digitH = colH / (7 * pitchRatio + 1);
+        tracking = rng.Uniform(0.08, 0.16);
+        cell = rng.Uniform(0.60, 0.72) * digitH;
+        const double colW = 8 * cell;
+        const double freeW = stripW - colW;
+        colLeft = stripX + freeW * rng.Uniform(0.2, 0.8);
+        colTop = stripY + (stripH - colH) * rng.Uniform(0.25, 0.75);
+        // Perspective and rotation about the frame's centre.
+        const double rot = (clean ? 0.0 : rng.Uniform(-1, 1) * (hard ? 2.5 : 1.2)) * 3.14159265 / 180;
+        const double persp = clean ? 0.0 : hard ? rng.Uniform(0.01, 0.04) : rng.Uniform(0.0, 0.015);
+        const double scale = clean ? 1.0 : rng.Uniform(0.98, 1.02);
+        std::vector<cv::Point2f> src{{0, 0}, {static_cast<float>(cw), 0}, {static_cast<float>(cw), static_cast<float>(ch)},
+                                     {0, static_cast<float>(ch)}};
+        std::vector<cv::Point2f> dst;
+        for (const auto& p : src) {
+            double x = (p.x - cw * 0.5) * scale, y = (p.y - ch * 0.5) * scale;
+            const double rx = x * std::cos(rot) - y * std::sin(rot), ry = x * std::sin(rot) + y * std::cos(rot);
+            dst.emplace_back(static_cast<float>(rx + cw * 0.5 + rng.Uniform(-1, 1) * persp * cw),
+                             static_cast<float>(ry + ch * 0.5 + rng.Uniform(-1, 1) * persp * ch));
+        }
+        H = cv::getPerspectiveTransform(src, dst);
+        std::vector<cv::Point2f> corners{{static_cast<float>(colLeft - 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+                                         {static_cast<float>(colLeft + colW + 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+                                         {static_cast<float>(colLeft + colW + 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)},
+                                         {static_cast<float>(colLeft - 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)}};
+        std::vector<cv::Point2f> warped;
+        cv::perspectiveTransform(corners, warped, H);
+        bool inside = true;
+        for (const auto& p : warped)
+            inside = inside && p.x > stripX + 1 && p.x < stripX + stripW - 1 && p.y > stripY + 1 && p.y < stripY + stripH - 1;
+        if (inside || attempt > 40) break;
+    }
+
+    cv::Mat canvas(ch, cw, CV_32FC3);
+    FillBackground(canvas, rng, digitH);
+
+    // Digits.
+    const double pixelSize = digitH / gm.inkHeight;
+    const double inkCell = cell - tracking * digitH;
+    // Bold narrow digits: thicken the strokes, then condense the rest to the cell.
+    const double embolden = rng.Uniform(0.05, 0.09) * digitH;
+    const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
+    const bool dimThemes = !clean && rng.Chance(0.5);
+    const double dim = rng.Uniform(0.35, 0.75);
+    const bool perLine = hard && rng.Chance(0.6);
+    const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
+    const double brightness = rng.Uniform(0.85, 1.0);
+    for (int line = 0; line < 8; ++line) {
+        const std::string& text = truth.texts[static_cast<size_t>(line)];
+        const int positions = LINE_POSITIONS[line];
+        const cv::Vec3f lineColor = (perLine ? LightColor(rng, 0.55) : base) * static_cast<float>(brightness);
+        std::vector<cv::Vec3f> colors(text.size(), lineColor);
+        int dimmed = 0;
+        if (dimThemes && line != 6) {
+            for (size_t i = 0; i + 1 < text.size() && text[i] == '0'; ++i) {
+                colors[i] = lineColor * static_cast<float>(dim);
+                ++dimmed;
+            }
+        }
+        truth.dimmedZeros[static_cast<size_t>(line)] = dimmed;
+        const int firstPos = truth.rightAligned ? 8 - static_cast<int>(text.size()) : 0;
+        (void)positions;
+        const double baseline = colTop + digitH + line * pitchRatio * digitH;
+        DrawText(canvas, face, pixelSize, condense, embolden, text, colLeft + firstPos * cell, baseline, cell, colors);
+        // Label to the left; the hard tier lets it reach into the strip.
+        const double labelH = rng.Uniform(0.4, 0.62) * digitH;
+        FT_Set_Transform(labelFace, nullptr, nullptr);
+        const GlyphMetrics lm = MeasureDigits(labelFace);
+        const double labelPixel = labelH / lm.inkHeight;
+        const double labelW = std::strlen(LABELS[line]) * lm.advance * labelPixel * 1.1;
+        double labelRight = truth.rightAligned ? colLeft - rng.Uniform(0.4, 1.2) * digitH
+                                               : colLeft - rng.Uniform(0.4, 1.2) * digitH;
+        if (hard && rng.Chance(0.5)) labelRight = stripX + rng.Uniform(0.2, 1.5) * digitH;
+        labelRight = std::min(labelRight, colLeft + (firstPos - 0.3) * cell);
+        const cv::Vec3f labelColor = LightColor(rng, 0.4) * static_cast<float>(rng.Uniform(0.6, 1.0));
+        DrawText(canvas, labelFace, labelPixel, 1.0, 0.0, LABELS[line], labelRight - labelW,
+                 baseline - rng.Uniform(0.0, 0.3) * digitH, 0, {labelColor});
+    }
+
+    // Camera: perspective, focus and motion blur, glare, moire, light, noise, colour cast.
+    cv::Mat img;
+    cv::warpPerspective(canvas, img, H, canvas.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    const double px = digitH;  // fault sizes scale with the digits
+    const double sigma = clean ? rng.Uniform(0.0, 0.02) * px : typical ? rng.Uniform(0.015, 0.05) * px
+                                                                       : rng.Uniform(0.02, 0.06) * px;
+    if (sigma > 0.3) cv::GaussianBlur(img, img, cv::Size(0, 0), sigma);
+    if (hard && rng.Chance(0.6)) MotionBlur(img, rng.Uniform(0.03, 0.1) * px, rng.Uniform(0, 3.14159));
+    const double glare = clean ? 0.0 : typical ? rng.Uniform(0.0, 0.25) : rng.Uniform(0.1, 0.4);
+    const double gx = rng.Uniform(0, cw), gy = rng.Uniform(0, ch), gr = rng.Uniform(0.15, 0.5) * ch;
+    const bool moire = hard ? rng.Chance(0.7) : typical && rng.Chance(0.2);
+    // Interference stripes of a photographed monitor: a few per cent of brightness, wider than a stroke.
+    const double mAmp = hard ? rng.Uniform(0.04, 0.12) : rng.Uniform(0.02, 0.05);
+    const double mPeriod = rng.Uniform(0.25, 0.8) * px, mAngle = rng.Uniform(0, 3.14159), mBend = rng.Uniform(-0.3, 0.3);
+    const bool lowLight = hard && rng.Chance(0.4);
+    const double exposure = lowLight ? rng.Uniform(0.72, 0.85) : rng.Uniform(0.95, 1.05);
+    const double noiseSigma = (clean ? rng.Uniform(0.5, 2) : typical ? rng.Uniform(2, 6) : rng.Uniform(4, 10)) / 255.0 *
+                              (lowLight ? 1.6 : 1.0);
+    cv::Vec3f cast(1, 1, 1);
+    if (!clean)
+        for (int k = 0; k < 3; ++k) cast[k] = static_cast<float>(rng.Uniform(0.93, 1.0));
+    cv::Mat out(img.size(), CV_8UC3);
+    const double ma = std::cos(mAngle) / mPeriod, mb = std::sin(mAngle) / mPeriod;
+    for (int y = 0; y < img.rows; ++y) {
+        const auto* row = img.ptr<cv::Vec3f>(y);
+        auto* dst = out.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < img.cols; ++x) {
+            cv::Vec3f v = row[x];
+            if (glare > 0) {
+                const double d2 = ((x - gx) * (x - gx) + (y - gy) * (y - gy)) / (gr * gr);
+                const float g = static_cast<float>(glare * std::exp(-d2));
+                v += cv::Vec3f(g, g, g);
+            }
+            if (moire) {
+                const double phase = (x * ma + y * mb) * 6.283185 + mBend * std::sin(y * 6.283185 / ch) * 20;
+                v *= static_cast<float>(1.0 + mAmp * std::sin(phase));
+            }
+            v *= static_cast<float>(exposure);
+            for (int k = 0; k < 3; ++k) {
+                const double c = v[k] * cast[k] + noiseSigma * rng.Normal();
+                dst[x][k] = static_cast<uint8_t>(std::clamp(c * 255.0 + 0.5, 0.0, 255.0));
+            }
+        }
+    }
+    // The camera's picture shows the upright screen turned a quarter counter-clockwise.
+    if (spec.path == CapturePath::Camera) cv::rotate(out, out, cv::ROTATE_90_COUNTERCLOCKWISE);
+    photo.rgb = out;
+    photo.jpegQuality = clean ? rng.Int(88, 95) : typical ? rng.Int(70, 85) : rng.Int(50, 70);
+    return photo;
+}
+
+}  // namespace steplog::photogen
