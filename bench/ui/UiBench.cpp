@@ -17,9 +17,10 @@
 namespace steplog {
 namespace {
 
+// One headless app for the whole run, made and ended in main (before the engine's statics go).
+Harness* theHarness = nullptr;
 Harness& TheHarness() {
-    static Harness harness;
-    return harness;
+    return *theHarness;
 }
 
 size_t CountObjects(const UIObject& o) {
@@ -196,4 +197,15 @@ BENCHMARK(BM_StartFill500Warm)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace steplog
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    {
+        steplog::Harness harness;
+        steplog::theHarness = &harness;
+        benchmark::RunSpecifiedBenchmarks();
+        steplog::theHarness = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
