@@ -394,7 +394,8 @@ const char* kSpanColors[] = {"#CFEFD6", "#F3E7B5", "#F6C6B8", "#B8B8B8"};
 
 UIObject* BuildDemoList(UIObject& parent, int rows) {
     UIObject& view = Inset(parent, "scroll view", 0, 0, 0, 0);
-    view.AddComponent<Image>().SetColor(Hex("#2B2F36"));
+    // The app's clear colour is the list's background; the transparent image catches drags.
+    view.AddComponent<Image>().SetColor({0, 0, 0, 0});
     view.AddComponent<RectMask>();
     UIObject& content = view.AddChild("content");
     RectTransform& t = content.Transform();

@@ -323,24 +323,27 @@ void DrawTree(UIObject& o, const Affine2D& parentToPixels, const Rect& parentRec
     const RectTransform& t = o.Transform();
     Rect r = t.LocalRectIn(parentRect);
     Affine2D toPixels = parentToPixels * t.LocalToParent(parentRect);
-    // Bounds in world units for culling against the clip.
-    Affine2D pixelsToWorld = ctx.WorldToPixels().Inverse();
-    Vec2 c0 = pixelsToWorld.Apply(toPixels.Apply(r.Min())), c1 = pixelsToWorld.Apply(toPixels.Apply(r.Max()));
-    Vec2 c2 = pixelsToWorld.Apply(toPixels.Apply({r.XMin(), r.YMax()})), c3 = pixelsToWorld.Apply(toPixels.Apply({r.XMax(), r.YMin()}));
+    // Bounds in pixels for culling against the clip.
+    Vec2 c0 = toPixels.Apply(r.Min()), c1 = toPixels.Apply(r.Max());
+    Vec2 c2 = toPixels.Apply({r.XMin(), r.YMax()}), c3 = toPixels.Apply({r.XMax(), r.YMin()});
     Vec2 mn{std::min({c0.x, c1.x, c2.x, c3.x}), std::min({c0.y, c1.y, c2.y, c3.y})};
     Vec2 mx{std::max({c0.x, c1.x, c2.x, c3.x}), std::max({c0.y, c1.y, c2.y, c3.y})};
-    Rect world = Rect::FromMinMax(mn, mx);
     // A small margin keeps soft edges and glyph overhangs of objects at the clip's border.
-    Rect grown{world.x - 2, world.y - 2, world.width + 4, world.height + 4};
-    if (ctx.IsVisible(grown)) {
+    Rect grown = Rect::FromMinMax(mn - Vec2{3, 3}, mx + Vec2{3, 3});
+    bool clip = false;
+    if (ctx.IsVisiblePixels(grown)) {
         for (auto& c : o.Components()) {
             if (!c->Enabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) g->Draw(ctx, toPixels);
+            if (auto* g = c->GetRoles().graphic) g->Draw(ctx, toPixels);
+            else if (dynamic_cast<RectMask*>(c.get())) clip = true;
         }
+    } else {
+        auto* mask = o.GetComponent<RectMask>();
+        clip = mask && mask->Enabled();
     }
-    auto* mask = o.GetComponent<RectMask>();
-    bool clip = mask && mask->Enabled();
     if (clip) {
+        float s = ctx.Scale(), H = static_cast<float>(ctx.PixelHeight());
+        Rect world = Rect::FromMinMax({mn.x / s, (H - mx.y) / s}, {mx.x / s, (H - mn.y) / s});
         ctx.PushClip(world);
         if (ctx.CurrentClip().width <= 0 || ctx.CurrentClip().height <= 0) {
             ctx.PopClip();

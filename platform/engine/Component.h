@@ -23,6 +23,10 @@ namespace steplog {
 class UIObject;
 class RectTransform;
 class Component;
+class Graphic;
+class LayoutElement;
+struct LayoutSource;
+struct LayoutController;
 
 // Original -> copy, for every object and component of a cloned subtree.
 class CloneMap {
@@ -77,6 +81,17 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
 
+    // --- Engine internals: what the component takes part in, looked up once per component.
+    struct Roles {
+        Graphic* graphic = nullptr;
+        LayoutSource* source = nullptr;
+        LayoutController* controller = nullptr;
+        LayoutElement* element = nullptr;
+        bool group = false;  // a layout group (placed after the object's own fitters)
+        bool known = false;
+    };
+    const Roles& GetRoles() const;
+
 private:
     friend class UIObject;
     friend class ComponentRunner;
@@ -85,6 +100,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    mutable Roles roles_;
 };
 
 #define STEPLOG_COMPONENT(Type)                                                                   \

@@ -18,7 +18,7 @@ namespace {
 
 bool HasRaycastTarget(const UIObject& o) {
     for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = c->GetRoles().graphic;
         if (g && g->Enabled() && g->RaycastTarget()) return true;
     }
     return false;

@@ -39,6 +39,11 @@ void Image::Draw(RenderContext& context, const Affine2D& localToPixels) {
     v.clear();
     idx.clear();
     SDL_Texture* tex = sprite_ ? sprite_->GetTexture().Get() : nullptr;
+    bool upright = RenderContext::IsUpright(localToPixels);
+    if (!tex && upright) {
+        context.FillRect(RenderContext::ToPixelRect(localToPixels, r), color);
+        return;
+    }
     if (!tex) {
         Quad(context, nullptr, localToPixels, r, {0, 0, 1, 1}, color, v, idx);
         context.DrawTriangles(nullptr, v, idx);
@@ -83,6 +88,10 @@ void Image::Draw(RenderContext& context, const Affine2D& localToPixels) {
             float h = r.width / ratio;
             target = {r.x, r.y + (r.height - h) / 2, r.width, h};
         }
+    }
+    if (upright) {
+        context.CopyTexture(tex, RenderContext::ToPixelRect(localToPixels, target), color);
+        return;
     }
     Quad(context, tex, localToPixels, target, {0, 0, 1, 1}, color, v, idx);
     context.DrawTriangles(tex, v, idx);

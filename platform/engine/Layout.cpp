@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/engine/AspectRatioFitter.h"
+#include "platform/engine/Graphic.h"
 #include "platform/engine/ContentSizeFitter.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/LayoutGroup.h"
@@ -9,6 +10,19 @@
 namespace steplog {
 
 void SetLayoutRunning(bool running);  // UIObject.cpp
+
+const Component::Roles& Component::GetRoles() const {
+    if (!roles_.known) {
+        Component* self = const_cast<Component*>(this);
+        roles_.graphic = dynamic_cast<Graphic*>(self);
+        roles_.source = dynamic_cast<LayoutSource*>(self);
+        roles_.controller = dynamic_cast<LayoutController*>(self);
+        roles_.element = dynamic_cast<LayoutElement*>(self);
+        roles_.group = dynamic_cast<LayoutGroup*>(self) != nullptr;
+        roles_.known = true;
+    }
+    return roles_;
+}
 
 // --- LayoutElement
 
@@ -33,7 +47,7 @@ float Property(const UIObject& object, Getter get, float fallback) {
     float value = fallback;
     int maxPriority = std::numeric_limits<int>::min();
     for (auto& c : object.Components()) {
-        auto* source = dynamic_cast<LayoutSource*>(c.get());
+        auto* source = c->GetRoles().source;
         if (!source || !c->Enabled()) continue;
         int priority = source->LayoutPriority();
         if (priority < maxPriority) continue;
@@ -67,8 +81,10 @@ float GetFlexibleSize(const UIObject& object, Axis axis) {
 }
 
 bool IgnoresLayout(const UIObject& object) {
-    for (auto* e : object.GetComponents<LayoutElement>())
-        if (e->Enabled() && e->IgnoreLayout()) return true;
+    for (auto& c : object.Components()) {
+        LayoutElement* e = c->GetRoles().element;
+        if (e && e->Enabled() && e->IgnoreLayout()) return true;
+    }
     return false;
 }
 
@@ -85,7 +101,7 @@ void CalcInputs(UIObject& o, int axis) {
     }
     for (auto& c : o.Components()) {
         if (!c->Enabled()) continue;
-        if (auto* s = dynamic_cast<LayoutSource*>(c.get())) {
+        if (auto* s = c->GetRoles().source) {
             if (axis == 0) s->CalculateLayoutInputHorizontal();
             else s->CalculateLayoutInputVertical();
         }
@@ -94,13 +110,15 @@ void CalcInputs(UIObject& o, int axis) {
 
 void Control(UIObject& o, int axis) {
     // Controllers that size their own object first, then the groups that place the children.
-    for (int round = 0; round < 2; ++round) {
+    bool any = false;
+    for (auto& c : o.Components()) any = any || c->GetRoles().controller;
+    for (int round = 0; any && round < 2; ++round) {
         for (auto& c : o.Components()) {
             if (!c->Enabled()) continue;
-            auto* ctl = dynamic_cast<LayoutController*>(c.get());
+            const Component::Roles& roles = c->GetRoles();
+            auto* ctl = roles.controller;
             if (!ctl) continue;
-            bool isGroup = dynamic_cast<LayoutGroup*>(c.get()) != nullptr;
-            if (isGroup != (round == 1)) continue;
+            if (roles.group != (round == 1)) continue;
             if (axis == 0) ctl->SetLayoutHorizontal();
             else ctl->SetLayoutVertical();
         }

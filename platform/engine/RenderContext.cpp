@@ -73,6 +73,37 @@ void RenderContext::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color 
     DrawTriangles(texture, v, idx);
 }
 
+bool RenderContext::IsVisiblePixels(const Rect& px) const {
+    Rect c = CurrentClip();
+    Rect clipPx{c.XMin() * scale_, pixelHeight_ - c.YMax() * scale_, c.width * scale_, c.height * scale_};
+    return clipPx.Overlaps(px);
+}
+
+void RenderContext::FillRect(const Rect& px, Color color) {
+    if (!renderer_) return;
+    float a = color.a * alpha_;
+    if (a <= 0) return;
+    float x0 = std::round(px.XMin()), y0 = std::round(px.YMin()), x1 = std::round(px.XMax()), y1 = std::round(px.YMax());
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(a));
+    SDL_SetRenderDrawBlendMode(renderer_, a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++stats_.drawCalls;
+}
+
+void RenderContext::CopyTexture(SDL_Texture* texture, const Rect& px, Color color) {
+    if (!renderer_ || !texture) return;
+    float a = color.a * alpha_;
+    if (a <= 0) return;
+    SDL_FRect r{px.x, px.y, px.width, px.height};
+    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(a));
+    SDL_RenderCopyF(renderer_, texture, nullptr, &r);
+    ++stats_.drawCalls;
+}
+
 uint64_t& RenderContext::TextRasterizationCount() {
     static uint64_t count = 0;
     return count;

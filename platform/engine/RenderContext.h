@@ -51,6 +51,20 @@ public:
     // the picture as seen), uv rectangle in 0..1 with v = 0 the picture's top row.
     void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, Rect uv = {0, 0, 1, 1});
 
+    // Fast paths for axis-aligned pictures and rectangles, in pixels (y down). Opaque fills skip
+    // blending.
+    void FillRect(const Rect& pixels, Color color);
+    void CopyTexture(SDL_Texture* texture, const Rect& pixels, Color color);
+    // Whether a pixel rectangle (y down) meets the current clip.
+    bool IsVisiblePixels(const Rect& pixels) const;
+    // Whether a local-to-pixels map keeps rectangles axis-aligned and upright (y flipped once).
+    static bool IsUpright(const Affine2D& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0; }
+    // The pixel rectangle (y down) of a local rectangle under an upright map.
+    static Rect ToPixelRect(const Affine2D& m, const Rect& local) {
+        Vec2 p0 = m.Apply({local.XMin(), local.YMax()}), p1 = m.Apply({local.XMax(), local.YMin()});
+        return Rect::FromMinMax(p0, p1);
+    }
+
     // Counters for tests and benchmarks; reset each frame by the app.
     struct Stats {
         int drawCalls = 0;

@@ -69,8 +69,14 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
     CornerRadii radii = EffectiveRadii(radii_, r.Size());
     // The soft edge is at least one pixel wide so edges are always anti-aliased.
     float fall = std::max(falloff_, 1.0f / scale);
+    // Opaque, filled, upright shapes with one radius draw their inside as plain rectangles (much
+    // cheaper in the software renderer); only the corners and the soft edge are triangles.
+    bool filled = borderWidth_ <= 0 || borderWidth_ * 2 >= std::min(r.width, r.height);
+    bool uniform = radii.topLeft == radii.topRight && radii.topLeft == radii.bottomLeft && radii.topLeft == radii.bottomRight;
+    bool fast = filled && uniform && fall * scale <= 1.5f && color.a >= 1 && context.AlphaMultiplier() >= 1 && RenderContext::IsUpright(localToPixels);
     std::vector<Vec2> key{{r.x, r.y}, {r.width, r.height}, {radii.topLeft, radii.topRight}, {radii.bottomLeft, radii.bottomRight},
-                          {borderWidth_, fall}, {color.r, color.g}, {color.b, color.a}, {scale, 0}};
+                          {borderWidth_, fall}, {color.r, color.g}, {color.b, color.a}, {scale, fast ? 1.0f : 0.0f}};
+    float half = fall / 2;
     if (key != cacheKey_) {
         cacheKey_ = key;
         vertices_.clear();
@@ -87,13 +93,25 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
             for (auto& p : ring) vertices_.push_back({p, c, {0, 0}});
             return start;
         };
-        float half = fall / 2;
-        bool filled = borderWidth_ <= 0 || borderWidth_ * 2 >= std::min(r.width, r.height);
         int outer = addRing(half, clear);
         int n = static_cast<int>(vertices_.size()) - outer;
         int solidOuter = addRing(-half, color);
         Strip(indices_, outer, solidOuter, n);
-        if (filled) {
+        if (fast) {
+            // Corner fans around each corner's centre.
+            float rad = radii.topLeft;
+            Vec2 centers[4] = {{r.XMax() - rad, r.YMin() + rad}, {r.XMax() - rad, r.YMax() - rad},
+                               {r.XMin() + rad, r.YMax() - rad}, {r.XMin() + rad, r.YMin() + rad}};
+            int first = solidOuter;
+            for (int c = 0; c < 4; ++c) {
+                if (rad - half > 0) {
+                    int center = static_cast<int>(vertices_.size());
+                    vertices_.push_back({centers[c], color, {0, 0}});
+                    for (int i = 0; i < segments[c]; ++i) indices_.insert(indices_.end(), {center, first + i, first + i + 1});
+                }
+                first += segments[c] + 1;
+            }
+        } else if (filled) {
             Vec2 c = r.Center();
             int center = static_cast<int>(vertices_.size());
             vertices_.push_back({c, color, {0, 0}});
@@ -104,6 +122,17 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
             Strip(indices_, solidOuter, solidInner, n);
             Strip(indices_, solidInner, inner, n);
         }
+    }
+    if (fast) {
+        float rad = std::max(0.0f, radii.topLeft - half);
+        Rect inner{r.x + half, r.y + half, r.width - 2 * half, r.height - 2 * half};
+        float px = 1.0f / scale;  // one pixel of overlap hides seams between rectangles and fans
+        // The rectangles reach the outer edge: straight edges need no soft band of their own,
+        // and sampling at pixel centres could otherwise leave a row between band and fill.
+        Rect a{inner.x + rad - px, r.y, inner.width - 2 * rad + 2 * px, r.height};
+        Rect b{r.x, inner.y + rad - px, r.width, inner.height - 2 * rad + 2 * px};
+        context.FillRect(RenderContext::ToPixelRect(localToPixels, a), color);
+        if (rad > 0) context.FillRect(RenderContext::ToPixelRect(localToPixels, b), color);
     }
     static std::vector<Vertex> transformed;
     transformed = vertices_;

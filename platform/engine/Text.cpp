@@ -664,6 +664,11 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
         for (auto& p : corners) p = {p.x + dx, p.y + dy};
     }
     Color tint = CrossFadeColor();
+    if (RenderContext::IsUpright(localToPixels) && std::abs(localToPixels.a - scale) < 1e-3f) {
+        // Unscaled and upright: a plain copy of the rendered block.
+        context.CopyTexture(tex, Rect::FromMinMax(corners[1], corners[3]), tint);
+        return;
+    }
     context.DrawQuad(tex, corners, {tint.r, tint.g, tint.b, tint.a * 1.0f});
 }
 
