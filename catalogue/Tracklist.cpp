@@ -44,6 +44,16 @@ bool LoadFileInto(Tracklist& tracklist, const std::filesystem::path& path, Track
     return ok;
 }
 
+void LoadDefaultInto(Tracklist& tracklist, TracklistLoadReport* report) {
+    auto path = Tracklist::DefaultFilePath();
+    auto packaged = ResourcesDirectory() / Tracklist::FileName;
+    TracklistLoadReport own;
+    if (LoadFileInto(tracklist, path, report ? report : &own) || path == packaged) return;
+    LogError("Cannot use the catalogue {0}; loading the packaged one", path.string());
+    if (report) *report = {};
+    LoadFileInto(tracklist, packaged, report);
+}
+
 }  // namespace
 
 Tracklist& Tracklist::Instance() {
@@ -53,7 +63,7 @@ Tracklist& Tracklist::Instance() {
         Retired().push_back(std::make_unique<Tracklist>());
         instance = Retired().back().get();
         OnLoading().Raise();
-        LoadFileInto(*instance, DefaultFilePath(), nullptr);
+        LoadDefaultInto(*instance, nullptr);
     }
     return *instance;
 }
@@ -74,6 +84,12 @@ std::filesystem::path Tracklist::DefaultFilePath() {
     std::error_code ec;
     if (std::filesystem::is_regular_file(own, ec)) return own;
     return ResourcesDirectory() / FileName;
+}
+
+std::unique_ptr<Tracklist> Tracklist::LoadDefault(TracklistLoadReport* report) {
+    auto tracklist = std::make_unique<Tracklist>();
+    LoadDefaultInto(*tracklist, report);
+    return tracklist;
 }
 
 std::unique_ptr<Tracklist> Tracklist::LoadText(std::string_view text, TracklistLoadReport* report) {

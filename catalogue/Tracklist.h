@@ -89,6 +89,10 @@ public:
     static Event<>& OnLoading();
     // The data directory's "Tracklist.json" when it exists, else the packaged one in the resources.
     static std::filesystem::path DefaultFilePath();
+    // Loads DefaultFilePath(); when the player's own catalogue cannot be read or parsed, the
+    // packaged one is loaded instead (logged), so the app never starts with an empty catalogue
+    // while a good one ships with it. `report` describes the file finally loaded.
+    static std::unique_ptr<Tracklist> LoadDefault(TracklistLoadReport* report = nullptr);
 
     // --- Loading. Never fails: a file that cannot be read or parsed gives an empty catalogue and
     // report->readOk false; format problems are logged, the item skipped or defaulted.

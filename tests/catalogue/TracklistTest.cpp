@@ -141,6 +141,22 @@ TEST_F(TracklistFiles, TheDataDirectoryCatalogueReplacesThePackagedOne) {
     EXPECT_EQ(tl->tracks()[0]->channel(), "Xross");
 }
 
+TEST_F(TracklistFiles, ABrokenOwnCatalogueFallsBackToThePackagedOne) {
+    Write(root_ / "resources" / "Tracklist.json", testing::CatalogueText(R"("packaged": {"channel": "World"})"));
+    Write(root_ / "data" / "Tracklist.json", R"({"mixes": {}, "tracklist": {"own": )");
+    LogCapture log;
+    TracklistLoadReport report;
+    auto tl = Tracklist::LoadDefault(&report);
+    EXPECT_TRUE(report.readOk);
+    EXPECT_NE(tl->FindTrack("packaged"), nullptr);
+    EXPECT_EQ(tl->tracks().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "loading the packaged one"));
+
+    // A good own catalogue is used as it is.
+    Write(root_ / "data" / "Tracklist.json", testing::CatalogueText(R"("own": {"channel": "Xross"})"));
+    EXPECT_NE(Tracklist::LoadDefault()->FindTrack("own"), nullptr);
+}
+
 TEST_F(TracklistFiles, AMissingFileGivesAnEmptyCatalogueAndAnError) {
     LogCapture log;
     TracklistLoadReport report;
