@@ -156,8 +156,11 @@ public:
             [](UIObject& item, int i, int) {
                 item.Find("details")->GetComponent<Text>()->SetText(
                     "S" + std::to_string(10 + i % 14) + "  last " + std::to_string(900000 - i * 731));
-                item.Find("banner")->GetComponent<Image>()->SetSprite(
-                    Resources::LoadSprite("Banners/00_placeholder"));
+                if (SpritePtr banner = Resources::LoadSprite("Banners/00_placeholder")) {
+                    Image* image = item.Find("banner")->GetComponent<Image>();
+                    image->SetSprite(std::move(banner));
+                    image->SetColor(Color::White());
+                }
                 item.Find("level/text")->GetComponent<Text>()->SetText(std::to_string(10 + i % 14));
                 return true;
             },
