@@ -165,6 +165,8 @@ bool App::Init() {
     if (!options_.scriptFile.empty()) impl_->script = std::make_unique<Script>(Script::Load(options_.scriptFile));
     impl_->lastFrame = std::chrono::steady_clock::now();
     PollEvents();  // screen facts before the first frame
+    // Until the root's scaler runs, one UI unit is one window coordinate.
+    screen.unitScale = screen.windowToPixels > 0 ? screen.windowToPixels : 1;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/engine/UIObject.h"
 
 namespace steplog {
 
@@ -14,7 +15,7 @@ ScreenInfo& ScreenInfo::Current() {
 void CanvasScaler::Start() {
     OnStarted(ScreenInfo::Current());
     factor_ = ComputeFactor(ScreenInfo::Current());
-    ScreenInfo::Current().unitScale = factor_;
+    if (Object().IsLiveRoot()) ScreenInfo::Current().unitScale = factor_;
 }
 
 void CanvasScaler::Update() {
@@ -24,7 +25,8 @@ void CanvasScaler::Update() {
         factor_ = f;
         OnFactorChanged(screen, f);
     }
-    ScreenInfo::Current().unitScale = factor_;
+    // Only the UI root's scaler sets the scale the screen is drawn at.
+    if (Object().IsLiveRoot()) ScreenInfo::Current().unitScale = factor_;
 }
 
 float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Harness.h"
+#include "platform/engine/Script.h"
+
+namespace steplog {
+namespace {
+
+UIObject& Box(UIObject& parent, const char* name, Rect worldRect) {
+    UIObject& o = parent.AddChild(name);
+    RectTransform& t = o.Transform();
+    t.SetAnchorMin({0, 0});
+    t.SetAnchorMax({0, 0});
+    t.SetOffsetMin(worldRect.Min());
+    t.SetOffsetMax(worldRect.Max());
+    return o;
+}
+
+TEST(Touch, SecondFingerNeverTapsAndEachFingerIsItsOwnPointer) {
+    Harness h(400, 800);
+    UIObject& o = Box(h.Root(), "b", {0, 0, 400, 800});
+    o.AddComponent<Image>();
+    int clicks = 0;
+    o.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    h.Frames(1);
+    h.Down({100, 100}, 0);
+    h.Down({300, 300}, 1);  // pinch starts
+    h.Frames(1);
+    h.Up({300, 300}, 1);
+    h.Up({100, 100}, 0);
+    h.Frames(1);
+    EXPECT_EQ(clicks, 1);  // the first finger's tap counts, the second one's does not
+    h.Down({100, 100}, 0);
+    h.Up({100, 100}, 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(Touch, DragThresholdSeparatesTapsFromDrags) {
+    Harness h(400, 800);
+    UIObject& o = Box(h.Root(), "b", {0, 0, 400, 800});
+    o.AddComponent<Image>();
+    int clicks = 0;
+    o.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    struct Dragger : Component, DragHandler, BeginDragHandler {
+        STEPLOG_COMPONENT(Dragger)
+    public:
+        int begins = 0, drags = 0;
+        void OnBeginDrag(PointerEvent&) override { ++begins; }
+        void OnDrag(PointerEvent&) override { ++drags; }
+    };
+    auto& dragger = h.Root().AddComponent<Dragger>();
+    h.Frames(1);
+    float small = EventSystem::Current().DragThreshold() - 1;
+    h.Drag({200, 400}, {200 + small, 400}, 3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(dragger.begins, 0);
+    h.Drag({200, 400}, {200, 300}, 5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(dragger.begins, 1);
+    EXPECT_GE(dragger.drags, 4);
+}
+
+TEST(Script, BadLinesAreLoggedAndSkipped) {
+    LogCapture log;
+    Script s = Script::Parse("tap 10 20\nfly 1 2\n# comment\n\ntext \"a \\\"b\\\"\"\nwait\n");
+    ASSERT_EQ(s.Commands().size(), 2u);
+    EXPECT_EQ(s.Commands()[1].args[0], "a \"b\"");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "line 2"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "line 6"));
+}
+
+TEST(Script, AppWithScriptQuitsWhenTheScriptEnds) {
+    auto dir = std::filesystem::temp_directory_path() / "steplog-engine-script";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "run2.txt").string();
+    std::string shot = (dir / "shot2.png").string();
+    std::filesystem::remove(shot);
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "wait 2\ntapobj \"panel/ok\"\nkey Escape\nwait 2\nscreenshot %s\n", shot.c_str());
+    std::fclose(f);
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 300;
+    options.scriptFile = script;
+    App app(options);
+    ASSERT_TRUE(app.Init());
+    UIObject& panel = app.Root().AddChild("panel");
+    UIObject& ok = Box(panel, "ok", {50, 50, 100, 40});
+    ok.AddComponent<Image>();
+    int clicks = 0, backs = 0;
+    ok.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    struct Back : Component {
+        STEPLOG_COMPONENT(Back)
+    public:
+        int* n = nullptr;
+        void Update() override {
+            if (Input::BackKeyDown()) ++*n;
+        }
+    };
+    panel.AddComponent<Back>().n = &backs;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_LT(app.FramesRun(), 20u);
+}
+
+}  // namespace
+}  // namespace steplog

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/TracklistResources.h"
+#include "platform/base/Files.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Harness.h"
+#include "platform/engine/SpritePicture.h"
+
+namespace steplog {
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetResourcesDirectory(std::filesystem::path(STEPLOG_RESOURCES_DIR)); }
+    void TearDown() override { SetResourcesDirectory(std::nullopt); }
+    Harness h{200, 200};
+};
+
+TEST_F(ResourcesTest, GeneratedPicturesLoadByPathAndMissingOnesAreNone) {
+    for (const char* path : {"Banners/00_placeholder", "Levels/Single/single_lv07", "Levels/SinglePerf/sinper_lv24",
+                             "Levels/Double/double_lv01", "Levels/DoublePerf/douper_lv28", "Levels/Co-Op/co-op_lv03",
+                             "Levels/unknown", "Icons/Result-happy-smiling-emoticon-square-face-with-sunglasses",
+                             "Icons/Result-resting-emoticon-square-face", "Icons/Result-square-emoticon-angry-face"}) {
+        SpritePtr s = Resources::LoadSprite(path);
+        ASSERT_NE(s, nullptr) << path;
+        EXPECT_GT(s->Width(), 0);
+    }
+    EXPECT_EQ(Resources::LoadSprite("Banners/no such banner"), nullptr);
+    EXPECT_EQ(Resources::LoadSprite("Banners/no such banner"), nullptr);
+}
+
+TEST_F(ResourcesTest, CatalogueBannersAndLevelIconsComeFromTheSpriteLoader) {
+    TracklistResources::SetPictureLoader(SpritePictureLoader());
+    const TracklistPicture* placeholder = TracklistResources::PlaceholderBanner();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_NE(SpriteOf(placeholder), nullptr);
+    const TracklistPicture* icon = TracklistResources::LoadLevelIcon(1, "S", 7);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(SpriteOf(icon)->Name(), "Levels/Single/single_lv07");
+    EXPECT_EQ(SpriteOf(TracklistResources::LoadLevelIcon(3, "S", 20))->Name(), "Levels/Co-Op/co-op_lv03");
+    TracklistResources::SetPictureLoader({});
+}
+
+TEST_F(ResourcesTest, RoundedImageKeepsCornersClearAndBordersHollow) {
+    auto place = [&](const char* name, Rect r) -> UIObject& {
+        UIObject& o = h.Root().AddChild(name);
+        o.Transform().SetAnchorMin({0, 0});
+        o.Transform().SetAnchorMax({0, 0});
+        o.Transform().SetOffsetMin(r.Min());
+        o.Transform().SetOffsetMax(r.Max());
+        return o;
+    };
+    h.GetApp().SetClearColor(Color::Black());
+    auto& filled = place("filled", {10, 110, 80, 80}).AddComponent<RoundedImage>();
+    filled.SetColor(Color::White());
+    filled.SetUniformRadius(20);
+    auto& ring = place("ring", {110, 110, 80, 80}).AddComponent<RoundedImage>();
+    ring.SetColor(Color::White());
+    ring.SetUniformRadius(99);  // more than half a side: a circle
+    ring.SetBorderWidth(6);
+    h.Frames(1);
+    PixelImage img = h.Capture();
+    auto at = [&](int x, int yUp) { return img.Pixel(x, 200 - 1 - yUp)[0]; };
+    EXPECT_GT(at(50, 150), 250);  // inside
+    EXPECT_LT(at(11, 188), 10);   // the corner is cut off
+    EXPECT_GT(at(50, 188), 250);  // the straight edge is not
+    EXPECT_LT(at(150, 150), 10);  // the ring's middle is empty
+    EXPECT_GT(at(150, 187), 200); // its rim is drawn
+    EXPECT_LT(at(113, 113), 10);  // a circle: the square's corner is empty
+    CornerRadii pill = RoundedImage::EffectiveRadii({99, 99, 4, 4}, {160, 30});
+    EXPECT_EQ(pill, (CornerRadii{15, 15, 4, 4}));
+}
+
+TEST_F(ResourcesTest, CanvasScalersConvertDpiToPixelsPerUnit) {
+    LogCapture log;
+    UIObject& o = h.Root().AddChild("scalers");
+    auto& dp = o.AddComponent<DpCanvasScaler>();
+    auto& physical = o.AddComponent<MyCanvasScaler>();
+    physical.mode = MyCanvasScaler::ScaleMode::ConstantPhysicalSize;
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(dp.ScaleFactor(), 96.0f / 160);       // no dpi reported: 96 assumed
+    EXPECT_FLOAT_EQ(physical.ScaleFactor(), 96 * 0.5f / 72);  // points
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Screen DPI = 0, resolution = 200x200"));
+    o.Destroy();
+    h.Frames(1);
+}
+
+}  // namespace
+}  // namespace steplog
