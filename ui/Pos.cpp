@@ -75,11 +75,13 @@ Pos Pos::AtLeft(double gap) const {
 Pos Pos::AtRight(double gap) const {
     return Pos(RightGap(gap));
 }
+// As AtLeft and AtRight do, the new place is anchored at the side facing this one: above a
+// bottom-anchored place (bottom = its TopGap), below a top-anchored one (top = its BottomGap).
 Pos Pos::AtTop(double gap) const {
-    return Pos(kUnset, kUnset, kUnset, TopGap(gap));
+    return Pos(kUnset, kUnset, kUnset, kUnset, TopGap(gap));
 }
 Pos Pos::AtBottom(double gap) const {
-    return Pos(kUnset, kUnset, kUnset, kUnset, BottomGap(gap));
+    return Pos(kUnset, kUnset, kUnset, BottomGap(gap));
 }
 
 Placement ResolvePos(const Pos& pos, std::string_view objectName) {

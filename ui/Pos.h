@@ -60,7 +60,9 @@ public:
     double RightGap(double gap = 0) const;
     double TopGap(double gap = 0) const;
     double BottomGap(double gap = 0) const;
-    // A Pos with one field set: the place just beside this one (AtRight: left = RightGap(gap), ...).
+    // A Pos with one field set: the place just beside this one, anchored at the facing side:
+    // AtRight: left = RightGap(gap) (right of a left-anchored place); AtLeft: right = LeftGap(gap);
+    // AtBottom: top = BottomGap(gap) (below a top-anchored place); AtTop: bottom = TopGap(gap).
     Pos AtLeft(double gap = 0) const;
     Pos AtRight(double gap = 0) const;
     Pos AtTop(double gap = 0) const;

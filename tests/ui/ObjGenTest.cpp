@@ -58,6 +58,19 @@ TEST_F(UiTest, ExtentsOfTheLastPlacementGiveTheNextSibling) {
     EXPECT_EQ(WorldRect(second).x, 65);
     EXPECT_EQ(second.tf->AnchorMin().x, 0);  // stretched to the right edge
     EXPECT_EQ(WorldRect(second).width, 414 - 65);
+
+    // Rows stacked top-down: the next one starts 4 units below the last one's bottom edge.
+    ObjGen header = Root()("header", 0, 0, Unset, 10, Unset, 30);
+    Pos below = header.AtBottom(4);
+    below.height = 20;
+    ObjGen row = Root()("row", below);
+    EXPECT_EQ(WorldRect(row).YMax(), WorldRect(header).y - 4);
+    EXPECT_EQ(WorldRect(row).height, 20);
+    // And upward from the bottom.
+    ObjGen footer = Root()("footer", 0, 0, Unset, Unset, 8, 40);
+    Pos above = footer.AtTop(2);
+    above.height = 10;
+    EXPECT_EQ(WorldRect(Root()("above", above)).y, WorldRect(footer).YMax() + 2);
 }
 
 TEST_F(UiTest, SupposedAnchorFollowsTheAnchors) {

@@ -105,10 +105,10 @@ TEST(Pos, GapArithmetic) {
     EXPECT_EQ(rightAnchored.LeftGap(), 24);
 
     Pos bottomAnchored(Unset, Unset, Unset, Unset, 3, 14);
-    EXPECT_EQ(bottomAnchored.AtTop(1), Pos(Unset, Unset, Unset, 18));
+    EXPECT_EQ(bottomAnchored.AtTop(1), Pos(Unset, Unset, Unset, Unset, 18));  // just above it
     EXPECT_EQ(bottomAnchored.BottomGap(2), 5);
     Pos topAnchored(Unset, Unset, Unset, 6, Unset, 30);
-    EXPECT_EQ(topAnchored.AtBottom(4), Pos(Unset, Unset, Unset, Unset, 40));
+    EXPECT_EQ(topAnchored.AtBottom(4), Pos(Unset, Unset, Unset, 40));  // just below it
 
     // Nothing set to compute from: the result stays unset, the marker never enters arithmetic.
     Pos widthOnly(Unset, Unset, 56);
