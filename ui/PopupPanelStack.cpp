@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/UIObject.h"
 #include "ui/PopupPanel.h"
@@ -45,10 +46,15 @@ void PopupPanelStack::OnDestroy() {
 }
 
 void PopupPanelStack::IndexNewPanels() {
+    App* app = App::Current();
+    const UIObject* templates = app ? &app->Templates() : nullptr;
     for (; indexedUpTo_ < registeredPanels_.size(); ++indexedUpTo_) {
         PopupPanel* panel = registeredPanels_[indexedUpTo_];
-        // A panel of a stored block that was never placed in the tree is skipped.
-        if (panel->panelTag.empty() || !panel->Object().IsInLiveTree()) continue;
+        // A panel of a stored block that was never placed in the tree is skipped, and so are the
+        // template blocks kept in the hidden container (their copies are the real panels).
+        const UIObject& object = panel->Object();
+        if (panel->panelTag.empty() || !object.IsInLiveTree()) continue;
+        if (templates && object.IsChildOf(*templates)) continue;
         auto [it, added] = taggedPanels_.try_emplace(panel->panelTag, panel);
         if (!added) {
             LogError("There are two panels with tag {0} - {1} and {2}", panel->panelTag,

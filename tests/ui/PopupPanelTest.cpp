@@ -151,12 +151,16 @@ TEST(PopupStackStart, IndexesLivePanelsAndReportsDuplicates) {
     root.AddObj("one").MakePopupPanel().c->panelTag = "dup";
     root.AddObj("two").MakePopupPanel().c->panelTag = "dup";
     ObjGen("stored").MakePopupPanel().c->panelTag = "stored";  // never placed in the tree
+    ObjGen(h.GetApp().Templates()).AddObj("block").MakePopupPanel().c->panelTag = "block";
     auto& stack = h.Root().AddChild("stack").AddComponent<PopupPanelStack>();
     h.Frames(1);
     EXPECT_EQ(PopupPanelStack::Instance(), &stack);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "There are two panels with tag dup - two and one"));
     EXPECT_EQ(&stack.FindPanel("dup")->Object(), h.Root().FindChild("one"));
     EXPECT_EQ(stack.FindPanel("stored"), nullptr);
+    EXPECT_EQ(stack.FindPanel("block"), nullptr);  // only its copies are panels of the app
+    UIObject& copy = h.GetApp().Templates().FindChild("block")->Clone(&h.Root());
+    EXPECT_EQ(&stack.FindPanel("block")->Object(), &copy);
 
     h.Root().AddChild("second stack").AddComponent<PopupPanelStack>();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Duplicate PopupPanelStack instance"));
