@@ -9,14 +9,16 @@ namespace steplog {
 
 Chart::Chart() = default;
 
-Chart Chart::Parse(SharedChart& sharedChart, int mixT, const Json& value, const Mix* mix, const std::string& trackBpm,
-                   std::vector<std::string>* problems) {
+Chart Chart::Parse(SharedChart& sharedChart, int mixT, const Json& value, const Mix* mix,
+                   const std::string& trackBpm, std::vector<std::string>* problems) {
     Chart chart;
     ReadChart(chart, sharedChart, mixT, JsonNodeView(&value), mix, trackBpm, problems);
     return chart;
 }
 
-std::string_view Chart::modeID() const { return shared ? shared->modeID() : std::string_view(); }
+std::string_view Chart::modeID() const {
+    return shared ? shared->modeID() : std::string_view();
+}
 
 std::string_view Chart::mixID() const {
     if (mixT < 0 || mixT >= static_cast<int>(Tracklist::MixIDs.size())) return {};

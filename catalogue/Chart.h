@@ -38,8 +38,8 @@ public:
     // --- Derived values
     Track* track() const { return shared ? shared->track : nullptr; }
     int modeT() const { return shared ? shared->modeT : -1; }
-    std::string_view modeID() const;       // ChartTypes entry or ""
-    std::string_view mixID() const;        // MixIDs entry of mixT
+    std::string_view modeID() const;  // ChartTypes entry or ""
+    std::string_view mixID() const;   // MixIDs entry of mixT
     SharedChartProfile* sharedProfile() const { return shared ? shared->profile : nullptr; }
     // The chart has an unlock condition and the selected version is before its unlock version.
     bool IsLockedOnArcade(const MixSelection& selection) const {
@@ -66,18 +66,18 @@ public:
     bool WasUnlocked(const MixSelection& selection) const;
     bool wasUnlocked() const { return WasUnlocked(CurrentMixSelection()); }
 
-    SharedChart* shared = nullptr;          // the chart as such
-    ChartProfile* mixProfile = nullptr;     // the current profile's per-mix record, while linked
-    int mixT = -1;                          // the mix
-    std::string text;                       // "S-18", "D-??", "CoOp x2" ...
-    std::string bpm;                        // the track's bpm unless the chart gives its own
-    std::string tag;                        // part of text before the first "-", or "CoOp"
-    bool isUCS = false;                     // a user-made chart of the arcade
+    SharedChart* shared = nullptr;               // the chart as such
+    ChartProfile* mixProfile = nullptr;          // the current profile's per-mix record, while linked
+    int mixT = -1;                               // the mix
+    std::string text;                            // "S-18", "D-??", "CoOp x2" ...
+    std::string bpm;                             // the track's bpm unless the chart gives its own
+    std::string tag;                             // part of text before the first "-", or "CoOp"
+    bool isUCS = false;                          // a user-made chart of the arcade
     std::optional<std::string> unlockCondition;  // none = never locked
-    int fromVersionIndex = 0;               // first version of the mix with the chart; -1 = unknown name
+    int fromVersionIndex = 0;                    // first version of the mix with the chart; -1 = unknown name
     int unlockVersionIndex = NOT_UNLOCKED_VERSION;  // first version where it is unlocked
-    std::optional<std::string> levelText;   // part of text after the first "-"
-    int indicatedLevel = 0;                 // level shown by the arcade; 0 = unknown
+    std::optional<std::string> levelText;           // part of text after the first "-"
+    int indicatedLevel = 0;                         // level shown by the arcade; 0 = unknown
 };
 
 }  // namespace steplog

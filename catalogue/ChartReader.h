@@ -73,11 +73,13 @@ void ReadChart(Chart& chart, SharedChart& sharedChart, int mixT, Node value, con
             if (slot && !*slot) *slot = member;
         });
         if (text) {
-            if (!text.IsString()) ReportTracklistProblem(problems, fmt::format("{0}: \"text\" is not a text", where()));
+            if (!text.IsString())
+                ReportTracklistProblem(problems, fmt::format("{0}: \"text\" is not a text", where()));
             chart.text = text.AsString();
         }
     } else {
-        ReportTracklistProblem(problems, fmt::format("{0}: the chart is neither a text nor an object", where()));
+        ReportTracklistProblem(problems,
+                               fmt::format("{0}: the chart is neither a text nor an object", where()));
     }
 
     static constexpr std::string_view coop = "CoOp";
@@ -90,7 +92,8 @@ void ReadChart(Chart& chart, SharedChart& sharedChart, int mixT, Node value, con
         size_t dash = text.find('-');
         if (dash == std::string_view::npos) {
             // Without a dash there is no level part: the whole text is the tag, the level unknown.
-            ReportTracklistProblem(problems, fmt::format("{0}: chart text '{1}' has no level part", where(), text));
+            ReportTracklistProblem(problems,
+                                   fmt::format("{0}: chart text '{1}' has no level part", where(), text));
             tag = text;
         } else {
             tag = text.substr(0, dash);
@@ -126,7 +129,8 @@ void ReadChart(Chart& chart, SharedChart& sharedChart, int mixT, Node value, con
         if (!id) return fallback;
         int index = mix ? mix->VersionByID(*id) : -1;
         if (index < 0)
-            ReportTracklistProblem(problems, fmt::format("{0}: unknown version '{1}' in \"{2}\"", where(), *id, name));
+            ReportTracklistProblem(problems,
+                                   fmt::format("{0}: unknown version '{1}' in \"{2}\"", where(), *id, name));
         return index;
     };
 
@@ -141,12 +145,14 @@ void ReadChart(Chart& chart, SharedChart& sharedChart, int mixT, Node value, con
     if (levelNum && levelNum.IsNumber()) {
         chart.indicatedLevel = levelNum.AsInt();
     } else {
-        if (levelNum) ReportTracklistProblem(problems, fmt::format("{0}: \"levelNum\" is not a number", where()));
+        if (levelNum)
+            ReportTracklistProblem(problems, fmt::format("{0}: \"levelNum\" is not a number", where()));
         chart.indicatedLevel = chart.levelText ? chart_reader::ParseDecimal(*chart.levelText).value_or(0) : 0;
     }
 
     if (isUCS) {
-        if (!isUCS.IsBool()) ReportTracklistProblem(problems, fmt::format("{0}: \"isUCS\" is not true or false", where()));
+        if (!isUCS.IsBool())
+            ReportTracklistProblem(problems, fmt::format("{0}: \"isUCS\" is not true or false", where()));
         chart.isUCS = isUCS.AsBool();
     }
 }

@@ -22,16 +22,21 @@ public:
     bool IsObject() const { return json_ && json_->IsObject(); }
     size_t size() const { return json_ ? json_->size() : 0; }
 
-    std::string_view AsString() const { return json_ ? std::string_view(json_->AsString()) : std::string_view(); }
+    std::string_view AsString() const {
+        return json_ ? std::string_view(json_->AsString()) : std::string_view();
+    }
     double AsDouble(double fallback = 0) const { return json_ ? json_->AsDouble(fallback) : fallback; }
     bool AsBool(bool fallback = false) const { return json_ ? json_->AsBool(fallback) : fallback; }
     int AsInt(int fallback = 0) const { return json_ ? json_->AsInt(fallback) : fallback; }
 
-    JsonNodeView Find(std::string_view name) const { return JsonNodeView(json_ ? json_->Find(name) : nullptr); }
+    JsonNodeView Find(std::string_view name) const {
+        return JsonNodeView(json_ ? json_->Find(name) : nullptr);
+    }
     template <class F>
     void ForEachMember(F&& f) const {
         if (!json_) return;
-        for (const auto& member : json_->Members()) f(std::string_view(member.name), JsonNodeView(&member.value));
+        for (const auto& member : json_->Members())
+            f(std::string_view(member.name), JsonNodeView(&member.value));
     }
     template <class F>
     void ForEachItem(F&& f) const {

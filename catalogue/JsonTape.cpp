@@ -37,7 +37,8 @@ public:
 
 private:
     void SkipSpace() {
-        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ' && *p_ != '/') return;  // the usual case: nothing to skip
+        if (p_<end_&& static_cast<unsigned char>(*p_)> ' ' && *p_ != '/')
+            return;  // the usual case: nothing to skip
         while (p_ < end_) {
             char c = *p_;
             if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
@@ -61,12 +62,18 @@ private:
     bool ParseValue(size_t depth) {
         if (p_ >= end_) return false;
         switch (*p_) {
-            case '{': return ParseObject(depth + 1);
-            case '[': return ParseArray(depth + 1);
-            case '"': return ParseString();
-            case 't': return ParseLiteral("true", Json::Type::Bool, true);
-            case 'f': return ParseLiteral("false", Json::Type::Bool, false);
-            case 'n': return ParseLiteral("null", Json::Type::Null, false);
+            case '{':
+                return ParseObject(depth + 1);
+            case '[':
+                return ParseArray(depth + 1);
+            case '"':
+                return ParseString();
+            case 't':
+                return ParseLiteral("true", Json::Type::Bool, true);
+            case 'f':
+                return ParseLiteral("false", Json::Type::Bool, false);
+            case 'n':
+                return ParseLiteral("null", Json::Type::Null, false);
             default:
                 if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber();
                 return false;
@@ -74,7 +81,8 @@ private:
     }
 
     bool ParseLiteral(std::string_view word, Json::Type type, bool value) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
         p_ += word.size();
         JsonTape::Entry& e = Push(type);
         if (type == Json::Type::Bool) e.boolean = value;
@@ -138,7 +146,8 @@ private:
         const char* start = ++p_;
         const char* from = start;
         while (from < end_) {
-            const char* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end_ - from)));
+            const char* quote =
+                static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end_ - from)));
             if (!quote) return false;
             const char* b = quote;
             while (b > start && b[-1] == '\\') --b;

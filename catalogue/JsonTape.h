@@ -21,7 +21,7 @@ public:
     struct Entry {
         uint32_t typeIndex : 3;  // Json::Type
         uint32_t count : 29;     // members or items; text length
-        uint32_t end = 0;      // index just past this node's subtree
+        uint32_t end = 0;        // index just past this node's subtree
         union {
             const char* text;  // start of a text (or name) in the source
             double number;
@@ -48,10 +48,14 @@ public:
         size_t size() const { return IsArray() || IsObject() ? entry().count : 0; }
 
         // The same conversions as Json's.
-        std::string_view AsString() const { return IsString() ? std::string_view(entry().text, entry().count) : std::string_view(); }
+        std::string_view AsString() const {
+            return IsString() ? std::string_view(entry().text, entry().count) : std::string_view();
+        }
         double AsDouble(double fallback = 0) const { return IsNumber() ? entry().number : fallback; }
         bool AsBool(bool fallback = false) const { return IsBool() ? entry().boolean : fallback; }
-        int AsInt(int fallback = 0) const { return IsNumber() ? Json(entry().number).AsInt(fallback) : fallback; }
+        int AsInt(int fallback = 0) const {
+            return IsNumber() ? Json(entry().number).AsInt(fallback) : fallback;
+        }
 
         // The first member of that name.
         Node Find(std::string_view name) const;

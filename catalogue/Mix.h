@@ -10,7 +10,8 @@ namespace steplog {
 class Mix {
 public:
     Mix() = default;
-    Mix(std::string id, std::vector<std::string> versionNames) : id_(std::move(id)), versions(std::move(versionNames)) {}
+    Mix(std::string id, std::vector<std::string> versionNames)
+        : id_(std::move(id)), versions(std::move(versionNames)) {}
 
     const std::string& id() const { return id_; }
     // Position of the version name in `versions`; -1 when the mix has no such version.

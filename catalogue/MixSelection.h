@@ -11,9 +11,9 @@
 namespace steplog {
 
 struct MixSelection {
-    int mixT = -1;             // index into Tracklist::MixIDs; -1 = no mix selected
-    int mixVersionIndex = 0;   // position in that mix's versions
-    bool isOffline = false;    // the player plays without the arcade's unlock state
+    int mixT = -1;            // index into Tracklist::MixIDs; -1 = no mix selected
+    int mixVersionIndex = 0;  // position in that mix's versions
+    bool isOffline = false;   // the player plays without the arcade's unlock state
 };
 
 using MixSelectionSource = std::function<MixSelection()>;

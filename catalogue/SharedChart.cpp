@@ -18,7 +18,9 @@ void SharedChart::SetModeID(std::string_view id) {
         if (Tracklist::ChartTypes[i] == id) modeT = static_cast<int>(i);
 }
 
-std::string SharedChart::GlobalKey() const { return fmt::format("{0}:{1}", track ? track->ID : std::string(), ID); }
+std::string SharedChart::GlobalKey() const {
+    return fmt::format("{0}:{1}", track ? track->ID : std::string(), ID);
+}
 
 Chart* SharedChart::FindChartInMix(int mixT) const {
     if (!track) return nullptr;

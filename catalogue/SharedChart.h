@@ -34,15 +34,15 @@ public:
     // This chart as the track lists it for that mix, or none.
     Chart* FindChartInMix(int mixT) const;
 
-    Track* track = nullptr;                   // owner
-    int ID = 0;                               // chart number within the track
-    int fromMixT = -1;                        // earliest mix that lists this chart
-    SharedChartProfile* profile = nullptr;    // the current profile's record, while linked
-    int modeT = -1;                           // index into ChartTypes; -1 = not known
-    int players = 1;                          // above 1 for co-op charts
-    std::vector<Note> notes;                  // catalogue notes
-    float suggestedLevel = 0;                 // 0 = no suggestion
-    std::vector<std::string> tags;            // catalogue tags
+    Track* track = nullptr;                      // owner
+    int ID = 0;                                  // chart number within the track
+    int fromMixT = -1;                           // earliest mix that lists this chart
+    SharedChartProfile* profile = nullptr;       // the current profile's record, while linked
+    int modeT = -1;                              // index into ChartTypes; -1 = not known
+    int players = 1;                             // above 1 for co-op charts
+    std::vector<Note> notes;                     // catalogue notes
+    float suggestedLevel = 0;                    // 0 = no suggestion
+    std::vector<std::string> tags;               // catalogue tags
     std::optional<std::string> oldStyleTypeTag;  // "NL", "FS" ... when such a tag decided the mode
 };
 

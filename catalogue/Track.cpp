@@ -80,6 +80,8 @@ std::string_view Track::duration() const {
     return Tracklist::TrackDurations[static_cast<size_t>(durationT)];
 }
 
-std::string Track::ToString() const { return title + "  (" + ID + ")"; }
+std::string Track::ToString() const {
+    return title + "  (" + ID + ")";
+}
 
 }  // namespace steplog

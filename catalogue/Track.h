@@ -57,23 +57,23 @@ public:
     // Title, two spaces, "(", ID, ")".
     std::string ToString() const;
 
-    std::string ID;                               // the track's key in the file
-    std::vector<std::string> altIDs;              // other IDs the track was known by; empty = none
-    std::optional<std::string> arcadeID;          // the number on the arcade machine
-    std::string sortingID;                        // key for the arcade order
+    std::string ID;                       // the track's key in the file
+    std::vector<std::string> altIDs;      // other IDs the track was known by; empty = none
+    std::optional<std::string> arcadeID;  // the number on the arcade machine
+    std::string sortingID;                // key for the arcade order
     std::string title;
-    std::string shortTitle;                       // for narrow places
+    std::string shortTitle;  // for narrow places
     std::string titleWithoutDuration;
     std::vector<std::string> titleSearchWords;
-    std::vector<TrackHeader> headers;             // base first, then changes by mix and version
-    mutable int64_t cachedTitleSearchScore = 0;   // scratch value of the name search
+    std::vector<TrackHeader> headers;            // base first, then changes by mix and version
+    mutable int64_t cachedTitleSearchScore = 0;  // scratch value of the name search
     std::string artist;
-    std::string bpm;                              // as written; may be a range
-    int fromMixT = -1;                            // mix where the track first appeared; -1 = no charts
-    int durationT = 0;                            // index into TrackDurations; -1 = unknown
-    std::map<int, SharedChart> sharedCharts;      // by chart number
+    std::string bpm;                          // as written; may be a range
+    int fromMixT = -1;                        // mix where the track first appeared; -1 = no charts
+    int durationT = 0;                        // index into TrackDurations; -1 = unknown
+    std::map<int, SharedChart> sharedCharts;  // by chart number
     std::array<std::optional<std::vector<Chart>>, MIX_COUNT> mixCharts;  // none = no list for that mix
-    TrackProfile* profile = nullptr;              // the current profile's record, while linked
+    TrackProfile* profile = nullptr;  // the current profile's record, while linked
 };
 
 }  // namespace steplog

@@ -18,7 +18,8 @@ struct TrackHeader {
     // The header's mix is before the selected one, or is it and the version is not after the
     // selected version.
     bool MatchesMixFilter(const MixSelection& selection) const {
-        return mixT < selection.mixT || (mixT == selection.mixT && mixVersionIndex <= selection.mixVersionIndex);
+        return mixT < selection.mixT ||
+               (mixT == selection.mixT && mixVersionIndex <= selection.mixVersionIndex);
     }
     bool matchesMixFilter() const { return MatchesMixFilter(CurrentMixSelection()); }
 };

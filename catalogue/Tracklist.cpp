@@ -102,7 +102,8 @@ std::unique_ptr<Tracklist> Tracklist::LoadText(std::string_view text, TracklistL
     return tracklist;
 }
 
-std::unique_ptr<Tracklist> Tracklist::LoadFile(const std::filesystem::path& path, TracklistLoadReport* report) {
+std::unique_ptr<Tracklist> Tracklist::LoadFile(const std::filesystem::path& path,
+                                               TracklistLoadReport* report) {
     auto tracklist = std::make_unique<Tracklist>();
     LoadFileInto(*tracklist, path, report);
     return tracklist;

@@ -35,7 +35,8 @@ public:
     static constexpr std::array<std::string_view, 4> TrackDurations{"Standard", "Short", "Remix", "Full"};
     static constexpr std::array<std::string_view, 4> TrackDurationUILabels{"", "SHORT", "REMIX", "FULL"};
     static constexpr std::array<std::string_view, 4> TrackDurationShortUILabels{"", "S", "R", "F"};
-    static constexpr std::array<std::string_view, 5> TrackChannels{"Original", "K-Pop", "World", "J-Music", "Xross"};
+    static constexpr std::array<std::string_view, 5> TrackChannels{"Original", "K-Pop", "World", "J-Music",
+                                                                   "Xross"};
     static constexpr int newtunesT = -1;  // pseudo channel of the tracks new in a mix
     static constexpr int originalT = 0;
     static constexpr int kpopT = 1;
@@ -43,9 +44,9 @@ public:
     static constexpr int jmusicT = 3;
     static constexpr int xrossT = 4;
     static constexpr std::array<std::string_view, 26> MixIDs{
-        "1st",      "2nd",      "OBG",     "OBG_SE", "Collection", "Perfect", "Extra",     "Premiere", "Prex",
-        "Premiere2", "Rebirth", "Prex2",   "Premiere3", "Prex3",   "Exceed",  "Exceed2",   "Zero",     "NX",
-        "NX2",      "NXA",      "Fiesta",  "FiestaEX", "Fiesta2", "Prime",   "Prime2",    "XX"};
+        "1st",       "2nd",     "OBG",    "OBG_SE",    "Collection", "Perfect", "Extra",   "Premiere", "Prex",
+        "Premiere2", "Rebirth", "Prex2",  "Premiere3", "Prex3",      "Exceed",  "Exceed2", "Zero",     "NX",
+        "NX2",       "NXA",     "Fiesta", "FiestaEX",  "Fiesta2",    "Prime",   "Prime2",  "XX"};
     static constexpr int FirstChartsMixT = 14;      // "Exceed": charts are read from this mix on
     static constexpr int FirstSelectableMixT = 20;  // "Fiesta": the first mix a player may choose
     static constexpr std::array<std::string_view, 3> ChartTypes{"Single", "Double", "Couple"};
@@ -142,7 +143,8 @@ public:
         return FindChartsInMix(CurrentMixSelection().mixT, trackCondition, chartCondition);
     }
     template <class TrackCond, class ChartCond>
-    std::vector<Chart*> FindChartsInMix(int mixT, TrackCond&& trackCondition, ChartCond&& chartCondition) const {
+    std::vector<Chart*> FindChartsInMix(int mixT, TrackCond&& trackCondition,
+                                        ChartCond&& chartCondition) const {
         std::vector<Chart*> found;
         for (Track* track : trackOrder_) {
             auto* charts = track->ChartsInMix(mixT);
@@ -157,10 +159,10 @@ private:
     template <class Node>
     friend class TracklistBuilderT;
 
-    std::map<int, Mix> mixes_;                                  // by mixT
-    std::vector<std::unique_ptr<Track>> tracks_;                // owners, file order
-    std::vector<Track*> trackOrder_;                            // the same, as handed out
-    std::unordered_map<std::string_view, Track*> tracksByID_;   // keys view the tracks' IDs
+    std::map<int, Mix> mixes_;                                 // by mixT
+    std::vector<std::unique_ptr<Track>> tracks_;               // owners, file order
+    std::vector<Track*> trackOrder_;                           // the same, as handed out
+    std::unordered_map<std::string_view, Track*> tracksByID_;  // keys view the tracks' IDs
     std::unordered_map<std::string, Track*> tracksByAltID_;
     std::set<std::string, std::less<>> tags_;
 };

@@ -8,10 +8,11 @@
 namespace steplog {
 
 struct TracklistLoadReport {
-    bool readOk = false;                // the text was read and parsed as one JSON object
-    std::string error;                  // why not, when readOk is false
-    std::vector<std::string> problems;  // each format problem, in file order; the item was skipped or defaulted
-    double seconds = 0;                 // read, parse and build
+    bool readOk = false;  // the text was read and parsed as one JSON object
+    std::string error;    // why not, when readOk is false
+    std::vector<std::string>
+        problems;        // each format problem, in file order; the item was skipped or defaulted
+    double seconds = 0;  // read, parse and build
 };
 
 }  // namespace steplog

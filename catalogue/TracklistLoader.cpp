@@ -62,8 +62,8 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 // The members of a track object, found in one pass (the first of a repeated name counts).
 template <class Node>
 struct TrackMembers {
-    Node title, artist, bpm, duration, shortTitle, arcadeID, sortingID, altID, channel, region, banner, changes,
-        charts, fromMix;
+    Node title, artist, bpm, duration, shortTitle, arcadeID, sortingID, altID, channel, region, banner,
+        changes, charts, fromMix;
     std::array<Node, Track::MIX_COUNT> mixes{};
 
     explicit TrackMembers(Node track) {
@@ -105,7 +105,8 @@ struct TrackMembers {
             case 't':
                 if (n == "title") return &title;
                 break;
-            default: break;
+            default:
+                break;
         }
         int mixT = Tracklist::MixByID(n);
         if (mixT >= Tracklist::FirstChartsMixT) return &mixes[static_cast<size_t>(mixT)];
@@ -119,7 +120,8 @@ struct TrackMembers {
 template <class Node>
 class TracklistBuilderT {
 public:
-    TracklistBuilderT(Tracklist& tracklist, std::vector<std::string>* problems) : tl_(tracklist), problems_(problems) {}
+    TracklistBuilderT(Tracklist& tracklist, std::vector<std::string>* problems)
+        : tl_(tracklist), problems_(problems) {}
 
     void Build(Node root) {
         Node mixes = root.Find("mixes");
@@ -146,7 +148,8 @@ private:
     void ReadMix(std::string_view name, Node value) {
         int mixT = Tracklist::MixByID(name);
         if (mixT < 0) return Problem(fmt::format("Unknown mix '{0}' in \"mixes\" skipped", name));
-        if (tl_.mixes_.count(mixT)) return Problem(fmt::format("Mix '{0}' is listed twice; the first counts", name));
+        if (tl_.mixes_.count(mixT))
+            return Problem(fmt::format("Mix '{0}' is listed twice; the first counts", name));
         Mix mix(std::string(name), {});
         Node versions = value.Find("versions");
         if (!versions.IsArray()) {
@@ -163,13 +166,15 @@ private:
 
     // The member as text; "" (and a problem) when it is there but not a text, "" when absent.
     std::string_view Text(const Track& track, Node member, std::string_view name) {
-        if (member && !member.IsString()) Problem(fmt::format("Track '{0}': \"{1}\" is not a text", track.ID, name));
+        if (member && !member.IsString())
+            Problem(fmt::format("Track '{0}': \"{1}\" is not a text", track.ID, name));
         return member.AsString();
     }
 
     void ReadTrack(std::string_view id, Node value) {
         if (!value.IsObject()) return Problem(fmt::format("Track '{0}' is not an object; skipped", id));
-        if (tl_.tracksByID_.count(id)) return Problem(fmt::format("Track '{0}' is listed twice; the first counts", id));
+        if (tl_.tracksByID_.count(id))
+            return Problem(fmt::format("Track '{0}' is listed twice; the first counts", id));
         auto owned = std::make_unique<Track>(std::string(id));
         Track& track = *owned;
         TrackMembers<Node> m(value);
@@ -199,7 +204,8 @@ private:
         }
         if (m.duration) {
             track.durationT = IndexOf(Tracklist::TrackDurations, Text(track, m.duration, "duration"));
-            if (track.durationT < 0) Problem(fmt::format("Track '{0}': unknown duration '{1}'", id, m.duration.AsString()));
+            if (track.durationT < 0)
+                Problem(fmt::format("Track '{0}': unknown duration '{1}'", id, m.duration.AsString()));
         }
         track.title = Text(track, m.title, "title");
         track.titleWithoutDuration = track.title;
@@ -223,7 +229,8 @@ private:
         if (m.fromMix) {
             std::string_view mixID = Text(track, m.fromMix, "fromMix");
             track.fromMixT = Tracklist::MixByID(mixID);
-            if (track.fromMixT < 0) Problem(fmt::format("Track '{0}': unknown mix '{1}' in \"fromMix\"", id, mixID));
+            if (track.fromMixT < 0)
+                Problem(fmt::format("Track '{0}': unknown mix '{1}' in \"fromMix\"", id, mixID));
         }
 
         tl_.tracksByID_.emplace(track.ID, &track);
@@ -254,7 +261,8 @@ private:
             base.bannerName = track.ID;
         track.headers.push_back(std::move(base));
         if (!m.changes) return;
-        if (!m.changes.IsObject()) return Problem(fmt::format("Track '{0}': \"changes\" is not an object", track.ID));
+        if (!m.changes.IsObject())
+            return Problem(fmt::format("Track '{0}': \"changes\" is not an object", track.ID));
         m.changes.ForEachMember([&](std::string_view name, Node v) {
             if (!v.IsObject()) {
                 Problem(fmt::format("Track '{0}': change '{1}' is not an object; skipped", track.ID, name));
@@ -266,22 +274,25 @@ private:
             header.mixT = Tracklist::MixByID(mixName);
             header.mixVersionIndex = 0;
             if (header.mixT < 0)
-                Problem(fmt::format("Track '{0}': unknown mix '{1}' in change '{2}'", track.ID, mixName, name));
+                Problem(
+                    fmt::format("Track '{0}': unknown mix '{1}' in change '{2}'", track.ID, mixName, name));
             if (at != std::string_view::npos) {
                 std::string_view version = name.substr(at + 1);
                 const Mix* mix = tl_.FindMix(header.mixT);
                 header.mixVersionIndex = mix ? mix->VersionByID(version) : -1;
                 if (header.mixVersionIndex < 0)
-                    Problem(fmt::format("Track '{0}': unknown version '{1}' in change '{2}'", track.ID, version, name));
+                    Problem(fmt::format("Track '{0}': unknown version '{1}' in change '{2}'", track.ID,
+                                        version, name));
             }
             if (Node region = v.Find("region")) header.region = Text(track, region, "region");
             if (Node channel = v.Find("channel")) header.channelT = ChannelIndex(track, channel);
             if (Node banner = v.Find("banner")) header.bannerName = Text(track, banner, "banner");
             track.headers.push_back(std::move(header));
         });
-        std::stable_sort(track.headers.begin(), track.headers.end(), [](const TrackHeader& a, const TrackHeader& b) {
-            return a.mixT != b.mixT ? a.mixT < b.mixT : a.mixVersionIndex < b.mixVersionIndex;
-        });
+        std::stable_sort(
+            track.headers.begin(), track.headers.end(), [](const TrackHeader& a, const TrackHeader& b) {
+                return a.mixT != b.mixT ? a.mixT < b.mixT : a.mixVersionIndex < b.mixVersionIndex;
+            });
     }
 
     void ReadMixCharts(Track& track, const TrackMembers<Node>& m) {
@@ -301,8 +312,9 @@ private:
             list.ForEachMember([&](std::string_view name, Node value) {
                 auto number = ParseChartNumber(name);
                 if (!number) {
-                    Problem(fmt::format("Track '{0}', mix {1}: chart number '{2}' is not a decimal number; skipped",
-                                        track.ID, Tracklist::MixIDs[static_cast<size_t>(mixT)], name));
+                    Problem(fmt::format(
+                        "Track '{0}', mix {1}: chart number '{2}' is not a decimal number; skipped", track.ID,
+                        Tracklist::MixIDs[static_cast<size_t>(mixT)], name));
                     return;
                 }
                 SharedChart& shared = track.GetSharedChart(*number, mixT);
@@ -312,27 +324,32 @@ private:
     }
 
     void ReadSharedDetails(Track& track, Node details) {
-        if (!details.IsObject()) return Problem(fmt::format("Track '{0}': \"charts\" is not an object", track.ID));
+        if (!details.IsObject())
+            return Problem(fmt::format("Track '{0}': \"charts\" is not an object", track.ID));
         details.ForEachMember([&](std::string_view name, Node v) {
             auto number = ParseChartNumber(name);
             SharedChart* shared = number ? track.FindSharedChart(*number) : nullptr;
             if (!shared) {
-                Problem(fmt::format("Track '{0}': \"charts\" names chart '{1}', which no mix lists; skipped", track.ID, name));
+                Problem(fmt::format("Track '{0}': \"charts\" names chart '{1}', which no mix lists; skipped",
+                                    track.ID, name));
                 return;
             }
             if (!v.IsObject()) {
-                Problem(fmt::format("Track '{0}': details of chart {1} are not an object; skipped", track.ID, *number));
+                Problem(fmt::format("Track '{0}': details of chart {1} are not an object; skipped", track.ID,
+                                    *number));
                 return;
             }
             v.ForEachMember([&](std::string_view n, Node f) {
                 if (n == "suggestedLevelNum") {
                     if (!f.IsNumber())
-                        Problem(fmt::format("Track '{0}', chart {1}: \"suggestedLevelNum\" is not a number", track.ID, *number));
+                        Problem(fmt::format("Track '{0}', chart {1}: \"suggestedLevelNum\" is not a number",
+                                            track.ID, *number));
                     shared->suggestedLevel = static_cast<float>(f.AsDouble(0));
                 } else if (n == "players") {
                     int players = f.AsInt(1);
                     if (!f.IsNumber() || players < 1) {
-                        Problem(fmt::format("Track '{0}', chart {1}: \"players\" is not a count of players", track.ID, *number));
+                        Problem(fmt::format("Track '{0}', chart {1}: \"players\" is not a count of players",
+                                            track.ID, *number));
                         players = 1;
                     }
                     shared->players = players;
@@ -362,14 +379,18 @@ private:
     }
 
     void ReadNotes(const Track& track, SharedChart& shared, Node notes) {
-        if (!notes.IsArray()) return Problem(fmt::format("Track '{0}', chart {1}: \"notes\" is not a list", track.ID, shared.ID));
+        if (!notes.IsArray())
+            return Problem(
+                fmt::format("Track '{0}', chart {1}: \"notes\" is not a list", track.ID, shared.ID));
         notes.ForEachItem([&](Node note) {
             if (Node crit = note.Find("crit")) {
                 shared.notes.push_back({SharedChart::Note::Kind::Critical, std::string(crit.AsString())});
             } else if (Node warn = note.Find("warn")) {
                 shared.notes.push_back({SharedChart::Note::Kind::Warning, std::string(warn.AsString())});
             } else {
-                Problem(fmt::format("Track '{0}', chart {1}: a note has neither \"crit\" nor \"warn\"; skipped", track.ID, shared.ID));
+                Problem(
+                    fmt::format("Track '{0}', chart {1}: a note has neither \"crit\" nor \"warn\"; skipped",
+                                track.ID, shared.ID));
             }
         });
     }

@@ -16,6 +16,7 @@ public:
 
 // Loads the picture resource at a path relative to the packaged resources, without extension
 // ("Banners/00_placeholder"); none when there is no such resource.
-using TracklistPictureLoader = std::function<std::unique_ptr<TracklistPicture>(const std::string& resourcePath)>;
+using TracklistPictureLoader =
+    std::function<std::unique_ptr<TracklistPicture>(const std::string& resourcePath)>;
 
 }  // namespace steplog

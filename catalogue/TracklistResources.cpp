@@ -34,9 +34,12 @@ void TracklistResources::SetPictureLoader(TracklistPictureLoader loader) {
     placeholderBanner_().reset();
 }
 
-std::string TracklistResources::bannerPath(const Track& track) { return "Banners/" + track.bannerName(); }
+std::string TracklistResources::bannerPath(const Track& track) {
+    return "Banners/" + track.bannerName();
+}
 
-std::optional<std::string> TracklistResources::LevelIconPath(int playersCount, std::string_view tag, int level) {
+std::optional<std::string> TracklistResources::LevelIconPath(int playersCount, std::string_view tag,
+                                                             int level) {
     if (playersCount > 1) return fmt::format("Levels/Co-Op/co-op_lv{0:02}", playersCount);
     if (level <= 0) return std::string(UnknownLevelIconPath);
     if (tag == "S") return fmt::format("Levels/Single/single_lv{0:02}", level);
@@ -46,7 +49,8 @@ std::optional<std::string> TracklistResources::LevelIconPath(int playersCount, s
     return std::nullopt;
 }
 
-const TracklistPicture* TracklistResources::LoadCached(Cache& cache, const std::string& path, bool& wasCached) {
+const TracklistPicture* TracklistResources::LoadCached(Cache& cache, const std::string& path,
+                                                       bool& wasCached) {
     auto it = cache.find(path);
     if (it != cache.end()) {
         wasCached = true;

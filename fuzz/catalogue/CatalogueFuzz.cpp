@@ -18,10 +18,12 @@ using namespace steplog;
 
 std::string Digest(const Tracklist& tl) {
     std::string d;
-    for (const auto& [mixT, mix] : tl.mixes()) d += std::to_string(mixT) + mix.id() + std::to_string(mix.versions.size());
+    for (const auto& [mixT, mix] : tl.mixes())
+        d += std::to_string(mixT) + mix.id() + std::to_string(mix.versions.size());
     for (const Track* t : tl.tracks()) {
-        d += t->ID + '|' + t->title + '|' + t->shortTitle + '|' + t->titleWithoutDuration + '|' + t->sortingID + '|' +
-             t->artist + '|' + t->bpm + '|' + std::to_string(t->fromMixT) + '|' + std::to_string(t->durationT) + '|';
+        d += t->ID + '|' + t->title + '|' + t->shortTitle + '|' + t->titleWithoutDuration + '|' +
+             t->sortingID + '|' + t->artist + '|' + t->bpm + '|' + std::to_string(t->fromMixT) + '|' +
+             std::to_string(t->durationT) + '|';
         for (const auto& h : t->headers)
             d += std::to_string(h.mixT) + '@' + std::to_string(h.mixVersionIndex) + h.region + h.bannerName +
                  std::to_string(h.channelT) + ';';
@@ -35,9 +37,10 @@ std::string Digest(const Tracklist& tl) {
         for (int m = 0; m < 26; ++m)
             if (const auto* charts = t->ChartsInMix(m))
                 for (const Chart& c : *charts)
-                    d += std::to_string(m) + c.text + '/' + c.tag + '/' + c.levelText.value_or("-") + '/' + c.bpm + '/' +
-                         std::to_string(c.indicatedLevel) + '/' + std::to_string(c.unlockVersionIndex) + '/' +
-                         c.unlockCondition.value_or("-") + '/' + std::to_string(c.fromVersionIndex) + (c.isUCS ? "U" : "");
+                    d += std::to_string(m) + c.text + '/' + c.tag + '/' + c.levelText.value_or("-") + '/' +
+                         c.bpm + '/' + std::to_string(c.indicatedLevel) + '/' +
+                         std::to_string(c.unlockVersionIndex) + '/' + c.unlockCondition.value_or("-") + '/' +
+                         std::to_string(c.fromVersionIndex) + (c.isUCS ? "U" : "");
         d += '\n';
     }
     for (const auto& tag : tl.tags()) d += tag + ' ';

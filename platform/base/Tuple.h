@@ -34,7 +34,8 @@ struct Tuple<T1, T2, T3> : Tuple<T1, T2> {
     T3 Item3{};
 
     Tuple() = default;
-    Tuple(T1 item1, T2 item2, T3 item3) : Tuple<T1, T2>(std::move(item1), std::move(item2)), Item3(std::move(item3)) {}
+    Tuple(T1 item1, T2 item2, T3 item3)
+        : Tuple<T1, T2>(std::move(item1), std::move(item2)), Item3(std::move(item3)) {}
     bool operator==(const Tuple& other) const = default;
 };
 

@@ -24,11 +24,11 @@ TEST(RangeInt, RatioAndLerp) {
     EXPECT_FLOAT_EQ(r.Ratio(7), 1.0f);
     EXPECT_FLOAT_EQ(r.Ratio(9), 1.5f);  // outside the range, outside 0..1
     EXPECT_EQ(r.UnsafeLerp(0.5f), 5);
-    EXPECT_EQ(r.Lerp(0.9f), 6);          // 6.6 truncated
+    EXPECT_EQ(r.Lerp(0.9f), 6);  // 6.6 truncated
     EXPECT_EQ(r.Lerp(1.5f), std::nullopt);
     EXPECT_EQ(r.Lerp(-0.1f), std::nullopt);
     EXPECT_EQ(r.Lerp(NAN), std::nullopt);
-    EXPECT_EQ(r.UnsafeLerp(1.5f), 9);    // extrapolates
+    EXPECT_EQ(r.UnsafeLerp(1.5f), 9);  // extrapolates
 }
 
 TEST(RangeInt, LerpTruncatesTowardZero) {
@@ -44,7 +44,7 @@ TEST(RangeInt, EmptyRangeRatioIsNotFinite) {
 TEST(RangeInt, FarApartEndsDoNotOverflow) {
     RangeInt r(INT_MIN, INT_MAX);
     EXPECT_NEAR(r.Ratio(0), 0.5f, 1e-6);
-    EXPECT_EQ(r.UnsafeLerp(NAN), INT_MIN);            // not a number gives `from`
+    EXPECT_EQ(r.UnsafeLerp(NAN), INT_MIN);                      // not a number gives `from`
     EXPECT_EQ(RangeInt(0, INT_MAX).UnsafeLerp(4.0f), INT_MAX);  // clamps
 }
 
@@ -102,8 +102,8 @@ TEST(RangeColor, HsvLerpGoesTheLongWayThroughGreen) {
 }
 
 TEST(HsvColor, RoundTripsPrimaryAndGreyColours) {
-    const Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0.5f, 0.5f, 0.5f, 1},
-                            {0, 0, 0, 1}, {0.2f, 0.4f, 0.6f, 1}};
+    const Color colors[] = {{1, 0, 0, 1},          {0, 1, 0, 1}, {0, 0, 1, 1},         {1, 1, 0, 1},
+                            {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, {0.2f, 0.4f, 0.6f, 1}};
     for (const auto& c : colors) ExpectColor(HsvToRgb(RgbToHsv(c)), c);
 }
 

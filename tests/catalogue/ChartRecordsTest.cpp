@@ -66,8 +66,10 @@ TEST_F(ChartRecords, RecordsDecideLevelBanAndUnlocks) {
     };
     for (const auto& c : cases) {
         record.unlocked_ = c.unlocked;
-        EXPECT_EQ(locked.IsLocked(c.selection), c.isLocked) << c.unlocked << c.selection.mixVersionIndex << c.selection.isOffline;
-        EXPECT_EQ(locked.WasUnlocked(c.selection), c.wasUnlocked) << c.unlocked << c.selection.mixVersionIndex;
+        EXPECT_EQ(locked.IsLocked(c.selection), c.isLocked)
+            << c.unlocked << c.selection.mixVersionIndex << c.selection.isOffline;
+        EXPECT_EQ(locked.WasUnlocked(c.selection), c.wasUnlocked)
+            << c.unlocked << c.selection.mixVersionIndex;
     }
     profile.LinkCharts(false);
 }

@@ -12,7 +12,8 @@ namespace {
 using testing::LoadTracks;
 
 TEST(Chart, TextGivesTagLevelModeAndDefaults) {
-    auto tl = LoadTracks(R"("T": {"channel": "Original", "bpm": "140", "title": "Song", "Prime": {"1": "S-18"}})");
+    auto tl =
+        LoadTracks(R"("T": {"channel": "Original", "bpm": "140", "title": "Song", "Prime": {"1": "S-18"}})");
     const Chart& c = tl->FindTrack("T")->ChartsInMix(23)->at(0);
     EXPECT_EQ(c.tag, "S");
     EXPECT_EQ(c.levelText, "18");
@@ -107,12 +108,13 @@ TEST(Chart, LevelTextsThatAreNotNumbers) {
         const char* text;
         int level;
     } cases[] = {
-        {"S-07", 7}, {"S-+5", 5}, {"S--2", -2}, {"S-", 0}, {"S-1x", 0}, {"S- 3", 0},
-        {"S-99999999999", 0},  // beyond int
-        {"S-12-13", 0},        // the level part is everything after the first dash
+        {"S-07", 7},    {"S-+5", 5}, {"S--2", -2},         {"S-", 0},
+        {"S-1x", 0},    {"S- 3", 0}, {"S-99999999999", 0},  // beyond int
+        {"S-12-13", 0},  // the level part is everything after the first dash
     };
     for (const auto& c : cases) {
-        auto tl = LoadTracks(std::string(R"("T": {"channel": "Original", "Prime": {"1": ")") + c.text + "\"}}");
+        auto tl =
+            LoadTracks(std::string(R"("T": {"channel": "Original", "Prime": {"1": ")") + c.text + "\"}}");
         EXPECT_EQ(tl->FindTrack("T")->ChartsInMix(23)->at(0).indicatedLevel, c.level) << c.text;
     }
 }

@@ -8,10 +8,14 @@ namespace steplog::testing {
 
 inline Json TapeToJson(JsonTape::Node node) {
     switch (node.type()) {
-        case Json::Type::Null: return Json();
-        case Json::Type::Bool: return Json(node.AsBool());
-        case Json::Type::Number: return Json(node.AsDouble());
-        case Json::Type::String: return Json(node.AsString());
+        case Json::Type::Null:
+            return Json();
+        case Json::Type::Bool:
+            return Json(node.AsBool());
+        case Json::Type::Number:
+            return Json(node.AsDouble());
+        case Json::Type::String:
+            return Json(node.AsString());
         case Json::Type::Array: {
             Json array = Json::MakeArray();
             node.ForEachItem([&](JsonTape::Node item) { array.Push(TapeToJson(item)); });
@@ -19,7 +23,9 @@ inline Json TapeToJson(JsonTape::Node node) {
         }
         case Json::Type::Object: {
             Json object = Json::MakeObject();
-            node.ForEachMember([&](std::string_view name, JsonTape::Node value) { object.Add(std::string(name), TapeToJson(value)); });
+            node.ForEachMember([&](std::string_view name, JsonTape::Node value) {
+                object.Add(std::string(name), TapeToJson(value));
+            });
             return object;
         }
     }

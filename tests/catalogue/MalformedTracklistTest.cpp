@@ -20,8 +20,8 @@ bool AnyContains(const std::vector<std::string>& lines, std::string_view fragmen
 
 TEST(MalformedTracklist, EachProblemIsReportedAndTheRestLoads) {
     const struct {
-        const char* track;      // the value of track "bad"
-        const char* problem;    // fragment of the reported problem
+        const char* track;    // the value of track "bad"
+        const char* problem;  // fragment of the reported problem
     } cases[] = {
         {R"("just a text")", "is not an object; skipped"},
         {R"({"title": "x"})", "has no \"channel\""},
@@ -35,28 +35,38 @@ TEST(MalformedTracklist, EachProblemIsReportedAndTheRestLoads) {
         {R"({"channel": "Original", "changes": {"Prime": 1}})", "change 'Prime' is not an object; skipped"},
         {R"({"channel": "Original", "changes": {"Prim": {}}})", "unknown mix 'Prim'"},
         {R"({"channel": "Original", "changes": {"Prime@9": {}}})", "unknown version '9'"},
-        {R"({"channel": "Original", "changes": {"XX@1.00": {}}})", "unknown version '1.00'"},  // XX not in "mixes"
+        {R"({"channel": "Original", "changes": {"XX@1.00": {}}})",
+         "unknown version '1.00'"},  // XX not in "mixes"
         {R"({"channel": "Original", "Prime": {"1": "S18"}})", "chart text 'S18' has no level part"},
         {R"({"channel": "Original", "Prime": {"one": "S-1"}})", "chart number 'one' is not a decimal number"},
         {R"({"channel": "Original", "Prime": {"1": 5}})", "neither a text nor an object"},
-        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "levelNum": "3"}}})", "\"levelNum\" is not a number"},
-        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "fromVer": 2}}})", "\"fromVer\" is not a text"},
-        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "isUCS": "yes"}}})", "\"isUCS\" is not true or false"},
+        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "levelNum": "3"}}})",
+         "\"levelNum\" is not a number"},
+        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "fromVer": 2}}})",
+         "\"fromVer\" is not a text"},
+        {R"({"channel": "Original", "Prime": {"1": {"text": "S-1", "isUCS": "yes"}}})",
+         "\"isUCS\" is not true or false"},
         {R"({"channel": "Original", "XX": {"1": "S-1"}})", "mix 'XX', which \"mixes\" does not define"},
-        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"2": {"players": 2}}})", "names chart '2', which no mix lists; skipped"},
-        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": {"players": 0}}})", "\"players\" is not a count"},
-        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": {"notes": {}}}})", "\"notes\" is not a list"},
-        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": 7}})", "are not an object; skipped"},
+        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"2": {"players": 2}}})",
+         "names chart '2', which no mix lists; skipped"},
+        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": {"players": 0}}})",
+         "\"players\" is not a count"},
+        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": {"notes": {}}}})",
+         "\"notes\" is not a list"},
+        {R"({"channel": "Original", "Prime": {"1": "S-1"}, "charts": {"1": 7}})",
+         "are not an object; skipped"},
         {R"({"channel": "Original", "fromMix": "Later"})", "unknown mix 'Later' in \"fromMix\""},
     };
     for (const auto& c : cases) {
         LogCapture log;
         TracklistLoadReport report;
-        auto tl = LoadTracks(std::string(R"("good1": {"channel": "Original", "Prime": {"1": "S-5"}}, "bad": )") +
-                                 c.track + R"(, "good2": {"channel": "World", "Prime": {"1": "D-6"}})",
-                             &report);
+        auto tl =
+            LoadTracks(std::string(R"("good1": {"channel": "Original", "Prime": {"1": "S-5"}}, "bad": )") +
+                           c.track + R"(, "good2": {"channel": "World", "Prime": {"1": "D-6"}})",
+                       &report);
         EXPECT_TRUE(report.readOk) << c.track;
-        EXPECT_TRUE(AnyContains(report.problems, c.problem)) << c.track << " -> " << ::testing::PrintToString(report.problems);
+        EXPECT_TRUE(AnyContains(report.problems, c.problem))
+            << c.track << " -> " << ::testing::PrintToString(report.problems);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.problem)) << c.track;
         EXPECT_NE(tl->FindTrack("good1"), nullptr) << c.track;
         ASSERT_NE(tl->FindTrack("good2"), nullptr) << c.track;
@@ -105,7 +115,9 @@ TEST(MalformedTracklist, BrokenMixesSection) {
 }
 
 TEST(MalformedTracklist, TextsThatAreNotACatalogue) {
-    const char* texts[] = {"", "{", "[]", "\"text\"", "{\"mixes\": {}, \"tracklist\": {\"t\": {\"channel\": \"Original\"}", "nul"};
+    const char* texts[] = {
+        "",   "{", "[]", "\"text\"", "{\"mixes\": {}, \"tracklist\": {\"t\": {\"channel\": \"Original\"}",
+        "nul"};
     for (const char* text : texts) {
         LogCapture log;
         TracklistLoadReport report;

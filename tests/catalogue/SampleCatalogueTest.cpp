@@ -14,7 +14,9 @@
 namespace steplog {
 namespace {
 
-std::filesystem::path SamplePath() { return std::filesystem::path(STEPLOG_TEST_DATA_DIR) / ".." / ".." / "data" / "Tracklist.json"; }
+std::filesystem::path SamplePath() {
+    return std::filesystem::path(STEPLOG_TEST_DATA_DIR) / ".." / ".." / "data" / "Tracklist.json";
+}
 
 // Every value a chart or track carries, in order, as one text.
 std::string Digest(const Tracklist& tl) {
@@ -29,8 +31,8 @@ std::string Digest(const Tracklist& tl) {
             if (const auto* charts = t->ChartsInMix(m))
                 for (const Chart& c : *charts)
                     d += c.text + "/" + c.bpm + "/" + std::to_string(c.indicatedLevel) + "/" +
-                         std::to_string(c.unlockVersionIndex) + "/" + std::to_string(c.fromVersionIndex) + "/" +
-                         (c.isUCS ? "U" : "") + " ";
+                         std::to_string(c.unlockVersionIndex) + "/" + std::to_string(c.fromVersionIndex) +
+                         "/" + (c.isUCS ? "U" : "") + " ";
         d += "\n";
     }
     return d;

@@ -41,12 +41,12 @@ TEST(Track, ChangesInheritFromTheChangeBeforeAndApplyFromTheirMixAndVersion) {
         const char* banner;
         const char* region;
     } cases[] = {
-        {23, 1, "t_f2", "KR"},    // Prime at the change's version
-        {23, 2, "t_f2", "KR"},    // a later Prime version
-        {23, 0, "t_f2", ""},      // Prime before the change's version: the Fiesta2 header
-        {22, 0, "t_f2", ""},      // Fiesta2
-        {21, 5, "t_base", ""},    // an earlier mix: the base
-        {-1, 0, "t_base", ""},    // nothing selected
+        {23, 1, "t_f2", "KR"},  // Prime at the change's version
+        {23, 2, "t_f2", "KR"},  // a later Prime version
+        {23, 0, "t_f2", ""},    // Prime before the change's version: the Fiesta2 header
+        {22, 0, "t_f2", ""},    // Fiesta2
+        {21, 5, "t_base", ""},  // an earlier mix: the base
+        {-1, 0, "t_base", ""},  // nothing selected
     };
     for (const auto& c : cases) {
         SelectedMix selected(c.mixT, c.version);
@@ -116,7 +116,9 @@ TEST(Track, SearchWords) {
     } cases[] = {
         {"Don't Stop (Remix)", {"dont", "stop", "remix"}},
         {"", {}},
-        {"  --A_b+c&d!e?f.g,h/i\\j[k]l{m}n<o>p~q@r#s$t%u^v*w:x;y\"z  ", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"}},
+        {"  --A_b+c&d!e?f.g,h/i\\j[k]l{m}n<o>p~q@r#s$t%u^v*w:x;y\"z  ",
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+          "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"}},
         {"Caf\xC3\xA9 NOIR", {"caf\xC3\xA9", "noir"}},  // bytes beyond ASCII kept as they are
     };
     for (const auto& c : cases) EXPECT_EQ(Track::GetSearchWords(c.title), c.words) << c.title;

@@ -19,11 +19,12 @@ struct FakePicture : TracklistPicture {
 class FakeResources : public ::testing::Test {
 protected:
     void SetUp() override {
-        TracklistResources::SetPictureLoader([this](const std::string& path) -> std::unique_ptr<TracklistPicture> {
-            loads.push_back(path);
-            if (!present.count(path)) return nullptr;
-            return std::make_unique<FakePicture>(path);
-        });
+        TracklistResources::SetPictureLoader(
+            [this](const std::string& path) -> std::unique_ptr<TracklistPicture> {
+                loads.push_back(path);
+                if (!present.count(path)) return nullptr;
+                return std::make_unique<FakePicture>(path);
+            });
     }
     void TearDown() override { TracklistResources::SetPictureLoader(nullptr); }
 
@@ -50,11 +51,11 @@ TEST(TracklistResourcesPaths, LevelIcons) {
         {1, "Dp", 10, "Levels/DoublePerf/douper_lv10"},
         {1, "S", 0, "Levels/unknown"},
         {1, "D", -3, "Levels/unknown"},
-        {3, "CoOp", 0, "Levels/Co-Op/co-op_lv03"},   // players decide, whatever the level
+        {3, "CoOp", 0, "Levels/Co-Op/co-op_lv03"},  // players decide, whatever the level
         {2, "S", 15, "Levels/Co-Op/co-op_lv02"},
-        {1, "NL", 9, std::nullopt},                   // old-style tags have no icon
-        {1, "CoOp", 5, std::nullopt},                 // co-op with one player
-        {1, "NL", 0, "Levels/unknown"},               // but level 0 is still the unknown icon
+        {1, "NL", 9, std::nullopt},      // old-style tags have no icon
+        {1, "CoOp", 5, std::nullopt},    // co-op with one player
+        {1, "NL", 0, "Levels/unknown"},  // but level 0 is still the unknown icon
     };
     for (const auto& c : cases)
         EXPECT_EQ(TracklistResources::LevelIconPath(c.players, c.tag, c.level), c.path) << c.tag << c.level;
@@ -88,7 +89,8 @@ TEST_F(FakeResources, BannersAreLoadedOncePerPathAndMissingOnesAreCachedAsNone) 
 TEST_F(FakeResources, PlaceholderAndLevelIconsAreLoadedOnce) {
     EXPECT_EQ(PathOf(TracklistResources::PlaceholderBanner()), "Banners/00_placeholder");
     EXPECT_EQ(TracklistResources::PlaceholderBanner(), TracklistResources::PlaceholderBanner());
-    auto tl = testing::LoadTracks(R"("t": {"channel": "Original", "Prime": {"1": "S-7", "2": "S-0", "3": "NL-5"}})");
+    auto tl = testing::LoadTracks(
+        R"("t": {"channel": "Original", "Prime": {"1": "S-7", "2": "S-0", "3": "NL-5"}})");
     const auto& charts = *tl->FindTrack("t")->ChartsInMix(23);
     EXPECT_EQ(PathOf(TracklistResources::LoadLevelIcon(charts[0])), "Levels/Single/single_lv07");
     EXPECT_EQ(PathOf(TracklistResources::LoadLevelIcon(charts[0])), "Levels/Single/single_lv07");

@@ -98,7 +98,8 @@ TEST(Tracklist, FindChartsListsTheSelectedMixInCatalogueOrder) {
 }
 
 TEST(Tracklist, FindTracksKeepsPassingTracksThenSortsThem) {
-    auto tl = LoadTracks(R"("a": {"channel": "Original"}, "b": {"channel": "World"}, "c": {"channel": "World"})");
+    auto tl =
+        LoadTracks(R"("a": {"channel": "Original"}, "b": {"channel": "World"}, "c": {"channel": "World"})");
     struct WorldFirstReversed {
         bool TrackCondition(const Track& t) const { return t.channelT() == Tracklist::worldT; }
         void Sort(std::vector<Track*>& tracks) const { std::reverse(tracks.begin(), tracks.end()); }
@@ -113,8 +114,8 @@ class TracklistFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() /
-                ("steplog-catalogue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("steplog-catalogue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "data");
         std::filesystem::create_directories(root_ / "resources");
@@ -142,7 +143,8 @@ TEST_F(TracklistFiles, TheDataDirectoryCatalogueReplacesThePackagedOne) {
 }
 
 TEST_F(TracklistFiles, ABrokenOwnCatalogueFallsBackToThePackagedOne) {
-    Write(root_ / "resources" / "Tracklist.json", testing::CatalogueText(R"("packaged": {"channel": "World"})"));
+    Write(root_ / "resources" / "Tracklist.json",
+          testing::CatalogueText(R"("packaged": {"channel": "World"})"));
     Write(root_ / "data" / "Tracklist.json", R"({"mixes": {}, "tracklist": {"own": )");
     LogCapture log;
     TracklistLoadReport report;

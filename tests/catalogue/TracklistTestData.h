@@ -17,7 +17,8 @@ inline std::string CatalogueText(std::string_view tracks) {
     "Fiesta2": {"versions": ["1.00", "1.10"]},
     "Prime": {"versions": ["1.00", "1.50", "2.00"]}
   },
-  "tracklist": {)") + std::string(tracks) + "}}";
+  "tracklist": {)") +
+           std::string(tracks) + "}}";
 }
 
 inline std::unique_ptr<Tracklist> LoadTracks(std::string_view tracks, TracklistLoadReport* report = nullptr) {

@@ -34,7 +34,9 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }  // inclusive
+    int Int(int lo, int hi) {
+        return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1));
+    }  // inclusive
     double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
     bool Chance(double p) { return Unit() < p; }
     template <class T>
@@ -47,10 +49,11 @@ private:
 };
 
 const std::array<std::string_view, 26> kMixes = {
-    "1st",   "2nd",     "OBG",       "OBG_SE", "Collection", "Perfect", "Extra",   "Premiere", "Prex",
-    "Premiere2", "Rebirth", "Prex2", "Premiere3", "Prex3",   "Exceed",  "Exceed2", "Zero",     "NX",
-    "NX2",   "NXA",     "Fiesta",    "FiestaEX", "Fiesta2", "Prime",   "Prime2",  "XX"};
-constexpr int kExceed = 14, kZero = 16, kNX = 17, kFiesta = 20, kFiesta2 = 22, kPrime = 23, kPrime2 = 24, kXX = 25;
+    "1st",       "2nd",     "OBG",    "OBG_SE",    "Collection", "Perfect", "Extra",   "Premiere", "Prex",
+    "Premiere2", "Rebirth", "Prex2",  "Premiere3", "Prex3",      "Exceed",  "Exceed2", "Zero",     "NX",
+    "NX2",       "NXA",     "Fiesta", "FiestaEX",  "Fiesta2",    "Prime",   "Prime2",  "XX"};
+constexpr int kExceed = 14, kZero = 16, kNX = 17, kFiesta = 20, kFiesta2 = 22, kPrime = 23, kPrime2 = 24,
+              kXX = 25;
 
 std::vector<std::string> Versions(int mixT) {
     auto series = [](int majors, int minorsPerMajor, bool twoDigits) {
@@ -58,36 +61,50 @@ std::vector<std::string> Versions(int mixT) {
         for (int major = 1; major <= majors; ++major)
             for (int minor = 0; minor < minorsPerMajor; ++minor) {
                 char buf[16];
-                std::snprintf(buf, sizeof buf, twoDigits ? "%d.%02d" : "%d.%d0", major, twoDigits ? minor : minor);
+                std::snprintf(buf, sizeof buf, twoDigits ? "%d.%02d" : "%d.%d0", major,
+                              twoDigits ? minor : minor);
                 v.push_back(buf);
             }
         return v;
     };
     switch (mixT) {
-        case kPrime: return series(2, 6, true);    // 1.00 .. 2.05
-        case kPrime2: return series(2, 4, true);   // 1.00 .. 2.03
-        case kXX: return series(2, 9, true);       // 1.00 .. 2.08
-        case kFiesta2: return series(1, 6, false); // 1.00 .. 1.50
-        case 21: return series(1, 4, false);
-        case kFiesta: return series(1, 5, false);
-        case 19: case 18: case kNX: return {"1.00", "1.10"};
-        default: return {"1.00"};
+        case kPrime:
+            return series(2, 6, true);  // 1.00 .. 2.05
+        case kPrime2:
+            return series(2, 4, true);  // 1.00 .. 2.03
+        case kXX:
+            return series(2, 9, true);  // 1.00 .. 2.08
+        case kFiesta2:
+            return series(1, 6, false);  // 1.00 .. 1.50
+        case 21:
+            return series(1, 4, false);
+        case kFiesta:
+            return series(1, 5, false);
+        case 19:
+        case 18:
+        case kNX:
+            return {"1.00", "1.10"};
+        default:
+            return {"1.00"};
     }
 }
 
 // --- Invented words
 
-const std::vector<std::string> kOnsets = {"k", "v", "s", "t", "m", "n", "r", "l", "z", "d", "b", "h", "dr", "st", "kr", "pl", "sh", "y", "f", "g"};
+const std::vector<std::string> kOnsets = {"k", "v", "s",  "t",  "m",  "n",  "r",  "l", "z", "d",
+                                          "b", "h", "dr", "st", "kr", "pl", "sh", "y", "f", "g"};
 const std::vector<std::string> kVowels = {"a", "e", "i", "o", "u", "ai", "ea", "io", "ou", "y"};
 const std::vector<std::string> kCodas = {"", "", "", "n", "r", "x", "l", "s", "th", "m", "k"};
 const std::vector<std::string> kWords = {
-    "Comet",   "Harbor",  "Velvet",  "Neon",    "Lantern", "Circuit", "Orbit",   "Mirage",  "Cascade", "Ember",
-    "Prism",   "Quartz",  "Signal",  "Tundra",  "Vortex",  "Zephyr",  "Canyon",  "Glacier", "Meadow",  "Pulse",
-    "Rocket",  "Shadow",  "Spiral",  "Thunder", "Voyage",  "Whisper", "Falcon",  "Ivory",   "Jade",    "Lotus",
-    "Marble",  "Nimbus",  "Oasis",   "Pixel",   "Riddle",  "Saffron", "Tempest", "Umbra",   "Willow",  "Yonder",
-    "Clockwork", "Daydream", "Firefly", "Gravity", "Horizon", "Kaleido", "Labyrinth", "Monsoon", "Nebula", "Origami"};
-const std::vector<std::string> kTails = {"Parade", "Protocol", "Express", "Theory", "Garden", "Engine", "Drive", "Anthem",
-                                         "Run", "Dance", "Machine", "Code", "Motion", "Step", "Line", "Rush"};
+    "Comet",   "Harbor",    "Velvet",  "Neon",   "Lantern",   "Circuit",  "Orbit",   "Mirage",  "Cascade",
+    "Ember",   "Prism",     "Quartz",  "Signal", "Tundra",    "Vortex",   "Zephyr",  "Canyon",  "Glacier",
+    "Meadow",  "Pulse",     "Rocket",  "Shadow", "Spiral",    "Thunder",  "Voyage",  "Whisper", "Falcon",
+    "Ivory",   "Jade",      "Lotus",   "Marble", "Nimbus",    "Oasis",    "Pixel",   "Riddle",  "Saffron",
+    "Tempest", "Umbra",     "Willow",  "Yonder", "Clockwork", "Daydream", "Firefly", "Gravity", "Horizon",
+    "Kaleido", "Labyrinth", "Monsoon", "Nebula", "Origami"};
+const std::vector<std::string> kTails = {"Parade", "Protocol", "Express", "Theory", "Garden",  "Engine",
+                                         "Drive",  "Anthem",   "Run",     "Dance",  "Machine", "Code",
+                                         "Motion", "Step",     "Line",    "Rush"};
 const std::vector<std::string> kArtistForms = {"DJ ", "MC ", "", "", "", "Team ", "The "};
 
 std::string Capitalised(std::string word) {
@@ -97,22 +114,33 @@ std::string Capitalised(std::string word) {
 
 std::string InventedWord(Rng& rng, int syllables) {
     std::string w;
-    for (int i = 0; i < syllables; ++i) w += rng.Pick(kOnsets) + rng.Pick(kVowels) + (i + 1 == syllables ? rng.Pick(kCodas) : "");
+    for (int i = 0; i < syllables; ++i)
+        w += rng.Pick(kOnsets) + rng.Pick(kVowels) + (i + 1 == syllables ? rng.Pick(kCodas) : "");
     return Capitalised(w);
 }
 
 std::string Title(Rng& rng) {
     switch (rng.Int(0, 9)) {
-        case 0: return InventedWord(rng, 3);
-        case 1: return InventedWord(rng, 2) + " " + rng.Pick(kWords);
-        case 2: return rng.Pick(kWords) + " of " + InventedWord(rng, 2);
-        case 3: return InventedWord(rng, 2) + "'s " + rng.Pick(kTails);
-        case 4: return rng.Pick(kWords) + " " + InventedWord(rng, 2) + "!";
-        case 5: return InventedWord(rng, 2) + "-" + InventedWord(rng, 2);
-        case 6: return rng.Pick(kWords) + " " + rng.Pick(kTails) + " " + InventedWord(rng, 2);
-        case 7: return InventedWord(rng, 1) + " & " + InventedWord(rng, 2);
-        case 8: return InventedWord(rng, 2) + " (" + rng.Pick(kWords) + " Mix)";
-        default: return InventedWord(rng, 2) + " " + InventedWord(rng, 2) + " " + rng.Pick(kTails);
+        case 0:
+            return InventedWord(rng, 3);
+        case 1:
+            return InventedWord(rng, 2) + " " + rng.Pick(kWords);
+        case 2:
+            return rng.Pick(kWords) + " of " + InventedWord(rng, 2);
+        case 3:
+            return InventedWord(rng, 2) + "'s " + rng.Pick(kTails);
+        case 4:
+            return rng.Pick(kWords) + " " + InventedWord(rng, 2) + "!";
+        case 5:
+            return InventedWord(rng, 2) + "-" + InventedWord(rng, 2);
+        case 6:
+            return rng.Pick(kWords) + " " + rng.Pick(kTails) + " " + InventedWord(rng, 2);
+        case 7:
+            return InventedWord(rng, 1) + " & " + InventedWord(rng, 2);
+        case 8:
+            return InventedWord(rng, 2) + " (" + rng.Pick(kWords) + " Mix)";
+        default:
+            return InventedWord(rng, 2) + " " + InventedWord(rng, 2) + " " + rng.Pick(kTails);
     }
 }
 
@@ -124,14 +152,16 @@ std::string Artist(Rng& rng) {
 
 // --- Output helpers: the file is written by hand so that one track reads as one block.
 
-std::string Q(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Q(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 struct SharedPlan {
     int id = 0;
-    char mode = 'S';      // S, D, C (co-op); performance charts are S/D with perf = true
+    char mode = 'S';  // S, D, C (co-op); performance charts are S/D with perf = true
     bool perf = false;
-    int level = 10;       // base level; mixes may rate it a little differently
-    int players = 2;      // co-op only
+    int level = 10;   // base level; mixes may rate it a little differently
+    int players = 2;  // co-op only
     int firstMix = kExceed;
     int lastMix = kXX;
 };
@@ -176,8 +206,8 @@ struct Generator {
 
     int DebutMix() {
         // Weighted like the real game: a large early catalogue, then steady additions.
-        static const std::array<int, 26> weights = {14, 10, 9, 4, 3, 8, 9, 7, 6, 7, 6, 6, 7, 6,
-                                                    7,  6,  6, 6, 5, 6, 8, 6, 8, 14, 10, 16};
+        static const std::array<int, 26> weights = {14, 10, 9, 4, 3, 8, 9, 7, 6, 7, 6,  6,  7,
+                                                    6,  7,  6, 6, 6, 5, 6, 8, 6, 8, 14, 10, 16};
         int total = 0;
         for (int w : weights) total += w;
         int r = rng.Int(0, total - 1);
@@ -212,30 +242,39 @@ struct Generator {
 
         int durationT = 0;
         double d = rng.Unit();
-        if (d < 0.08) durationT = 1;        // Short
-        else if (d < 0.15) durationT = 2;   // Remix
-        else if (d < 0.21) durationT = 3;   // Full
+        if (d < 0.08)
+            durationT = 1;  // Short
+        else if (d < 0.15)
+            durationT = 2;  // Remix
+        else if (d < 0.21)
+            durationT = 3;  // Full
         static const char* durations[] = {"Standard", "Short", "Remix", "Full"};
         static const char* labels[] = {"", "SHORT", "REMIX", "FULL"};
         std::string title = durationT ? base + "  [" + labels[durationT] + "]" : base;
         std::string id = UniqueID(base + (durationT ? std::string("_") + labels[durationT] : ""));
 
-        static const std::vector<std::string> channels = {"Original", "Original", "Original", "K-Pop", "K-Pop",
-                                                          "K-Pop", "World", "World", "J-Music", "Xross"};
+        static const std::vector<std::string> channels = {"Original", "Original", "Original", "K-Pop",
+                                                          "K-Pop",    "K-Pop",    "World",    "World",
+                                                          "J-Music",  "Xross"};
         std::string channel = rng.Pick(channels);
 
         out += "    " + Q(id) + ": {\n";
-        auto line = [&](const std::string& name, const std::string& value) { out += "      " + Q(name) + ": " + value + ",\n"; };
+        auto line = [&](const std::string& name, const std::string& value) {
+            out += "      " + Q(name) + ": " + value + ",\n";
+        };
         line("title", Q(title));
         line("artist", Q(Artist(rng)));
         int bpmLow = rng.Int(80, 200);
-        std::string bpm = rng.Chance(0.12) ? std::to_string(bpmLow / 2) + "-" + std::to_string(bpmLow + rng.Int(10, 60))
-                                           : std::to_string(bpmLow);
+        std::string bpm = rng.Chance(0.12)
+                              ? std::to_string(bpmLow / 2) + "-" + std::to_string(bpmLow + rng.Int(10, 60))
+                              : std::to_string(bpmLow);
         line("bpm", Q(bpm));
         if (durationT) line("duration", Q(durations[durationT]));
         if (title.size() > 22 && rng.Chance(0.6)) {
             size_t space = base.find(' ', base.size() / 3);
-            std::string shortTitle = space == std::string::npos ? base.substr(0, 14) : base.substr(0, space) + "\\n" + base.substr(space + 1);
+            std::string shortTitle = space == std::string::npos
+                                         ? base.substr(0, 14)
+                                         : base.substr(0, space) + "\\n" + base.substr(space + 1);
             line("shortTitle", Q(shortTitle));
         }
         if (!rng.Chance(0.06)) line("arcadeID", Q(ArcadeID(debut)));
@@ -314,7 +353,9 @@ struct Generator {
                 if (s.firstMix > m) continue;
                 if (s.mode == 'C' && m < kFiesta) continue;
                 if (rng.Chance(0.06)) continue;  // not offered in this mix
-                int level = std::clamp(s.level + (rng.Chance(0.2) ? rng.Int(-1, 2) : 0) + (m >= kPrime && s.level > 20 ? 1 : 0), 1, 28);
+                int level = std::clamp(
+                    s.level + (rng.Chance(0.2) ? rng.Int(-1, 2) : 0) + (m >= kPrime && s.level > 20 ? 1 : 0),
+                    1, 28);
                 std::string text = ChartText(s, m, level);
                 std::string value = ChartValue(text, m, level, s, bpm);
                 list += (list.empty() ? "" : ", ") + Q(std::to_string(s.id)) + ": " + value;
@@ -324,14 +365,16 @@ struct Generator {
             if (!list.empty()) line(std::string(kMixes[static_cast<size_t>(m)]), "{" + list + "}");
         }
         SharedDetails(plans, usedPlans);
-        if (debut < kExceed || (rng.Chance(0.05) && debut > kExceed)) line("fromMix", Q(kMixes[static_cast<size_t>(debut)]));
+        if (debut < kExceed || (rng.Chance(0.05) && debut > kExceed))
+            line("fromMix", Q(kMixes[static_cast<size_t>(debut)]));
 
         // Drop the comma after the last member.
         if (out.size() >= 2 && out[out.size() - 2] == ',') out.erase(out.size() - 2, 1);
         out += "    }";
     }
 
-    std::string ChartValue(const std::string& text, int mixT, int level, const SharedPlan& s, const std::string& trackBpm) {
+    std::string ChartValue(const std::string& text, int mixT, int level, const SharedPlan& s,
+                           const std::string& trackBpm) {
         std::vector<std::string> members;
         const auto versions = Versions(mixT);
         int lastVersion = static_cast<int>(versions.size()) - 1;
@@ -341,18 +384,24 @@ struct Generator {
             shownText = text.substr(0, text.find('-')) + "-??";
             members.push_back(Q("levelNum") + ": " + std::to_string(level));
         }
-        if (s.mode == 'C' && rng.Chance(0.3)) members.push_back(Q("levelNum") + ": " + std::to_string(rng.Int(10, 20)));
+        if (s.mode == 'C' && rng.Chance(0.3))
+            members.push_back(Q("levelNum") + ": " + std::to_string(rng.Int(10, 20)));
         if (mixT >= kFiesta && lastVersion > 0 && rng.Chance(0.05))
-            members.push_back(Q("fromVer") + ": " + Q(versions[static_cast<size_t>(rng.Int(1, lastVersion))]));
+            members.push_back(Q("fromVer") + ": " +
+                              Q(versions[static_cast<size_t>(rng.Int(1, lastVersion))]));
         if (mixT >= kFiesta2 && level >= 17 && rng.Chance(0.08)) {
-            static const std::vector<std::string> conditions = {"Clear 30 stages with the song", "Reach player level 50",
-                                                                "Finish the mission map", "Buy in the shop",
-                                                                "Get an S on the single version", "Event reward"};
+            static const std::vector<std::string> conditions = {
+                "Clear 30 stages with the song",  "Reach player level 50",
+                "Finish the mission map",         "Buy in the shop",
+                "Get an S on the single version", "Event reward"};
             members.push_back(Q("unlockDescr") + ": " + Q(rng.Pick(conditions)));
             if (lastVersion > 0 && rng.Chance(0.6))
-                members.push_back(Q("unlockVer") + ": " + Q(versions[static_cast<size_t>(rng.Int(1, lastVersion))]));
+                members.push_back(Q("unlockVer") + ": " +
+                                  Q(versions[static_cast<size_t>(rng.Int(1, lastVersion))]));
         }
-        if (rng.Chance(0.02)) members.push_back(Q("bpm") + ": " + Q(std::to_string(std::max(60, std::atoi(trackBpm.c_str()) * 2))));
+        if (rng.Chance(0.02))
+            members.push_back(Q("bpm") + ": " +
+                              Q(std::to_string(std::max(60, std::atoi(trackBpm.c_str()) * 2))));
         if (mixT >= kPrime && s.mode != 'C' && rng.Chance(0.02)) members.push_back(Q("isUCS") + ": true");
         if (members.empty()) return Q(shownText);
         std::string value = "{" + Q("text") + ": " + Q(shownText);
@@ -368,14 +417,17 @@ struct Generator {
         for (int n = rng.Int(1, 2); n > 0 && mixT <= kXX; --n) {
             auto versions = Versions(mixT);
             std::string name(kMixes[static_cast<size_t>(mixT)]);
-            if (versions.size() > 1 && rng.Chance(0.5)) name += "@" + versions[static_cast<size_t>(rng.Int(1, static_cast<int>(versions.size()) - 1))];
+            if (versions.size() > 1 && rng.Chance(0.5))
+                name +=
+                    "@" + versions[static_cast<size_t>(rng.Int(1, static_cast<int>(versions.size()) - 1))];
             std::string body;
             if (rng.Chance(0.5)) {
                 std::string next = rng.Pick(channels);
                 if (next == channel) next = "Xross";
                 body += Q("channel") + ": " + Q(next);
             }
-            if (rng.Chance(0.5) || body.empty()) body += (body.empty() ? "" : ", ") + Q("banner") + ": " + Q(id + "_" + std::to_string(mixT));
+            if (rng.Chance(0.5) || body.empty())
+                body += (body.empty() ? "" : ", ") + Q("banner") + ": " + Q(id + "_" + std::to_string(mixT));
             if (rng.Chance(0.15)) body += ", " + Q("region") + ": " + Q("KR");
             changes.push_back(Q(name) + ": {" + body + "}");
             mixT += rng.Int(1, 3);
@@ -386,23 +438,28 @@ struct Generator {
     }
 
     void SharedDetails(const std::vector<SharedPlan>& plans, const std::set<int>& used) {
-        static const std::vector<std::string> tags = {"drill", "twist", "bracket", "gimmick", "run", "stamina", "jump", "half"};
-        static const std::vector<std::string> crit = {"Speed changes in the middle", "Notes hidden behind the banner",
-                                                      "Sudden stop before the last part", "Fake notes at the end"};
-        static const std::vector<std::string> warn = {"Long stamina part", "Hard for the level", "Easy for the level",
-                                                      "Twists on the last third", "Drills near the end"};
+        static const std::vector<std::string> tags = {"drill", "twist",   "bracket", "gimmick",
+                                                      "run",   "stamina", "jump",    "half"};
+        static const std::vector<std::string> crit = {
+            "Speed changes in the middle", "Notes hidden behind the banner",
+            "Sudden stop before the last part", "Fake notes at the end"};
+        static const std::vector<std::string> warn = {"Long stamina part", "Hard for the level",
+                                                      "Easy for the level", "Twists on the last third",
+                                                      "Drills near the end"};
         std::vector<std::string> entries;
         for (const SharedPlan& s : plans) {
             if (!used.count(s.id)) continue;
             std::vector<std::string> members;
             if (s.mode == 'C') members.push_back(Q("players") + ": " + std::to_string(s.players));
             std::string tagText;
-            if (s.mode != 'C' && s.level >= 17 && rng.Chance(0.12)) tagText = s.mode == 'S' ? "IPF-2019.male" : "IPF-2019.female";
+            if (s.mode != 'C' && s.level >= 17 && rng.Chance(0.12))
+                tagText = s.mode == 'S' ? "IPF-2019.male" : "IPF-2019.female";
             if (rng.Chance(0.1)) tagText += (tagText.empty() ? "" : " ") + rng.Pick(tags);
             if (!tagText.empty()) members.push_back(Q("tags") + ": " + Q(tagText));
             if (rng.Chance(0.06)) {
                 std::string notes = "[";
-                notes += "{" + Q(rng.Chance(0.4) ? "crit" : "warn") + ": " + Q(rng.Chance(0.4) ? rng.Pick(crit) : rng.Pick(warn)) + "}";
+                notes += "{" + Q(rng.Chance(0.4) ? "crit" : "warn") + ": " +
+                         Q(rng.Chance(0.4) ? rng.Pick(crit) : rng.Pick(warn)) + "}";
                 if (rng.Chance(0.3)) notes += ", {" + Q("warn") + ": " + Q(rng.Pick(warn)) + "}";
                 members.push_back(Q("notes") + ": " + notes + "]");
             }
@@ -445,7 +502,8 @@ struct Generator {
 int main(int argc, char** argv) {
     Generator generator;
     std::string text = generator.Run(1100);
-    std::fprintf(stderr, "tracklist-gen: 1100 tracks, %d charts, %zu bytes\n", generator.chartTotal, text.size());
+    std::fprintf(stderr, "tracklist-gen: 1100 tracks, %d charts, %zu bytes\n", generator.chartTotal,
+                 text.size());
     if (argc > 1) {
         std::ofstream file(argv[1], std::ios::binary);
         file << text;
