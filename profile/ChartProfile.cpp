@@ -83,6 +83,7 @@ Json ChartProfile::JSavedResults(bool fullSave) const {
 
 Json ChartProfile::JSavedResult(const Result& result) {
     Json record = Json::MakeObject();
+    record.Members().reserve(4);
     if (!result.conditions_.empty()) JSU::AddField(record, "conditions", JSU::Encode(result.conditions_));
     if (!result.notes_.empty()) JSU::AddField(record, "notes", JSU::Encode(result.notes_));
     if (result.mark_ != ResultMark::Avg) JSU::AddField(record, "mark", EnumName(result.mark_));

@@ -53,11 +53,14 @@ bool ResultValues::empty() const {
 }
 
 std::string ResultValues::JSaved() const {
-    std::string text;
+    // Written for every result of every save, so straight into one buffer.
+    char buffer[VALUES_COUNT * 12];
+    char* at = buffer;
     for (int i = 0; i < VALUES_COUNT; ++i) {
-        text += numberToText(array[i]);
-        text += ' ';
+        if (array[i] >= 0) at = std::to_chars(at, buffer + sizeof buffer, array[i]).ptr;
+        *at++ = ' ';
     }
+    std::string text(buffer, at);
     text += gradeText;
     return text;
 }
