@@ -293,15 +293,21 @@ bool StillThere(uint64_t objectId, Component* c) {
 }  // namespace
 
 void App::UpdateComponents() {
-    std::vector<std::pair<uint64_t, Component*>> live;
-    live.reserve(4096);
+    static std::vector<std::pair<uint64_t, Component*>> live;
+    live.clear();
     CollectLive(*impl_->root, live);
-    for (auto& [id, c] : live) {
-        if (!StillThere(id, c)) continue;
+    // Entries are re-checked only once something changed the tree since the list was made.
+    uint64_t generation = UIObject::StructureGeneration();
+    auto valid = [&](uint64_t id, Component* c) {
+        return UIObject::StructureGeneration() == generation || StillThere(id, c);
+    };
+    for (size_t i = 0; i < live.size(); ++i) {
+        auto [id, c] = live[i];
+        if (!valid(id, c)) continue;
         if (!ComponentRunner::Started(*c)) {
             ComponentRunner::MarkStarted(*c);
             c->Start();
-            if (!StillThere(id, c)) continue;
+            if (!valid(id, c)) continue;
         }
         c->Update();
     }
@@ -309,8 +315,11 @@ void App::UpdateComponents() {
     Tweens::Advance(g_deltaTime);
     live.clear();
     CollectLive(*impl_->root, live);
-    for (auto& [id, c] : live)
-        if (StillThere(id, c) && ComponentRunner::Started(*c)) c->LateUpdate();
+    generation = UIObject::StructureGeneration();
+    for (size_t i = 0; i < live.size(); ++i) {
+        auto [id, c] = live[i];
+        if (valid(id, c) && ComponentRunner::Started(*c)) c->LateUpdate();
+    }
 }
 
 void App::UpdateLayout() {
@@ -333,15 +342,12 @@ void DrawTree(UIObject& o, const Affine2D& parentToPixels, const Rect& parentRec
     // A small margin keeps soft edges and glyph overhangs of objects at the clip's border.
     Rect grown = Rect::FromMinMax(mn - Vec2{3, 3}, mx + Vec2{3, 3});
     bool clip = false;
-    if (ctx.IsVisiblePixels(grown)) {
-        for (auto& c : o.Components()) {
-            if (!c->Enabled()) continue;
-            if (auto* g = c->GetRoles().graphic) g->Draw(ctx, toPixels);
-            else if (dynamic_cast<RectMask*>(c.get())) clip = true;
-        }
-    } else {
-        auto* mask = o.GetComponent<RectMask>();
-        clip = mask && mask->Enabled();
+    bool visible = ctx.IsVisiblePixels(grown);
+    for (auto& c : o.Components()) {
+        if (!c->Enabled()) continue;
+        const Component::Roles& roles = c->GetRoles();
+        if (roles.graphic && visible) roles.graphic->Draw(ctx, toPixels);
+        else if (roles.mask) clip = true;
     }
     if (clip) {
         float s = ctx.Scale(), H = static_cast<float>(ctx.PixelHeight());

@@ -88,6 +88,7 @@ public:
         LayoutController* controller = nullptr;
         LayoutElement* element = nullptr;
         bool group = false;  // a layout group (placed after the object's own fitters)
+        bool mask = false;   // clips its subtree (RectMask)
         bool known = false;
     };
     const Roles& GetRoles() const;

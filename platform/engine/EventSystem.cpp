@@ -25,8 +25,9 @@ bool HasRaycastTarget(const UIObject& o) {
 }
 
 bool HasMask(const UIObject& o) {
-    auto* m = o.GetComponent<RectMask>();
-    return m && m->Enabled();
+    for (auto& c : o.Components())
+        if (c->GetRoles().mask && c->Enabled()) return true;
+    return false;
 }
 
 // Visits the active tree in drawing order with each object's local-to-world map and rectangle.

@@ -2,6 +2,7 @@
 
 #include "platform/engine/AspectRatioFitter.h"
 #include "platform/engine/Graphic.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/ContentSizeFitter.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/LayoutGroup.h"
@@ -19,6 +20,7 @@ const Component::Roles& Component::GetRoles() const {
         roles_.controller = dynamic_cast<LayoutController*>(self);
         roles_.element = dynamic_cast<LayoutElement*>(self);
         roles_.group = dynamic_cast<LayoutGroup*>(self) != nullptr;
+        roles_.mask = dynamic_cast<RectMask*>(self) != nullptr;
         roles_.known = true;
     }
     return roles_;

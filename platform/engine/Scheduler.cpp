@@ -6,8 +6,9 @@
 namespace steplog {
 
 Scheduler& Scheduler::Instance() {
-    static Scheduler scheduler;
-    return scheduler;
+    // Never destroyed: objects destroyed at exit (a static app) still stop their tasks here.
+    static Scheduler* scheduler = new Scheduler;
+    return *scheduler;
 }
 
 TaskId Scheduler::StartTask(Task task, std::string name, const UIObject* owner) {

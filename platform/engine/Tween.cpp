@@ -37,8 +37,8 @@ struct TweenEntry {
     bool dead = false;
 };
 std::vector<TweenEntry>& All() {
-    static std::vector<TweenEntry> all;
-    return all;
+    static auto* all = new std::vector<TweenEntry>;  // outlives every object, even static ones
+    return *all;
 }
 TweenId g_lastTween = 0;
 

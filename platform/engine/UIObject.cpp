@@ -12,18 +12,20 @@ namespace steplog {
 
 namespace {
 
+// Both outlive every object (never destroyed), so objects torn down at exit can still use them.
 std::unordered_map<uint64_t, UIObject*>& Registry() {
-    static std::unordered_map<uint64_t, UIObject*> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<uint64_t, UIObject*>;
+    return *registry;
 }
 
 std::vector<std::unique_ptr<UIObject>>& Unparented() {
-    static std::vector<std::unique_ptr<UIObject>> list;
-    return list;
+    static auto* list = new std::vector<std::unique_ptr<UIObject>>;
+    return *list;
 }
 
 uint64_t g_lastId = 0;
 uint64_t g_layoutGeneration = 1;
+uint64_t g_structureGeneration = 1;
 
 
 }  // namespace
@@ -298,11 +300,14 @@ void UIObject::Destroy() {
 
 uint64_t UIObject::LayoutGeneration() { return g_layoutGeneration; }
 
+uint64_t UIObject::StructureGeneration() { return g_structureGeneration; }
+
 namespace {
 bool g_inLayout = false;
 }
 
 void UIObject::MarkLayoutDirty() {
+    ++g_structureGeneration;
     if (!g_inLayout) ++g_layoutGeneration;
 }
 

@@ -122,6 +122,9 @@ public:
     // Incremented by every change that can alter layout; the layout pass runs when it moved.
     static uint64_t LayoutGeneration();
     static void MarkLayoutDirty();
+    // Incremented by every change of the tree's shape, active flags or components (a superset
+    // of the layout changes); the frame loop uses it to skip re-validating its component list.
+    static uint64_t StructureGeneration();
     // Marks this object as a UI root run by the engine (the screen's canvas).
     void SetIsLiveRoot(bool live) { liveRoot_ = live; }
     bool IsLiveRoot() const { return liveRoot_; }
