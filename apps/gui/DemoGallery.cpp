@@ -229,7 +229,7 @@ void WidgetsPage(UIObject& page) {
 
     Caption(column, "Pictures: banner, level icons, result marks");
     UIObject& pictures = column.AddChild("pictures");
-    Height(pictures, 64);
+    Height(pictures, 40);
     auto& pg = RowGroup(pictures, 8);
     pg.SetChildControlWidth(false);
     pg.SetChildForceExpandWidth(false);
@@ -240,8 +240,8 @@ void WidgetsPage(UIObject& page) {
     for (const char* path : pics) {
         UIObject& p = pictures.AddChild(path);
         SpritePtr sprite = Resources::LoadSprite(path);
-        float w = 64, h = 64;
-        if (sprite && sprite->Height() > 0) w = 64.0f * sprite->Width() / sprite->Height();
+        float w = 40, h = 40;
+        if (sprite && sprite->Height() > 0) w = 40.0f * sprite->Width() / sprite->Height();
         p.Transform().SetSizeDelta({w, h});
         auto& image = p.AddComponent<Image>();
         image.SetSprite(sprite);

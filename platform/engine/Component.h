@@ -74,7 +74,8 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Called when the object's rectangle size changed (after layout or a placement change).
+    // Reserved for size-change notifications; the engine does not call it yet (widgets compare
+    // their rectangle when they draw instead).
     virtual void OnRectTransformDimensionsChange() {}
 
     // --- Cloning

@@ -329,7 +329,13 @@ void InputField::Update() {
         Insert(typed);
         if (text_ != before) Changed();
     }
-    composition_ = Input::CompositionText();
+    // Text being composed by the input method shows at the caret until it is committed.
+    const std::string& composing = Input::CompositionText();
+    if (composing != composition_) {
+        composition_ = composing;
+        if (textComponent_)
+            textComponent_->SetText(composition_.empty() ? text_ : text_.substr(0, caret_) + composition_ + text_.substr(caret_));
+    }
 }
 
 void InputField::LateUpdate() {}
