@@ -60,6 +60,17 @@ std::unique_ptr<Font> MakeFamily(const std::string& name, bool boldFace) {
                                   WithFallbacks(boldItalic, fb));
 }
 
+// Resource paths come partly from data (a catalogue names its banners); they must stay inside the
+// resources folder: no absolute paths, no ".." steps.
+bool SafeResourcePath(std::string_view path) {
+    if (path.empty()) return false;
+    std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || path.front() == '/' || path.front() == '\\') return false;
+    for (auto& part : p)
+        if (part == "..") return false;
+    return path.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 Font* Resources::LoadFont(std::string_view path) {
@@ -71,7 +82,7 @@ Font* Resources::LoadFont(std::string_view path) {
         font = MakeFamily(name, false);
     } else if (name == "Fonts/EurostileBold" || name == "Fonts/Bold") {
         font = MakeFamily(name, true);
-    } else {
+    } else if (SafeResourcePath(name)) {
         auto base = ResourcesDirectory() / name;
         std::string file = Existing({base.string() + ".ttf", base.string() + ".otf", base});
         if (!file.empty() && std::filesystem::is_regular_file(file)) font = std::make_unique<Font>(name, WithFallbacks(file, Fallbacks()));
@@ -88,6 +99,11 @@ SpritePtr Resources::LoadSprite(std::string_view path) {
     auto it = C().sprites.find(path);
     if (it != C().sprites.end()) return it->second;
     std::string name(path);
+    if (!SafeResourcePath(name)) {
+        LogWarning("Picture path '{0}' leaves the resources; not loaded", name);
+        C().sprites.emplace(name, nullptr);
+        return nullptr;
+    }
     auto base = ResourcesDirectory() / name;
     SpritePtr sprite;
     for (const char* ext : {".png", ".jpg", ".jpeg", ""}) {
@@ -109,6 +125,10 @@ SpritePtr Resources::LoadSprite(std::string_view path) {
 bool Resources::SpriteExists(std::string_view path) { return LoadSprite(path) != nullptr; }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (!SafeResourcePath(path)) {
+        LogWarning("Resource path '{0}' leaves the resources; not read", std::string(path));
+        return std::nullopt;
+    }
     auto file = ResourcesDirectory() / std::string(path);
     if (!std::filesystem::exists(file)) return std::nullopt;
     return ReadFile(file);

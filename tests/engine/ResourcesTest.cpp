@@ -30,6 +30,15 @@ TEST_F(ResourcesTest, GeneratedPicturesLoadByPathAndMissingOnesAreNone) {
     EXPECT_EQ(Resources::LoadSprite("Banners/no such banner"), nullptr);
 }
 
+TEST_F(ResourcesTest, PathsThatLeaveTheResourcesAreRefused) {
+    LogCapture log;
+    // "Banners/../Banners/00_placeholder" exists on disk, but a path with ".." is refused.
+    EXPECT_EQ(Resources::LoadSprite("Banners/../Banners/00_placeholder"), nullptr);
+    EXPECT_EQ(Resources::LoadSprite("/etc/passwd"), nullptr);
+    EXPECT_FALSE(Resources::LoadText("../CMakeCache.txt").has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "leaves the resources"));
+}
+
 TEST_F(ResourcesTest, CatalogueBannersAndLevelIconsComeFromTheSpriteLoader) {
     TracklistResources::SetPictureLoader(SpritePictureLoader());
     const TracklistPicture* placeholder = TracklistResources::PlaceholderBanner();
