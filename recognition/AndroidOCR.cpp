@@ -14,7 +14,7 @@ AndroidOCR::AndroidOCR() : AndroidOCR(ResourcesDirectory() / NETWORK_FILE) {}
 
 AndroidOCR::AndroidOCR(const std::filesystem::path& networkFile) { LoadNetwork(networkFile); }
 
-AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net) : neuralNetwork(std::move(net)) {}
+AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net) : neuralNetwork(std::move(net)), flatNetwork_(*neuralNetwork) {}
 
 void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
     LogInfo("OCR Loading neural network");
@@ -35,7 +35,8 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
         return fail(fmt::format("it has {} inputs and {} outputs, not {} and 10", backup->InputSize,
                                 backup->OutputSize, NETWORK_INPUTS));
     neuralNetwork = backup->CreateNeuralNet();
-    if (!neuralNetwork) fail("the network cannot be built");
+    if (!neuralNetwork) return fail("the network cannot be built");
+    flatNetwork_ = NeuralNetwork::FlatNet(*neuralNetwork);
 }
 
 int AndroidOCR::ParseDigits(const std::string& digits) {
@@ -117,7 +118,7 @@ int AndroidOCR::RecognizeDigit(const Picture& prepared, const Rect& box, Picture
     if (!neuralNetwork) return -1;
     const std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
-    const std::vector<double> outputs = neuralNetwork->Compute(input);
+    const std::vector<double> outputs = flatNetwork_.Compute(input);
     int best = 0;
     for (size_t i = 1; i < outputs.size(); ++i)
         if (outputs[i] > outputs[static_cast<size_t>(best)]) best = static_cast<int>(i);

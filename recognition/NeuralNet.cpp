@@ -1,5 +1,6 @@
 #include "recognition/NeuralNet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Log.h"
@@ -142,6 +143,48 @@ bool NeuralNet::MinimumErrorTraining::Step() {
     }
     ++epoch_;
     return error_ > minimumError_ && epoch_ < INT32_MAX;
+}
+
+// --- Flat copy
+
+FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
+    std::vector<const std::vector<Neuron*>*> layers;
+    for (const auto& layer : net.HiddenLayers) layers.push_back(&layer);
+    layers.push_back(&net.OutputLayer);
+    size_t previous = net.InputLayer.size();
+    for (const auto* layer : layers) {
+        Layer flat;
+        flat.inputs = previous;
+        flat.outputs = layer->size();
+        flat.weights.assign(flat.inputs * flat.outputs, 0.0);
+        for (size_t j = 0; j < layer->size(); ++j) {
+            const Neuron* n = (*layer)[j];
+            flat.biases.push_back(n->Bias);
+            for (size_t i = 0; i < n->InputSynapses.size() && i < flat.inputs; ++i)
+                flat.weights[i * flat.outputs + j] = n->InputSynapses[i]->Weight;
+        }
+        previous = flat.outputs;
+        layers_.push_back(std::move(flat));
+    }
+}
+
+std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
+    std::vector<double> values(inputSize_, 0.0);
+    std::copy_n(inputs.begin(), std::min(inputs.size(), inputSize_), values.begin());
+    std::vector<double> sums;
+    for (const Layer& layer : layers_) {
+        // Input by input, so that each neuron's sum runs in synapse order while the neurons of
+        // the layer are summed side by side.
+        sums.assign(layer.outputs, 0.0);
+        for (size_t i = 0; i < layer.inputs; ++i) {
+            const double v = values[i];
+            const double* w = layer.weights.data() + i * layer.outputs;
+            for (size_t j = 0; j < layer.outputs; ++j) sums[j] += w[j] * v;
+        }
+        values.resize(layer.outputs);
+        for (size_t j = 0; j < layer.outputs; ++j) values[j] = Sigmoid::Output(sums[j] + layer.biases[j]);
+    }
+    return values;
 }
 
 // --- File form

@@ -107,6 +107,29 @@ private:
     int64_t epoch_ = 0;
 };
 
+// A read-only copy of a network's weights in flat arrays for fast evaluation. Each neuron still
+// sums its inputs in synapse order in double precision, so Compute gives exactly the outputs of
+// NeuralNet::Compute; it only walks memory in order instead of following pointers. A copy does not
+// follow later training of the network.
+class FlatNet {
+public:
+    FlatNet() = default;
+    explicit FlatNet(const NeuralNet& net);
+    bool empty() const { return layers_.empty(); }
+    size_t InputSize() const { return inputSize_; }
+    std::vector<double> Compute(const std::vector<double>& inputs) const;
+
+private:
+    struct Layer {
+        size_t inputs = 0;
+        size_t outputs = 0;
+        std::vector<double> weights;  // weights[i * outputs + j]: input i to neuron j
+        std::vector<double> biases;
+    };
+    size_t inputSize_ = 0;
+    std::vector<Layer> layers_;
+};
+
 // The network's file form.
 struct JsonNetBackup {
     int InputSize = 0;

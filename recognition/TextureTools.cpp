@@ -292,10 +292,16 @@ bool TextureTools::RotateAndCrop(Picture& texture, bool shouldRotate, int rectX,
     // Turned pixel (X, Y) comes from source (w - 1 - Y, X).
     std::vector<Rgba8> block(static_cast<size_t>(rectWidth) * rectHeight);
     const Rgba8* src = texture.Pixels32().data();
-    for (int j = 0; j < rectHeight; ++j) {
-        const int sx = w - 1 - (rectY + j);
-        Rgba8* dst = block.data() + static_cast<size_t>(j) * rectWidth;
-        for (int i = 0; i < rectWidth; ++i) dst[i] = src[static_cast<size_t>(sx) + static_cast<size_t>(rectX + i) * w];
+    // In tiles, so that the column-wise reads of the source stay in the cache.
+    constexpr int tile = 64;
+    for (int j0 = 0; j0 < rectHeight; j0 += tile) {
+        for (int i0 = 0; i0 < rectWidth; i0 += tile) {
+            for (int i = i0; i < std::min(rectWidth, i0 + tile); ++i) {
+                const Rgba8* srcRow = src + static_cast<size_t>(rectX + i) * w;
+                for (int j = j0; j < std::min(rectHeight, j0 + tile); ++j)
+                    block[static_cast<size_t>(j) * rectWidth + i] = srcRow[w - 1 - (rectY + j)];
+            }
+        }
     }
     texture.Resize(rectWidth, rectHeight);
     texture.SetPixels32(std::move(block));

@@ -97,6 +97,15 @@ void BM_NetworkCompute(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Ocr().neuralNetwork->Compute(input));
 }
 
+void BM_FlatNetworkCompute(benchmark::State& state) {
+    if (!Ocr().HasNetwork()) {
+        state.SkipWithError("network missing");
+        return;
+    }
+    const std::vector<double> input(736, 0.5);
+    for (auto _ : state) benchmark::DoNotOptimize(Ocr().flatNetwork_.Compute(input));
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
@@ -106,4 +115,5 @@ BENCHMARK(BM_PrepareStrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DigitImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NetworkCompute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatNetworkCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/base/Log.h"
 
 namespace steplog::NeuralNetwork {
@@ -45,6 +47,16 @@ TEST(NeuralNet, FileFormRoundTripComputesTheSame) {
         EXPECT_EQ(JsonNetBackup(*copy).FlatWeightsArray, b.FlatWeightsArray);
         const std::vector<double> input{0.1, -0.4, 0.9, 0.0, 1.0};
         EXPECT_EQ(copy->Compute(input), net.Compute(input)) << hiddenLayers;
+    }
+}
+
+TEST(NeuralNet, FlatCopyComputesExactlyTheSame) {
+    for (int hiddenLayers : {0, 1, 2}) {
+        NeuralNet net(30, 7, 10, hiddenLayers);
+        const FlatNet flat(net);
+        std::vector<double> input(30);
+        for (size_t i = 0; i < input.size(); ++i) input[i] = std::sin(static_cast<double>(i)) * 0.7 + 0.3;
+        EXPECT_EQ(flat.Compute(input), net.Compute(input)) << hiddenLayers;
     }
 }
 

@@ -282,18 +282,29 @@ int Train(const Args& args) {
             work(0);
             for (auto& th : pool) th.join();
             const float scale = lr / static_cast<float>(b1 - b0);
-            auto apply = [&](std::vector<float>& w, std::vector<float>& v, auto member) {
-                for (size_t i = 0; i < w.size(); ++i) {
+            auto apply = [&](std::vector<float>& w, std::vector<float>& v, auto member, size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
                     float g = 0;
                     for (const auto& gr : grads) g += (gr.*member)[i];
                     v[i] = momentum * v[i] - scale * g;
                     w[i] += v[i];
                 }
             };
-            apply(net.w1, v1, &Grad::w1);
-            apply(net.b1, vb1, &Grad::b1);
-            apply(net.w2, v2, &Grad::w2);
-            apply(net.b2, vb2, &Grad::b2);
+            // The big layer's update is split over the threads by weight ranges; every weight still
+            // sums the threads' parts in the same order, so the result does not depend on timing.
+            {
+                std::vector<std::thread> appliers;
+                const size_t n = net.w1.size(), chunk = (n + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
+                for (int t = 0; t < threads; ++t)
+                    appliers.emplace_back([&, t] {
+                        const size_t from = static_cast<size_t>(t) * chunk;
+                        apply(net.w1, v1, &Grad::w1, std::min(n, from), std::min(n, from + chunk));
+                    });
+                for (auto& th : appliers) th.join();
+            }
+            apply(net.b1, vb1, &Grad::b1, 0, net.b1.size());
+            apply(net.w2, v2, &Grad::w2, 0, net.w2.size());
+            apply(net.b2, vb2, &Grad::b2, 0, net.b2.size());
             for (double l : losses) loss += l;
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -309,13 +320,21 @@ int Train(const Args& args) {
         return 1;
     }
     size_t right = 0;
+    long confusion[10][10] = {};
     const size_t n = std::min<size_t>(val.size(), 20000);
     for (size_t i = 0; i < n; ++i) {
         std::vector<double> in(val.inputs.begin() + static_cast<long>(i * INPUTS),
                                val.inputs.begin() + static_cast<long>((i + 1) * INPUTS));
-        const auto outputs = ocr.neuralNetwork->Compute(in);
-        right += static_cast<size_t>(std::max_element(outputs.begin(), outputs.end()) - outputs.begin()) == val.labels[i];
+        const auto outputs = ocr.flatNetwork_.Compute(in);
+        const auto best = static_cast<size_t>(std::max_element(outputs.begin(), outputs.end()) - outputs.begin());
+        right += best == val.labels[i];
+        confusion[val.labels[i]][best] += 1;
     }
+    std::fprintf(stderr, "confusions (true -> read: count):");
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            if (a != b && confusion[a][b] > 0) std::fprintf(stderr, " %d->%d: %ld", a, b, confusion[a][b]);
+    std::fprintf(stderr, "\n");
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "written %s (%zu bytes); loaded back: %.4f%% of %zu validation samples right; %.0f s in all\n",
                  args.Get("out").c_str(), text.size(), n ? 100.0 * right / n : 0.0, n, secs);

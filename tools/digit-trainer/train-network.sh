@@ -18,8 +18,8 @@ make_set() {  # name seed tier path sizes count
     fi
 }
 make_set train-cam 101 mixed camera 1280x720,1920x1080 7000
-make_set train-gal 202 mixed gallery 768x1024,900x1200,1200x1600 5000
-make_set val 303 mixed mixed 1280x720,1920x1080 600
+make_set train-gal 202 mixed gallery 768x1024,900x1200,1200x1600 2500
+make_set val 303 mixed mixed 1280x720,1920x1080 300
 
 extract() {  # name
     for k in $(seq 0 $((SHARDS - 1))); do

@@ -231,10 +231,12 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const double colH = fill * stripH;
         digitH = colH / (7 * pitchRatio + 1);
         tracking = rng.Uniform(0.08, 0.16);
-        cell = rng.Uniform(0.60, 0.72) * digitH;
-        const double colW = 8 * cell;
+        cell = rng.Uniform(0.66, 0.82) * digitH;
+        // The framed strip holds the seven positions that a number can fill; the score line's
+        // eighth position, always empty below ten million, may fall outside it.
+        const double colW = 7 * cell;
         const double freeW = stripW - colW;
-        colLeft = stripX + freeW * rng.Uniform(0.2, 0.8);
+        colLeft = stripX + freeW * rng.Uniform(0.2, 0.8) - (truth.rightAligned ? cell : 0.0);
         colTop = stripY + (stripH - colH) * rng.Uniform(0.25, 0.75);
         // Perspective and rotation about the frame's centre.
         const double rot = (clean ? 0.0 : rng.Uniform(-1, 1) * (hard ? 2.5 : 1.2)) * 3.14159265 / 180;
@@ -250,10 +252,11 @@ Photo RenderPhoto(const PhotoSpec& spec) {
                              static_cast<float>(ry + ch * 0.5 + rng.Uniform(-1, 1) * persp * ch));
         }
         H = cv::getPerspectiveTransform(src, dst);
-        std::vector<cv::Point2f> corners{{static_cast<float>(colLeft - 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
-                                         {static_cast<float>(colLeft + colW + 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
-                                         {static_cast<float>(colLeft + colW + 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)},
-                                         {static_cast<float>(colLeft - 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)}};
+        const double colX = colLeft + (truth.rightAligned ? cell : 0.0);
+        std::vector<cv::Point2f> corners{{static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+                                         {static_cast<float>(colX + colW + 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+                                         {static_cast<float>(colX + colW + 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)},
+                                         {static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)}};
         std::vector<cv::Point2f> warped;
         cv::perspectiveTransform(corners, warped, H);
         bool inside = true;
@@ -269,7 +272,7 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double pixelSize = digitH / gm.inkHeight;
     const double inkCell = cell - tracking * digitH;
     // Bold narrow digits: thicken the strokes, then condense the rest to the cell.
-    const double embolden = rng.Uniform(0.05, 0.09) * digitH;
+    const double embolden = rng.Uniform(0.06, 0.10) * digitH;
     const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
     const bool dimThemes = !clean && rng.Chance(0.5);
     const double dim = rng.Uniform(0.35, 0.75);
