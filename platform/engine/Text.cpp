@@ -274,10 +274,37 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
             }
             std::vector<Segment> runs;
             AddRuns(font, px, style, piece.text, color, plain, runs);
-            plain += piece.text.size();
             float w = 0;
             for (auto& r : runs) w += r.width;
             bool isSpace = !piece.text.empty() && piece.text.front() == ' ';
+            if (maxWidthPx > 0 && !isSpace && w > maxWidthPx + 0.5f && piece.text.size() > 1) {
+                // A word longer than a whole line breaks between characters.
+                for (size_t i = 0; i < piece.text.size();) {
+                    size_t start = i;
+                    DecodeUtf8(piece.text, i);
+                    std::vector<Segment> one;
+                    AddRuns(font, px, style, piece.text.substr(start, i - start), color, plain + start, one);
+                    float cw = 0;
+                    for (auto& r : one) cw += r.width;
+                    if (x > 0 && x + cw > maxWidthPx + 0.5f) newLine();
+                    for (auto& r : one) {
+                        r.x = x;
+                        r.line = lineIndex;
+                        x += r.width;
+                        if (r.face) {
+                            Line& ln = L.lines[lineIndex];
+                            ln.ascent = std::max(ln.ascent, TTF_FontAscent(r.face));
+                            ln.descent = std::max(ln.descent, -TTF_FontDescent(r.face));
+                            ln.skip = std::max(ln.skip, TTF_FontLineSkip(r.face));
+                        }
+                        L.segs.push_back(std::move(r));
+                    }
+                    L.lines[lineIndex].width = x;
+                }
+                plain += piece.text.size();
+                continue;
+            }
+            plain += piece.text.size();
             if (maxWidthPx > 0 && !isSpace && x > 0 && x + w > maxWidthPx + 0.5f) newLine();
             if (isSpace && x == 0 && lineIndex > 0) continue;  // no leading blanks on wrapped lines
             for (auto& r : runs) {

@@ -89,6 +89,17 @@ TEST_F(TextTest, WrappingGrowsThePreferredHeight) {
     EXPECT_GT(t.PreferredWidth(), 100);
 }
 
+TEST_F(TextTest, AWordLongerThanTheLineBreaksBetweenCharacters) {
+    Text& t = Label({10, 10, 60, 200}, "Supercalifragilistic", 16);
+    Text& one = Label({10, 10, 1000, 200}, "S", 16);
+    h.Frames(1);
+    EXPECT_GT(t.PreferredHeight(), 2 * one.PreferredHeight());
+    // Caret positions still cover every character, in order.
+    auto carets = t.CaretPositions();
+    ASSERT_EQ(carets.size(), t.GetText().size() + 1);
+    EXPECT_GT(carets.back().line, 0);
+}
+
 TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     Text& t = Label({10, 10, 200, 40}, "steady", 16);
     h.Frames(1);
