@@ -482,7 +482,7 @@ DemoGallery BuildDemoGallery(UIObject& parent) {
         if (auto* l = t.Object().Find("label")->GetComponent<Text>()) {
             l->SetFontSize(14);
             l->SetResizeTextForBestFit(true);
-            l->SetResizeTextMinSize(8);
+            l->SetResizeTextMinSize(6);
             l->SetResizeTextMaxSize(14);
         }
         t.onValueChanged.AddListener([shared, i](bool on) {

@@ -148,6 +148,7 @@ struct Layout {
     std::vector<Line> lines;
     float width = 0, height = 0;  // pixels
     bool fits = true;
+    bool brokeWord = false;  // a word had to be split between characters
 };
 
 struct Piece {
@@ -279,6 +280,7 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
             bool isSpace = !piece.text.empty() && piece.text.front() == ' ';
             if (maxWidthPx > 0 && !isSpace && w > maxWidthPx + 0.5f && piece.text.size() > 1) {
                 // A word longer than a whole line breaks between characters.
+                L.brokeWord = true;
                 for (size_t i = 0; i < piece.text.size();) {
                     size_t start = i;
                     DecodeUtf8(piece.text, i);
@@ -477,8 +479,9 @@ Fitted Fit(Font& font, const std::string& text, bool rich, FontStyle style, int 
         return DoLayout(font, spans, scale, ratio, style, maxW, lineSpacing);
     };
     if (!bestFit) return {layoutAt(fontSize), fontSize};
+    // Best fit prefers a smaller size to splitting a word.
     auto fits = [&](const Layout& l) {
-        return l.width <= rectSize.x * scale + 0.5f && l.height <= rectSize.y * scale + 0.5f;
+        return !l.brokeWord && l.width <= rectSize.x * scale + 0.5f && l.height <= rectSize.y * scale + 0.5f;
     };
     int lo = std::max(1, bestMin), hi = std::max(lo, bestMax);
     Layout best = layoutAt(hi);

@@ -278,6 +278,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "steplog-asset-gen: %s: %s\n", catalogue.c_str(), parsed.error.c_str());
                 return 1;
             }
+            // One picture per mix ("Mixes/<mix ID>"), for the mix selection.
+            for (auto& m : (*parsed.value)["mixes"].Members()) {
+                if (m.name.empty() || m.name.find('/') != std::string::npos || m.name.find("..") != std::string::npos) continue;
+                std::string shown = m.name;
+                std::replace(shown.begin(), shown.end(), '_', ' ');
+                save(app, [&](UIObject& c) { Banner(c, "mix " + m.name, shown); }, root / "Mixes" / (m.name + ".png"));
+            }
             const Json& tracks = (*parsed.value)["tracklist"];
             for (auto& t : tracks.Members()) {
                 std::set<std::string> names{t.name};
