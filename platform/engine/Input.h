@@ -74,7 +74,7 @@ public:
     static std::string ClipboardText();
     static void SetClipboardText(const std::string& utf8);
     // Starts or stops the platform's text input (on-screen keyboard, IME) for a focused field;
-    // the rectangle in world units is where the candidate window should appear.
+    // the rectangle (window coordinates, y down) is where the candidate window should appear.
     static void StartTextInput(const steplog::Rect& area);
     static void StopTextInput();
     static bool TextInputActive();

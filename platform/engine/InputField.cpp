@@ -160,7 +160,14 @@ void InputField::OnSelect() {
         caretObject->Transform().SetPivot(host.Transform().Pivot());
         if (auto* g = caretObject->GetComponent<InputCaret>()) g->field = this;
         caretObjectId_ = caretObject->Id();
-        Input::StartTextInput(host.Transform().WorldRect());
+        // The input method's window goes just below the field (window coordinates, y down).
+        Rect world = host.Transform().WorldRect();
+        Rect screen = world;
+        if (App* app = App::Current()) {
+            Vec2 topLeft = app->WorldToScreen({world.XMin(), world.YMax()});
+            screen = {topLeft.x, topLeft.y, world.width, world.height};
+        }
+        Input::StartTextInput(screen);
     }
 }
 
