@@ -91,12 +91,17 @@ Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color c, 
 // Renders what `build` puts under a fresh canvas object and saves it. The picture is drawn over
 // black and over white; the difference gives each pixel's alpha, so soft edges of icons stay
 // transparent instead of taking the background's colour.
-bool Render(App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file) {
+bool Render(App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file, bool opaque) {
     UIObject& canvas = Inset(app.Root(), "picture", 0, 0, 0, 0);
     build(canvas);
     app.SetClearColor(Color::Black());
     app.RunFrame();
     PixelImage image = app.ReadPixels();
+    if (opaque) {
+        canvas.Destroy();
+        EnsureDirectory(file.parent_path());
+        return SavePng(image, file.string());
+    }
     app.SetClearColor(Color::White());
     app.RunFrame();
     PixelImage white = app.ReadPixels();
@@ -253,8 +258,10 @@ int main(int argc, char** argv) {
     SetResourcesDirectory(std::filesystem::path(out));
     std::filesystem::path root(out);
     int written = 0, failed = 0;
+    // Banners cover their whole picture; icons have transparent corners.
     auto save = [&](App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file) {
-        if (Render(app, build, file)) ++written;
+        bool opaque = file.parent_path().filename() == "Banners" || file.parent_path().filename() == "Mixes";
+        if (Render(app, build, file, opaque)) ++written;
         else ++failed;
     };
 
