@@ -34,14 +34,24 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
         return result;
     }
     z_stream stream{};
-    // windowBits 15 + 32 would also take zlib streams; the files are gzip only.
+    // windowBits 15 + 16: gzip only (15 + 32 would also take bare zlib streams).
     if (inflateInit2(&stream, 15 + 16) != Z_OK) {
         result.error = "zlib cannot start";
         return result;
     }
+    // Inflated straight into the text, which grows in steps of at least kBlockSize; the trailer's
+    // length field gives a good first guess for a single-member stream.
     std::string out;
-    out.reserve(std::min(maxBytes, bytes.size() * 4 + kBlockSize));
-    unsigned char buffer[kBlockSize];
+    size_t guess = bytes.size() >= 18 ? (static_cast<unsigned char>(bytes[bytes.size() - 4]) |
+                                         static_cast<unsigned char>(bytes[bytes.size() - 3]) << 8 |
+                                         static_cast<unsigned char>(bytes[bytes.size() - 2]) << 16 |
+                                         static_cast<size_t>(static_cast<unsigned char>(bytes[bytes.size() - 1])) << 24)
+                                      : 0;
+    // A crafted trailer must not make it allocate much up front: the guess is trusted up to a
+    // ratio that text reaches; beyond it the text grows by doubling as the output arrives.
+    guess = std::min(guess + 1, bytes.size() * 16 + kBlockSize);
+    out.resize(std::min(maxBytes, std::max(guess, kBlockSize)));
+    size_t used = 0;
     const auto* next = reinterpret_cast<const Bytef*>(bytes.data());
     size_t left = bytes.size();
     bool done = false;
@@ -54,15 +64,44 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
             next += slice;
             left -= slice;
         }
-        stream.next_out = buffer;
-        stream.avail_out = sizeof buffer;
-        int rc = inflate(&stream, Z_NO_FLUSH);
-        size_t produced = sizeof buffer - stream.avail_out;
-        if (out.size() + produced > maxBytes) {
-            result.error = fmt::format("decompressed size exceeds {0} bytes", maxBytes);
-            break;
+        if (used == out.size()) {
+            if (out.size() >= maxBytes) {
+                // Full up to the bound: one more byte of output would exceed it.
+                unsigned char probe;
+                stream.next_out = &probe;
+                stream.avail_out = 1;
+                int rc = inflate(&stream, Z_NO_FLUSH);
+                if (stream.avail_out == 0) {
+                    result.error = fmt::format("decompressed size exceeds {0} bytes", maxBytes);
+                    break;
+                }
+                if (rc == Z_STREAM_END && stream.avail_in == 0 && left == 0) {
+                    done = true;
+                    break;
+                }
+                if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                    result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
+                    break;
+                }
+                if (rc == Z_BUF_ERROR && stream.avail_in == 0 && left == 0) {
+                    result.error = "truncated gzip stream";
+                    break;
+                }
+                if (rc != Z_STREAM_END) continue;
+            } else {
+                out.resize(std::min(maxBytes, std::max(out.size() * 2, out.size() + kBlockSize)));
+            }
         }
-        out.append(reinterpret_cast<const char*>(buffer), produced);
+        size_t room = std::min<size_t>(out.size() - used, 1u << 30);
+        int rc = Z_OK;
+        if (used < out.size()) {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+            stream.avail_out = static_cast<uInt>(room);
+            rc = inflate(&stream, Z_NO_FLUSH);
+            used += room - stream.avail_out;
+        } else {
+            rc = Z_STREAM_END;  // the probe above ended a member exactly at the bound
+        }
         if (rc == Z_STREAM_END) {
             // Another member may follow; anything else after a complete member is ignored, as
             // gzip itself does with trailing garbage.
@@ -83,13 +122,13 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
         } else if (rc != Z_OK) {
             result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
             break;
-        } else if (stream.avail_in == 0 && left == 0 && produced == 0) {
-            result.error = "truncated gzip stream";
-            break;
         }
     }
     inflateEnd(&stream);
-    if (done) result.text = std::move(out);
+    if (done) {
+        out.resize(used);
+        result.text = std::move(out);
+    }
     return result;
 }
 

@@ -89,6 +89,7 @@ std::string JSU::Encode(std::string_view text) {
 }
 
 std::string JSU::Decode(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) return std::string(text);  // nearly every text
     // Two replacements in order: backslash + quote gives a quote, then two backslashes give one.
     std::string quotes;
     quotes.reserve(text.size());
@@ -114,11 +115,12 @@ std::string JSU::DecodedMandatoryString(const Json* object, std::string_view nam
 }
 
 std::string JSU::DecodedOptionalString(const Json* member, std::string_view fallback) {
-    return Decode(OptionalString(member, fallback));
+    if (!member || !member->IsString()) return Decode(fallback);
+    return Decode(member->AsString());
 }
 
 std::string JSU::DecodedOptionalString(const Json* object, std::string_view name, std::string_view fallback) {
-    return Decode(OptionalString(object, name, fallback));
+    return DecodedOptionalString(OptionalField(object, name), fallback);
 }
 
 Json& JSU::Created(Json& object) {

@@ -103,6 +103,8 @@ public:
 
     // --- Document
     Json JSaved(bool isFullSave) const;
+    // The same document as text, as WriteJson(JSaved(isFullSave)) prints it; what saves write.
+    std::string SavedText(bool isFullSave) const;
     void JLoad(const Json& document, bool isMainSave);
     Json JSavedSharedCharts(bool isFullSave) const;
     Json JSavedCharts(bool isFullSave) const;

@@ -197,9 +197,8 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
             currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
         }
     }
-    Json document = JSaved(fullSave);
     const fs::path& target = fullSave ? *currentSave->mainFile : *currentSave->patchFile;
-    std::string text = WriteJson(document, JsonStyle::Indented);
+    std::string text = SavedText(fullSave);
     std::string bytes = GZip::CompressToBytes(text);
     if (bytes.empty() || !WriteFileAtomic(target, bytes)) {
         LogError("Profile {0} not saved to {1}; the changes stay pending", name_, target.string());

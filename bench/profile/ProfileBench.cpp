@@ -32,6 +32,7 @@ struct Fixture {
         DateTime::SetNow(DateTime{2025, 1, 1, 12, 0, 0});
         Profile profile(*tracklist, "Large", storage);
         FillLargeProfile(profile);
+        if (profile.SavedText(true) != WriteJson(profile.JSaved(true))) std::abort();
         profile.SaveFull();
         for (const FileEntry& file : ListFiles(storage)) mainFile = file;
         // Later saves of the benchmarks go into a generation of their own.
@@ -62,7 +63,6 @@ void BM_LoadLargeProfile(benchmark::State& state) {
         benchmark::DoNotOptimize(profile.get());
         state.PauseTiming();
         bool loaded = profile->isLoaded() && profile->ResultCount() == 20000;
-        if (!loaded) std::fprintf(stderr, "loaded=%d results=%zu file=%s\n", profile->isLoaded(), profile->ResultCount(), f.mainFile.name.c_str());
         profile.reset();
         state.ResumeTiming();
         if (!loaded) {

@@ -1,4 +1,5 @@
-// A profile document over a small catalogue: read leniently, never a crash; what is written after
+// A profile document over a small catalogue: read leniently, never a crash; the saved text is the
+// document as the JSON writer prints it; what is written after
 // reading settles: writing, reading and writing again gives the same text. (The first write may
 // still normalise: a result with an unreadable date gets the earliest date, written as 01.01.01,
 // which reads back as 2001.)
@@ -53,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Profile profile(tracklist, "F", "/nonexistent");
     if (!profile.LoadFromRawText(input, patch)) return 0;
     profile.LinkCharts(true);
-    (void)WriteJson(profile.JSaved(false));
+    // Saves write the text directly; it must be the document as the JSON writer prints it.
+    if (profile.SavedText(false) != WriteJson(profile.JSaved(false))) std::abort();
     std::string first = Written(profile);
+    if (profile.SavedText(true) != first) std::abort();
     profile.LinkCharts(false);
     Profile again(tracklist, "F", "/nonexistent");
     if (!again.LoadFromRawText(first, std::nullopt)) std::abort();

@@ -86,6 +86,32 @@ TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
     EXPECT_TRUE(loaded->recognizePerfects);
 }
 
+TEST_F(DocumentTest, TextIsTheWrittenDocument) {
+    auto same = [&](const char* when) {
+        for (bool full : {true, false})
+            EXPECT_EQ(profile.SavedText(full), WriteJson(profile.JSaved(full))) << when << (full ? " full" : " patch");
+    };
+    same("empty");
+    SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
+    profile.GetOrCreateProfile(ChartOf(tracklist, "T2", "Prime", "S-10"));  // opened only
+    same("opened only");
+    shared.priority_ = ChartPriority::Ban;
+    shared.notes = "a \"b\" #c";
+    shared.lastTimeRolled = At("01.03.19 12:00");
+    shared.SetChangedDetails(true);
+    ChartProfile& locked = profile.GetOrCreateProfile(ChartOf(tracklist, "T1", "XX", "S-21"));
+    locked.unlocked_ = true;
+    locked.SetChangedDetails(true);
+    AddResult(primeS18, "01.03.19 11:00", ResultMark::Good, "1 2 3 4 5 6 7 A");
+    AddResult(primeS18, "01.03.19 11:00", ResultMark::Bad);
+    profile.GetOrCreateProfile(primeS18).SetChangedResults(true);
+    profile.GetOrCreateProfile(primeD20).SetChangedResults(true);  // flagged, no results
+    profile.lastBackupDate = At("02.03.19 10:00");
+    profile.mixFilter.ExcludeMix("NX");
+    profile.workoutFilter.levels = {5, 9};
+    same("records");
+}
+
 TEST_F(DocumentTest, PatchHoldsOnlyTheChangedChartWithAllItsResults) {
     AddResult(primeS18, "01.03.19 10:00");
     AddResult(primeD20, "01.03.19 11:00");
