@@ -249,15 +249,35 @@ void InputField::HandleKey(const KeyEvent& k) {
             if (!shift && anchor_ != caret_) move(std::max(anchor_, caret_));
             else move(NextBoundary(text_, caret_));
             break;
-        case Key::Home:
-        case Key::Up: {
-            size_t start = lineType_ == LineType::SingleLine || k.key == Key::Up ? 0 : text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
+        case Key::Up:
+        case Key::Down: {
+            // Multi-line: the nearest position on the line above or below; single line: start or end.
+            bool up = k.key == Key::Up;
+            if (lineType_ == LineType::SingleLine || !textComponent_) {
+                move(up ? 0 : text_.size());
+                break;
+            }
+            auto carets = textComponent_->CaretPositions();
+            const TextCaretInfo* current = nullptr;
+            for (auto& c : carets)
+                if (c.byteIndex == caret_) current = &c;
+            if (!current) break;
+            int line = current->line + (up ? -1 : 1);
+            const TextCaretInfo* best = nullptr;
+            for (auto& c : carets)
+                if (c.line == line && (!best || std::abs(c.position.x - current->position.x) < std::abs(best->position.x - current->position.x)))
+                    best = &c;
+            if (best) move(best->byteIndex);
+            else move(up ? 0 : text_.size());
+            break;
+        }
+        case Key::Home: {
+            size_t start = lineType_ == LineType::SingleLine ? 0 : text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
             move(start == std::string::npos || start == 0 ? 0 : start + 1);
             break;
         }
-        case Key::End:
-        case Key::Down: {
-            size_t end = lineType_ == LineType::SingleLine || k.key == Key::Down ? std::string::npos : text_.find('\n', caret_);
+        case Key::End: {
+            size_t end = lineType_ == LineType::SingleLine ? std::string::npos : text_.find('\n', caret_);
             move(end == std::string::npos ? text_.size() : end);
             break;
         }

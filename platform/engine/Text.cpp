@@ -571,8 +571,12 @@ std::vector<TextCaretInfo> Text::CaretPositions() {
     float lastX = 0;
     for (size_t b = 0; b <= plain.size();) {
         // Find the segment holding byte b.
-        while (segIndex < L.segs.size() && L.segs[segIndex].plainEnd <= b && !(L.segs[segIndex].plainEnd == b && segIndex + 1 == L.segs.size()))
+        while (segIndex < L.segs.size() && L.segs[segIndex].plainEnd <= b && !(L.segs[segIndex].plainEnd == b && segIndex + 1 == L.segs.size())) {
+            // Past a segment: its end is where the caret stands until the next one starts.
+            lastX = L.segs[segIndex].x + L.segs[segIndex].width;
+            lastLine = L.segs[segIndex].line;
             ++segIndex;
+        }
         if (segIndex < L.segs.size() && b >= L.segs[segIndex].plainStart) {
             const Segment& s = L.segs[segIndex];
             int w = 0, h = 0;

@@ -263,6 +263,18 @@ TEST_F(WidgetTest, InputFieldTypingSelectionAndClipboard) {
     EXPECT_EQ(changes.back(), "");
     h.Key(Key::Enter);
     EXPECT_FALSE(field.IsFocused());
+    // Multi-line: Enter adds a line, Up goes to the line above.
+    field.SetLineType(InputField::LineType::MultiLineNewline);
+    h.Tap(o);
+    h.Type("ab");
+    h.Key(Key::Enter);
+    h.Type("cd");
+    EXPECT_EQ(field.GetText(), "ab\ncd");
+    h.Key(Key::Up);
+    EXPECT_EQ(field.CaretPosition(), 2u);
+    h.Key(Key::Home);
+    EXPECT_EQ(field.CaretPosition(), 0u);
+    field.DeactivateInputField();
     field.SetInteractable(false);
     h.Tap(o);
     EXPECT_FALSE(field.IsFocused());
