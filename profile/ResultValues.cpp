@@ -7,6 +7,7 @@ namespace {
 
 std::vector<std::string_view> SplitAtSpaces(std::string_view text) {
     std::vector<std::string_view> fields;
+    fields.reserve(8);  // the stored form has eight fields
     size_t start = 0;
     while (true) {
         size_t space = text.find(' ', start);
