@@ -76,6 +76,7 @@ struct App::Impl {
     std::chrono::steady_clock::time_point lastFrame;
     bool ttf = false;
     bool video = false;
+    std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     int pixelW = 0, pixelH = 0;
 };
 
@@ -148,7 +149,9 @@ bool App::Init() {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     SetCurrentRenderer(impl_->renderer);
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) LogInfo("Renderer: {0}", info.name);
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
+        LogInfo("Renderer {0} ready in {1} s", info.name,
+                FormatSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
 
     impl_->root = &UIObject::Create("Canvas");
     impl_->root->SetIsLiveRoot(true);
@@ -394,6 +397,9 @@ bool App::RunFrame() {
     UpdateComponents();
     UpdateLayout();
     Render();
+    if (frames_ == 0)
+        LogInfo("First frame presented {0} s after start",
+                FormatSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
     ++frames_;
     if (options_.frames && static_cast<int>(frames_) >= *options_.frames) quit_ = true;
     if (options_.headless && impl_->script && impl_->script->Done() && !options_.frames) quit_ = true;
