@@ -14,10 +14,12 @@ Tracklist*& InstancePointer() {
     return instance;
 }
 
-// Catalogues that were replaced: records may still be pointed at, so they live until exit.
+// Every catalogue that was ever the instance. Records may still be pointed at (profiles, screens),
+// so they live until the process ends: the list is never destroyed, not even at exit, so no static
+// destructor can outlive the catalogue it points into.
 std::vector<std::unique_ptr<Tracklist>>& Retired() {
-    static std::vector<std::unique_ptr<Tracklist>> retired;
-    return retired;
+    static auto* retired = new std::vector<std::unique_ptr<Tracklist>>();
+    return *retired;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

@@ -82,7 +82,8 @@ public:
     // gives an empty catalogue.
     static Tracklist& Instance();
     // Makes `tracklist` the process-wide catalogue (tests and tools that want a small one).
-    // Records of the previous catalogue stay alive until the process ends.
+    // Records of the previous catalogue stay alive until the process ends; no catalogue made the
+    // instance is ever destroyed (not even at exit).
     static Tracklist& ReplaceInstance(std::unique_ptr<Tracklist> tracklist);
     // Raised before the catalogue file is read: the arcade order sets up its mix groups here.
     // Listeners registered from static initialisers of a static library only run when their
