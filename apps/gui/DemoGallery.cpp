@@ -159,7 +159,7 @@ void WidgetsPage(UIObject& page) {
     Button& b3 = TextButton(buttons, "Disabled", "Disabled", 4);
     b3.SetInteractable(false);
 
-    Caption(column, "Toggles: exclusive row (switch-off allowed) and independent");
+    Caption(column, "Toggles: an exclusive row, then independent ones");
     UIObject& exclusive = column.AddChild("exclusive");
     Height(exclusive, 40);
     RowGroup(exclusive, 2);
