@@ -349,6 +349,8 @@ struct Generator {
         std::set<int> usedPlans;
         for (int m : listed) {
             std::string list;
+            // A profile keys a chart by its mix and text, so one mix never lists a text twice.
+            std::set<std::string> textsInMix;
             for (const SharedPlan& s : plans) {
                 if (s.firstMix > m) continue;
                 if (s.mode == 'C' && m < kFiesta) continue;
@@ -357,7 +359,14 @@ struct Generator {
                     s.level + (rng.Chance(0.2) ? rng.Int(-1, 2) : 0) + (m >= kPrime && s.level > 20 ? 1 : 0),
                     1, 28);
                 std::string text = ChartText(s, m, level);
-                std::string value = ChartValue(text, m, level, s, bpm);
+                if (textsInMix.count(text)) continue;
+                std::string shownText;
+                std::string value = ChartValue(text, m, level, s, bpm, shownText);
+                if (shownText != text && !textsInMix.insert(shownText).second) {
+                    shownText = text;
+                    value = ChartValue(text, m, level, s, bpm, shownText, false);
+                }
+                textsInMix.insert(text);
                 list += (list.empty() ? "" : ", ") + Q(std::to_string(s.id)) + ": " + value;
                 usedPlans.insert(s.id);
                 ++chartTotal;
@@ -373,13 +382,14 @@ struct Generator {
         out += "    }";
     }
 
+    // The text written is left in shownText; without allowUnrated it is always `text`.
     std::string ChartValue(const std::string& text, int mixT, int level, const SharedPlan& s,
-                           const std::string& trackBpm) {
+                           const std::string& trackBpm, std::string& shownText, bool allowUnrated = true) {
         std::vector<std::string> members;
         const auto versions = Versions(mixT);
         int lastVersion = static_cast<int>(versions.size()) - 1;
-        std::string shownText = text;
-        if (s.mode != 'C' && mixT >= kPrime && level >= 26 && rng.Chance(0.2)) {
+        shownText = text;
+        if (allowUnrated && s.mode != 'C' && mixT >= kPrime && level >= 26 && rng.Chance(0.2)) {
             // Unrated on the machine's banner: the level comes as a number.
             shownText = text.substr(0, text.find('-')) + "-??";
             members.push_back(Q("levelNum") + ": " + std::to_string(level));
