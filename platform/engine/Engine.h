@@ -18,6 +18,7 @@
 #include "platform/engine/LayoutGroup.h"
 #include "platform/engine/PointerEvent.h"
 #include "platform/engine/RectMask.h"
+#include "platform/engine/RawImage.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoundedImage.h"

@@ -97,3 +97,49 @@ TEST_F(ResourcesTest, CanvasScalersConvertDpiToPixelsPerUnit) {
 
 }  // namespace
 }  // namespace steplog
+
+namespace steplog {
+namespace {
+
+TEST(RawImage, ShowsPixelsSetByTheProgramAndFollowsTheirChanges) {
+    Harness h(100, 100);
+    UIObject& o = h.Root().AddChild("frame");
+    o.Transform().SetAnchorMin({0, 0});
+    o.Transform().SetAnchorMax({1, 1});
+    o.Transform().SetOffsetMin({0, 0});
+    o.Transform().SetOffsetMax({0, 0});
+    auto& raw = o.AddComponent<RawImage>();
+    // Red left half, blue right half.
+    PixelImage img;
+    img.width = 8;
+    img.height = 8;
+    img.rgba.resize(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = img.Pixel(x, y);
+            p[0] = x < 4 ? 255 : 0;
+            p[2] = x < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    raw.SetPixels(img);
+    h.Frames(1);
+    PixelImage shot = h.Capture();
+    EXPECT_GT(shot.Pixel(10, 50)[0], 200);
+    EXPECT_GT(shot.Pixel(90, 50)[2], 200);
+    // Mirrored by a negative scale: blue on the left.
+    o.Transform().SetLocalScale({-1, 1, 1});
+    h.Frames(1);
+    shot = h.Capture();
+    EXPECT_GT(shot.Pixel(10, 50)[2], 200);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = 0;
+        img.rgba[i + 1] = 255;
+        img.rgba[i + 2] = 0;
+    }
+    raw.SetPixels(img);
+    h.Frames(1);
+    EXPECT_GT(h.Capture().Pixel(50, 50)[1], 200);
+}
+
+}  // namespace
+}  // namespace steplog
