@@ -15,6 +15,7 @@ struct State {
     int touches = 0;
     std::string clipboard;
     bool textInput = false;
+    bool escapeTakenByTextInput = false;
 };
 State& S() {
     static State s;
@@ -24,6 +25,7 @@ bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
 
 bool Input::GetKeyDown(Key key) {
+    if (key == Key::Escape && S().escapeTakenByTextInput) return false;
     return std::any_of(S().keys.begin(), S().keys.end(), [key](const KeyEvent& e) { return e.key == key && !e.repeat; });
 }
 const std::vector<KeyEvent>& Input::KeyEvents() { return S().keys; }
@@ -37,6 +39,10 @@ void Input::BeginFrame() {
     S().text.clear();
 }
 void Input::CommitPending() {
+    // While a text field has the keyboard, Escape ends its editing and is not also the back key
+    // (as the back key first closes the on-screen keyboard on a phone).
+    S().escapeTakenByTextInput = S().textInput && std::any_of(S().pendingKeys.begin(), S().pendingKeys.end(),
+                                                              [](const KeyEvent& e) { return e.key == Key::Escape; });
     S().keys.insert(S().keys.end(), S().pendingKeys.begin(), S().pendingKeys.end());
     S().text += S().pendingText;
     S().pendingKeys.clear();

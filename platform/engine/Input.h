@@ -48,7 +48,8 @@ struct KeyEvent {
 
 class Input {
 public:
-    // Whether the key went down during this frame (the back key is polled this way).
+    // Whether the key went down during this frame (the back key is polled this way). Escape
+    // pressed while a text field is being edited only ends the editing: it does not count here.
     static bool GetKeyDown(Key key);
     static bool BackKeyDown() { return GetKeyDown(Key::Escape); }
     // Key presses of this frame in order.

@@ -133,6 +133,20 @@ TEST_F(WidgetTest, BackKeyIsSeenForOneFrame) {
     h.Key(Key::Escape);
     h.Frames(3);
     EXPECT_EQ(count, 1);
+    // Escape in a focused text field ends the editing and is not the back key.
+    UIObject& o = h.Root().AddChild("field");
+    o.AddComponent<Image>();
+    auto& text = o.AddChild("text").AddComponent<Text>();
+    auto& field = o.AddComponent<InputField>();
+    field.SetTextComponent(&text);
+    h.Frames(1);
+    h.Tap(o);
+    ASSERT_TRUE(field.IsFocused());
+    h.Key(Key::Escape);
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(count, 1);
+    h.Key(Key::Escape);
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(WidgetTest, SliderFollowsTapAndDrag) {
