@@ -14,7 +14,7 @@ AndroidOCR::AndroidOCR() : AndroidOCR(ResourcesDirectory() / NETWORK_FILE) {}
 
 AndroidOCR::AndroidOCR(const std::filesystem::path& networkFile) { LoadNetwork(networkFile); }
 
-AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net) : neuralNetwork(std::move(net)), flatNetwork_(*neuralNetwork) {}
+AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net) : neuralNetwork(std::move(net)), flatNetwork(*neuralNetwork) {}
 
 void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
     LogInfo("OCR Loading neural network");
@@ -36,7 +36,7 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
                                 backup->OutputSize, NETWORK_INPUTS));
     neuralNetwork = backup->CreateNeuralNet();
     if (!neuralNetwork) return fail("the network cannot be built");
-    flatNetwork_ = NeuralNetwork::FlatNet(*neuralNetwork);
+    flatNetwork = NeuralNetwork::FlatNet(*neuralNetwork);
 }
 
 int AndroidOCR::ParseDigits(const std::string& digits) {
@@ -58,8 +58,8 @@ bool AndroidOCR::PrepareTexture(Picture& texture, bool shouldRotateTexture) {
 }
 
 bool AndroidOCR::CutStrip(Picture& texture, bool shouldRotateTexture) {
-    // The strip is cut from the turned picture; turning only the pixels the strip keeps gives the
-    // same picture as turning all of them first.
+    // The strip is cut from the turned picture and shrunk; reading only the pixels the shrinking
+    // needs gives the same picture as turning, cutting and scaling the whole photo.
     const int w = shouldRotateTexture ? texture.height() : texture.width();
     const int h = shouldRotateTexture ? texture.width() : texture.height();
     const int stripHeight = static_cast<int>(std::nearbyint(static_cast<float>(h) * 0.9f));
@@ -70,8 +70,7 @@ bool AndroidOCR::CutStrip(Picture& texture, bool shouldRotateTexture) {
         LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip", w, h);
         return false;
     }
-    if (!TextureTools::RotateAndCrop(texture, shouldRotateTexture, left, bottom, stripWidth, stripHeight)) return false;
-    return TextureTools::Scale(texture, 400);
+    return TextureTools::CutAndScale(texture, shouldRotateTexture, left, bottom, stripWidth, stripHeight, 400);
 }
 
 Words AndroidOCR::FindWords(Picture& texture) {
@@ -118,7 +117,7 @@ int AndroidOCR::RecognizeDigit(const Picture& prepared, const Rect& box, Picture
     if (!neuralNetwork) return -1;
     const std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
-    const std::vector<double> outputs = flatNetwork_.Compute(input);
+    const std::vector<double> outputs = flatNetwork.Compute(input);
     int best = 0;
     for (size_t i = 1; i < outputs.size(); ++i)
         if (outputs[i] > outputs[static_cast<size_t>(best)]) best = static_cast<int>(i);

@@ -91,7 +91,7 @@ public:
 
     ResultValues result_;
     std::optional<NeuralNetwork::NeuralNet> neuralNetwork;
-    NeuralNetwork::FlatNet flatNetwork_;  // the same network laid out for fast evaluation
+    NeuralNetwork::FlatNet flatNetwork;  // the same network laid out for fast evaluation
 
 private:
     void LoadNetwork(const std::filesystem::path& file);

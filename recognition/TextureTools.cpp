@@ -38,8 +38,13 @@ int TruncToInt(float v) {
 
 struct ScaleState {
     const Rgba8* src = nullptr;  // source pixels; read as floats (value / 255) on the fly
-    int w = 0;                   // source width
+    int w = 0;                   // source width (of the view, see below)
     int h = 0;                   // source height
+    // The source is a view of a picture's pixel array: view pixel (x, y) is element
+    // base + x * dx + y * dy, so a turned block of a photo can be scaled without copying it.
+    long long base = 0;
+    long long dx = 1;
+    long long dy = 0;
     int w2 = 0;                  // result width
     float ratioX = 0;
     float ratioY = 0;
@@ -49,7 +54,7 @@ struct ScaleState {
 ScaleState scaleState;
 int scalerCoresOverride = 0;
 
-Color SourceColor(int index) {
+Color SourceColor(long long index) {
     const auto& lv = FloatLevels();
     const Rgba8 p = scaleState.src[index];
     return {lv[p.r], lv[p.g], lv[p.b], lv[p.a]};
@@ -69,10 +74,10 @@ void BilinearScaleWorker(ThreadData data) {
             const float fxF = std::floor(fx);
             const int xF = std::min(static_cast<int>(fxF), s.w - 2);
             const float xT = fx - fxF;
-            const int i0 = yF * s.w + xF;
-            const int i1 = (yF + 1) * s.w + xF;
-            const Color a = TextureTools::ColorLerpUnclamped(SourceColor(i0), SourceColor(i0 + 1), xT);
-            const Color b = TextureTools::ColorLerpUnclamped(SourceColor(i1), SourceColor(i1 + 1), xT);
+            const long long i0 = s.base + xF * s.dx + yF * s.dy;
+            const long long i1 = i0 + s.dy;
+            const Color a = TextureTools::ColorLerpUnclamped(SourceColor(i0), SourceColor(i0 + s.dx), xT);
+            const Color b = TextureTools::ColorLerpUnclamped(SourceColor(i1), SourceColor(i1 + s.dx), xT);
             scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = TextureTools::ColorLerpUnclamped(a, b, yT);
         }
     }
@@ -86,7 +91,7 @@ void PointScaleWorker(ThreadData data) {
             const float index = std::trunc(s.ratioX * static_cast<float>(x)) +
                                 static_cast<float>(s.w) * std::trunc(s.ratioY * static_cast<float>(y));
             const int i = std::clamp(TruncToInt(index), 0, last);
-            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = SourceColor(i);
+            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = SourceColor(s.base + (i % s.w) * s.dx + (i / s.w) * s.dy);
         }
     }
 }
@@ -205,30 +210,36 @@ bool TextureTools::BilinearThreadedScale(Picture& tex, int newWidth, int newHeig
     return ThreadedScale(tex, newWidth, newHeight, true);
 }
 
-bool TextureTools::ThreadedScale(Picture& tex, int newWidth, int newHeight, bool useBilinear) {
+namespace {
+
+// Scales a view of `tex` (see ScaleState) of viewW x viewH pixels into `tex` itself.
+bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx, long long dy, int newWidth,
+               int newHeight, bool useBilinear) {
     // The bilinear worker reads a second column and row; a single-pixel source has none.
     const int minSource = useBilinear ? 2 : 1;
-    if (tex.width() < minSource || tex.height() < minSource || newWidth < 1 || newHeight < 1 ||
+    if (viewW < minSource || viewH < minSource || newWidth < 1 || newHeight < 1 ||
         static_cast<long long>(newWidth) * newHeight > (1LL << 28)) {
-        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", tex.width(), tex.height(), newWidth,
-                 newHeight);
+        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", viewW, viewH, newWidth, newHeight);
         return false;
     }
     ScaleState& s = scaleState;
     s.src = tex.Pixels32().data();
-    s.w = tex.width();
-    s.h = tex.height();
+    s.w = viewW;
+    s.h = viewH;
+    s.base = base;
+    s.dx = dx;
+    s.dy = dy;
     s.w2 = newWidth;
     if (useBilinear) {
-        s.ratioX = 1.0f / (static_cast<float>(newWidth) / static_cast<float>(tex.width() - 1));
-        s.ratioY = 1.0f / (static_cast<float>(newHeight) / static_cast<float>(tex.height() - 1));
+        s.ratioX = 1.0f / (static_cast<float>(newWidth) / static_cast<float>(viewW - 1));
+        s.ratioY = 1.0f / (static_cast<float>(newHeight) / static_cast<float>(viewH - 1));
     } else {
-        s.ratioX = static_cast<float>(tex.width()) / static_cast<float>(newWidth);
-        s.ratioY = static_cast<float>(tex.height()) / static_cast<float>(newHeight);
+        s.ratioX = static_cast<float>(viewW) / static_cast<float>(newWidth);
+        s.ratioY = static_cast<float>(viewH) / static_cast<float>(newHeight);
     }
     s.newColors.assign(static_cast<size_t>(newWidth) * newHeight, Color());
     void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
-    const int cores = ScaleRangeCount(newHeight);
+    const int cores = TextureTools::ScaleRangeCount(newHeight);
     if (cores > 1) {
         const int slice = newHeight / cores;
         std::vector<ThreadData> ranges;
@@ -244,6 +255,38 @@ bool TextureTools::ThreadedScale(Picture& tex, int newWidth, int newHeight, bool
     s.newColors.shrink_to_fit();
     s.src = nullptr;
     return true;
+}
+
+}  // namespace
+
+bool TextureTools::ThreadedScale(Picture& tex, int newWidth, int newHeight, bool useBilinear) {
+    return ScaleView(tex, tex.width(), tex.height(), 0, 1, tex.width(), newWidth, newHeight, useBilinear);
+}
+
+bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
+                               int rectHeight, float targetSize) {
+    const int w = texture.width(), h = texture.height();
+    const int turnedW = shouldRotate ? h : w, turnedH = shouldRotate ? w : h;
+    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
+        static_cast<long long>(rectX) + rectWidth > turnedW || static_cast<long long>(rectY) + rectHeight > turnedH) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
+                 rectWidth, rectHeight, turnedW, turnedH);
+        return false;
+    }
+    if (rectWidth < 2 || rectHeight < 2) {
+        LogError("TextureTools: cannot scale a {0}x{1} picture", rectWidth, rectHeight);
+        return false;
+    }
+    // The same size as Scale gives the cropped picture.
+    const float r = std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
+    const int newWidth = TruncToInt(r * static_cast<float>(rectWidth));
+    const int newHeight = TruncToInt(r * static_cast<float>(rectHeight));
+    // Turned pixel (X, Y) is source pixel (w - 1 - Y, X).
+    if (shouldRotate)
+        return ScaleView(texture, rectWidth, rectHeight, static_cast<long long>(w - 1 - rectY) + static_cast<long long>(rectX) * w,
+                         w, -1, newWidth, newHeight, true);
+    return ScaleView(texture, rectWidth, rectHeight, rectX + static_cast<long long>(rectY) * w, 1, w, newWidth, newHeight,
+                     true);
 }
 
 // --- Geometry
@@ -361,7 +404,19 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
         for (int x = 0; x < w; ++x) {
             long long hSum = 0, vSum = 0;
             int hCount = 0, vCount = 0;
-            for (int d = 1; d <= 5; ++d) {
+            if (x >= 6 && x + 5 < w && y >= 6 && y + 5 < h) {
+                // Away from the edges every neighbour counts: two columns and two rows per distance.
+                const size_t stride = static_cast<size_t>(h + 1), rowStride = static_cast<size_t>(w + 1);
+                for (int d = 1; d <= 5; ++d) {
+                    const size_t lo = static_cast<size_t>(y - (d - 1)), hi = static_cast<size_t>(y + d);
+                    hSum += colSum[static_cast<size_t>(x - d) * stride + hi] - colSum[static_cast<size_t>(x - d) * stride + lo] +
+                            colSum[static_cast<size_t>(x + d) * stride + hi] - colSum[static_cast<size_t>(x + d) * stride + lo];
+                    const size_t left = static_cast<size_t>(x - (d - 1)), right = static_cast<size_t>(x + d);
+                    vSum += rowSum[static_cast<size_t>(y - d) * rowStride + right] - rowSum[static_cast<size_t>(y - d) * rowStride + left] +
+                            rowSum[static_cast<size_t>(y + d) * rowStride + right] - rowSum[static_cast<size_t>(y + d) * rowStride + left];
+                }
+                hCount = vCount = 50;
+            } else for (int d = 1; d <= 5; ++d) {
                 // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
                 const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
                 if (r1 >= r0) {

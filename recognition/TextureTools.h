@@ -48,6 +48,11 @@ public:
     static bool RotateAndCrop(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
                               int rectHeight);
 
+    // The same as RotateAndCrop followed by Scale(texture, targetSize), reading only the source
+    // pixels the scaler needs (a full camera photo is never copied or turned).
+    static bool CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth, int rectHeight,
+                            float targetSize);
+
     // --- Filters
     // Every pixel becomes the mean colour of the blurSize x blurSize square whose lower-left corner
     // it is (clipped at the right and top edges), alpha 1. A size under 1 leaves the picture as it is.

@@ -103,7 +103,7 @@ void BM_FlatNetworkCompute(benchmark::State& state) {
         return;
     }
     const std::vector<double> input(736, 0.5);
-    for (auto _ : state) benchmark::DoNotOptimize(Ocr().flatNetwork_.Compute(input));
+    for (auto _ : state) benchmark::DoNotOptimize(Ocr().flatNetwork.Compute(input));
 }
 
 }  // namespace

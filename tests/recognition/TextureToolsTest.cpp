@@ -147,6 +147,26 @@ TEST(TextureTools, RotateAndCropEqualsTurningThenCropping) {
     EXPECT_EQ(p, source);
 }
 
+TEST(TextureTools, CutAndScaleEqualsTurningCroppingAndScaling) {
+    const Picture source = Noise(90, 60, 6);
+    for (bool rotate : {true, false}) {
+        for (float target : {40.0f, 400.0f}) {
+            Picture expected = source;
+            TextureTools::RotateAndMirror(expected, rotate, false);
+            ASSERT_TRUE(TextureTools::Crop(expected, 5, 7, 21, 49));
+            ASSERT_TRUE(TextureTools::Scale(expected, target));
+            Picture fused = source;
+            ASSERT_TRUE(TextureTools::CutAndScale(fused, rotate, 5, 7, 21, 49, target));
+            EXPECT_EQ(fused, expected) << rotate << " " << target;
+        }
+    }
+    Picture p = source;
+    LogCapture log;
+    EXPECT_FALSE(TextureTools::CutAndScale(p, true, 0, 0, 61, 10, 400));  // the turned picture is 60 wide
+    EXPECT_FALSE(TextureTools::CutAndScale(p, false, 0, 0, 1, 10, 400));  // one column: nothing to interpolate
+    EXPECT_EQ(p, source);
+}
+
 TEST(TextureTools, BlurAveragesTheSquareAboveAndRight) {
     Picture p(3, 3);
     for (int y = 0; y < 3; ++y)

@@ -325,7 +325,7 @@ int Train(const Args& args) {
     for (size_t i = 0; i < n; ++i) {
         std::vector<double> in(val.inputs.begin() + static_cast<long>(i * INPUTS),
                                val.inputs.begin() + static_cast<long>((i + 1) * INPUTS));
-        const auto outputs = ocr.flatNetwork_.Compute(in);
+        const auto outputs = ocr.flatNetwork.Compute(in);
         const auto best = static_cast<size_t>(std::max_element(outputs.begin(), outputs.end()) - outputs.begin());
         right += best == val.labels[i];
         confusion[val.labels[i]][best] += 1;

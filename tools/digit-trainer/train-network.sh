@@ -17,8 +17,9 @@ make_set() {  # name seed tier path sizes count
         "$GEN" --out "$WORK/$1" --count "$6" --seed "$2" --tier "$3" --path "$4" --fonts train --sizes "$5"
     fi
 }
-make_set train-cam 101 mixed camera 1280x720,1920x1080 7000
+make_set train-cam 101 mixed camera 1280x720,1920x1080 5000
 make_set train-gal 202 mixed gallery 768x1024,900x1200,1200x1600 2500
+make_set train-hard 333 hard mixed 1280x720,1920x1080 2000
 make_set val 303 mixed mixed 1280x720,1920x1080 300
 
 extract() {  # name
@@ -27,9 +28,9 @@ extract() {  # name
     done
     wait
 }
-for set in train-cam train-gal val; do extract $set; done
+for set in train-cam train-gal train-hard val; do extract $set; done
 
 TRAIN=$(ls "$WORK"/samples/train-*.bin | paste -sd,)
 VAL=$(ls "$WORK"/samples/val.*.bin | paste -sd,)
-"$TRAINER" train --samples "$TRAIN" --val "$VAL" --out "$OUT" --hidden "${HIDDEN:-64}" --epochs "${EPOCHS:-16}" \
+"$TRAINER" train --samples "$TRAIN" --val "$VAL" --out "$OUT" --hidden "${HIDDEN:-64}" --epochs "${EPOCHS:-20}" \
     --seed 1 --lr "${LR:-0.5}" --batch "${BATCH:-64}" --threads "${THREADS:-8}"

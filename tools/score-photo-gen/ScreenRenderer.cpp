@@ -267,6 +267,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
 
     cv::Mat canvas(ch, cw, CV_32FC3);
     FillBackground(canvas, rng, digitH);
+    const double ambientLight = hard && rng.Chance(0.4) ? rng.Uniform(0.4, 0.7) : 1.0;
+    canvas *= ambientLight;
 
     // Digits.
     const double pixelSize = digitH / gm.inkHeight;
@@ -276,13 +278,13 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
     const bool dimThemes = !clean && rng.Chance(0.5);
     const double dim = rng.Uniform(0.35, 0.75);
-    const bool perLine = hard && rng.Chance(0.6);
+    const bool perLine = hard && rng.Chance(0.6);  // light tints, one per line
     const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
     const double brightness = rng.Uniform(0.85, 1.0);
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
         const int positions = LINE_POSITIONS[line];
-        const cv::Vec3f lineColor = (perLine ? LightColor(rng, 0.55) : base) * static_cast<float>(brightness);
+        const cv::Vec3f lineColor = (perLine ? LightColor(rng, 0.7) : base) * static_cast<float>(brightness);
         std::vector<cv::Vec3f> colors(text.size(), lineColor);
         int dimmed = 0;
         if (dimThemes && line != 6) {
@@ -325,10 +327,12 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     // Interference stripes of a photographed monitor: a few per cent of brightness, wider than a stroke.
     const double mAmp = hard ? rng.Uniform(0.04, 0.12) : rng.Uniform(0.02, 0.05);
     const double mPeriod = rng.Uniform(0.25, 0.8) * px, mAngle = rng.Uniform(0, 3.14159), mBend = rng.Uniform(-0.3, 0.3);
+    // Low light: the screen itself still glows, so the camera keeps it nearly exposed, but the
+    // room goes dark and the sensor's gain doubles the noise.
     const bool lowLight = hard && rng.Chance(0.4);
-    const double exposure = lowLight ? rng.Uniform(0.72, 0.85) : rng.Uniform(0.95, 1.05);
+    const double exposure = lowLight ? rng.Uniform(0.85, 0.95) : rng.Uniform(0.95, 1.05);
     const double noiseSigma = (clean ? rng.Uniform(0.5, 2) : typical ? rng.Uniform(2, 6) : rng.Uniform(4, 10)) / 255.0 *
-                              (lowLight ? 1.6 : 1.0);
+                              (lowLight ? 2.0 : 1.0);
     cv::Vec3f cast(1, 1, 1);
     if (!clean)
         for (int k = 0; k < 3; ++k) cast[k] = static_cast<float>(rng.Uniform(0.93, 1.0));
