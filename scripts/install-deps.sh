@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libfmt-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libopencv-dev
+  libopencv-dev libjpeg-dev libpng-dev libfreetype-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-noto-core
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev clang-14 libclang-rt-14-dev
