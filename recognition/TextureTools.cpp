@@ -416,26 +416,29 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
                             rowSum[static_cast<size_t>(y + d) * rowStride + right] - rowSum[static_cast<size_t>(y + d) * rowStride + left];
                 }
                 hCount = vCount = 50;
-            } else for (int d = 1; d <= 5; ++d) {
-                // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
-                const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
-                if (r1 >= r0) {
-                    for (int cx : {x - d, x + d}) {
-                        if (cx > 0 && cx < w) {
-                            hSum += colSum[static_cast<size_t>(cx) * (h + 1) + r1 + 1] -
-                                    colSum[static_cast<size_t>(cx) * (h + 1) + r0];
-                            hCount += r1 - r0 + 1;
+            } else {
+                // Near the edges, neighbours outside the picture or in column 0 or row 0 drop out.
+                for (int d = 1; d <= 5; ++d) {
+                    // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
+                    const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
+                    if (r1 >= r0) {
+                        for (int cx : {x - d, x + d}) {
+                            if (cx > 0 && cx < w) {
+                                hSum += colSum[static_cast<size_t>(cx) * (h + 1) + r1 + 1] -
+                                        colSum[static_cast<size_t>(cx) * (h + 1) + r0];
+                                hCount += r1 - r0 + 1;
+                            }
                         }
                     }
-                }
-                // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
-                const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
-                if (c1 >= c0) {
-                    for (int cy : {y - d, y + d}) {
-                        if (cy > 0 && cy < h) {
-                            vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] -
-                                    rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
-                            vCount += c1 - c0 + 1;
+                    // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
+                    const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
+                    if (c1 >= c0) {
+                        for (int cy : {y - d, y + d}) {
+                            if (cy > 0 && cy < h) {
+                                vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] -
+                                        rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
+                                vCount += c1 - c0 + 1;
+                            }
                         }
                     }
                 }
