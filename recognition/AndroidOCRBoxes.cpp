@@ -2,6 +2,7 @@
 // drop boxes which are not characters, the grouping into lines, and the grid step that adds the
 // boxes the search missed.
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -71,6 +72,13 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
         LogError("Too small number of rects");
         return {};
     }
+    // Everything but the scaler runs on the calling thread; OpenCV's own worker threads would
+    // only add hand-over costs on a picture this small.
+    static const bool singleThreaded = [] {
+        cv::setNumThreads(0);
+        return true;
+    }();
+    (void)singleThreaded;
     cv::Mat image = ToMat(texture);
     LogInfo("OCR Start filter with grayscale and canny edge detector");
     // BT.709 weights; OpenCV's own conversion uses other ones.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -54,7 +55,7 @@ struct ScaleState {
 ScaleState scaleState;
 int scalerCoresOverride = 0;
 
-Color SourceColor(long long index) {
+inline __attribute__((always_inline)) Color SourceColor(long long index) {
     const auto& lv = FloatLevels();
     const Rgba8 p = scaleState.src[index];
     return {lv[p.r], lv[p.g], lv[p.b], lv[p.a]};
@@ -115,10 +116,15 @@ public:
             ranges_ = ranges;
             worker_ = worker;
             finishCount_ = 0;
+            finished_.store(0, std::memory_order_relaxed);
             ++generation_;
+            generationSeen_.store(generation_, std::memory_order_release);
         }
         wake_.notify_all();
         worker(ranges.back());
+        const int total = static_cast<int>(ranges.size());
+        for (int spin = 0; spin < 2000 && finished_.load(std::memory_order_acquire) < total - 1; ++spin)
+            std::this_thread::yield();
         std::unique_lock<std::mutex> lock(mutex_);
         ++finishCount_;
         done_.wait(lock, [&] { return finishCount_ >= static_cast<int>(ranges_.size()); });
@@ -152,6 +158,10 @@ private:
         for (;;) {
             ThreadData range;
             void (*worker)(ThreadData) = nullptr;
+            // Digit images come one after another within a recognition, so a worker first watches
+            // for the next job for a moment before it goes to sleep.
+            for (int spin = 0; spin < 2000 && generationSeen_.load(std::memory_order_acquire) == seen; ++spin)
+                std::this_thread::yield();
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
@@ -165,6 +175,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 ++finishCount_;
+                finished_.fetch_add(1, std::memory_order_release);
             }
             done_.notify_all();
         }
@@ -178,6 +189,8 @@ private:
     void (*worker_)(ThreadData) = nullptr;
     int finishCount_ = 0;
     uint64_t generation_ = 0;
+    std::atomic<uint64_t> generationSeen_{0};  // generation_, readable without the mutex
+    std::atomic<int> finished_{0};             // workers done with this job, likewise
     bool stop_ = false;
 };
 

@@ -2,20 +2,23 @@
 // photos, with the time of each per photo (medians) and their ratio.
 //
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
-//                        [--tesseract prepared|raw|none] [--psm N] [--scale F]
+//                        [--tesseract prepared|raw|none] [--psm N] [--scale F] [--batch-timing yes]
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "prepared" the strip after the
 // recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
 // by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it
 // includes starting the process and loading its model; the recognizer's time is the whole
-// recognition from a decoded photo.
+// recognition from a decoded photo. --batch-timing also runs Tesseract once per tier over all
+// strips and reports its mean time per photo without the per-process start.
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unistd.h>
 #include <string>
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
     std::string photos, network, tessMode = "prepared";
     long limit = -1;
     int psm = 6;
-    double scale = 2.0;
+    double scale = 1.0;
+    bool batchTiming = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--photos") photos = v;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
         else if (a == "--tesseract") tessMode = v;
         else if (a == "--psm") psm = std::stoi(v);
         else if (a == "--scale") scale = std::stod(v);
+        else if (a == "--batch-timing") batchTiming = v == "1" || v == "yes";
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -94,6 +99,7 @@ int main(int argc, char** argv) {
     const auto tmp = std::filesystem::temp_directory_path() / ("steplog-tess-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     std::map<std::string, Tally> tiers;
+    std::map<std::string, std::vector<std::filesystem::path>> strips;
     for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
         long count = 0;
         for (const auto& l : photogen::ReadPhotoLabels(dir)) {
@@ -122,8 +128,9 @@ int main(int argc, char** argv) {
                 }
                 TextureTools::BilinearThreadedScale(strip, static_cast<int>(strip.width() * scale),
                                                     static_cast<int>(strip.height() * scale));
-                const auto png = tmp / "strip.png";
+                const auto png = tmp / (l.tier + "-" + l.file.stem().string() + ".png");
                 SavePng(strip, png);
+                strips[l.tier].push_back(png);
                 double ms = 0;
                 theirs = RunTesseract(png, psm, ms);
                 t.tessMs.push_back(ms);
@@ -141,15 +148,35 @@ int main(int argc, char** argv) {
             t.tessPhotos += allTheirs;
         }
     }
+    // Tesseract once over every strip of a tier (a list file): its time per photo without the
+    // start of a process and the loading of its model for each photo.
+    std::map<std::string, double> batchMs;
+    if (batchTiming && tessMode != "none") {
+        for (const auto& [tier, files] : strips) {
+            const auto list = tmp / (tier + ".txt");
+            {
+                std::ofstream out(list);
+                for (const auto& f : files) out << f.string() << '\n';
+            }
+            const std::string command = "tesseract '" + list.string() + "' stdout --psm " + std::to_string(psm) +
+                                        " -c tessedit_char_whitelist=0123456789 > /dev/null 2>&1";
+            const auto start = std::chrono::steady_clock::now();
+            const int rc = std::system(command.c_str());
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (rc == 0 && !files.empty()) batchMs[tier] = ms / static_cast<double>(files.size());
+        }
+    }
     std::filesystem::remove_all(tmp);
     std::printf("| tier | photos | ours: values right | ours: photos all 7 | Tesseract: values right | Tesseract: photos all 7 "
-                "| ours median ms | Tesseract median ms | time ratio |\n|---|---|---|---|---|---|---|---|---|\n");
+                "| ours median ms | Tesseract median ms | time ratio | Tesseract batch mean ms | batch ratio |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [tier, t] : tiers) {
         const double om = Median(t.oursMs), tm = Median(t.tessMs);
-        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx |\n", tier.c_str(), t.photos,
-                    100.0 * t.oursValues / std::max(1L, t.values), 100.0 * t.oursPhotos / std::max(1L, t.photos),
+        const double bm = batchMs.count(tier) ? batchMs.at(tier) : 0.0;
+        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx | %.1f | %.0fx |\n", tier.c_str(),
+                    t.photos, 100.0 * t.oursValues / std::max(1L, t.values), 100.0 * t.oursPhotos / std::max(1L, t.photos),
                     100.0 * t.tessValues / std::max(1L, t.values), 100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm,
-                    om > 0 ? tm / om : 0.0);
+                    om > 0 ? tm / om : 0.0, bm, om > 0 ? bm / om : 0.0);
     }
     return 0;
 }
