@@ -88,51 +88,7 @@ private:
         Key(frames_.size() - 1, key);
     }
     void WriteValue(const Json& value, size_t level) {
-        switch (value.type()) {
-            case Json::Type::Null: out_ += "null"; break;
-            case Json::Type::Bool: out_ += value.AsBool() ? "true" : "false"; break;
-            case Json::Type::Number: out_ += WriteJson(value, JsonStyle::Compact); break;
-            case Json::Type::String:
-                out_ += '"';
-                out_ += value.AsString();
-                out_ += '"';
-                break;
-            case Json::Type::Array: {
-                const auto& items = value.Items();
-                if (items.empty()) {
-                    out_ += "[]";
-                    break;
-                }
-                out_ += '[';
-                for (size_t i = 0; i < items.size(); ++i) {
-                    if (i) out_ += ',';
-                    NewLine(level + 1);
-                    WriteValue(items[i], level + 1);
-                }
-                NewLine(level);
-                out_ += ']';
-                break;
-            }
-            case Json::Type::Object: {
-                const auto& members = value.Members();
-                if (members.empty()) {
-                    out_ += "{}";
-                    break;
-                }
-                out_ += '{';
-                for (size_t i = 0; i < members.size(); ++i) {
-                    if (i) out_ += ',';
-                    NewLine(level + 1);
-                    out_ += '"';
-                    out_ += members[i].name;
-                    out_ += "\": ";
-                    WriteValue(members[i].value, level + 1);
-                }
-                NewLine(level);
-                out_ += '}';
-                break;
-            }
-        }
+        WriteJsonAtLevel(value, out_, static_cast<int>(level));
     }
 
     std::string& out_;

@@ -486,4 +486,8 @@ std::string WriteJson(const Json& value, JsonStyle style) {
 
 void WriteJson(const Json& value, std::string& out, JsonStyle style) { Writer(out, style).Write(value, 0); }
 
+void WriteJsonAtLevel(const Json& value, std::string& out, int level) {
+    Writer(out, JsonStyle::Indented).Write(value, level);
+}
+
 }  // namespace steplog

@@ -120,5 +120,8 @@ JsonReadResult ReadJson(std::string_view text, const JsonReadOptions& options = 
 enum class JsonStyle { Indented, Compact };
 std::string WriteJson(const Json& value, JsonStyle style = JsonStyle::Indented);
 void WriteJson(const Json& value, std::string& out, JsonStyle style = JsonStyle::Indented);
+// Appends `value` as if it stood `level` containers deep in an indented document (its inner lines
+// are indented by level + 1 steps); for writers that emit the outer document themselves.
+void WriteJsonAtLevel(const Json& value, std::string& out, int level);
 
 }  // namespace steplog
