@@ -5,20 +5,13 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "platform/engine/Script.h"
 
 namespace steplog {
 namespace {
 
-UIObject& Box(UIObject& parent, const char* name, Rect worldRect) {
-    UIObject& o = parent.AddChild(name);
-    RectTransform& t = o.Transform();
-    t.SetAnchorMin({0, 0});
-    t.SetAnchorMax({0, 0});
-    t.SetOffsetMin(worldRect.Min());
-    t.SetOffsetMax(worldRect.Max());
-    return o;
-}
+using test_support::Box;
 
 TEST(Touch, SecondFingerNeverTapsAndEachFingerIsItsOwnPointer) {
     Harness h(400, 800);

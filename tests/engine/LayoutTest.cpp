@@ -2,19 +2,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace steplog {
 namespace {
 
-UIObject& Fixed(UIObject& parent, const char* name, Rect worldRect) {
-    UIObject& o = parent.AddChild(name);
-    RectTransform& t = o.Transform();
-    t.SetAnchorMin({0, 0});
-    t.SetAnchorMax({0, 0});
-    t.SetOffsetMin(worldRect.Min());
-    t.SetOffsetMax(worldRect.Max());
-    return o;
-}
+UIObject& Fixed(UIObject& parent, const char* name, Rect worldRect) { return test_support::Box(parent, name, worldRect); }
 
 LayoutElement& Hints(UIObject& o, float minW, float prefW, float flexW, float minH, float prefH, float flexH) {
     auto& e = o.AddComponent<LayoutElement>();

@@ -3,19 +3,12 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace steplog {
 namespace {
 
-UIObject& Box(UIObject& parent, const char* name, Rect worldRect) {
-    UIObject& o = parent.AddChild(name);
-    RectTransform& t = o.Transform();
-    t.SetAnchorMin({0, 0});
-    t.SetAnchorMax({0, 0});
-    t.SetOffsetMin(worldRect.Min());
-    t.SetOffsetMax(worldRect.Max());
-    return o;
-}
+using test_support::Box;
 
 // Counts pixels of the frame close to a colour inside a world rectangle.
 int CountColor(const PixelImage& img, Rect world, float screenHeight, uint8_t r, uint8_t g, uint8_t b) {

@@ -2,19 +2,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace steplog {
 namespace {
 
-UIObject& Box(UIObject& parent, const char* name, Rect worldRect) {
-    UIObject& o = parent.AddChild(name);
-    RectTransform& t = o.Transform();
-    t.SetAnchorMin({0, 0});
-    t.SetAnchorMax({0, 0});
-    t.SetOffsetMin(worldRect.Min());
-    t.SetOffsetMax(worldRect.Max());
-    return o;
-}
+using test_support::Box;
 
 Button& MakeButton(UIObject& parent, const char* name, Rect r, int& clicks) {
     UIObject& o = Box(parent, name, r);
