@@ -1,8 +1,8 @@
 #include "catalogue/JsonTape.h"
 
-#include <charconv>
 #include <cstring>
-#include <limits>
+
+#include "platform/base/JsonLex.h"
 
 namespace steplog {
 
@@ -36,20 +36,7 @@ public:
     }
 
 private:
-    void SkipSpace() {
-        if (p_<end_&& static_cast<unsigned char>(*p_)> ' ' && *p_ != '/')
-            return;  // the usual case: nothing to skip
-        while (p_ < end_) {
-            char c = *p_;
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-                ++p_;
-            } else if (c == '/' && p_ + 1 < end_ && p_[1] == '/') {
-                while (p_ < end_ && *p_ != '\n') ++p_;
-            } else {
-                break;
-            }
-        }
-    }
+    void SkipSpace() { jsonlex::SkipSpace(p_, end_); }
 
     JsonTape::Entry& Push(Json::Type type) {
         entries_.emplace_back();
@@ -89,86 +76,20 @@ private:
         return true;
     }
 
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
     bool ParseNumber() {
-        const char* start = p_;
-        if (*p_ == '-') ++p_;
-        if (p_ >= end_ || !IsDigit(*p_)) return false;
-        if (*p_ == '0') {
-            ++p_;
-        } else {
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
-        bool integral = true;
-        if (p_ < end_ && *p_ == '.') {
-            integral = false;
-            ++p_;
-            if (p_ >= end_ || !IsDigit(*p_)) return false;
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            integral = false;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ >= end_ || !IsDigit(*p_)) return false;
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
         double value = 0;
-        if (integral && p_ - start <= 15) {
-            const char* d = start;
-            bool negative = *d == '-';
-            if (negative) ++d;
-            int64_t v = 0;
-            for (; d < p_; ++d) v = v * 10 + (*d - '0');
-            value = static_cast<double>(negative ? -v : v);
-        } else {
-            auto [ptr, ec] = std::from_chars(start, p_, value);
-            if (ec == std::errc::result_out_of_range) {
-                bool negative = *start == '-';
-                bool tiny = false;
-                for (const char* e = start; e < p_; ++e)
-                    if ((*e == 'e' || *e == 'E') && e + 1 < p_ && e[1] == '-') tiny = true;
-                value = tiny ? (negative ? -0.0 : 0.0)
-                             : (negative ? -std::numeric_limits<double>::infinity()
-                                         : std::numeric_limits<double>::infinity());
-            } else if (ec != std::errc() || ptr != p_) {
-                return false;
-            }
-        }
+        if (jsonlex::ScanNumber(p_, end_, value) != jsonlex::NumberScan::Ok) return false;
         Push(Json::Type::Number).number = value;
         return true;
     }
 
-    // A backslash protects the next byte; the text is kept as written. Find each quote with memchr
-    // and count the backslashes right before it: an odd number escapes it.
-    bool ScanString(const char*& text, uint32_t& length) {
-        const char* start = ++p_;
-        const char* from = start;
-        while (from < end_) {
-            const char* quote =
-                static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end_ - from)));
-            if (!quote) return false;
-            const char* b = quote;
-            while (b > start && b[-1] == '\\') --b;
-            if (((quote - b) & 1) == 0) {
-                text = start;
-                length = static_cast<uint32_t>(quote - start);
-                p_ = quote + 1;
-                return true;
-            }
-            from = quote + 1;
-        }
-        return false;
-    }
-
     bool ParseString() {
         const char* text = nullptr;
-        uint32_t length = 0;
-        if (!ScanString(text, length)) return false;
+        size_t length = 0;
+        if (!jsonlex::ScanString(p_, end_, text, length)) return false;
         JsonTape::Entry& e = Push(Json::Type::String);
         e.text = text;
-        e.count = length;
+        e.count = static_cast<uint32_t>(length);
         return true;
     }
 

@@ -7,39 +7,11 @@
 
 #include "catalogue/JsonTape.h"
 #include "platform/base/Json.h"
-
-namespace {
+#include "tests/catalogue/JsonTapeTestSupport.h"
 
 using steplog::Json;
 using steplog::JsonTape;
-
-Json TapeToJson(JsonTape::Node node) {
-    switch (node.type()) {
-        case Json::Type::Null:
-            return Json();
-        case Json::Type::Bool:
-            return Json(node.AsBool());
-        case Json::Type::Number:
-            return Json(node.AsDouble());
-        case Json::Type::String:
-            return Json(node.AsString());
-        case Json::Type::Array: {
-            Json array = Json::MakeArray();
-            node.ForEachItem([&](JsonTape::Node item) { array.Push(TapeToJson(item)); });
-            return array;
-        }
-        case Json::Type::Object: {
-            Json object = Json::MakeObject();
-            node.ForEachMember([&](std::string_view name, JsonTape::Node value) {
-                object.Add(std::string(name), TapeToJson(value));
-            });
-            return object;
-        }
-    }
-    return Json();
-}
-
-}  // namespace
+using steplog::testing::TapeToJson;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/base/JsonLex.h"
+
 namespace steplog {
 namespace {
 
@@ -208,18 +210,7 @@ private:
         return SetError(fmt::format("unexpected byte 0x{0:02X}", c));
     }
 
-    void SkipSpace() {
-        while (p_ < end_) {
-            char c = *p_;
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-                ++p_;
-            } else if (c == '/' && p_ + 1 < end_ && p_[1] == '/') {
-                while (p_ < end_ && *p_ != '\n') ++p_;
-            } else {
-                break;
-            }
-        }
-    }
+    void SkipSpace() { jsonlex::SkipSpace(p_, end_); }
 
     bool ParseValue(Json& out, size_t depth) {
         if (p_ >= end_) return Unexpected();
@@ -250,79 +241,21 @@ private:
     }
 
     bool ParseNumber(Json& out) {
-        const char* start = p_;
-        if (*p_ == '-') ++p_;
-        if (p_ >= end_ || !IsDigit(*p_)) return Unexpected();
-        if (*p_ == '0') {
-            ++p_;
-        } else {
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
-        bool integral = true;
-        if (p_ < end_ && *p_ == '.') {
-            integral = false;
-            ++p_;
-            if (p_ >= end_ || !IsDigit(*p_)) return Unexpected();
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            integral = false;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ >= end_ || !IsDigit(*p_)) return Unexpected();
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
-        }
-        // Short integers (almost every number in our files) skip the general conversion.
-        if (integral && p_ - start <= 15) {
-            const char* d = start;
-            bool negative = *d == '-';
-            if (negative) ++d;
-            int64_t value = 0;
-            for (; d < p_; ++d) value = value * 10 + (*d - '0');
-            out = Json(static_cast<double>(negative ? -value : value));
-            return true;
-        }
         double value = 0;
-        auto [ptr, ec] = std::from_chars(start, p_, value);
-        if (ec == std::errc::result_out_of_range) {
-            // Overflow reads as infinity of the right sign, underflow as zero.
-            bool negative = *start == '-';
-            bool tiny = false;
-            for (const char* e = start; e < p_; ++e)
-                if ((*e == 'e' || *e == 'E') && e + 1 < p_ && e[1] == '-') tiny = true;
-            value = tiny ? (negative ? -0.0 : 0.0)
-                         : (negative ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity());
-        } else if (ec != std::errc() || ptr != p_) {
-            p_ = start;
-            return SetError("malformed number");
+        switch (jsonlex::ScanNumber(p_, end_, value)) {
+            case jsonlex::NumberScan::Ok: out = Json(value); return true;
+            case jsonlex::NumberScan::Unexpected: return Unexpected();
+            case jsonlex::NumberScan::Malformed: return SetError("malformed number");
         }
-        out = Json(value);
-        return true;
+        return false;
     }
 
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    // The text between the quotes as written; a backslash only protects the next character.
     bool ParseString(std::string& out) {
-        ++p_;  // opening quote
-        const char* start = p_;
-        while (true) {
-            const char* quote = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
-            if (!quote) {
-                p_ = start - 1;
-                return SetError("unterminated text");
-            }
-            // Count the backslashes right before the quote: an odd number escapes it.
-            const char* b = quote;
-            while (b > start && b[-1] == '\\') --b;
-            if (((quote - b) & 1) == 0) {
-                out.assign(start, quote);
-                p_ = quote + 1;
-                return true;
-            }
-            p_ = quote + 1;
-        }
+        const char* text = nullptr;
+        size_t length = 0;
+        if (!jsonlex::ScanString(p_, end_, text, length)) return SetError("unterminated text");
+        out.assign(text, length);
+        return true;
     }
 
     bool ParseArray(Json& out, size_t depth) {

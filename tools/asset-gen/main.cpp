@@ -16,6 +16,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/Range.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -30,21 +31,7 @@ uint32_t Hash(const std::string& s) {
     return h;
 }
 
-Color Hsv(float h, float s, float v) {
-    h = h - static_cast<float>(static_cast<int>(h));
-    float r = 0, g = 0, b = 0;
-    int i = static_cast<int>(h * 6);
-    float f = h * 6 - i, p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
-    switch (i % 6) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
-    }
-    return {r, g, b, 1};
-}
+Color Hsv(float h, float s, float v) { return HsvToRgb({h, s, v}); }
 
 UIObject& Inset(UIObject& parent, const std::string& name, float l, float r, float t, float b) {
     UIObject& o = parent.AddChild(name);
