@@ -253,6 +253,24 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
         ++lineIndex;
         x = 0;
     };
+    // The current line is as tall as the tallest face placed on it.
+    auto growLine = [&](TTF_Font* face) {
+        if (!face) return;
+        Line& ln = L.lines[lineIndex];
+        ln.ascent = std::max(ln.ascent, TTF_FontAscent(face));
+        ln.descent = std::max(ln.descent, -TTF_FontDescent(face));
+        ln.skip = std::max(ln.skip, TTF_FontLineSkip(face));
+    };
+    // Places runs one after another at the end of the current line.
+    auto place = [&](std::vector<Segment>& runs) {
+        for (auto& r : runs) {
+            r.x = x;
+            r.line = lineIndex;
+            x += r.width;
+            growLine(r.face);
+            L.segs.push_back(std::move(r));
+        }
+    };
     int basePx = 1;
     for (const Span& span : spans) {
         int px = std::max(1, static_cast<int>(std::lround(span.size * sizeRatio * pxPerUnit)));
@@ -263,12 +281,7 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
         for (const Piece& piece : SplitWords(span.text)) {
             if (piece.newline) {
                 // Keep the metrics of this size for the (possibly empty) line being closed.
-                if (TTF_Font* f = font.Face(px, style)) {
-                    Line& ln = L.lines[lineIndex];
-                    ln.ascent = std::max(ln.ascent, TTF_FontAscent(f));
-                    ln.descent = std::max(ln.descent, -TTF_FontDescent(f));
-                    ln.skip = std::max(ln.skip, TTF_FontLineSkip(f));
-                }
+                growLine(font.Face(px, style));
                 newLine();
                 plain += 1;
                 continue;
@@ -289,19 +302,7 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
                     float cw = 0;
                     for (auto& r : one) cw += r.width;
                     if (x > 0 && x + cw > maxWidthPx + 0.5f) newLine();
-                    for (auto& r : one) {
-                        r.x = x;
-                        r.line = lineIndex;
-                        x += r.width;
-                        if (r.face) {
-                            Line& ln = L.lines[lineIndex];
-                            ln.ascent = std::max(ln.ascent, TTF_FontAscent(r.face));
-                            ln.descent = std::max(ln.descent, -TTF_FontDescent(r.face));
-                            ln.skip = std::max(ln.skip, TTF_FontLineSkip(r.face));
-                        }
-                        L.segs.push_back(std::move(r));
-                    }
-                    L.lines[lineIndex].width = x;
+                    place(one);
                 }
                 plain += piece.text.size();
                 continue;
@@ -309,31 +310,17 @@ Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, flo
             plain += piece.text.size();
             if (maxWidthPx > 0 && !isSpace && x > 0 && x + w > maxWidthPx + 0.5f) newLine();
             if (isSpace && x == 0 && lineIndex > 0) continue;  // no leading blanks on wrapped lines
-            for (auto& r : runs) {
-                r.x = x;
-                r.line = lineIndex;
-                x += r.width;
-                if (r.face) {
-                    Line& ln = L.lines[lineIndex];
-                    ln.ascent = std::max(ln.ascent, TTF_FontAscent(r.face));
-                    ln.descent = std::max(ln.descent, -TTF_FontDescent(r.face));
-                    ln.skip = std::max(ln.skip, TTF_FontLineSkip(r.face));
-                }
-                L.segs.push_back(std::move(r));
-            }
-            L.lines[lineIndex].width = x;
+            place(runs);
         }
     }
-    // Trailing blanks do not count for alignment.
-    for (auto& seg : L.segs) {
-        (void)seg;
+    // Trailing blanks do not count for alignment: a line is as wide as its last non-blank run.
+    for (auto& ln : L.lines) ln.width = 0;
+    for (const auto& seg : L.segs) {
+        if (seg.text.find_first_not_of(' ') == std::string::npos) continue;
+        float& width = L.lines[static_cast<size_t>(seg.line)].width;
+        width = std::max(width, seg.x + seg.width);
     }
-    for (size_t i = 0; i < L.lines.size(); ++i) {
-        Line& ln = L.lines[i];
-        float w = 0;
-        for (auto& s : L.segs)
-            if (s.line == static_cast<int>(i) && !(s.text.find_first_not_of(' ') == std::string::npos)) w = std::max(w, s.x + s.width);
-        ln.width = w;
+    for (auto& ln : L.lines) {
         if (ln.skip == 0) {
             if (TTF_Font* f = font.Face(basePx, FontStyle::Normal)) {
                 ln.ascent = TTF_FontAscent(f);
