@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "catalogue/Tracklist.h"
-#include "selection/ChartState.h"
+#include "catalogue/Chart.h"
 
 namespace steplog {
 namespace {
@@ -35,7 +35,7 @@ bool TrackHasArcadeChart(const Track& track, const Chart& chart, bool sameMode) 
     for (const Chart& ch : *charts) {
         if (!LevelMatches(ch.indicatedLevel, chart.indicatedLevel)) continue;
         if (sameMode && ch.modeT() != chart.modeT()) continue;
-        if (&ch == &chart || !ChartState::IsLocked(ch, selection)) return true;
+        if (&ch == &chart || !ch.IsLocked(selection)) return true;
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #include "selection/AttitudeFilter.h"
 
 #include "profile/JSU.h"
-#include "selection/ChartState.h"
+#include "catalogue/Chart.h"
 
 namespace steplog {
 
@@ -24,7 +24,7 @@ void AttitudeFilter::Reset() {}
 
 bool AttitudeFilter::ChartCondition(const Chart& chart) {
     if (!ChartModeIsOk(chart)) return false;
-    Attitude chartAttitude = ChartState::ChartAttitude(chart);
+    Attitude chartAttitude = chart.attitude();
     if (attitude == Attitude::Undefined)
         return levels.Contains(ActualLevel(chart)) && chartAttitude == Attitude::Undefined;
     return chartAttitude == attitude;

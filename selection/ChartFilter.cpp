@@ -2,7 +2,7 @@
 
 #include "catalogue/Tracklist.h"
 #include "profile/JSU.h"
-#include "selection/ChartState.h"
+#include "catalogue/Chart.h"
 #include "selection/MixFilter.h"
 
 namespace steplog {
@@ -26,7 +26,7 @@ bool ChartFilter::ChartModeIsOk(const Chart& chart) const {
 }
 
 int ChartFilter::ActualLevel(const Chart& chart) const {
-    return mixFilter.useChartLevelEstimations ? ChartState::RealLevel(chart) : chart.indicatedLevel;
+    return mixFilter.useChartLevelEstimations ? chart.realLevel() : chart.indicatedLevel;
 }
 
 void ChartFilter::Reset() {}

@@ -39,7 +39,7 @@ void ChartsListOrder::SortCharts(std::vector<Chart*>& charts, const MixFilter& m
     for (size_t i = 0; i < charts.size(); ++i) {
         const Chart& c = *charts[i];
         const Track* track = c.track();
-        keys[i] = {Randomizer::ChartSpanRating(c, now, true), ChartState::IsLocked(c, selection),
+        keys[i] = {Randomizer::ChartSpanRating(c, now, true), c.IsLocked(selection),
                    c.shared ? c.shared->fromMixT : -1, c.fromVersionIndex, track ? track->durationT : -1, &TitleOf(c)};
     }
     std::vector<size_t> order(charts.size());
@@ -69,20 +69,20 @@ void ChartsListOrder::SplitBanned(const std::vector<Chart*>& found, std::vector<
                                   std::vector<Chart*>& bannedCharts) {
     charts.clear();
     bannedCharts.clear();
-    for (Chart* chart : found) (ChartState::IsBanned(*chart) ? bannedCharts : charts).push_back(chart);
+    for (Chart* chart : found) (chart->isBanned() ? bannedCharts : charts).push_back(chart);
 }
 
 std::vector<Chart*> ChartsListOrder::RandomPool(const std::vector<Chart*>& charts, const MixFilter& mixFilter) {
     MixSelection selection = ChartState::SelectionOf(mixFilter);
     std::vector<Chart*> pool;
     for (Chart* chart : charts)
-        if (!ChartState::IsBanned(*chart) && !ChartState::IsLocked(*chart, selection)) pool.push_back(chart);
+        if (!chart->isBanned() && !chart->IsLocked(selection)) pool.push_back(chart);
     return pool;
 }
 
 Color ChartsListOrder::GetBackgroundColor(const Chart& chart, const DateTime& now, const SpanColors& colors) {
-    if (ChartState::IsBanned(chart)) return colors.banned;
-    return GetBackgroundColor(ChartState::LastResult(chart), true, now, colors);
+    if (chart.isBanned()) return colors.banned;
+    return GetBackgroundColor(chart.lastResult(), true, now, colors);
 }
 
 Color ChartsListOrder::GetBackgroundColor(const Result* result, bool applyPriority, const DateTime& now,
@@ -101,7 +101,7 @@ Color ChartsListOrder::GetBackgroundColor(const Result* result, bool applyPriori
 }
 
 std::optional<int64_t> ChartsListOrder::PlayedSpan(const Chart& chart, const DateTime& now) {
-    std::optional<DateTime> played = ChartState::LastTimePlayed(chart);
+    std::optional<DateTime> played = chart.lastTimePlayed();
     if (!played) return std::nullopt;
     return now.TotalSeconds() - played->TotalSeconds();
 }

@@ -7,7 +7,6 @@
 #include "profile/JSU.h"
 #include "profile/Result.h"
 #include "profile/SharedChartProfile.h"
-#include "selection/ChartState.h"
 
 namespace steplog {
 namespace {
@@ -103,7 +102,7 @@ void GoalFilter::Reset() {
 }
 
 bool GoalFilter::ChartCondition(const Chart& chart) {
-    if (!ChartModeIsOk(chart) || ChartState::IsBanned(chart) || !chart.shared) return false;
+    if (!ChartModeIsOk(chart) || chart.isBanned() || !chart.shared) return false;
     size_t g = static_cast<size_t>(goal);
     if (g >= GOALS_COUNT) return false;
     const auto& chartPredicate = sharedChartPredicate[g];

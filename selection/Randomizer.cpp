@@ -23,7 +23,7 @@ double DaysBetween(const DateTime& from, const DateTime& to) {
 }  // namespace
 
 double Randomizer::ChartSpanRating(const Chart& chart, const DateTime& now, bool applyRollModifier) {
-    double rating = ResultSpanRating(ChartState::LastResult(chart), now, true);
+    double rating = ResultSpanRating(chart.lastResult(), now, true);
     if (applyRollModifier) rating *= SpanRollModifier(chart, now);
     return rating;
 }
@@ -69,15 +69,15 @@ double Randomizer::PrioritySpanRate(const SharedChartProfile* profile) {
 }
 
 double Randomizer::SpanRollModifier(const Chart& chart, const DateTime& now) {
-    std::optional<DateTime> rolled = ChartState::LastTimeRolled(chart);
+    std::optional<DateTime> rolled = chart.lastTimeRolled();
     if (!rolled) return 1.0;
     double days = DaysBetween(*rolled, now);
     return days < rollExpirationDays ? days / rollExpirationDays : 1.0;
 }
 
 bool Randomizer::ChartIsUnplayed(const Chart& chart, const DateTime& now) {
-    if (ChartState::LastResult(chart)) return false;
-    std::optional<DateTime> rolled = ChartState::LastTimeRolled(chart);
+    if (chart.lastResult()) return false;
+    std::optional<DateTime> rolled = chart.lastTimeRolled();
     if (!rolled) return true;
     return DaysBetween(*rolled, now) >= rollExpirationDays;
 }

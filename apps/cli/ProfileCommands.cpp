@@ -15,7 +15,7 @@
 #include "profile/Notifications.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
-#include "selection/ChartState.h"
+#include "catalogue/Chart.h"
 
 namespace steplog::cli {
 namespace {
@@ -156,7 +156,7 @@ int RunResultAdd(const std::vector<std::string>& args) {
         const Mix* mix = tracklist.FindMix(chart->mixT);
         selection = {chart->mixT, mix ? static_cast<int>(mix->versions.size()) - 1 : 0, selection.isOffline};
     }
-    if (ChartState::IsLocked(*chart, selection)) chartProfile.unlocked_ = true;
+    if (chart->IsLocked(selection)) chartProfile.unlocked_ = true;
     if (!snapshot.SaveIfNeeded()) return Fail("cannot save profile \"" + name + "\"");
     std::printf("%s\n", added.ToString().c_str());
     return 0;
