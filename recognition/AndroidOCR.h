@@ -83,6 +83,8 @@ public:
 
     // --- Box search and grid
     static Words FindWordsByBlobsSearch(const Picture& texture, bool debug);
+    // Boxes that share at least half of the smaller one's area become their union.
+    static void MergeOverlappingRects(std::vector<Rect>& rects);
     static void RemoveSignificantSizeDeviations(std::vector<Rect>& rects);
     static void RemoveLoneRects(std::vector<Rect>& rects);
     static Words GroupRectsToWords(const std::vector<Rect>& rects);

@@ -50,6 +50,31 @@ void SafeSort(std::vector<Rect>& rects, Less less) {
     }
 }
 
+// Row pitch from the lines found: every pair of neighbouring lines is some whole number of rows
+// apart (lines can be missing between them), each row about 1.825 digit heights. False when fewer
+// than two lines are a row or more apart.
+bool LinePitch(const Words& words, double averageSymbolHeight, double& pitch) {
+    std::vector<double> middles;
+    for (const Word& word : words) {
+        double sum = 0;
+        for (const Rect& r : word) sum += CentreY(r);
+        if (!word.empty()) middles.push_back(sum / static_cast<double>(word.size()));
+    }
+    std::sort(middles.begin(), middles.end(), std::greater<>());
+    double distance = 0;
+    int rows = 0;
+    for (size_t i = 1; i < middles.size(); ++i) {
+        const double d = middles[i - 1] - middles[i];
+        const int n = RoundToInt(d / (1.825 * averageSymbolHeight));
+        if (n < 1) continue;
+        distance += d;
+        rows += n;
+    }
+    if (rows == 0) return false;
+    pitch = distance / rows;
+    return true;
+}
+
 bool Overlaps(const Rect& c, const Rect& f) {
     const double cc = CentreX(c), fc = CentreX(f);
     return (cc > f.X && cc < f.X + f.Width) || (fc > c.X && fc < c.X + c.Width);
@@ -121,11 +146,38 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
         if (!inside) kept.push_back(ra);
     }
     rects = std::move(kept);
+    MergeOverlappingRects(rects);
     RemoveSignificantSizeDeviations(rects);
     RemoveLoneRects(rects);
     for (size_t i = 0; i < rects.size(); ++i)
         LogInfo("FindWordsByBlobsSearch boxes  rect {0}/{1}  = {2}", i + 1, rects.size(), rects[i].ToString());
     return GroupRectsToWords(rects);
+}
+
+void AndroidOCR::MergeOverlappingRects(std::vector<Rect>& rects) {
+    // The score screen's characters stand in separate cells, so two boxes that share most of their
+    // area are one character whose outline the edge map broke into two pieces (or the same outline
+    // found twice); read separately they would give that digit twice.
+    auto area = [](const Rect& r) { return static_cast<long long>(r.Width) * r.Height; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < rects.size() && !merged; ++a) {
+            for (size_t b = a + 1; b < rects.size() && !merged; ++b) {
+                const Rect& ra = rects[a];
+                const Rect& rb = rects[b];
+                const int x0 = std::max(ra.X, rb.X), x1 = std::min(ra.X + ra.Width, rb.X + rb.Width);
+                const int y0 = std::max(ra.Y, rb.Y), y1 = std::min(ra.Y + ra.Height, rb.Y + rb.Height);
+                if (x1 <= x0 || y1 <= y0) continue;
+                const long long shared = static_cast<long long>(x1 - x0) * (y1 - y0);
+                if (2 * shared < std::min(area(ra), area(rb))) continue;
+                const int ux0 = std::min(ra.X, rb.X), uy0 = std::min(ra.Y, rb.Y);
+                const int ux1 = std::max(ra.X + ra.Width, rb.X + rb.Width), uy1 = std::max(ra.Y + ra.Height, rb.Y + rb.Height);
+                rects[a] = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+            }
+        }
+    }
 }
 
 void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<Rect>& rects) {
@@ -271,18 +323,25 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         std::stable_sort(column.begin(), column.end(), [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
     }
     std::erase_if(column, [&](const Rect& r) { return r.Width < 0.8 * averageSymbolWidth; });
-    if (column.empty()) {
-        LogWarning("OCR grid: no full-width box in the border column; the lines stay as found");
-        return;
+    double p = 0, k = 0;
+    if (column.size() >= 2 && column.back().Y != column.front().Y) {
+        const Rect F = column.front(), L = column.back();
+        const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
+        p = steps != 0 ? (L.Y - F.Y) / steps : 0;
+        k = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
+    } else {
+        // The border column holds a single line: with left-aligned numbers whose padding zeros
+        // are too dim to be found, only the unpadded score reaches the border. The pitch then
+        // comes from the lines found, and the column's drift from the lines' slope (a column
+        // turns with the lines, so it drifts left by the lines' rise per pixel).
+        if (!LinePitch(words, averageSymbolHeight, p)) {
+            LogWarning("OCR grid: the border column spans a single line and the lines give no pitch; the lines stay "
+                       "as found");
+            return;
+        }
+        k = -q;
+        LogInfo("OCR grid: the border column spans a single line; pitch {0} from the lines", p);
     }
-    const Rect F = column.front(), L = column.back();
-    if (L.Y == F.Y) {
-        LogWarning("OCR grid: the border column spans a single line; the lines stay as found");
-        return;
-    }
-    const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
-    const int p = steps != 0 ? (L.Y - F.Y) / steps : 0;
-    const double k = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
 
     // Placing the grid vertically.
     struct Window {
@@ -292,8 +351,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     std::vector<Window> possibleRectangles;
     const double u = 6.5 * (averageSymbolWidth + s);
     for (int i = 0; i < 8; ++i) {
-        const double lo = R.Y - static_cast<double>(p) * (7 - i);
-        const double hi = R.Y + R.Height + static_cast<double>(p) * i;
+        const double lo = R.Y - p * (7 - i);
+        const double hi = R.Y + R.Height + p * i;
         double left, right;
         if (rightAligned) {
             const double edgeLo = R.X + R.Width + k * (lo - R.Y), edgeHi = R.X + R.Width + k * (hi - R.Y);
@@ -345,7 +404,7 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         const int positions = MaxLettersForWord(wordN);
         const int c0 = rightAligned ? 1 - positions : 0;
         const double x0 = R.X + (averageSymbolWidth + s) * (c0 + idx);
-        const double y0 = R.Y - static_cast<double>(p) * (wordN - Z);
+        const double y0 = R.Y - p * (wordN - Z);
         Position pos;
         pos.x = x0 + k * (y0 - R.Y) + dx;
         pos.y = y0 + q * (x0 - R.X) + dy;

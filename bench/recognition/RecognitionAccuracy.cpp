@@ -3,6 +3,10 @@
 //
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|none] [--psm N] [--scale F] [--batch-timing yes]
+//                        [--failures yes] [--dump DIR]
+//
+// --failures lists every photo with a wrong value; --dump also writes, for each of them, the
+// prepared strip with the debug outlines and the recognizer's log lines into DIR.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "prepared" the strip after the
@@ -75,11 +79,11 @@ std::array<int, 7> RunTesseract(const std::filesystem::path& png, int psm, doubl
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string photos, network, tessMode = "prepared";
+    std::string photos, network, tessMode = "prepared", dump;
     long limit = -1;
     int psm = 6;
     double scale = 1.0;
-    bool batchTiming = false;
+    bool batchTiming = false, failures = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--photos") photos = v;
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
         else if (a == "--psm") psm = std::stoi(v);
         else if (a == "--scale") scale = std::stod(v);
         else if (a == "--batch-timing") batchTiming = v == "1" || v == "yes";
+        else if (a == "--failures") failures = v == "1" || v == "yes";
+        else if (a == "--dump") dump = v;
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -142,6 +148,32 @@ int main(int argc, char** argv) {
                 t.tessValues += theirs[k] == l.values[k];
                 allMine = allMine && mine[k] == l.values[k];
                 allTheirs = allTheirs && theirs[k] == l.values[k];
+            }
+            if (!dump.empty() && !allMine) {
+                SetLogLevel(LogLevel::Info);
+                std::vector<std::string> lines;
+                {
+                    LogCapture capture;
+                    Picture debugPicture = *photo;
+                    Task again = ocr.RecognizeWithNeuralNetwork(debugPicture, [](const ResultValues&) {}, camera, true);
+                    again.RunToCompletion();
+                    for (const auto& line : capture.Lines()) lines.push_back(line.text);
+                    std::filesystem::create_directories(dump);
+                    SavePng(debugPicture, std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".png"));
+                }
+                SetLogLevel(LogLevel::Error);
+                std::ofstream log(std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".log"));
+                for (const auto& line : lines) log << line << '\n';
+            }
+            if ((failures || !dump.empty()) && !allMine) {
+                std::string truth, read, dims;
+                for (size_t k = 0; k < 7; ++k) {
+                    truth += " " + l.texts[k];
+                    read += " " + std::to_string(mine[k]);
+                    dims += std::to_string(l.dimmedZeros[k]);
+                }
+                std::printf("%s\t%s\t%s\tdim %s\t%s\ttruth%s\tread%s\n", l.file.string().c_str(), l.path.c_str(),
+                            l.font.c_str(), dims.c_str(), l.rightAligned ? "right" : "left", truth.c_str(), read.c_str());
             }
             ++t.photos;
             t.oursPhotos += allMine;

@@ -25,6 +25,19 @@ Picture Strip(const std::array<int, 8>& digits) {
     return p;
 }
 
+// The same with left-aligned lines: line i holds blocks at positions spans[i].first up to
+// spans[i].second - 1 (the positions before the first stand for padding zeros too dim to find).
+constexpr int kLeft = 20;
+Picture LeftStrip(const std::array<std::pair<int, int>, 8>& spans) {
+    Picture p(171, 400, {0, 0, 0, 255});
+    for (int line = 0; line < 8; ++line) {
+        const int y = 360 - kH - line * kPitch;
+        const auto [from, to] = spans[static_cast<size_t>(line)];
+        for (int d = from; d < to; ++d) FillRect(p, kLeft + d * kAdvance, y, kW, kH, 255);
+    }
+    return p;
+}
+
 TEST(BoxSearch, MaxLettersForWord) {
     const int expected[] = {4, 3, 3, 3, 3, 4, 8, 7, 3, 3};
     for (int i = -1; i < 10; ++i) EXPECT_EQ(AndroidOCR::MaxLettersForWord(i), i < 0 ? 3 : expected[i]) << i;
@@ -107,6 +120,42 @@ TEST(BoxSearch, GridAddsTheSingleDigitLineBack) {
     EXPECT_EQ(words[4].size(), 3u);  // the later lines moved down
     // The added box is outlined in red.
     EXPECT_EQ(p.GetPixel32(words[3][0].X - 1, words[3][0].Y - 1), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST(BoxSearch, GridTakesThePitchFromTheLinesWhenOnlyOneLineReachesTheBorder) {
+    // Left-aligned with dim padding zeros: only the score starts in the border column, and bads
+    // ("002") shows a single digit, which the lone-box filter drops.
+    Picture p = LeftStrip({{{1, 4}, {1, 3}, {1, 3}, {2, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}});
+    LogCapture log;
+    Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(words.size(), 7u);
+    AndroidOCR::FindExtraWordsInGrid(words, p);
+    ASSERT_EQ(words.size(), 8u);
+    ASSERT_EQ(words[3].size(), 1u);
+    EXPECT_NEAR(words[3][0].X, kLeft + 2 * kAdvance, 3);
+    EXPECT_NEAR(words[3][0].Y, 360 - kH - 3 * kPitch, 3);
+    EXPECT_EQ(words[4].size(), 2u);
+    EXPECT_EQ(words[6].size(), 6u);
+    EXPECT_TRUE(log.Contains("pitch"));
+}
+
+TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
+    const struct {
+        std::vector<Rect> rects;
+        std::vector<Rect> merged;
+        const char* why;
+    } cases[] = {
+        {{{123, 284, 13, 20}, {123, 281, 14, 20}}, {{123, 281, 14, 23}}, "an outline broken into two pieces"},
+        {{{50, 100, 14, 24}, {50, 100, 14, 24}}, {{50, 100, 14, 24}}, "the same outline twice"},
+        {{{50, 100, 14, 24}, {62, 100, 14, 24}}, {{50, 100, 14, 24}, {62, 100, 14, 24}}, "neighbours touching"},
+        {{{50, 100, 14, 24}, {58, 100, 14, 24}}, {{50, 100, 14, 24}, {58, 100, 14, 24}}, "less than half shared"},
+        {{{50, 100, 14, 24}, {52, 101, 14, 24}, {51, 99, 14, 24}}, {{50, 99, 16, 26}}, "three pieces"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Rect> rects = c.rects;
+        AndroidOCR::MergeOverlappingRects(rects);
+        EXPECT_EQ(rects, c.merged) << c.why;
+    }
 }
 
 TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
