@@ -98,7 +98,9 @@ void PointScaleWorker(ThreadData data) {
 }
 
 // Workers that live for the whole program and run the row ranges of each scale; starting new
-// threads for every 23 x 32 digit image would cost more than the scaling itself.
+// threads for every 23 x 32 digit image would cost more than the scaling itself. The ranges are
+// claimed one by one, by the workers and by the calling thread alike, so a scale never waits for
+// a worker that the system has not yet given a core: the caller then runs the ranges itself.
 class ScalerPool {
 public:
     static ScalerPool& Instance() {
@@ -106,28 +108,25 @@ public:
         return pool;
     }
 
-    // Runs ranges[0 .. n-2] on the workers and the last one on the calling thread; returns when all
-    // are finished.
+    // Runs every range of `ranges`; returns when all are finished.
     void Run(const std::vector<ThreadData>& ranges, void (*worker)(ThreadData)) {
-        const int extra = static_cast<int>(ranges.size()) - 1;
-        EnsureThreads(extra);
+        EnsureThreads(static_cast<int>(ranges.size()) - 1);
+        uint64_t generation;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ranges_ = ranges;
             worker_ = worker;
-            finishCount_ = 0;
-            finished_.store(0, std::memory_order_relaxed);
-            ++generation_;
-            generationSeen_.store(generation_, std::memory_order_release);
+            finishCount_.store(0, std::memory_order_relaxed);
+            generation = ++generation_;
+            claim_.store(generation << 32 | static_cast<uint64_t>(ranges.size()) << 16, std::memory_order_release);
         }
         wake_.notify_all();
-        worker(ranges.back());
         const int total = static_cast<int>(ranges.size());
-        for (int spin = 0; spin < 2000 && finished_.load(std::memory_order_acquire) < total - 1; ++spin)
+        RunClaimed(generation);
+        for (int spin = 0; spin < 2000 && finishCount_.load(std::memory_order_acquire) < total; ++spin)
             std::this_thread::yield();
         std::unique_lock<std::mutex> lock(mutex_);
-        ++finishCount_;
-        done_.wait(lock, [&] { return finishCount_ >= static_cast<int>(ranges_.size()); });
+        done_.wait(lock, [&] { return finishCount_.load(std::memory_order_acquire) >= total; });
         ranges_.clear();
     }
 
@@ -142,42 +141,42 @@ public:
 
 private:
     void EnsureThreads(int count) {
-        while (static_cast<int>(threads_.size()) < count) {
-            const int index = static_cast<int>(threads_.size());
-            uint64_t current;
-            {
+        while (static_cast<int>(threads_.size()) < count) threads_.emplace_back([this] { Loop(); });
+    }
+
+    // Claims and runs ranges of job `generation` until none is left. A claim names its job, so a
+    // late worker can never take a range of the next one; the ranges stay untouched while a claim
+    // of their job can still succeed, since Run returns only when all of them are finished.
+    void RunClaimed(uint64_t generation) {
+        uint64_t value = claim_.load(std::memory_order_acquire);
+        for (;;) {
+            const uint64_t count = (value >> 16) & 0xffffu, index = value & 0xffffu;
+            if ((value >> 32) != generation || index >= count) return;
+            if (!claim_.compare_exchange_weak(value, value + 1, std::memory_order_acq_rel)) continue;
+            worker_(ranges_[index]);
+            if (finishCount_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(count)) {
                 std::lock_guard<std::mutex> lock(mutex_);
-                current = generation_;
+                done_.notify_all();
             }
-            threads_.emplace_back([this, index, current] { Loop(index, current); });
+            value = claim_.load(std::memory_order_acquire);
         }
     }
 
-    // `seen` is the generation before the worker's first job, taken when it was created.
-    void Loop(int index, uint64_t seen) {
+    void Loop() {
+        uint64_t seen = 0;
         for (;;) {
-            ThreadData range;
-            void (*worker)(ThreadData) = nullptr;
             // Digit images come one after another within a recognition, so a worker first watches
             // for the next job for a moment before it goes to sleep.
-            for (int spin = 0; spin < 2000 && generationSeen_.load(std::memory_order_acquire) == seen; ++spin)
+            for (int spin = 0; spin < 2000 && (claim_.load(std::memory_order_acquire) >> 32) == seen; ++spin)
                 std::this_thread::yield();
+            uint64_t generation;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
                 if (stop_) return;
-                seen = generation_;
-                if (index + 1 >= static_cast<int>(ranges_.size())) continue;  // not needed this time
-                range = ranges_[static_cast<size_t>(index)];
-                worker = worker_;
+                generation = seen = generation_;
             }
-            worker(range);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++finishCount_;
-                finished_.fetch_add(1, std::memory_order_release);
-            }
-            done_.notify_all();
+            RunClaimed(generation);
         }
     }
 
@@ -187,10 +186,10 @@ private:
     std::condition_variable done_;
     std::vector<ThreadData> ranges_;
     void (*worker_)(ThreadData) = nullptr;
-    int finishCount_ = 0;
     uint64_t generation_ = 0;
-    std::atomic<uint64_t> generationSeen_{0};  // generation_, readable without the mutex
-    std::atomic<int> finished_{0};             // workers done with this job, likewise
+    // The job's generation (bits 32-63), its number of ranges (16-31) and its next unclaimed range.
+    std::atomic<uint64_t> claim_{0};
+    std::atomic<int> finishCount_{0};    // ranges of the job that are done
     bool stop_ = false;
 };
 
