@@ -62,24 +62,49 @@ inline __attribute__((always_inline)) Color SourceColor(long long index) {
 }
 
 void BilinearScaleWorker(ThreadData data) {
+    // The state is read into locals once: the result's float stores could otherwise alias the
+    // state's float fields and force every one of them to be read again for each pixel.
     const ScaleState& s = scaleState;
+    const Rgba8* const src = s.src;
+    const long long base = s.base, dx = s.dx, dy = s.dy;
+    const int w2 = s.w2, lastX = s.w - 2, lastY = s.h - 2;
+    const float ratioX = s.ratioX, ratioY = s.ratioY;
+    const float* const lv = FloatLevels().data();
+    Color* const out = scaleState.newColors.data();
+    // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
+    auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
+    // The columns' source offsets and weights are the same in every row. The positions are never
+    // negative, so truncation is the floor, without a call to floorf.
+    thread_local std::vector<long long> columnOffset;
+    thread_local std::vector<float> columnWeight;
+    columnOffset.resize(static_cast<size_t>(w2));
+    columnWeight.resize(static_cast<size_t>(w2));
+    for (int x = 0; x < w2; ++x) {
+        const float fx = static_cast<float>(x) * ratioX;
+        const int xT0 = static_cast<int>(fx);
+        columnOffset[static_cast<size_t>(x)] = std::min(xT0, lastX) * dx;
+        columnWeight[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
+    }
     for (int y = data.start; y < data.end; ++y) {
-        const float fy = static_cast<float>(y) * s.ratioY;
-        const float fyF = std::floor(fy);
+        const float fy = static_cast<float>(y) * ratioY;
+        const int yT0 = static_cast<int>(fy);
         // The ratios keep the lower-left neighbour inside the source; the clamp only guards against
         // a last-bit rounding of the ratio.
-        const int yF = std::min(static_cast<int>(fyF), s.h - 2);
-        const float yT = fy - fyF;
-        for (int x = 0; x < s.w2; ++x) {
-            const float fx = static_cast<float>(x) * s.ratioX;
-            const float fxF = std::floor(fx);
-            const int xF = std::min(static_cast<int>(fxF), s.w - 2);
-            const float xT = fx - fxF;
-            const long long i0 = s.base + xF * s.dx + yF * s.dy;
-            const long long i1 = i0 + s.dy;
-            const Color a = TextureTools::ColorLerpUnclamped(SourceColor(i0), SourceColor(i0 + s.dx), xT);
-            const Color b = TextureTools::ColorLerpUnclamped(SourceColor(i1), SourceColor(i1 + s.dx), xT);
-            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = TextureTools::ColorLerpUnclamped(a, b, yT);
+        const int yF = std::min(yT0, lastY);
+        const float yT = fy - static_cast<float>(yT0);
+        const long long row = base + yF * dy;
+        Color* const line = out + static_cast<size_t>(y) * static_cast<size_t>(w2);
+        for (int x = 0; x < w2; ++x) {
+            const float xT = columnWeight[static_cast<size_t>(x)];
+            const long long i0 = row + columnOffset[static_cast<size_t>(x)];
+            const Rgba8 p00 = src[i0], p01 = src[i0 + dx], p10 = src[i0 + dy], p11 = src[i0 + dy + dx];
+            auto channel = [&](uint8_t c00, uint8_t c01, uint8_t c10, uint8_t c11) {
+                const float a = lerp(lv[c00], lv[c01], xT);
+                const float b = lerp(lv[c10], lv[c11], xT);
+                return lerp(a, b, yT);
+            };
+            line[x] = Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
+                            channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a));
         }
     }
 }
@@ -372,11 +397,45 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
     }
     const int w = texture.width(), h = texture.height();
     const std::vector<Rgba8> src = texture.Pixels32();
-    const auto& lv = FloatLevels();
-    for (int x = 0; x < w; ++x) {
-        const int x1 = std::min(w, x + blurSize);
-        for (int y = 0; y < h; ++y) {
-            const int y1 = std::min(h, y + blurSize);
+    const float* const lv = FloatLevels().data();
+    std::vector<Rgba8>& out = texture.Pixels32();
+    // Every pixel's square is summed column by column, each column upward, in floats.
+    auto square = [&](int x, int y) {
+        const int x1 = std::min(w, x + blurSize), y1 = std::min(h, y + blurSize);
+        float r = 0, g = 0, b = 0;
+        for (int i = x; i < x1; ++i) {
+            for (int j = y; j < y1; ++j) {
+                const Rgba8 p = src[static_cast<size_t>(i) + static_cast<size_t>(j) * w];
+                r += lv[p.r];
+                g += lv[p.g];
+                b += lv[p.b];
+            }
+        }
+        const float n = static_cast<float>((x1 - x) * (y1 - y));
+        out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = ToRgba8(Color(r / n, g / n, b / n, 1.0f));
+    };
+    if (blurSize == 2) {
+        // The recognizer's size: the same sums in the same order without the loops, and the mean
+        // as a multiplication by 1/4, which is exact, like the division by 4.
+        for (int y = 0; y + 1 < h; ++y) {
+            const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
+            const Rgba8* up = row + w;
+            Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x + 1 < w; ++x) {
+                const float r = lv[row[x].r] + lv[up[x].r] + lv[row[x + 1].r] + lv[up[x + 1].r];
+                const float g = lv[row[x].g] + lv[up[x].g] + lv[row[x + 1].g] + lv[up[x + 1].g];
+                const float b = lv[row[x].b] + lv[up[x].b] + lv[row[x + 1].b] + lv[up[x + 1].b];
+                dst[x] = ToRgba8(Color(r * 0.25f, g * 0.25f, b * 0.25f, 1.0f));
+            }
+            if (w >= 1) square(w - 1, y);
+        }
+        for (int x = 0; x < w; ++x) square(x, h - 1);
+        return true;
+    }
+    for (int y = 0; y < h; ++y) {
+        const int y1 = std::min(h, y + blurSize);
+        for (int x = 0; x < w; ++x) {
+            const int x1 = std::min(w, x + blurSize);
             float r = 0, g = 0, b = 0;
             for (int i = x; i < x1; ++i) {
                 for (int j = y; j < y1; ++j) {
@@ -387,7 +446,7 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
                 }
             }
             const float n = static_cast<float>((x1 - x) * (y1 - y));
-            texture.SetPixel(x, y, Color(r / n, g / n, b / n, 1.0f));
+            out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = ToRgba8(Color(r / n, g / n, b / n, 1.0f));
         }
     }
     return true;
@@ -400,69 +459,86 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     std::vector<int> gray(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < gray.size(); ++i) gray[i] = Gray(px[i]);
     auto at = [&](int x, int y) { return gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
-    // Column 0 and row 0 never serve as neighbours. colSum(x, y) sums column x over rows 1 .. y-1,
-    // rowSum(x, y) sums row y over columns 1 .. x-1, so any run of neighbours is two look-ups.
+    // Column 0 and row 0 never serve as neighbours. colSum[k * w + x] sums column x over rows
+    // 1 .. k-1 and rowSum[y * (w + 1) + k] sums row y over columns 1 .. k-1, so any run of
+    // neighbours is two look-ups. Both are laid out by rows, so that the look-ups of neighbouring
+    // pixels lie side by side.
     std::vector<int> colSum(static_cast<size_t>(w) * (h + 1), 0), rowSum(static_cast<size_t>(w + 1) * h, 0);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            colSum[static_cast<size_t>(x) * (h + 1) + y + 1] =
-                colSum[static_cast<size_t>(x) * (h + 1) + y] + (y >= 1 ? at(x, y) : 0);
-    for (int y = 0; y < h; ++y)
+    for (int y = 1; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            rowSum[static_cast<size_t>(y) * (w + 1) + x + 1] =
-                rowSum[static_cast<size_t>(y) * (w + 1) + x] + (x >= 1 ? at(x, y) : 0);
+            colSum[static_cast<size_t>(y + 1) * w + x] = colSum[static_cast<size_t>(y) * w + x] + at(x, y);
+    for (int y = 0; y < h; ++y)
+        for (int x = 1; x < w; ++x)
+            rowSum[static_cast<size_t>(y) * (w + 1) + x + 1] = rowSum[static_cast<size_t>(y) * (w + 1) + x] + at(x, y);
     std::vector<Rgba8> out(gray.size());
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            long long hSum = 0, vSum = 0;
-            int hCount = 0, vCount = 0;
-            if (x >= 6 && x + 5 < w && y >= 6 && y + 5 < h) {
-                // Away from the edges every neighbour counts: two columns and two rows per distance.
-                const size_t stride = static_cast<size_t>(h + 1), rowStride = static_cast<size_t>(w + 1);
-                for (int d = 1; d <= 5; ++d) {
-                    const size_t lo = static_cast<size_t>(y - (d - 1)), hi = static_cast<size_t>(y + d);
-                    hSum += colSum[static_cast<size_t>(x - d) * stride + hi] - colSum[static_cast<size_t>(x - d) * stride + lo] +
-                            colSum[static_cast<size_t>(x + d) * stride + hi] - colSum[static_cast<size_t>(x + d) * stride + lo];
-                    const size_t left = static_cast<size_t>(x - (d - 1)), right = static_cast<size_t>(x + d);
-                    vSum += rowSum[static_cast<size_t>(y - d) * rowStride + right] - rowSum[static_cast<size_t>(y - d) * rowStride + left] +
-                            rowSum[static_cast<size_t>(y + d) * rowStride + right] - rowSum[static_cast<size_t>(y + d) * rowStride + left];
-                }
-                hCount = vCount = 50;
-            } else {
-                // Near the edges, neighbours outside the picture or in column 0 or row 0 drop out.
-                for (int d = 1; d <= 5; ++d) {
-                    // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
-                    const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
-                    if (r1 >= r0) {
-                        for (int cx : {x - d, x + d}) {
-                            if (cx > 0 && cx < w) {
-                                hSum += colSum[static_cast<size_t>(cx) * (h + 1) + r1 + 1] -
-                                        colSum[static_cast<size_t>(cx) * (h + 1) + r0];
-                                hCount += r1 - r0 + 1;
-                            }
-                        }
-                    }
-                    // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
-                    const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
-                    if (c1 >= c0) {
-                        for (int cy : {y - d, y + d}) {
-                            if (cy > 0 && cy < h) {
-                                vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] -
-                                        rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
-                                vCount += c1 - c0 + 1;
-                            }
-                        }
+    // With a finite factor of a sane size, (v - m) * factor stays far inside the int range, so its
+    // truncation needs no guard, and whole rows can go through plain loops.
+    const bool plainFactor = std::isfinite(factor) && std::fabs(factor) < 1e6f;
+    auto output = [&](int x, int y, int m) {
+        const int v = at(x, y);
+        const float scaled = static_cast<float>(v - m) * factor;
+        const int o = std::clamp(v + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
+        const auto b = static_cast<uint8_t>(o);
+        out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = {b, b, b, 255};
+    };
+    // Near the edges, neighbours outside the picture or in column 0 or row 0 drop out.
+    auto edgePixel = [&](int x, int y) {
+        int hSum = 0, vSum = 0, hCount = 0, vCount = 0;
+        for (int d = 1; d <= 5; ++d) {
+            // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
+            const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
+            if (r1 >= r0) {
+                for (int cx : {x - d, x + d}) {
+                    if (cx > 0 && cx < w) {
+                        hSum += colSum[static_cast<size_t>(r1 + 1) * w + cx] - colSum[static_cast<size_t>(r0) * w + cx];
+                        hCount += r1 - r0 + 1;
                     }
                 }
             }
-            const long long hm = hCount > 0 ? hSum / hCount : 0;
-            const long long vm = vCount > 0 ? vSum / vCount : 0;
-            const int m = static_cast<int>(hm > vm ? hm : vm);
-            const int v = at(x, y);
-            const int o = std::clamp(v + TruncToInt(static_cast<float>(v - m) * factor), 0, 255);
-            const auto b = static_cast<uint8_t>(o);
-            out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = {b, b, b, 255};
+            // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
+            const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
+            if (c1 >= c0) {
+                for (int cy : {y - d, y + d}) {
+                    if (cy > 0 && cy < h) {
+                        vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] - rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
+                        vCount += c1 - c0 + 1;
+                    }
+                }
+            }
         }
+        const int hm = hCount > 0 ? hSum / hCount : 0;
+        const int vm = vCount > 0 ? vSum / vCount : 0;
+        output(x, y, hm > vm ? hm : vm);
+    };
+    // Away from the edges (columns and rows 6 .. size-6) every one of the 50 neighbours of each
+    // group counts: per distance d, two runs of 2d-1 pixels in the columns x +- d and two in the
+    // rows y +- d. Sums of at most 50 gray values fit an int.
+    const int x0 = 6, x1 = w - 5;  // interior columns [x0, x1)
+    const int span = std::max(0, x1 - x0);
+    std::vector<int> hSum(static_cast<size_t>(span)), vSum(static_cast<size_t>(span));
+    for (int y = 0; y < h; ++y) {
+        if (y < 6 || y + 5 >= h || span == 0) {
+            for (int x = 0; x < w; ++x) edgePixel(x, y);
+            continue;
+        }
+        for (int x = 0; x < x0; ++x) edgePixel(x, y);
+        std::fill(hSum.begin(), hSum.end(), 0);
+        std::fill(vSum.begin(), vSum.end(), 0);
+        int* const hs = hSum.data();
+        int* const vs = vSum.data();
+        for (int d = 1; d <= 5; ++d) {
+            const int* lo = colSum.data() + static_cast<size_t>(y - (d - 1)) * w + x0;
+            const int* hi = colSum.data() + static_cast<size_t>(y + d) * w + x0;
+            for (int i = 0; i < span; ++i) hs[i] += hi[i - d] - lo[i - d] + hi[i + d] - lo[i + d];
+            const int* below = rowSum.data() + static_cast<size_t>(y - d) * (w + 1) + x0;
+            const int* above = rowSum.data() + static_cast<size_t>(y + d) * (w + 1) + x0;
+            for (int i = 0; i < span; ++i) vs[i] += below[i + d] - below[i - (d - 1)] + above[i + d] - above[i - (d - 1)];
+        }
+        for (int i = 0; i < span; ++i) {
+            const int hm = hs[i] / 50, vm = vs[i] / 50;
+            output(x0 + i, y, hm > vm ? hm : vm);
+        }
+        for (int x = x1; x < w; ++x) edgePixel(x, y);
     }
     texture.SetPixels32(std::move(out));
 }

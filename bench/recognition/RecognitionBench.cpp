@@ -51,7 +51,9 @@ void BM_Recognize(benchmark::State& state, const std::string& size) {
 }
 
 // The parts of one 1280 x 720 recognition, to see where the time goes.
+// Argument: the cores the scaler splits for (0 = the machine's).
 void BM_PrepareStrip(benchmark::State& state) {
+    TextureTools::SetScalerCores(static_cast<int>(state.range(0)));
     const Picture* photo = Photo("1280x720");
     if (!photo) {
         state.SkipWithError("photo missing");
@@ -62,6 +64,28 @@ void BM_PrepareStrip(benchmark::State& state) {
         Picture copy = *photo;
         state.ResumeTiming();
         AndroidOCR::PrepareTexture(copy, true);
+    }
+    TextureTools::SetScalerCores(0);
+}
+
+// The strip's own operations, on the 171 x 400 strip of the 1280 x 720 photo.
+void BM_StripOperation(benchmark::State& state) {
+    const Picture* photo = Photo("1280x720");
+    if (!photo) {
+        state.SkipWithError("photo missing");
+        return;
+    }
+    Picture strip = *photo;
+    AndroidOCR::CutStrip(strip, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Picture copy = strip;
+        state.ResumeTiming();
+        switch (state.range(0)) {
+            case 0: TextureTools::SmoothBrightnessCutoff(copy, 140); break;
+            case 1: TextureTools::Blur(copy, 2); break;
+            default: TextureTools::AdaptiveContrasting(copy, 2); break;
+        }
     }
 }
 
@@ -82,10 +106,13 @@ void BM_FindWords(benchmark::State& state) {
     }
 }
 
+// Argument: the cores the scaler splits for (0 = the machine's).
 void BM_DigitImage(benchmark::State& state) {
+    TextureTools::SetScalerCores(static_cast<int>(state.range(0)));
     Picture prepared(171, 400, {40, 40, 40, 255});
     Picture scratch;
     for (auto _ : state) benchmark::DoNotOptimize(AndroidOCR::DigitInput(prepared, {50, 100, 14, 24}, scratch));
+    TextureTools::SetScalerCores(0);
 }
 
 void BM_NetworkCompute(benchmark::State& state) {
@@ -111,9 +138,10 @@ void BM_FlatNetworkCompute(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 1920x1080, std::string("1920x1080"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareStrip)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripOperation)->ArgName("cutoff_blur_contrast")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DigitImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DigitImage)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NetworkCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatNetworkCompute)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "platform/base/Log.h"
@@ -53,6 +54,46 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         results.push_back(q);
     }
     for (size_t i = 2; i < results.size(); ++i) EXPECT_EQ(results[i], results[i % 2]) << i;
+}
+
+// The bilinear worker's arithmetic written out pixel by pixel from the float pixels.
+Picture ReferenceBilinear(const Picture& source, int newWidth, int newHeight) {
+    // Each channel as the 8-bit value over 255.
+    std::vector<Color> src;
+    for (const Rgba8& p : source.Pixels32())
+        src.push_back({p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f});
+    const int w = source.width();
+    const float ratioX = 1.0f / (static_cast<float>(newWidth) / static_cast<float>(w - 1));
+    const float ratioY = 1.0f / (static_cast<float>(newHeight) / static_cast<float>(source.height() - 1));
+    std::vector<Color> out;
+    for (int y = 0; y < newHeight; ++y) {
+        for (int x = 0; x < newWidth; ++x) {
+            const int yF = static_cast<int>(std::floor(static_cast<float>(y) * ratioY));
+            const float yT = static_cast<float>(y) * ratioY - static_cast<float>(yF);
+            const int xF = static_cast<int>(std::floor(static_cast<float>(x) * ratioX));
+            const float xT = static_cast<float>(x) * ratioX - static_cast<float>(xF);
+            auto at = [&](int i, int j) { return src[static_cast<size_t>(j * w + i)]; };
+            const Color a = TextureTools::ColorLerpUnclamped(at(xF, yF), at(xF + 1, yF), xT);
+            const Color b = TextureTools::ColorLerpUnclamped(at(xF, yF + 1), at(xF + 1, yF + 1), xT);
+            out.push_back(TextureTools::ColorLerpUnclamped(a, b, yT));
+        }
+    }
+    Picture result(newWidth, newHeight);
+    result.SetPixels(out);
+    return result;
+}
+
+TEST(TextureTools, BilinearScaleMatchesItsArithmeticExactly) {
+    const struct {
+        int w, h, newW, newH;
+    } cases[] = {{57, 41, 23, 32}, {16, 26, 23, 32}, {493, 1152, 171, 400}, {20, 10, 400, 200}};
+    for (const auto& c : cases) {
+        Picture source = Noise(c.w, c.h, static_cast<unsigned>(c.w));
+        for (auto& px : source.Pixels32()) px.a = static_cast<uint8_t>(px.r ^ px.b);
+        const Picture expected = ReferenceBilinear(source, c.newW, c.newH);
+        ASSERT_TRUE(TextureTools::BilinearThreadedScale(source, c.newW, c.newH));
+        EXPECT_EQ(source, expected) << c.w << "x" << c.h << " to " << c.newW << "x" << c.newH;
+    }
 }
 
 TEST(TextureTools, BilinearScaleInterpolatesBetweenNeighbours) {
@@ -165,6 +206,35 @@ TEST(TextureTools, CutAndScaleEqualsTurningCroppingAndScaling) {
     EXPECT_FALSE(TextureTools::CutAndScale(p, true, 0, 0, 61, 10, 400));  // the turned picture is 60 wide
     EXPECT_FALSE(TextureTools::CutAndScale(p, false, 0, 0, 1, 10, 400));  // one column: nothing to interpolate
     EXPECT_EQ(p, source);
+}
+
+TEST(TextureTools, BlurMatchesTheMeanOfEachSquareExactly) {
+    for (int size : {1, 2, 3}) {
+        for (auto [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}}) {
+            const Picture source = Noise(w, h, static_cast<unsigned>(size * 1000 + w));
+            Picture expected(w, h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    float r = 0, g = 0, b = 0;
+                    int n = 0;
+                    for (int i = x; i < std::min(w, x + size); ++i) {
+                        for (int j = y; j < std::min(h, y + size); ++j) {
+                            const Rgba8 px = source.GetPixel32(i, j);
+                            r += px.r / 255.0f;
+                            g += px.g / 255.0f;
+                            b += px.b / 255.0f;
+                            ++n;
+                        }
+                    }
+                    const float k = static_cast<float>(n);
+                    expected.SetPixel(x, y, Color(r / k, g / k, b / k, 1.0f));
+                }
+            }
+            Picture p = source;
+            ASSERT_TRUE(TextureTools::Blur(p, size));
+            EXPECT_EQ(p, expected) << "size " << size << ", " << w << "x" << h;
+        }
+    }
 }
 
 TEST(TextureTools, BlurAveragesTheSquareAboveAndRight) {
