@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -49,7 +50,10 @@ struct ScaleState {
     int w2 = 0;                  // result width
     float ratioX = 0;
     float ratioY = 0;
-    std::vector<Color> newColors;
+    // The result pixels. The workers store each float result at 8 bits as they compute it, the
+    // same conversion as writing the float pixels to the picture afterwards, but without a
+    // second pass and a float copy of the whole result.
+    std::vector<Rgba8> newColors;
 };
 
 ScaleState scaleState;
@@ -70,7 +74,7 @@ void BilinearScaleWorker(ThreadData data) {
     const int w2 = s.w2, lastX = s.w - 2, lastY = s.h - 2;
     const float ratioX = s.ratioX, ratioY = s.ratioY;
     const float* const lv = FloatLevels().data();
-    Color* const out = scaleState.newColors.data();
+    Rgba8* const out = scaleState.newColors.data();
     // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
     auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
     // The columns' source offsets and weights are the same in every row. The positions are never
@@ -85,27 +89,47 @@ void BilinearScaleWorker(ThreadData data) {
         columnOffset[static_cast<size_t>(x)] = std::min(xT0, lastX) * dx;
         columnWeight[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
     }
-    for (int y = data.start; y < data.end; ++y) {
-        const float fy = static_cast<float>(y) * ratioY;
+    auto pixel = [&](int x, long long row, float yT) {
+        const float xT = columnWeight[static_cast<size_t>(x)];
+        const long long i0 = row + columnOffset[static_cast<size_t>(x)];
+        const Rgba8 p00 = src[i0], p01 = src[i0 + dx], p10 = src[i0 + dy], p11 = src[i0 + dy + dx];
+        auto channel = [&](uint8_t c00, uint8_t c01, uint8_t c10, uint8_t c11) {
+            const float a = lerp(lv[c00], lv[c01], xT);
+            const float b = lerp(lv[c10], lv[c11], xT);
+            return lerp(a, b, yT);
+        };
+        return Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
+                     channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a));
+    };
+    const int rows = data.end - data.start;
+    thread_local std::vector<long long> rowOffset;
+    thread_local std::vector<float> rowWeight;
+    rowOffset.resize(static_cast<size_t>(std::max(0, rows)));
+    rowWeight.resize(static_cast<size_t>(std::max(0, rows)));
+    for (int r = 0; r < rows; ++r) {
+        const float fy = static_cast<float>(data.start + r) * ratioY;
         const int yT0 = static_cast<int>(fy);
         // The ratios keep the lower-left neighbour inside the source; the clamp only guards against
         // a last-bit rounding of the ratio.
-        const int yF = std::min(yT0, lastY);
-        const float yT = fy - static_cast<float>(yT0);
-        const long long row = base + yF * dy;
-        Color* const line = out + static_cast<size_t>(y) * static_cast<size_t>(w2);
-        for (int x = 0; x < w2; ++x) {
-            const float xT = columnWeight[static_cast<size_t>(x)];
-            const long long i0 = row + columnOffset[static_cast<size_t>(x)];
-            const Rgba8 p00 = src[i0], p01 = src[i0 + dx], p10 = src[i0 + dy], p11 = src[i0 + dy + dx];
-            auto channel = [&](uint8_t c00, uint8_t c01, uint8_t c10, uint8_t c11) {
-                const float a = lerp(lv[c00], lv[c01], xT);
-                const float b = lerp(lv[c10], lv[c11], xT);
-                return lerp(a, b, yT);
-            };
-            line[x] = Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
-                            channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a));
+        rowOffset[static_cast<size_t>(r)] = base + std::min(yT0, lastY) * dy;
+        rowWeight[static_cast<size_t>(r)] = fy - static_cast<float>(yT0);
+    }
+    // Each result pixel depends on its own position only, so the order of the loops is free: the
+    // one that walks the source's memory forward. A turned view (a column of the photo per result
+    // row) goes column by column, which reads each source row in order instead of a new cache
+    // line and page for every pixel.
+    const bool byColumns = std::llabs(dx) > std::llabs(dy);
+    if (!byColumns) {
+        for (int r = 0; r < rows; ++r) {
+            Rgba8* const line = out + static_cast<size_t>(data.start + r) * static_cast<size_t>(w2);
+            for (int x = 0; x < w2; ++x)
+                line[x] = ToRgba8(pixel(x, rowOffset[static_cast<size_t>(r)], rowWeight[static_cast<size_t>(r)]));
         }
+    } else {
+        for (int x = 0; x < w2; ++x)
+            for (int r = 0; r < rows; ++r)
+                out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] =
+                    ToRgba8(pixel(x, rowOffset[static_cast<size_t>(r)], rowWeight[static_cast<size_t>(r)]));
     }
 }
 
@@ -117,7 +141,8 @@ void PointScaleWorker(ThreadData data) {
             const float index = std::trunc(s.ratioX * static_cast<float>(x)) +
                                 static_cast<float>(s.w) * std::trunc(s.ratioY * static_cast<float>(y));
             const int i = std::clamp(TruncToInt(index), 0, last);
-            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] = SourceColor(s.base + (i % s.w) * s.dx + (i / s.w) * s.dy);
+            scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] =
+                ToRgba8(SourceColor(s.base + (i % s.w) * s.dx + (i / s.w) * s.dy));
         }
     }
 }
@@ -126,6 +151,29 @@ void PointScaleWorker(ThreadData data) {
 // threads for every 23 x 32 digit image would cost more than the scaling itself. The ranges are
 // claimed one by one, by the workers and by the calling thread alike, so a scale never waits for
 // a worker that the system has not yet given a core: the caller then runs the ranges itself.
+// One short wait of a spinning thread: the processor's pause hint, which leaves the core to its
+// sibling and costs no system call.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins for at most `limit` while `busy()` holds; false if it still holds.
+template <class Busy>
+bool SpinWhile(Busy busy, std::chrono::microseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (int i = 0; busy(); ++i) {
+        SpinPause();
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= end) return false;
+    }
+    return true;
+}
+
 class ScalerPool {
 public:
     static ScalerPool& Instance() {
@@ -148,8 +196,8 @@ public:
         wake_.notify_all();
         const int total = static_cast<int>(ranges.size());
         RunClaimed(generation);
-        for (int spin = 0; spin < 2000 && finishCount_.load(std::memory_order_acquire) < total; ++spin)
-            std::this_thread::yield();
+        // The ranges still running are short: wait for them awake, and only then go to sleep.
+        SpinWhile([&] { return finishCount_.load(std::memory_order_acquire) < total; }, std::chrono::microseconds(200));
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return finishCount_.load(std::memory_order_acquire) >= total; });
         ranges_.clear();
@@ -191,9 +239,10 @@ private:
         uint64_t seen = 0;
         for (;;) {
             // Digit images come one after another within a recognition, so a worker first watches
-            // for the next job for a moment before it goes to sleep.
-            for (int spin = 0; spin < 2000 && (claim_.load(std::memory_order_acquire) >> 32) == seen; ++spin)
-                std::this_thread::yield();
+            // for the next job for a moment before it goes to sleep; the moment is short, so that
+            // idle workers do not keep cores from other work.
+            SpinWhile([&] { return (claim_.load(std::memory_order_acquire) >> 32) == seen; },
+                      std::chrono::microseconds(100));
             uint64_t generation;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -274,7 +323,7 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
         s.ratioX = static_cast<float>(viewW) / static_cast<float>(newWidth);
         s.ratioY = static_cast<float>(viewH) / static_cast<float>(newHeight);
     }
-    s.newColors.assign(static_cast<size_t>(newWidth) * newHeight, Color());
+    s.newColors.resize(static_cast<size_t>(newWidth) * newHeight);
     void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
     const int cores = TextureTools::ScaleRangeCount(newHeight);
     if (cores > 1) {
@@ -286,10 +335,8 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
     } else {
         worker({0, newHeight});
     }
-    tex.Resize(newWidth, newHeight);
-    tex.SetPixels(s.newColors);
-    s.newColors.clear();
-    s.newColors.shrink_to_fit();
+    tex.Replace(newWidth, newHeight, std::move(s.newColors));
+    s.newColors = {};
     s.src = nullptr;
     return true;
 }

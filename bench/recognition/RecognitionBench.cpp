@@ -68,7 +68,9 @@ void BM_PrepareStrip(benchmark::State& state) {
     TextureTools::SetScalerCores(0);
 }
 
-// The strip's own operations, on the 171 x 400 strip of the 1280 x 720 photo.
+// The strip's operations on the 1280 x 720 photo: 0 the brightness cut-off, 1 the blur, 2 the
+// contrast (each on the 171 x 400 strip), 3 turning, cutting and shrinking the photo to the strip
+// on one core, 4 the same split over the machine's cores.
 void BM_StripOperation(benchmark::State& state) {
     const Picture* photo = Photo("1280x720");
     if (!photo) {
@@ -79,14 +81,17 @@ void BM_StripOperation(benchmark::State& state) {
     AndroidOCR::CutStrip(strip, true);
     for (auto _ : state) {
         state.PauseTiming();
-        Picture copy = strip;
+        Picture copy = state.range(0) >= 3 ? *photo : strip;
+        TextureTools::SetScalerCores(state.range(0) == 3 ? 1 : 0);
         state.ResumeTiming();
         switch (state.range(0)) {
             case 0: TextureTools::SmoothBrightnessCutoff(copy, 140); break;
             case 1: TextureTools::Blur(copy, 2); break;
-            default: TextureTools::AdaptiveContrasting(copy, 2); break;
+            case 2: TextureTools::AdaptiveContrasting(copy, 2); break;
+            default: AndroidOCR::CutStrip(copy, true); break;
         }
     }
+    TextureTools::SetScalerCores(0);
 }
 
 void BM_FindWords(benchmark::State& state) {
@@ -139,7 +144,7 @@ BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchma
 BENCHMARK_CAPTURE(BM_Recognize, 1920x1080, std::string("1920x1080"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStrip)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StripOperation)->ArgName("cutoff_blur_contrast")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StripOperation)->ArgName("operation")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DigitImage)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NetworkCompute)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,17 @@ void Picture::Resize(int width, int height) {
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Rgba8{0, 0, 0, 255});
 }
 
+bool Picture::Replace(int width, int height, std::vector<Rgba8> pixels) {
+    if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        LogError("Picture: {0} pixels given for a {1}x{2} picture; left unchanged", pixels.size(), width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    return true;
+}
+
 bool Picture::ContainsBlock(int x, int y, int w, int h) const {
     return x >= 0 && y >= 0 && w >= 0 && h >= 0 && static_cast<long long>(x) + w <= width_ &&
            static_cast<long long>(y) + h <= height_;

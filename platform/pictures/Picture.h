@@ -64,6 +64,8 @@ public:
 
     // New dimensions; contents are undefined (here: black) until written. Negative sizes become 0.
     void Resize(int width, int height);
+    // New dimensions and their pixels at once; refused (logged) unless there are width * height.
+    bool Replace(int width, int height, std::vector<Rgba8> pixels);
 
     bool operator==(const Picture& other) const = default;
 
