@@ -119,13 +119,30 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
     cv::Canny(blurred, edges, 20, 100);
     LogInfo("OCR Finished canny");
     LogInfo("OCR started blob counting");
-    cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(edges, labels, stats, centroids, 8, CV_32S);
+    // The labelling alone, and the bounding boxes in one pass of our own: OpenCV's statistics
+    // (areas and centroids too) cost several times the labelling on a picture this size.
+    cv::Mat labels;
+    const int count = cv::connectedComponents(edges, labels, 8, CV_32S);
+    struct Bounds {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    };
+    std::vector<Bounds> bounds(static_cast<size_t>(std::max(count, 1)));
+    for (int y = 0; y < h; ++y) {
+        const int* row = labels.ptr<int>(y);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == 0) continue;
+            Bounds& b = bounds[static_cast<size_t>(row[x])];
+            b.x0 = std::min(b.x0, x);
+            b.x1 = std::max(b.x1, x);
+            b.y0 = std::min(b.y0, y);
+            b.y1 = std::max(b.y1, y);
+        }
+    }
     std::vector<Rect> rects;
     const int minW = 4, maxW = w / 6, minH = h / 20, maxH = h / 8;
     for (int i = 1; i < count; ++i) {
-        Rect r{stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-               stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)};
+        const Bounds& b = bounds[static_cast<size_t>(i)];
+        const Rect r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
         if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH) rects.push_back(r);
     }
     LogInfo("OCR finished blob counting");
