@@ -168,6 +168,25 @@ FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
     }
 }
 
+namespace {
+
+// sums[j] += weights[i * outputs + j] * values[i] for every input i in order. Each sum runs in
+// input order whatever the vector width, and no multiply-add is fused (the wide copy is built for
+// AVX2 without FMA), so every copy gives the same bits.
+#if defined(__x86_64__) && defined(__gnu_linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void AccumulateLayer(const double* __restrict weights, const double* __restrict values, double* __restrict sums,
+                     size_t inputs, size_t outputs) {
+    for (size_t i = 0; i < inputs; ++i) {
+        const double v = values[i];
+        const double* w = weights + i * outputs;
+        for (size_t j = 0; j < outputs; ++j) sums[j] += w[j] * v;
+    }
+}
+
+}  // namespace
+
 std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
     std::vector<double> values(inputSize_, 0.0);
     std::copy_n(inputs.begin(), std::min(inputs.size(), inputSize_), values.begin());
@@ -176,11 +195,7 @@ std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
         // Input by input, so that each neuron's sum runs in synapse order while the neurons of
         // the layer are summed side by side.
         sums.assign(layer.outputs, 0.0);
-        for (size_t i = 0; i < layer.inputs; ++i) {
-            const double v = values[i];
-            const double* w = layer.weights.data() + i * layer.outputs;
-            for (size_t j = 0; j < layer.outputs; ++j) sums[j] += w[j] * v;
-        }
+        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs);
         values.resize(layer.outputs);
         for (size_t j = 0; j < layer.outputs; ++j) values[j] = Sigmoid::Output(sums[j] + layer.biases[j]);
     }
