@@ -591,8 +591,9 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
 }
 
 void TextureTools::SmoothBrightnessCutoff(Picture& texture, int cutoffPoint) {
-    for (auto& p : texture.Pixels32()) {
-        const int v = Gray(p);
+    // The result depends on the gray value alone: one table of the 256 levels.
+    std::array<uint8_t, 256> level{};
+    for (int v = 0; v < 256; ++v) {
         int e;
         if (cutoffPoint >= 255) {
             e = v >= 255 ? 255 : 0;  // the stretch's limit: only white stays
@@ -600,7 +601,10 @@ void TextureTools::SmoothBrightnessCutoff(Picture& texture, int cutoffPoint) {
             const float k = 255.0f / static_cast<float>(255 - cutoffPoint);
             e = std::clamp(TruncToInt(k * static_cast<float>(v - cutoffPoint)), 0, 255);
         }
-        const auto b = static_cast<uint8_t>(e);
+        level[static_cast<size_t>(v)] = static_cast<uint8_t>(e);
+    }
+    for (auto& p : texture.Pixels32()) {
+        const uint8_t b = level[static_cast<size_t>(Gray(p))];
         p = {b, b, b, p.a};
     }
 }

@@ -26,4 +26,4 @@ done
 STEPLOG_BENCH_PHOTOS=$WORK/sizes "$BUILD/bench/recognition/recognition_bench" --benchmark_repetitions=10 \
     --benchmark_report_aggregates_only=true
 "$BUILD/bench/recognition/recognition_accuracy" --photos "$WORK/test-clean,$WORK/test-typical,$WORK/test-hard" \
-    --tesseract "${TESSERACT_INPUT:-prepared}" --psm "${TESSERACT_PSM:-6}" --scale "${TESSERACT_SCALE:-1}"
+    --tesseract "${TESSERACT_INPUT:-prepared}" --psm "${TESSERACT_PSM:-6}" --scale "${TESSERACT_SCALE:-1}" --batch-timing yes
