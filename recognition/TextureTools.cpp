@@ -54,9 +54,14 @@ struct ScaleState {
     // same conversion as writing the float pixels to the picture afterwards, but without a
     // second pass and a float copy of the whole result.
     std::vector<Rgba8> newColors;
+    // Bilinear: each result column's source offset and weight, the same in every row and range.
+    std::vector<long long> columnOffset;
+    std::vector<float> columnWeight;
 };
 
 ScaleState scaleState;
+// Result pixels from which the workers take part in a scale.
+constexpr long long kHandOverPixels = 16384;
 int scalerCoresOverride = 0;
 
 inline __attribute__((always_inline)) Color SourceColor(long long index) {
@@ -71,24 +76,14 @@ void BilinearScaleWorker(ThreadData data) {
     const ScaleState& s = scaleState;
     const Rgba8* const src = s.src;
     const long long base = s.base, dx = s.dx, dy = s.dy;
-    const int w2 = s.w2, lastX = s.w - 2, lastY = s.h - 2;
-    const float ratioX = s.ratioX, ratioY = s.ratioY;
+    const int w2 = s.w2, lastY = s.h - 2;
+    const float ratioY = s.ratioY;
     const float* const lv = FloatLevels().data();
     Rgba8* const out = scaleState.newColors.data();
     // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
     auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
-    // The columns' source offsets and weights are the same in every row. The positions are never
-    // negative, so truncation is the floor, without a call to floorf.
-    thread_local std::vector<long long> columnOffset;
-    thread_local std::vector<float> columnWeight;
-    columnOffset.resize(static_cast<size_t>(w2));
-    columnWeight.resize(static_cast<size_t>(w2));
-    for (int x = 0; x < w2; ++x) {
-        const float fx = static_cast<float>(x) * ratioX;
-        const int xT0 = static_cast<int>(fx);
-        columnOffset[static_cast<size_t>(x)] = std::min(xT0, lastX) * dx;
-        columnWeight[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
-    }
+    const std::vector<long long>& columnOffset = s.columnOffset;
+    const std::vector<float>& columnWeight = s.columnWeight;
     auto pixel = [&](int x, long long row, float yT) {
         const float xT = columnWeight[static_cast<size_t>(x)];
         const long long i0 = row + columnOffset[static_cast<size_t>(x)];
@@ -324,6 +319,17 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
         s.ratioY = static_cast<float>(viewH) / static_cast<float>(newHeight);
     }
     s.newColors.resize(static_cast<size_t>(newWidth) * newHeight);
+    if (useBilinear) {
+        // The positions are never negative, so truncation is the floor, without a call to floorf.
+        s.columnOffset.resize(static_cast<size_t>(newWidth));
+        s.columnWeight.resize(static_cast<size_t>(newWidth));
+        for (int x = 0; x < newWidth; ++x) {
+            const float fx = static_cast<float>(x) * s.ratioX;
+            const int xT0 = static_cast<int>(fx);
+            s.columnOffset[static_cast<size_t>(x)] = std::min(xT0, viewW - 2) * dx;
+            s.columnWeight[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
+        }
+    }
     void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
     const int cores = TextureTools::ScaleRangeCount(newHeight);
     if (cores > 1) {
@@ -331,7 +337,14 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
         std::vector<ThreadData> ranges;
         for (int i = 0; i < cores - 1; ++i) ranges.push_back({i * slice, (i + 1) * slice});
         ranges.push_back({(cores - 1) * slice, newHeight});
-        ScalerPool::Instance().Run(ranges, worker);
+        // Handing ranges to the workers costs more than a small picture's scaling (a 23 x 32
+        // digit image takes 10 us on the calling thread, 25 us shared out): the calling thread
+        // then runs the same ranges itself, in order.
+        if (static_cast<long long>(newWidth) * newHeight < kHandOverPixels) {
+            for (const ThreadData& range : ranges) worker(range);
+        } else {
+            ScalerPool::Instance().Run(ranges, worker);
+        }
     } else {
         worker({0, newHeight});
     }

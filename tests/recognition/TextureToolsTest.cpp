@@ -42,7 +42,8 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         EXPECT_EQ(TextureTools::ScaleRangeCount(32), 8);
         EXPECT_EQ(TextureTools::ScaleRangeCount(3), 3);  // never more ranges than rows
     }
-    const Picture source = Noise(57, 41, 3);
+    // Small results run their ranges on the calling thread; large ones go to the workers.
+    const Picture source = Noise(57, 41, 3), photo = Noise(300, 700, 4);
     std::vector<Picture> results;
     for (int cores : {1, 3, 8, 15}) {
         ScalerCores c(cores);
@@ -52,8 +53,14 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         Picture q = source;
         ASSERT_TRUE(TextureTools::ThreadedScale(q, 100, 7, false));
         results.push_back(q);
+        Picture big = photo;
+        ASSERT_TRUE(TextureTools::BilinearThreadedScale(big, 171, 400));
+        results.push_back(big);
+        Picture bigPoint = photo;
+        ASSERT_TRUE(TextureTools::ThreadedScale(bigPoint, 400, 171, false));
+        results.push_back(bigPoint);
     }
-    for (size_t i = 2; i < results.size(); ++i) EXPECT_EQ(results[i], results[i % 2]) << i;
+    for (size_t i = 4; i < results.size(); ++i) EXPECT_EQ(results[i], results[i % 4]) << i;
 }
 
 // The bilinear worker's arithmetic written out pixel by pixel from the float pixels.
