@@ -46,6 +46,13 @@ TEST(Picture, BlockOutsideThePictureIsRefused) {
     EXPECT_FALSE(p.SetPixels(0, 0, 2, 2, {Color(1, 1, 1, 1)}));  // too few pixels for the block
     EXPECT_EQ(p, before);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "outside"));
+    // New dimensions with their pixels: refused unless the count fits.
+    EXPECT_FALSE(p.Replace(3, 2, std::vector<Rgba8>(5)));
+    EXPECT_EQ(p, before);
+    ASSERT_TRUE(p.Replace(3, 2, std::vector<Rgba8>(6, Rgba8{1, 2, 3, 4})));
+    EXPECT_EQ(p.width(), 3);
+    EXPECT_EQ(p.height(), 2);
+    EXPECT_EQ(p.GetPixel32(2, 1), (Rgba8{1, 2, 3, 4}));
 }
 
 TEST(PictureFiles, PngRoundTripKeepsPixelsAndOrientation) {
