@@ -516,89 +516,79 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     const int w = texture.width(), h = texture.height();
     if (w <= 0 || h <= 0) return;
     const auto& px = texture.Pixels32();
-    std::vector<int> gray(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < gray.size(); ++i) gray[i] = Gray(px[i]);
-    auto at = [&](int x, int y) { return gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
-    // Column 0 and row 0 never serve as neighbours. colSum[k * w + x] sums column x over rows
-    // 1 .. k-1 and rowSum[y * (w + 1) + k] sums row y over columns 1 .. k-1, so any run of
-    // neighbours is two look-ups. Both are laid out by rows, so that the look-ups of neighbouring
-    // pixels lie side by side.
-    std::vector<int> colSum(static_cast<size_t>(w) * (h + 1), 0), rowSum(static_cast<size_t>(w + 1) * h, 0);
+    // The gray values padded by the neighbourhood's reach on every side. Column 0, row 0 and
+    // everything outside the picture never serve as neighbours, so they hold 0 there, and every
+    // pixel's sums come from the same look-ups; only the counts differ near the edges.
+    constexpr int R = 5;
+    const int pw = w + 2 * R, ph = h + 2 * R;
+    std::vector<int> neighbour(static_cast<size_t>(pw) * ph, 0);
     for (int y = 1; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            colSum[static_cast<size_t>(y + 1) * w + x] = colSum[static_cast<size_t>(y) * w + x] + at(x, y);
-    for (int y = 0; y < h; ++y)
         for (int x = 1; x < w; ++x)
-            rowSum[static_cast<size_t>(y) * (w + 1) + x + 1] = rowSum[static_cast<size_t>(y) * (w + 1) + x] + at(x, y);
-    std::vector<Rgba8> out(gray.size());
+            neighbour[static_cast<size_t>(y + R) * pw + x + R] = Gray(px[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
+    // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1, rowSum[Y * (pw + 1) + k]
+    // padded row Y over padded columns 0 .. k-1: any run of neighbours is two look-ups, and both
+    // are laid out by rows, so that the look-ups of neighbouring pixels lie side by side.
+    std::vector<int> colSum(static_cast<size_t>(pw) * (ph + 1), 0), rowSum(static_cast<size_t>(pw + 1) * ph, 0);
+    for (int y = 0; y < ph; ++y) {
+        const int* n = neighbour.data() + static_cast<size_t>(y) * pw;
+        const int* above = colSum.data() + static_cast<size_t>(y) * pw;
+        int* next = colSum.data() + static_cast<size_t>(y + 1) * pw;
+        for (int x = 0; x < pw; ++x) next[x] = above[x] + n[x];
+        int* row = rowSum.data() + static_cast<size_t>(y) * (pw + 1);
+        for (int x = 0; x < pw; ++x) row[x + 1] = row[x] + n[x];
+    }
+    // How many neighbours of (x, y) count: per distance d, the columns x +- d that are neighbours
+    // times their rows y - (d-1) .. y + (d-1) that are, and likewise for the vertical group.
+    auto within = [](int from, int to, int limit) { return std::max(0, std::min(to, limit - 1) - std::max(from, 1) + 1); };
+    auto counts = [&](int x, int y, int& hCount, int& vCount) {
+        hCount = vCount = 0;
+        for (int d = 1; d <= R; ++d) {
+            hCount += ((x - d > 0) + (x + d < w)) * within(y - (d - 1), y + (d - 1), h);
+            vCount += ((y - d > 0) + (y + d < h)) * within(x - (d - 1), x + (d - 1), w);
+        }
+    };
+    std::vector<Rgba8> out(static_cast<size_t>(w) * h);
     // With a finite factor of a sane size, (v - m) * factor stays far inside the int range, so its
-    // truncation needs no guard, and whole rows can go through plain loops.
+    // truncation needs no guard.
     const bool plainFactor = std::isfinite(factor) && std::fabs(factor) < 1e6f;
-    auto output = [&](int x, int y, int m) {
-        const int v = at(x, y);
-        const float scaled = static_cast<float>(v - m) * factor;
-        const int o = std::clamp(v + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
-        const auto b = static_cast<uint8_t>(o);
-        out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = {b, b, b, 255};
-    };
-    // Near the edges, neighbours outside the picture or in column 0 or row 0 drop out.
-    auto edgePixel = [&](int x, int y) {
-        int hSum = 0, vSum = 0, hCount = 0, vCount = 0;
-        for (int d = 1; d <= 5; ++d) {
-            // Horizontal group: columns x +- d, rows y - (d-1) .. y + (d-1) (|dy| < |dx|).
-            const int r0 = std::max(1, y - (d - 1)), r1 = std::min(h - 1, y + (d - 1));
-            if (r1 >= r0) {
-                for (int cx : {x - d, x + d}) {
-                    if (cx > 0 && cx < w) {
-                        hSum += colSum[static_cast<size_t>(r1 + 1) * w + cx] - colSum[static_cast<size_t>(r0) * w + cx];
-                        hCount += r1 - r0 + 1;
-                    }
-                }
-            }
-            // Vertical group: rows y +- d, columns x - (d-1) .. x + (d-1).
-            const int c0 = std::max(1, x - (d - 1)), c1 = std::min(w - 1, x + (d - 1));
-            if (c1 >= c0) {
-                for (int cy : {y - d, y + d}) {
-                    if (cy > 0 && cy < h) {
-                        vSum += rowSum[static_cast<size_t>(cy) * (w + 1) + c1 + 1] - rowSum[static_cast<size_t>(cy) * (w + 1) + c0];
-                        vCount += c1 - c0 + 1;
-                    }
-                }
-            }
-        }
-        const int hm = hCount > 0 ? hSum / hCount : 0;
-        const int vm = vCount > 0 ? vSum / vCount : 0;
-        output(x, y, hm > vm ? hm : vm);
-    };
-    // Away from the edges (columns and rows 6 .. size-6) every one of the 50 neighbours of each
-    // group counts: per distance d, two runs of 2d-1 pixels in the columns x +- d and two in the
-    // rows y +- d. Sums of at most 50 gray values fit an int.
-    const int x0 = 6, x1 = w - 5;  // interior columns [x0, x1)
-    const int span = std::max(0, x1 - x0);
-    std::vector<int> hSum(static_cast<size_t>(span)), vSum(static_cast<size_t>(span));
+    std::vector<int> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w));
+    int* const hs = hSum.data();
+    int* const vs = vSum.data();
     for (int y = 0; y < h; ++y) {
-        if (y < 6 || y + 5 >= h || span == 0) {
-            for (int x = 0; x < w; ++x) edgePixel(x, y);
-            continue;
-        }
-        for (int x = 0; x < x0; ++x) edgePixel(x, y);
         std::fill(hSum.begin(), hSum.end(), 0);
         std::fill(vSum.begin(), vSum.end(), 0);
-        int* const hs = hSum.data();
-        int* const vs = vSum.data();
-        for (int d = 1; d <= 5; ++d) {
-            const int* lo = colSum.data() + static_cast<size_t>(y - (d - 1)) * w + x0;
-            const int* hi = colSum.data() + static_cast<size_t>(y + d) * w + x0;
-            for (int i = 0; i < span; ++i) hs[i] += hi[i - d] - lo[i - d] + hi[i + d] - lo[i + d];
-            const int* below = rowSum.data() + static_cast<size_t>(y - d) * (w + 1) + x0;
-            const int* above = rowSum.data() + static_cast<size_t>(y + d) * (w + 1) + x0;
-            for (int i = 0; i < span; ++i) vs[i] += below[i + d] - below[i - (d - 1)] + above[i + d] - above[i - (d - 1)];
+        const int Y = y + R;
+        for (int d = 1; d <= R; ++d) {
+            // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
+            const int* lo = colSum.data() + static_cast<size_t>(Y - (d - 1)) * pw + R;
+            const int* hi = colSum.data() + static_cast<size_t>(Y + d) * pw + R;
+            for (int x = 0; x < w; ++x) hs[x] += hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d];
+            const int* below = rowSum.data() + static_cast<size_t>(Y - d) * (pw + 1) + R;
+            const int* above = rowSum.data() + static_cast<size_t>(Y + d) * (pw + 1) + R;
+            for (int x = 0; x < w; ++x) vs[x] += below[x + d] - below[x - (d - 1)] + above[x + d] - above[x - (d - 1)];
         }
-        for (int i = 0; i < span; ++i) {
-            const int hm = hs[i] / 50, vm = vs[i] / 50;
-            output(x0 + i, y, hm > vm ? hm : vm);
+        const bool innerRow = y > R && y + R < h;
+        const Rgba8* src = px.data() + static_cast<size_t>(y) * w;
+        Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            int hm, vm;
+            if (innerRow && x > R && x + R < w) {
+                // All 50 of each group count: a constant divisor, a multiplication.
+                hm = hs[x] / 50;
+                vm = vs[x] / 50;
+            } else {
+                int hCount, vCount;
+                counts(x, y, hCount, vCount);
+                hm = hCount > 0 ? hs[x] / hCount : 0;  // an empty group's mean counts as 0
+                vm = vCount > 0 ? vs[x] / vCount : 0;
+            }
+            const int m = hm > vm ? hm : vm;
+            const int v = Gray(src[x]);
+            const float scaled = static_cast<float>(v - m) * factor;
+            const int o = std::clamp(v + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
+            const auto b = static_cast<uint8_t>(o);
+            dst[x] = {b, b, b, 255};
         }
-        for (int x = x1; x < w; ++x) edgePixel(x, y);
     }
     texture.SetPixels32(std::move(out));
 }
