@@ -475,19 +475,39 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = ToRgba8(Color(r / n, g / n, b / n, 1.0f));
     };
     if (blurSize == 2) {
-        // The recognizer's size: the same sums in the same order without the loops, and the mean
-        // as a multiplication by 1/4, which is exact, like the division by 4.
-        for (int y = 0; y + 1 < h; ++y) {
+        // The recognizer's size. Each source row is turned into float planes once; every square
+        // then sums (x, y), (x, y+1), (x+1, y), (x+1, y+1) in that order, as above, and the mean
+        // is a multiplication by 1/4, which is exact, like the division by 4.
+        std::vector<float> planes(static_cast<size_t>(w) * 6);
+        float* lower[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
+        float* upper[3] = {planes.data() + 3 * w, planes.data() + 4 * w, planes.data() + 5 * w};
+        auto convert = [&](int y, float* const* plane) {
             const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
-            const Rgba8* up = row + w;
-            Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x + 1 < w; ++x) {
-                const float r = lv[row[x].r] + lv[up[x].r] + lv[row[x + 1].r] + lv[up[x + 1].r];
-                const float g = lv[row[x].g] + lv[up[x].g] + lv[row[x + 1].g] + lv[up[x + 1].g];
-                const float b = lv[row[x].b] + lv[up[x].b] + lv[row[x + 1].b] + lv[up[x + 1].b];
-                dst[x] = ToRgba8(Color(r * 0.25f, g * 0.25f, b * 0.25f, 1.0f));
+            for (int x = 0; x < w; ++x) {
+                plane[0][x] = lv[row[x].r];
+                plane[1][x] = lv[row[x].g];
+                plane[2][x] = lv[row[x].b];
             }
+        };
+        // A mean of levels lies in [0, 1], where the nearest 8-bit level needs no range checks.
+        std::vector<uint8_t> mean(static_cast<size_t>(w) * 3);
+        if (h >= 2) convert(0, lower);
+        for (int y = 0; y + 1 < h; ++y) {
+            convert(y + 1, upper);
+            for (int c = 0; c < 3; ++c) {
+                const float* a = lower[c];
+                const float* b = upper[c];
+                uint8_t* m = mean.data() + static_cast<size_t>(c) * w;
+                for (int x = 0; x + 1 < w; ++x) {
+                    const float v = (a[x] + b[x] + a[x + 1] + b[x + 1]) * 0.25f;
+                    m[x] = static_cast<uint8_t>(static_cast<int>(v * 255.0f + 0.5f));  // ToByte on [0, 1]
+                }
+            }
+            Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x + 1 < w; ++x)
+                dst[x] = {mean[static_cast<size_t>(x)], mean[static_cast<size_t>(w + x)], mean[static_cast<size_t>(2 * w + x)], 255};
             if (w >= 1) square(w - 1, y);
+            std::swap(lower, upper);
         }
         for (int x = 0; x < w; ++x) square(x, h - 1);
         return true;
