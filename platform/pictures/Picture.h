@@ -20,11 +20,13 @@ struct Rgba8 {
     bool operator==(const Rgba8& other) const = default;
 };
 
-// Float channel (0..1, clamped) to the nearest 8-bit level.
+// Float channel (0..1, clamped) to the nearest 8-bit level. Written without branches, so that
+// loops over pixels can run it on several channels at once: a value that is not above 0 (not-a-
+// number too) becomes 0, one of 1 or more becomes 1.
 inline uint8_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0;  // also catches not-a-number
-    if (v >= 1.0f) return 255;
-    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+    const float above0 = 0.0f < v ? v : 0.0f;
+    const float clamped = 1.0f < above0 ? 1.0f : above0;
+    return static_cast<uint8_t>(static_cast<int>(clamped * 255.0f + 0.5f));
 }
 inline Rgba8 ToRgba8(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 inline Color ToColor(const Rgba8& p) {
