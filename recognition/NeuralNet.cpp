@@ -173,7 +173,17 @@ namespace {
 // sums[j] += weights[i * outputs + j] * values[i] for every input i in order. Each sum runs in
 // input order whatever the vector width, and no multiply-add is fused (the wide copy is built for
 // AVX2 without FMA), so every copy gives the same bits.
-#if defined(__x86_64__) && defined(__gnu_linux__)
+// The copies are chosen by an ifunc resolver, which runs before a thread sanitizer's runtime is up;
+// such builds keep the one default copy.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define STEPLOG_NO_TARGET_CLONES 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define STEPLOG_NO_TARGET_CLONES 1
+#endif
+#if defined(__x86_64__) && defined(__gnu_linux__) && !defined(STEPLOG_NO_TARGET_CLONES)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void AccumulateLayer(const double* __restrict weights, const double* __restrict values, double* __restrict sums,

@@ -13,8 +13,9 @@
 // recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
 // by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it
 // includes starting the process and loading its model; the recognizer's time is the whole
-// recognition from a decoded photo. --batch-timing also runs Tesseract once per tier over all
-// strips and reports its mean time per photo without the per-process start.
+// recognition from a decoded photo, timed in a pass of its own. --batch-timing also runs
+// Tesseract once per tier over all strips and reports its mean time per photo without the
+// per-process start, against our mean.
 
 #include <algorithm>
 #include <array>
@@ -106,6 +107,21 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(tmp);
     std::map<std::string, Tally> tiers;
     std::map<std::string, std::vector<std::filesystem::path>> strips;
+    // Our time comes from a pass of its own over all photos, one after another, as Tesseract's
+    // batch run goes; recognitions between Tesseract processes would each start with cold caches.
+    for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
+        long count = 0;
+        for (const auto& l : photogen::ReadPhotoLabels(dir)) {
+            if (limit >= 0 && count++ >= limit) break;
+            auto photo = LoadPicture(l.file);
+            if (!photo) continue;
+            const auto start = std::chrono::steady_clock::now();
+            Task task = ocr.RecognizeWithNeuralNetwork(*photo, [](const ResultValues&) {}, l.path == "camera");
+            task.RunToCompletion();
+            tiers[l.tier].oursMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
     for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
         long count = 0;
         for (const auto& l : photogen::ReadPhotoLabels(dir)) {
@@ -116,10 +132,8 @@ int main(int argc, char** argv) {
             Tally& t = tiers[l.tier];
             Picture ours = *photo;
             ResultValues got;
-            const auto start = std::chrono::steady_clock::now();
             Task task = ocr.RecognizeWithNeuralNetwork(ours, [&](const ResultValues& r) { got = r; }, camera);
             task.RunToCompletion();
-            t.oursMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             const std::array<int, 7> mine{got.perfects(), got.greats(), got.goods(), got.bads(),
                                           got.misses(), got.maxCombo(), got.score()};
             std::array<int, 7> theirs;
@@ -200,15 +214,18 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(tmp);
     std::printf("| tier | photos | ours: values right | ours: photos all 7 | Tesseract: values right | Tesseract: photos all 7 "
-                "| ours median ms | Tesseract median ms | time ratio | Tesseract batch mean ms | batch ratio |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| ours median ms | Tesseract median ms | ratio | ours mean ms | Tesseract batch mean ms | batch ratio |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [tier, t] : tiers) {
         const double om = Median(t.oursMs), tm = Median(t.tessMs);
+        double mean = 0;
+        for (double ms : t.oursMs) mean += ms;
+        mean /= std::max<size_t>(1, t.oursMs.size());
         const double bm = batchMs.count(tier) ? batchMs.at(tier) : 0.0;
-        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx | %.1f | %.0fx |\n", tier.c_str(),
+        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx | %.2f | %.1f | %.1fx |\n", tier.c_str(),
                     t.photos, 100.0 * t.oursValues / std::max(1L, t.values), 100.0 * t.oursPhotos / std::max(1L, t.photos),
                     100.0 * t.tessValues / std::max(1L, t.values), 100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm,
-                    om > 0 ? tm / om : 0.0, bm, om > 0 ? bm / om : 0.0);
+                    om > 0 ? tm / om : 0.0, mean, bm, mean > 0 ? bm / mean : 0.0);
     }
     return 0;
 }
