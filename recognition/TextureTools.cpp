@@ -54,9 +54,12 @@ struct ScaleState {
     // same conversion as writing the float pixels to the picture afterwards, but without a
     // second pass and a float copy of the whole result.
     std::vector<Rgba8> newColors;
-    // Bilinear: each result column's source offset and weight, the same in every row and range.
+    // Bilinear: each result column's source offset and weight, the same in every row, and each
+    // result row's; computed once per scale for all ranges.
     std::vector<long long> columnOffset;
     std::vector<float> columnWeight;
+    std::vector<long long> rowOffset;
+    std::vector<float> rowWeight;
 };
 
 ScaleState scaleState;
@@ -75,9 +78,8 @@ void BilinearScaleWorker(ThreadData data) {
     // state's float fields and force every one of them to be read again for each pixel.
     const ScaleState& s = scaleState;
     const Rgba8* const src = s.src;
-    const long long base = s.base, dx = s.dx, dy = s.dy;
-    const int w2 = s.w2, lastY = s.h - 2;
-    const float ratioY = s.ratioY;
+    const long long dx = s.dx, dy = s.dy;
+    const int w2 = s.w2;
     const float* const lv = FloatLevels().data();
     Rgba8* const out = scaleState.newColors.data();
     // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
@@ -97,18 +99,8 @@ void BilinearScaleWorker(ThreadData data) {
                      channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a));
     };
     const int rows = data.end - data.start;
-    thread_local std::vector<long long> rowOffset;
-    thread_local std::vector<float> rowWeight;
-    rowOffset.resize(static_cast<size_t>(std::max(0, rows)));
-    rowWeight.resize(static_cast<size_t>(std::max(0, rows)));
-    for (int r = 0; r < rows; ++r) {
-        const float fy = static_cast<float>(data.start + r) * ratioY;
-        const int yT0 = static_cast<int>(fy);
-        // The ratios keep the lower-left neighbour inside the source; the clamp only guards against
-        // a last-bit rounding of the ratio.
-        rowOffset[static_cast<size_t>(r)] = base + std::min(yT0, lastY) * dy;
-        rowWeight[static_cast<size_t>(r)] = fy - static_cast<float>(yT0);
-    }
+    const long long* const rowOffset = s.rowOffset.data() + data.start;
+    const float* const rowWeight = s.rowWeight.data() + data.start;
     // Each result pixel depends on its own position only, so the order of the loops is free: the
     // one that walks the source's memory forward. A turned view (a column of the photo per result
     // row) goes column by column, which reads each source row in order instead of a new cache
@@ -118,13 +110,13 @@ void BilinearScaleWorker(ThreadData data) {
         for (int r = 0; r < rows; ++r) {
             Rgba8* const line = out + static_cast<size_t>(data.start + r) * static_cast<size_t>(w2);
             for (int x = 0; x < w2; ++x)
-                line[x] = ToRgba8(pixel(x, rowOffset[static_cast<size_t>(r)], rowWeight[static_cast<size_t>(r)]));
+                line[x] = ToRgba8(pixel(x, rowOffset[r], rowWeight[r]));
         }
     } else {
         for (int x = 0; x < w2; ++x)
             for (int r = 0; r < rows; ++r)
                 out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] =
-                    ToRgba8(pixel(x, rowOffset[static_cast<size_t>(r)], rowWeight[static_cast<size_t>(r)]));
+                    ToRgba8(pixel(x, rowOffset[r], rowWeight[r]));
     }
 }
 
@@ -329,12 +321,23 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
             s.columnOffset[static_cast<size_t>(x)] = std::min(xT0, viewW - 2) * dx;
             s.columnWeight[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
         }
+        s.rowOffset.resize(static_cast<size_t>(newHeight));
+        s.rowWeight.resize(static_cast<size_t>(newHeight));
+        for (int y = 0; y < newHeight; ++y) {
+            const float fy = static_cast<float>(y) * s.ratioY;
+            const int yT0 = static_cast<int>(fy);
+            // The ratios keep the lower-left neighbour inside the source; the clamp only guards
+            // against a last-bit rounding of the ratio.
+            s.rowOffset[static_cast<size_t>(y)] = base + std::min(yT0, viewH - 2) * dy;
+            s.rowWeight[static_cast<size_t>(y)] = fy - static_cast<float>(yT0);
+        }
     }
     void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
     const int cores = TextureTools::ScaleRangeCount(newHeight);
     if (cores > 1) {
         const int slice = newHeight / cores;
         std::vector<ThreadData> ranges;
+        ranges.reserve(static_cast<size_t>(cores));
         for (int i = 0; i < cores - 1; ++i) ranges.push_back({i * slice, (i + 1) * slice});
         ranges.push_back({(cores - 1) * slice, newHeight});
         // Handing ranges to the workers costs more than a small picture's scaling (a 23 x 32
