@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
-#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -544,10 +546,12 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     // pixel's sums come from the same look-ups; only the counts differ near the edges.
     constexpr int R = 5;
     const int pw = w + 2 * R, ph = h + 2 * R;
+    std::vector<int> gray(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < gray.size(); ++i) gray[i] = Gray(px[i]);
     std::vector<int> neighbour(static_cast<size_t>(pw) * ph, 0);
     for (int y = 1; y < h; ++y)
         for (int x = 1; x < w; ++x)
-            neighbour[static_cast<size_t>(y + R) * pw + x + R] = Gray(px[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
+            neighbour[static_cast<size_t>(y + R) * pw + x + R] = gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w];
     // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1, rowSum[Y * (pw + 1) + k]
     // padded row Y over padded columns 0 .. k-1: any run of neighbours is two look-ups, and both
     // are laid out by rows, so that the look-ups of neighbouring pixels lie side by side.
@@ -574,7 +578,9 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     // With a finite factor of a sane size, (v - m) * factor stays far inside the int range, so its
     // truncation needs no guard.
     const bool plainFactor = std::isfinite(factor) && std::fabs(factor) < 1e6f;
-    std::vector<int> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w));
+    std::vector<int> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w)), mean(static_cast<size_t>(w));
+    std::vector<uint8_t> level(static_cast<size_t>(w));
+    std::vector<uint32_t> packed(static_cast<size_t>(w));
     int* const hs = hSum.data();
     int* const vs = vSum.data();
     for (int y = 0; y < h; ++y) {
@@ -590,28 +596,40 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
             const int* above = rowSum.data() + static_cast<size_t>(Y + d) * (pw + 1) + R;
             for (int x = 0; x < w; ++x) vs[x] += below[x + d] - below[x - (d - 1)] + above[x + d] - above[x - (d - 1)];
         }
+        // The brighter group's mean m per pixel: all 50 of each group count away from the edges (a
+        // constant divisor, a multiplication); near them the counts are taken one by one.
         const bool innerRow = y > R && y + R < h;
-        const Rgba8* src = px.data() + static_cast<size_t>(y) * w;
-        Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            int hm, vm;
-            if (innerRow && x > R && x + R < w) {
-                // All 50 of each group count: a constant divisor, a multiplication.
-                hm = hs[x] / 50;
-                vm = vs[x] / 50;
-            } else {
-                int hCount, vCount;
-                counts(x, y, hCount, vCount);
-                hm = hCount > 0 ? hs[x] / hCount : 0;  // an empty group's mean counts as 0
-                vm = vCount > 0 ? vs[x] / vCount : 0;
-            }
-            const int m = hm > vm ? hm : vm;
-            const int v = Gray(src[x]);
-            const float scaled = static_cast<float>(v - m) * factor;
-            const int o = std::clamp(v + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
-            const auto b = static_cast<uint8_t>(o);
-            dst[x] = {b, b, b, 255};
+        const int innerFrom = innerRow ? std::min(w, R + 1) : w, innerTo = innerRow ? std::max(innerFrom, w - R) : w;
+        for (int x = innerFrom; x < innerTo; ++x) {
+            const int hm = hs[x] / 50, vm = vs[x] / 50;
+            mean[static_cast<size_t>(x)] = hm > vm ? hm : vm;
         }
+        for (int x = 0; x < w; ++x) {
+            if (x == innerFrom) x = innerTo;
+            if (x >= w) break;
+            int hCount, vCount;
+            counts(x, y, hCount, vCount);
+            const int hm = hCount > 0 ? hs[x] / hCount : 0;  // an empty group's mean counts as 0
+            const int vm = vCount > 0 ? vs[x] / vCount : 0;
+            mean[static_cast<size_t>(x)] = hm > vm ? hm : vm;
+        }
+        const int* v = gray.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const float scaled = static_cast<float>(v[x] - mean[static_cast<size_t>(x)]) * factor;
+            const int o = std::clamp(v[x] + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
+            level[static_cast<size_t>(x)] = static_cast<uint8_t>(o);
+        }
+        // Gray with alpha 255, four bytes at a time, in the memory order of Rgba8.
+        static_assert(sizeof(Rgba8) == 4);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t b = level[static_cast<size_t>(x)];
+            if constexpr (std::endian::native == std::endian::little)
+                packed[static_cast<size_t>(x)] = b | b << 8 | b << 16 | 0xFF000000u;
+            else
+                packed[static_cast<size_t>(x)] = b << 24 | b << 16 | b << 8 | 0xFFu;
+        }
+        std::memcpy(static_cast<void*>(out.data() + static_cast<size_t>(y) * w), packed.data(),
+                    static_cast<size_t>(w) * sizeof(Rgba8));  // Rgba8 is trivially copyable
     }
     texture.SetPixels32(std::move(out));
 }
