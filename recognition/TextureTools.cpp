@@ -487,12 +487,15 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         float* lower[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
         float* upper[3] = {planes.data() + 3 * w, planes.data() + 4 * w, planes.data() + 5 * w};
         auto convert = [&](int y, float* const* plane) {
+            // The level over 255, as the table holds it; one channel per loop, which runs as SIMD
+            // divisions.
             const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                plane[0][x] = lv[row[x].r];
-                plane[1][x] = lv[row[x].g];
-                plane[2][x] = lv[row[x].b];
-            }
+            float* const r = plane[0];
+            float* const g = plane[1];
+            float* const b = plane[2];
+            for (int x = 0; x < w; ++x) r[x] = static_cast<float>(row[x].r) / 255.0f;
+            for (int x = 0; x < w; ++x) g[x] = static_cast<float>(row[x].g) / 255.0f;
+            for (int x = 0; x < w; ++x) b[x] = static_cast<float>(row[x].b) / 255.0f;
         };
         // A mean of levels lies in [0, 1], where the nearest 8-bit level needs no range checks.
         std::vector<uint8_t> mean(static_cast<size_t>(w) * 3);
