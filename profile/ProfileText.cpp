@@ -140,39 +140,36 @@ std::string Profile::SavedText(bool isFullSave) const {
     }
     w.End(false);
 
-    w.Begin("charts");
-    for (const auto& track : tracks_) {
-        if (!isFullSave && !track->changed()) continue;
-        w.Begin(track->track_->ID);
-        for (const auto& [id, shared] : track->sharedCharts) {
-            if (!isFullSave && !shared->changed()) continue;
-            for (const auto& [mixT, chart] : shared->charts) {
-                if (!isFullSave && !chart->changedDetails()) continue;
-                w.Begin(chart->SaveKey());
-                if (chart->unlocked_) w.Field("unlocked", true);
-                w.End(!isFullSave);
+    // "charts" and "results": per track, per chart key, the charts whose part changed (all of them
+    // in a full save).
+    auto writeCharts = [&](const char* section, auto changed, auto body) {
+        w.Begin(section);
+        for (const auto& track : tracks_) {
+            if (!isFullSave && !track->changed()) continue;
+            w.Begin(track->track_->ID);
+            for (const auto& [id, shared] : track->sharedCharts) {
+                if (!isFullSave && !shared->changed()) continue;
+                for (const auto& [mixT, chart] : shared->charts) {
+                    if (!isFullSave && !changed(*chart)) continue;
+                    w.Begin(chart->SaveKey());
+                    body(*chart);
+                    w.End(!isFullSave);
+                }
             }
+            w.End(false);
         }
         w.End(false);
-    }
-    w.End(false);
-
-    w.Begin("results");
-    for (const auto& track : tracks_) {
-        if (!isFullSave && !track->changed()) continue;
-        w.Begin(track->track_->ID);
-        for (const auto& [id, shared] : track->sharedCharts) {
-            if (!isFullSave && !shared->changed()) continue;
-            for (const auto& [mixT, chart] : shared->charts) {
-                if (!isFullSave && !chart->changedResults()) continue;
-                w.Begin(chart->SaveKey());
-                for (const auto& result : chart->mixResults_) WriteResult(w, *result);
-                w.End(!isFullSave);
-            }
-        }
-        w.End(false);
-    }
-    w.End(false);
+    };
+    writeCharts(
+        "charts", [](const ChartProfile& chart) { return chart.changedDetails(); },
+        [&](const ChartProfile& chart) {
+            if (chart.unlocked_) w.Field("unlocked", true);
+        });
+    writeCharts(
+        "results", [](const ChartProfile& chart) { return chart.changedResults(); },
+        [&](const ChartProfile& chart) {
+            for (const auto& result : chart.mixResults_) WriteResult(w, *result);
+        });
     w.End(true);
     return out;
 }

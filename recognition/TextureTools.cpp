@@ -76,8 +76,8 @@ inline __attribute__((always_inline)) Color SourceColor(long long index) {
 }
 
 void BilinearScaleWorker(ThreadData data) {
-    // The state is read into locals once: the result's float stores could otherwise alias the
-    // state's float fields and force every one of them to be read again for each pixel.
+    // The state is read into locals once: the result's byte stores may alias anything, so the
+    // state's fields would otherwise be read again for each pixel.
     const ScaleState& s = scaleState;
     const Rgba8* const src = s.src;
     const long long dx = s.dx, dy = s.dy;
@@ -520,23 +520,8 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         for (int x = 0; x < w; ++x) square(x, h - 1);
         return true;
     }
-    for (int y = 0; y < h; ++y) {
-        const int y1 = std::min(h, y + blurSize);
-        for (int x = 0; x < w; ++x) {
-            const int x1 = std::min(w, x + blurSize);
-            float r = 0, g = 0, b = 0;
-            for (int i = x; i < x1; ++i) {
-                for (int j = y; j < y1; ++j) {
-                    const Rgba8 p = src[static_cast<size_t>(i) + static_cast<size_t>(j) * w];
-                    r += lv[p.r];
-                    g += lv[p.g];
-                    b += lv[p.b];
-                }
-            }
-            const float n = static_cast<float>((x1 - x) * (y1 - y));
-            out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = ToRgba8(Color(r / n, g / n, b / n, 1.0f));
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) square(x, y);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -107,92 +108,96 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(tmp);
     std::map<std::string, Tally> tiers;
     std::map<std::string, std::vector<std::filesystem::path>> strips;
-    // Our time comes from a pass of its own over all photos, one after another, as Tesseract's
-    // batch run goes; recognitions between Tesseract processes would each start with cold caches.
+    std::vector<photogen::PhotoLabel> labels;
     for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
         long count = 0;
-        for (const auto& l : photogen::ReadPhotoLabels(dir)) {
+        for (auto& l : photogen::ReadPhotoLabels(dir)) {
             if (limit >= 0 && count++ >= limit) break;
-            auto photo = LoadPicture(l.file);
-            if (!photo) continue;
-            const auto start = std::chrono::steady_clock::now();
-            Task task = ocr.RecognizeWithNeuralNetwork(*photo, [](const ResultValues&) {}, l.path == "camera");
-            task.RunToCompletion();
-            tiers[l.tier].oursMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            labels.push_back(std::move(l));
         }
     }
-    for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
-        long count = 0;
-        for (const auto& l : photogen::ReadPhotoLabels(dir)) {
-            if (limit >= 0 && count++ >= limit) break;
-            auto photo = LoadPicture(l.file);
-            if (!photo) continue;
-            const bool camera = l.path == "camera";
-            Tally& t = tiers[l.tier];
-            Picture ours = *photo;
-            ResultValues got;
-            Task task = ocr.RecognizeWithNeuralNetwork(ours, [&](const ResultValues& r) { got = r; }, camera);
-            task.RunToCompletion();
-            const std::array<int, 7> mine{got.perfects(), got.greats(), got.goods(), got.bads(),
-                                          got.misses(), got.maxCombo(), got.score()};
-            std::array<int, 7> theirs;
-            theirs.fill(-1);
-            if (tessMode != "none") {
-                Picture strip = *photo;
-                if (tessMode == "raw") AndroidOCR::CutStrip(strip, camera);
-                else AndroidOCR::PrepareTexture(strip, camera);
-                for (auto& p : strip.Pixels32()) {
-                    const auto g = static_cast<uint8_t>(255 - TextureTools::Gray(p));
-                    p = {g, g, g, 255};
-                }
-                TextureTools::BilinearThreadedScale(strip, static_cast<int>(strip.width() * scale),
-                                                    static_cast<int>(strip.height() * scale));
-                const auto png = tmp / (l.tier + "-" + l.file.stem().string() + ".png");
-                SavePng(strip, png);
-                strips[l.tier].push_back(png);
-                double ms = 0;
-                theirs = RunTesseract(png, psm, ms);
-                t.tessMs.push_back(ms);
+    // Our recognitions run, and are timed, in a pass of their own over all photos, one after
+    // another, as Tesseract's batch run goes; between Tesseract processes each would start with
+    // cold caches. Their readings are kept for the tally below.
+    std::vector<std::optional<std::array<int, 7>>> readings(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto& l = labels[i];
+        auto photo = LoadPicture(l.file);
+        if (!photo) continue;
+        ResultValues got;
+        const auto start = std::chrono::steady_clock::now();
+        Task task = ocr.RecognizeWithNeuralNetwork(*photo, [&](const ResultValues& r) { got = r; }, l.path == "camera");
+        task.RunToCompletion();
+        tiers[l.tier].oursMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        readings[i] = std::array<int, 7>{got.perfects(), got.greats(), got.goods(), got.bads(),
+                                         got.misses(), got.maxCombo(), got.score()};
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!readings[i]) continue;
+        const auto& l = labels[i];
+        const std::array<int, 7>& mine = *readings[i];
+        const bool camera = l.path == "camera";
+        Tally& t = tiers[l.tier];
+        // The photo again only for what needs its pixels: Tesseract's strip and the dump.
+        std::optional<Picture> photo;
+        if ((tessMode != "none" || !dump.empty()) && !(photo = LoadPicture(l.file))) continue;
+        std::array<int, 7> theirs;
+        theirs.fill(-1);
+        if (tessMode != "none") {
+            Picture strip = *photo;
+            if (tessMode == "raw") AndroidOCR::CutStrip(strip, camera);
+            else AndroidOCR::PrepareTexture(strip, camera);
+            for (auto& p : strip.Pixels32()) {
+                const auto g = static_cast<uint8_t>(255 - TextureTools::Gray(p));
+                p = {g, g, g, 255};
             }
-            bool allMine = true, allTheirs = true;
-            for (size_t k = 0; k < 7; ++k) {
-                ++t.values;
-                t.oursValues += mine[k] == l.values[k];
-                t.tessValues += theirs[k] == l.values[k];
-                allMine = allMine && mine[k] == l.values[k];
-                allTheirs = allTheirs && theirs[k] == l.values[k];
-            }
-            if (!dump.empty() && !allMine) {
-                SetLogLevel(LogLevel::Info);
-                std::vector<std::string> lines;
-                {
-                    LogCapture capture;
-                    Picture debugPicture = *photo;
-                    Task again = ocr.RecognizeWithNeuralNetwork(debugPicture, [](const ResultValues&) {}, camera, true);
-                    again.RunToCompletion();
-                    for (const auto& line : capture.Lines()) lines.push_back(line.text);
-                    std::filesystem::create_directories(dump);
-                    SavePng(debugPicture, std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".png"));
-                }
-                SetLogLevel(LogLevel::Error);
-                std::ofstream log(std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".log"));
-                for (const auto& line : lines) log << line << '\n';
-            }
-            if ((failures || !dump.empty()) && !allMine) {
-                std::string truth, read, dims;
-                for (size_t k = 0; k < 7; ++k) {
-                    truth += " " + l.texts[k];
-                    read += " " + std::to_string(mine[k]);
-                    dims += std::to_string(l.dimmedZeros[k]);
-                }
-                std::printf("%s\t%s\t%s\tdim %s\t%s\ttruth%s\tread%s\n", l.file.string().c_str(), l.path.c_str(),
-                            l.font.c_str(), dims.c_str(), l.rightAligned ? "right" : "left", truth.c_str(), read.c_str());
-            }
-            ++t.photos;
-            t.oursPhotos += allMine;
-            t.tessPhotos += allTheirs;
+            TextureTools::BilinearThreadedScale(strip, static_cast<int>(strip.width() * scale),
+                                                static_cast<int>(strip.height() * scale));
+            const auto png = tmp / (l.tier + "-" + l.file.stem().string() + ".png");
+            SavePng(strip, png);
+            strips[l.tier].push_back(png);
+            double ms = 0;
+            theirs = RunTesseract(png, psm, ms);
+            t.tessMs.push_back(ms);
         }
+        bool allMine = true, allTheirs = true;
+        for (size_t k = 0; k < 7; ++k) {
+            ++t.values;
+            t.oursValues += mine[k] == l.values[k];
+            t.tessValues += theirs[k] == l.values[k];
+            allMine = allMine && mine[k] == l.values[k];
+            allTheirs = allTheirs && theirs[k] == l.values[k];
+        }
+        if (!dump.empty() && !allMine) {
+            SetLogLevel(LogLevel::Info);
+            std::vector<std::string> lines;
+            {
+                LogCapture capture;
+                Picture debugPicture = *photo;
+                Task again = ocr.RecognizeWithNeuralNetwork(debugPicture, [](const ResultValues&) {}, camera, true);
+                again.RunToCompletion();
+                for (const auto& line : capture.Lines()) lines.push_back(line.text);
+                std::filesystem::create_directories(dump);
+                SavePng(debugPicture, std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".png"));
+            }
+            SetLogLevel(LogLevel::Error);
+            std::ofstream log(std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".log"));
+            for (const auto& line : lines) log << line << '\n';
+        }
+        if ((failures || !dump.empty()) && !allMine) {
+            std::string truth, read, dims;
+            for (size_t k = 0; k < 7; ++k) {
+                truth += " " + l.texts[k];
+                read += " " + std::to_string(mine[k]);
+                dims += std::to_string(l.dimmedZeros[k]);
+            }
+            std::printf("%s\t%s\t%s\tdim %s\t%s\ttruth%s\tread%s\n", l.file.string().c_str(), l.path.c_str(),
+                        l.font.c_str(), dims.c_str(), l.rightAligned ? "right" : "left", truth.c_str(), read.c_str());
+        }
+        ++t.photos;
+        t.oursPhotos += allMine;
+        t.tessPhotos += allTheirs;
     }
     // Tesseract once over every strip of a tier (a list file): its time per photo without the
     // start of a process and the loading of its model for each photo.
