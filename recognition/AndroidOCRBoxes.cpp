@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -107,12 +108,22 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
     cv::Mat image = ToMat(texture);
     LogInfo("OCR Start filter with grayscale and canny edge detector");
     // BT.709 weights; OpenCV's own conversion uses other ones.
+    // The prepared strip is gray already (R = G = B); such pixels take the weighted sum from a
+    // table of the 256 levels, computed by the same expression.
+    auto weighted = [](int r, int g, int b) { return static_cast<uint8_t>(0.2125 * r + 0.7154 * g + 0.0721 * b); };
+    static const std::array<uint8_t, 256> grayLevels = [&] {
+        std::array<uint8_t, 256> t{};
+        for (int v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = weighted(v, v, v);
+        return t;
+    }();
     cv::Mat gray(h, w, CV_8UC1);
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = image.ptr<uint8_t>(y);
         uint8_t* dst = gray.ptr<uint8_t>(y);
-        for (int x = 0; x < w; ++x)
-            dst[x] = static_cast<uint8_t>(0.2125 * src[4 * x] + 0.7154 * src[4 * x + 1] + 0.0721 * src[4 * x + 2]);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t r = src[4 * x], g = src[4 * x + 1], b = src[4 * x + 2];
+            dst[x] = r == g && g == b ? grayLevels[r] : weighted(r, g, b);
+        }
     }
     cv::Mat blurred, edges;
     cv::GaussianBlur(gray, blurred, cv::Size(5, 5), 1.4, 1.4, cv::BORDER_REPLICATE);

@@ -486,7 +486,15 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         std::vector<float> planes(static_cast<size_t>(w) * 6);
         float* lower[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
         float* upper[3] = {planes.data() + 3 * w, planes.data() + 4 * w, planes.data() + 5 * w};
-        auto convert = [&](int y, float* const* plane) {
+        // A row whose pixels are all gray (as the brightness cut-off leaves them) has three equal
+        // planes: only the first is made, and the squares of two gray rows are summed once.
+        auto isGray = [&](int y) {
+            const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
+            bool gray = true;
+            for (int x = 0; x < w; ++x) gray &= (row[x].r == row[x].g) & (row[x].g == row[x].b);
+            return gray;
+        };
+        auto convert = [&](int y, float* const* plane, bool gray) {
             // The level over 255, as the table holds it; one channel per loop, which runs as SIMD
             // divisions.
             const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
@@ -494,28 +502,35 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
             float* const g = plane[1];
             float* const b = plane[2];
             for (int x = 0; x < w; ++x) r[x] = static_cast<float>(row[x].r) / 255.0f;
+            if (gray) return;
             for (int x = 0; x < w; ++x) g[x] = static_cast<float>(row[x].g) / 255.0f;
             for (int x = 0; x < w; ++x) b[x] = static_cast<float>(row[x].b) / 255.0f;
         };
         // A mean of levels lies in [0, 1], where the nearest 8-bit level needs no range checks.
         std::vector<uint8_t> mean(static_cast<size_t>(w) * 3);
-        if (h >= 2) convert(0, lower);
+        bool lowerGray = h >= 2 && isGray(0);
+        if (h >= 2) convert(0, lower, lowerGray);
         for (int y = 0; y + 1 < h; ++y) {
-            convert(y + 1, upper);
-            for (int c = 0; c < 3; ++c) {
-                const float* a = lower[c];
-                const float* b = upper[c];
+            const bool upperGray = isGray(y + 1);
+            convert(y + 1, upper, upperGray);
+            const bool bothGray = lowerGray && upperGray;
+            for (int c = 0; c < (bothGray ? 1 : 3); ++c) {
+                const float* a = lower[lowerGray ? 0 : c];
+                const float* b = upper[upperGray ? 0 : c];
                 uint8_t* m = mean.data() + static_cast<size_t>(c) * w;
                 for (int x = 0; x + 1 < w; ++x) {
                     const float v = (a[x] + b[x] + a[x + 1] + b[x + 1]) * 0.25f;
                     m[x] = static_cast<uint8_t>(static_cast<int>(v * 255.0f + 0.5f));  // ToByte on [0, 1]
                 }
             }
+            const uint8_t* mr = mean.data();
+            const uint8_t* mg = bothGray ? mr : mr + w;
+            const uint8_t* mb = bothGray ? mr : mr + 2 * w;
             Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x + 1 < w; ++x)
-                dst[x] = {mean[static_cast<size_t>(x)], mean[static_cast<size_t>(w + x)], mean[static_cast<size_t>(2 * w + x)], 255};
+            for (int x = 0; x + 1 < w; ++x) dst[x] = {mr[x], mg[x], mb[x], 255};
             if (w >= 1) square(w - 1, y);
             std::swap(lower, upper);
+            lowerGray = upperGray;
         }
         for (int x = 0; x < w; ++x) square(x, h - 1);
         return true;
@@ -534,23 +549,26 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     // pixel's sums come from the same look-ups; only the counts differ near the edges.
     constexpr int R = 5;
     const int pw = w + 2 * R, ph = h + 2 * R;
-    std::vector<int> gray(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < gray.size(); ++i) gray[i] = Gray(px[i]);
-    std::vector<int> neighbour(static_cast<size_t>(pw) * ph, 0);
+    std::vector<int16_t> gray(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<int16_t>(Gray(px[i]));
+    // All sums are kept in 16 bits. A group's sum is at most 50 * 255 = 12,750, and the running
+    // sums below wrap modulo 2^16, so the difference of two of them is a run's exact sum.
+    std::vector<uint16_t> neighbour(static_cast<size_t>(pw) * ph, 0);
     for (int y = 1; y < h; ++y)
         for (int x = 1; x < w; ++x)
-            neighbour[static_cast<size_t>(y + R) * pw + x + R] = gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w];
+            neighbour[static_cast<size_t>(y + R) * pw + x + R] =
+                static_cast<uint16_t>(gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
     // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1, rowSum[Y * (pw + 1) + k]
     // padded row Y over padded columns 0 .. k-1: any run of neighbours is two look-ups, and both
     // are laid out by rows, so that the look-ups of neighbouring pixels lie side by side.
-    std::vector<int> colSum(static_cast<size_t>(pw) * (ph + 1), 0), rowSum(static_cast<size_t>(pw + 1) * ph, 0);
+    std::vector<uint16_t> colSum(static_cast<size_t>(pw) * (ph + 1), 0), rowSum(static_cast<size_t>(pw + 1) * ph, 0);
     for (int y = 0; y < ph; ++y) {
-        const int* n = neighbour.data() + static_cast<size_t>(y) * pw;
-        const int* above = colSum.data() + static_cast<size_t>(y) * pw;
-        int* next = colSum.data() + static_cast<size_t>(y + 1) * pw;
-        for (int x = 0; x < pw; ++x) next[x] = above[x] + n[x];
-        int* row = rowSum.data() + static_cast<size_t>(y) * (pw + 1);
-        for (int x = 0; x < pw; ++x) row[x + 1] = row[x] + n[x];
+        const uint16_t* n = neighbour.data() + static_cast<size_t>(y) * pw;
+        const uint16_t* above = colSum.data() + static_cast<size_t>(y) * pw;
+        uint16_t* next = colSum.data() + static_cast<size_t>(y + 1) * pw;
+        for (int x = 0; x < pw; ++x) next[x] = static_cast<uint16_t>(above[x] + n[x]);
+        uint16_t* row = rowSum.data() + static_cast<size_t>(y) * (pw + 1);
+        for (int x = 0; x < pw; ++x) row[x + 1] = static_cast<uint16_t>(row[x] + n[x]);
     }
     // How many neighbours of (x, y) count: per distance d, the columns x +- d that are neighbours
     // times their rows y - (d-1) .. y + (d-1) that are, and likewise for the vertical group.
@@ -563,34 +581,42 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
         }
     };
     std::vector<Rgba8> out(static_cast<size_t>(w) * h);
-    // With a finite factor of a sane size, (v - m) * factor stays far inside the int range, so its
-    // truncation needs no guard.
+    // A whole factor of a sane size makes (v - m) * factor an exact product of integers (it stays
+    // far below 2^24, where floats are exact), so it runs in integers. Any other finite factor of a
+    // sane size keeps (v - m) * factor far inside the int range, so its truncation needs no guard.
+    const bool wholeFactor = std::isfinite(factor) && std::fabs(factor) <= 64.0f && std::trunc(factor) == factor;
+    const int16_t wholeValue = static_cast<int16_t>(wholeFactor ? static_cast<int>(factor) : 0);
     const bool plainFactor = std::isfinite(factor) && std::fabs(factor) < 1e6f;
-    std::vector<int> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w)), mean(static_cast<size_t>(w));
+    std::vector<uint16_t> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w));
+    std::vector<int16_t> mean(static_cast<size_t>(w));
     std::vector<uint8_t> level(static_cast<size_t>(w));
     std::vector<uint32_t> packed(static_cast<size_t>(w));
-    int* const hs = hSum.data();
-    int* const vs = vSum.data();
+    uint16_t* const hs = hSum.data();
+    uint16_t* const vs = vSum.data();
+    int16_t* const ms = mean.data();
+    uint8_t* const ls = level.data();
     for (int y = 0; y < h; ++y) {
-        std::fill(hSum.begin(), hSum.end(), 0);
-        std::fill(vSum.begin(), vSum.end(), 0);
+        std::fill(hSum.begin(), hSum.end(), uint16_t{0});
+        std::fill(vSum.begin(), vSum.end(), uint16_t{0});
         const int Y = y + R;
         for (int d = 1; d <= R; ++d) {
             // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
-            const int* lo = colSum.data() + static_cast<size_t>(Y - (d - 1)) * pw + R;
-            const int* hi = colSum.data() + static_cast<size_t>(Y + d) * pw + R;
-            for (int x = 0; x < w; ++x) hs[x] += hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d];
-            const int* below = rowSum.data() + static_cast<size_t>(Y - d) * (pw + 1) + R;
-            const int* above = rowSum.data() + static_cast<size_t>(Y + d) * (pw + 1) + R;
-            for (int x = 0; x < w; ++x) vs[x] += below[x + d] - below[x - (d - 1)] + above[x + d] - above[x - (d - 1)];
+            const uint16_t* lo = colSum.data() + static_cast<size_t>(Y - (d - 1)) * pw + R;
+            const uint16_t* hi = colSum.data() + static_cast<size_t>(Y + d) * pw + R;
+            for (int x = 0; x < w; ++x)
+                hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
+            const uint16_t* below = rowSum.data() + static_cast<size_t>(Y - d) * (pw + 1) + R;
+            const uint16_t* above = rowSum.data() + static_cast<size_t>(Y + d) * (pw + 1) + R;
+            for (int x = 0; x < w; ++x)
+                vs[x] = static_cast<uint16_t>(vs[x] + below[x + d] - below[x - (d - 1)] + above[x + d] - above[x - (d - 1)]);
         }
         // The brighter group's mean m per pixel: all 50 of each group count away from the edges (a
         // constant divisor, a multiplication); near them the counts are taken one by one.
         const bool innerRow = y > R && y + R < h;
         const int innerFrom = innerRow ? std::min(w, R + 1) : w, innerTo = innerRow ? std::max(innerFrom, w - R) : w;
         for (int x = innerFrom; x < innerTo; ++x) {
-            const int hm = hs[x] / 50, vm = vs[x] / 50;
-            mean[static_cast<size_t>(x)] = hm > vm ? hm : vm;
+            const uint16_t hm = static_cast<uint16_t>(hs[x] / 50), vm = static_cast<uint16_t>(vs[x] / 50);
+            ms[x] = static_cast<int16_t>(hm > vm ? hm : vm);
         }
         for (int x = 0; x < w; ++x) {
             if (x == innerFrom) x = innerTo;
@@ -599,18 +625,25 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
             counts(x, y, hCount, vCount);
             const int hm = hCount > 0 ? hs[x] / hCount : 0;  // an empty group's mean counts as 0
             const int vm = vCount > 0 ? vs[x] / vCount : 0;
-            mean[static_cast<size_t>(x)] = hm > vm ? hm : vm;
+            ms[x] = static_cast<int16_t>(hm > vm ? hm : vm);
         }
-        const int* v = gray.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const float scaled = static_cast<float>(v[x] - mean[static_cast<size_t>(x)]) * factor;
-            const int o = std::clamp(v[x] + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
-            level[static_cast<size_t>(x)] = static_cast<uint8_t>(o);
+        const int16_t* v = gray.data() + static_cast<size_t>(y) * w;
+        if (wholeFactor) {
+            for (int x = 0; x < w; ++x) {
+                const int o = v[x] + (v[x] - ms[x]) * wholeValue;
+                ls[x] = static_cast<uint8_t>(o < 0 ? 0 : o > 255 ? 255 : o);
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                const float scaled = static_cast<float>(v[x] - ms[x]) * factor;
+                const int o = std::clamp(v[x] + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
+                ls[x] = static_cast<uint8_t>(o);
+            }
         }
         // Gray with alpha 255, four bytes at a time, in the memory order of Rgba8.
         static_assert(sizeof(Rgba8) == 4);
         for (int x = 0; x < w; ++x) {
-            const uint32_t b = level[static_cast<size_t>(x)];
+            const uint32_t b = ls[x];
             if constexpr (std::endian::native == std::endian::little)
                 packed[static_cast<size_t>(x)] = b | b << 8 | b << 16 | 0xFF000000u;
             else

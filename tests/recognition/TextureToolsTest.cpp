@@ -1,5 +1,6 @@
 #include "recognition/TextureTools.h"
 
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -217,8 +218,15 @@ TEST(TextureTools, CutAndScaleEqualsTurningCroppingAndScaling) {
 
 TEST(TextureTools, BlurMatchesTheMeanOfEachSquareExactly) {
     for (int size : {1, 2, 3}) {
-        for (auto [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}}) {
-            const Picture source = Noise(w, h, static_cast<unsigned>(size * 1000 + w));
+        for (auto [w, h, grayRows] : {std::tuple{37, 23, 0}, std::tuple{1, 5, 0}, std::tuple{4, 1, 0}, std::tuple{37, 23, 1},
+                                      std::tuple{37, 23, 2}}) {
+            // Colour noise; gray noise (the cut-off's output); gray rows between coloured ones.
+            Picture source = Noise(w, h, static_cast<unsigned>(size * 1000 + w));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w && grayRows > 0 && (grayRows == 1 || y % 3 != 1); ++x) {
+                    const Rgba8 c = source.GetPixel32(x, y);
+                    source.SetPixel32(x, y, {c.r, c.r, c.r, c.a});
+                }
             Picture expected(w, h);
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
@@ -239,7 +247,7 @@ TEST(TextureTools, BlurMatchesTheMeanOfEachSquareExactly) {
             }
             Picture p = source;
             ASSERT_TRUE(TextureTools::Blur(p, size));
-            EXPECT_EQ(p, expected) << "size " << size << ", " << w << "x" << h;
+            EXPECT_EQ(p, expected) << "size " << size << ", " << w << "x" << h << ", gray rows " << grayRows;
         }
     }
 }
@@ -306,12 +314,21 @@ Picture ReferenceContrast(const Picture& src, float factor) {
 }
 
 TEST(TextureTools, AdaptiveContrastingFollowsTheNeighbourRule) {
-    for (auto [w, h] : {std::pair{23, 17}, std::pair{3, 12}, std::pair{1, 1}, std::pair{2, 2}}) {
-        const Picture source = Noise(w, h, static_cast<unsigned>(w * 100 + h));
+    // The recognizer's strip size too, whose running sums pass 2^16 many times over; whole and
+    // other factors take different paths.
+    const struct {
+        int w, h;
+        float factor;
+    } cases[] = {{23, 17, 2}, {3, 12, 2}, {1, 1, 2}, {2, 2, 2}, {171, 400, 2}, {23, 17, 1.5f}, {23, 17, -0.7f}, {12, 9, 3}};
+    for (const auto& c : cases) {
+        const Picture source = Noise(c.w, c.h, static_cast<unsigned>(c.w * 100 + c.h));
         Picture p = source;
-        TextureTools::AdaptiveContrasting(p, 2);
-        EXPECT_EQ(p, ReferenceContrast(source, 2)) << w << "x" << h;
+        TextureTools::AdaptiveContrasting(p, c.factor);
+        EXPECT_EQ(p, ReferenceContrast(source, c.factor)) << c.w << "x" << c.h << " factor " << c.factor;
     }
+    Picture white = Gray(171, 400, 255);  // the largest sums
+    TextureTools::AdaptiveContrasting(white, 2);
+    EXPECT_EQ(white, ReferenceContrast(Gray(171, 400, 255), 2));
     Picture uniform = Gray(20, 20, 50);
     TextureTools::AdaptiveContrasting(uniform, 2);
     EXPECT_EQ(uniform, Gray(20, 20, 50));
