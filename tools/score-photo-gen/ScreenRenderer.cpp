@@ -327,10 +327,11 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     // Interference stripes of a photographed monitor: a few per cent of brightness, wider than a stroke.
     const double mAmp = hard ? rng.Uniform(0.04, 0.12) : rng.Uniform(0.02, 0.05);
     const double mPeriod = rng.Uniform(0.25, 0.8) * px, mAngle = rng.Uniform(0, 3.14159), mBend = rng.Uniform(-0.3, 0.3);
-    // Low light: the screen itself still glows, so the camera keeps it nearly exposed, but the
-    // room goes dark and the sensor's gain doubles the noise.
+    // Low light: the room goes dark (the background above) and the sensor's gain doubles the
+    // noise. The screen itself still glows and the phone meters on it, so it is exposed as in any
+    // other photo; a dark room never makes the camera darken the screen.
     const bool lowLight = hard && rng.Chance(0.4);
-    const double exposure = lowLight ? rng.Uniform(0.85, 0.95) : rng.Uniform(0.95, 1.05);
+    const double exposure = rng.Uniform(0.95, 1.05);
     const double noiseSigma = (clean ? rng.Uniform(0.5, 2) : typical ? rng.Uniform(2, 6) : rng.Uniform(4, 10)) / 255.0 *
                               (lowLight ? 2.0 : 1.0);
     cv::Vec3f cast(1, 1, 1);
