@@ -163,6 +163,7 @@ FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
             for (size_t i = 0; i < n->InputSynapses.size() && i < flat.inputs; ++i)
                 flat.weights[i * flat.outputs + j] = n->InputSynapses[i]->Weight;
         }
+        flat.finite = std::all_of(flat.weights.begin(), flat.weights.end(), [](double w) { return std::isfinite(w); });
         previous = flat.outputs;
         layers_.push_back(std::move(flat));
     }
@@ -187,9 +188,12 @@ namespace {
 __attribute__((target_clones("avx2", "default")))
 #endif
 void AccumulateLayer(const double* __restrict weights, const double* __restrict values, double* __restrict sums,
-                     size_t inputs, size_t outputs) {
+                     size_t inputs, size_t outputs, bool skipZeros) {
     for (size_t i = 0; i < inputs; ++i) {
         const double v = values[i];
+        // A finite weight times a zero input adds a zero, which leaves every sum as it is (the sums
+        // start at +0, so no sign of zero changes). Digit images are mostly black.
+        if (skipZeros && v == 0.0) continue;
         const double* w = weights + i * outputs;
         for (size_t j = 0; j < outputs; ++j) sums[j] += w[j] * v;
     }
@@ -205,7 +209,7 @@ std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
         // Input by input, so that each neuron's sum runs in synapse order while the neurons of
         // the layer are summed side by side.
         sums.assign(layer.outputs, 0.0);
-        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs);
+        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs, layer.finite);
         values.resize(layer.outputs);
         for (size_t j = 0; j < layer.outputs; ++j) values[j] = Sigmoid::Output(sums[j] + layer.biases[j]);
     }

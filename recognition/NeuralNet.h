@@ -125,6 +125,7 @@ private:
         size_t outputs = 0;
         std::vector<double> weights;  // weights[i * outputs + j]: input i to neuron j
         std::vector<double> biases;
+        bool finite = true;  // every weight finite: a zero input adds nothing
     };
     size_t inputSize_ = 0;
     std::vector<Layer> layers_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/base/Log.h"
 
@@ -57,6 +58,22 @@ TEST(NeuralNet, FlatCopyComputesExactlyTheSame) {
         std::vector<double> input(30);
         for (size_t i = 0; i < input.size(); ++i) input[i] = std::sin(static_cast<double>(i)) * 0.7 + 0.3;
         EXPECT_EQ(flat.Compute(input), net.Compute(input)) << hiddenLayers;
+        // Mostly zero inputs, as a digit image on black gives, and all zero.
+        for (size_t i = 0; i < input.size(); ++i) input[i] = i % 3 == 0 ? input[i] : 0.0;
+        EXPECT_EQ(flat.Compute(input), net.Compute(input)) << hiddenLayers;
+        std::fill(input.begin(), input.end(), 0.0);
+        EXPECT_EQ(flat.Compute(input), net.Compute(input)) << hiddenLayers;
+    }
+    // A weight that is not finite turns a zero input into not-a-number, in both forms.
+    NeuralNet net(4, 3, 2, 1);
+    net.HiddenLayers[0][1]->InputSynapses[2]->Weight = std::numeric_limits<double>::infinity();
+    const FlatNet flat(net);
+    const std::vector<double> input{0.5, 0.25, 0.0, 1.0};
+    const std::vector<double> a = flat.Compute(input), b = net.Compute(input);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t j = 0; j < a.size(); ++j) {
+        EXPECT_TRUE(std::isnan(b[j]));
+        EXPECT_TRUE(std::isnan(a[j]));
     }
 }
 
