@@ -352,7 +352,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     }
     std::erase_if(column, [&](const Rect& r) { return r.Width < 0.8 * averageSymbolWidth; });
     double p = 0, k = 0;
-    if (column.size() >= 2 && column.back().Y != column.front().Y) {
+    const bool singleLineColumn = !(column.size() >= 2 && column.back().Y != column.front().Y);
+    if (!singleLineColumn) {
         const Rect F = column.front(), L = column.back();
         const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
         p = steps != 0 ? (L.Y - F.Y) / steps : 0;
@@ -360,69 +361,48 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     } else {
         // The border column holds a single line: with left-aligned numbers whose padding zeros
         // are too dim to be found, only the unpadded score reaches the border. The pitch then
-        // comes from the lines found, and the column's drift from the lines' slope (a column
-        // turns with the lines, so it drifts left by the lines' rise per pixel).
+        // comes from the lines found, and the column's drift is fitted below to the boxes.
         if (!LinePitch(words, averageSymbolHeight, p)) {
             LogWarning("OCR grid: the border column spans a single line and the lines give no pitch; the lines stay "
                        "as found");
             return;
         }
-        k = -q;
         LogInfo("OCR grid: the border column spans a single line; pitch {0} from the lines", p);
     }
 
-    // Placing the grid vertically.
-    struct Window {
-        Rect box;
-        int i;
-    };
-    std::vector<Window> possibleRectangles;
+    // Placing the grid vertically: the row Z that R stands in, or -1 when no window fits.
     const double u = 6.5 * (averageSymbolWidth + s);
-    for (int i = 0; i < 8; ++i) {
-        const double lo = R.Y - p * (7 - i);
-        const double hi = R.Y + R.Height + p * i;
-        double left, right;
-        if (rightAligned) {
-            const double edgeLo = R.X + R.Width + k * (lo - R.Y), edgeHi = R.X + R.Width + k * (hi - R.Y);
-            right = std::max(edgeLo, edgeHi);
-            left = std::min(edgeLo - u, static_cast<double>(R.X));
-        } else {
-            right = std::max(R.X + u - k * (lo - R.Y), static_cast<double>(R.X + R.Width));
-            left = std::min(R.X - k * (lo - R.Y), R.X - k * (hi - R.Y));
+    auto placeGrid = [&]() {
+        int maxScore = -1, maxScoreIndex = -1;
+        for (int i = 0; i < 8; ++i) {
+            const double lo = R.Y - p * (7 - i);
+            const double hi = R.Y + R.Height + p * i;
+            double left, right;
+            if (rightAligned) {
+                const double edgeLo = R.X + R.Width + k * (lo - R.Y), edgeHi = R.X + R.Width + k * (hi - R.Y);
+                right = std::max(edgeLo, edgeHi);
+                left = std::min(edgeLo - u, static_cast<double>(R.X));
+            } else {
+                right = std::max(R.X + u - k * (lo - R.Y), static_cast<double>(R.X + R.Width));
+                left = std::min(R.X - k * (lo - R.Y), R.X - k * (hi - R.Y));
+            }
+            if (!(lo > 0 && hi < texture.height())) continue;
+            const Rect win{TruncToInt(left), TruncToInt(lo), TruncToInt(right - left), TruncToInt(hi - lo)};
+            int inside = 0;
+            for (const Rect& r : allSymbols) {
+                const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+                if (win.X <= cx && cx < win.X + win.Width && win.Y <= cy && cy < win.Y + win.Height) ++inside;
+            }
+            const int outside = static_cast<int>(allSymbols.size()) - inside;
+            const int score = inside - 2 * outside;
+            if (score > maxScore) {
+                maxScore = score;
+                maxScoreIndex = i;
+            }
         }
-        if (lo > 0 && hi < texture.height())
-            possibleRectangles.push_back(
-                {{TruncToInt(left), TruncToInt(lo), TruncToInt(right - left), TruncToInt(hi - lo)}, i});
-    }
-    int maxScore = -1, maxScoreIndex = -1;
-    for (const Window& win : possibleRectangles) {
-        int inside = 0;
-        for (const Rect& r : allSymbols) {
-            const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
-            if (win.box.X <= cx && cx < win.box.X + win.box.Width && win.box.Y <= cy && cy < win.box.Y + win.box.Height)
-                ++inside;
-        }
-        const int outside = static_cast<int>(allSymbols.size()) - inside;
-        const int score = inside - 2 * outside;
-        if (score > maxScore) {
-            maxScore = score;
-            maxScoreIndex = win.i;
-        }
-    }
-    if (maxScoreIndex < 0) {
-        LogWarning("OCR grid: no placement of the grid fits the picture; the lines stay as found");
-        return;
-    }
-    const int Z = maxScoreIndex;
-
-    // Filling the grid.
-    const std::vector<Rgba8> pixels = texture.Pixels32();
-    const int width = texture.width(), height = texture.height();
-    int minBrightness = INT_MAX;
-    for (const Rect& r : allSymbols)
-        minBrightness =
-            std::min(minBrightness, TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
-    const double T = 0.75 * minBrightness;
+        return maxScoreIndex;
+    };
+    int Z = -1;
 
     struct Position {
         double x, y;
@@ -450,24 +430,72 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         }
         return nullptr;
     };
-
-    double sumX = 0, sumY = 0;
+    // First pass (measure): the mean offset of the boxes that grid positions meet. The drift
+    // that these offsets show, their slope against the height above R, is kept too.
+    double sumX = 0, sumY = 0, driftSlope = 0;
     int matched = 0;
-    for (int wordN = 0; wordN < 8; ++wordN) {
-        for (int idx = 0; idx < MaxLettersForWord(wordN); ++idx) {
-            const Position pos = position(wordN, idx, 0, 0);
-            if (const Rect* m = match(pos)) {
-                sumX += CentreX(*m) - pos.cx;
-                sumY += CentreY(*m) - pos.cy;
-                ++matched;
+    auto measure = [&]() {
+        sumX = sumY = 0;
+        matched = 0;
+        double st = 0, so = 0, stt = 0, sto = 0;
+        for (int wordN = 0; wordN < 8; ++wordN) {
+            for (int idx = 0; idx < MaxLettersForWord(wordN); ++idx) {
+                const Position pos = position(wordN, idx, 0, 0);
+                if (const Rect* m = match(pos)) {
+                    const double ox = CentreX(*m) - pos.cx, t = pos.y - R.Y;
+                    sumX += ox;
+                    sumY += CentreY(*m) - pos.cy;
+                    ++matched;
+                    st += t, so += ox, stt += t * t, sto += t * ox;
+                }
             }
         }
+        const double spread = matched * stt - st * st;
+        driftSlope = matched >= 2 && spread > 1e-9 ? (matched * sto - st * so) / spread : 0.0;
+    };
+
+    if (!singleLineColumn) {
+        Z = placeGrid();
+        if (Z >= 0) measure();
+    } else {
+        // A column turns with the lines, so it drifts left by about the lines' rise per pixel;
+        // perspective makes the two differ. Starting from that, the drift is corrected by the
+        // slope of the boxes' offsets a few times, as long as the grid meets no fewer boxes.
+        k = -q;
+        Z = placeGrid();
+        if (Z >= 0) measure();
+        for (int round = 0; round < 4 && Z >= 0 && std::fabs(driftSlope) > 1e-4; ++round) {
+            const double previousK = k;
+            const int previousZ = Z, previousMatched = matched;
+            k = std::clamp(k + driftSlope, -0.2, 0.2);
+            Z = placeGrid();
+            if (Z >= 0) measure();
+            if (Z < 0 || matched < previousMatched) {
+                k = previousK;
+                Z = previousZ;
+                measure();
+                break;
+            }
+        }
+    }
+    if (Z < 0) {
+        LogWarning("OCR grid: no placement of the grid fits the picture; the lines stay as found");
+        return;
     }
     if (matched == 0) {
         LogWarning("OCR grid: no grid position matched a box; the lines stay as found");
         return;
     }
     const double dx = sumX / matched, dy = sumY / matched;
+
+    // Filling the grid.
+    const std::vector<Rgba8> pixels = texture.Pixels32();
+    const int width = texture.width(), height = texture.height();
+    int minBrightness = INT_MAX;
+    for (const Rect& r : allSymbols)
+        minBrightness =
+            std::min(minBrightness, TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
+    const double T = 0.75 * minBrightness;
 
     const int wi = RoundToInt(averageSymbolWidth), hi = RoundToInt(averageSymbolHeight);
     const Color red(1, 0, 0, 1);

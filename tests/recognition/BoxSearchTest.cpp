@@ -27,13 +27,15 @@ Picture Strip(const std::array<int, 8>& digits) {
 
 // The same with left-aligned lines: line i holds blocks at positions spans[i].first up to
 // spans[i].second - 1 (the positions before the first stand for padding zeros too dim to find).
+// With a drift, each line above the score moves that many pixels further right, as perspective
+// can turn the column while the lines stay level.
 constexpr int kLeft = 20;
-Picture LeftStrip(const std::array<std::pair<int, int>, 8>& spans) {
+Picture LeftStrip(const std::array<std::pair<int, int>, 8>& spans, int drift = 0) {
     Picture p(171, 400, {0, 0, 0, 255});
     for (int line = 0; line < 8; ++line) {
         const int y = 360 - kH - line * kPitch;
         const auto [from, to] = spans[static_cast<size_t>(line)];
-        for (int d = from; d < to; ++d) FillRect(p, kLeft + d * kAdvance, y, kW, kH, 255);
+        for (int d = from; d < to; ++d) FillRect(p, kLeft + d * kAdvance + drift * (6 - line), y, kW, kH, 255);
     }
     return p;
 }
@@ -137,6 +139,22 @@ TEST(BoxSearch, GridTakesThePitchFromTheLinesWhenOnlyOneLineReachesTheBorder) {
     EXPECT_EQ(words[4].size(), 2u);
     EXPECT_EQ(words[6].size(), 6u);
     EXPECT_TRUE(log.Contains("pitch"));
+}
+
+TEST(BoxSearch, GridFindsTheColumnsDriftWhenOnlyOneLineReachesTheBorder) {
+    // The same layout, with perfects ("0003") showing one digit and the column drifting right by
+    // 2 pixels a line upward while the lines stay level: the line's slope says no drift, and a
+    // grid without any would place the top digit's box half a digit too far left.
+    Picture p = LeftStrip({{{3, 4}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 2);
+    LogCapture log;
+    Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(words.size(), 7u);
+    AndroidOCR::FindExtraWordsInGrid(words, p);
+    ASSERT_EQ(words.size(), 8u);
+    ASSERT_EQ(words[0].size(), 1u);
+    EXPECT_NEAR(words[0][0].X, kLeft + 3 * kAdvance + 2 * 6, 3);
+    EXPECT_NEAR(words[0][0].Y, 360 - kH, 3);
+    EXPECT_EQ(words[1].size(), 2u);
 }
 
 TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
