@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "recognition/WideCopies.h"
 
 namespace steplog::NeuralNetwork {
 
@@ -172,21 +173,8 @@ FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
 namespace {
 
 // sums[j] += weights[i * outputs + j] * values[i] for every input i in order. Each sum runs in
-// input order whatever the vector width, and no multiply-add is fused (the wide copy is built for
-// AVX2 without FMA), so every copy gives the same bits.
-// The copies are chosen by an ifunc resolver, which runs before a thread sanitizer's runtime is up;
-// such builds keep the one default copy.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define STEPLOG_NO_TARGET_CLONES 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define STEPLOG_NO_TARGET_CLONES 1
-#endif
-#if defined(__x86_64__) && defined(__gnu_linux__) && !defined(STEPLOG_NO_TARGET_CLONES)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// input order whatever the vector width, so every copy gives the same bits.
+STEPLOG_WIDE_COPIES
 void AccumulateLayer(const double* __restrict weights, const double* __restrict values, double* __restrict sums,
                      size_t inputs, size_t outputs, bool skipZeros) {
     for (size_t i = 0; i < inputs; ++i) {

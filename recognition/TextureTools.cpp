@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "recognition/WideCopies.h"
 
 namespace steplog {
 
@@ -86,8 +87,8 @@ void BilinearScaleWorker(ThreadData data) {
     Rgba8* const out = scaleState.newColors.data();
     // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
     auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
-    const std::vector<long long>& columnOffset = s.columnOffset;
-    const std::vector<float>& columnWeight = s.columnWeight;
+    const long long* const columnOffset = s.columnOffset.data();
+    const float* const columnWeight = s.columnWeight.data();
     auto pixel = [&](int x, long long row, float yT) {
         const float xT = columnWeight[static_cast<size_t>(x)];
         const long long i0 = row + columnOffset[static_cast<size_t>(x)];
@@ -97,8 +98,8 @@ void BilinearScaleWorker(ThreadData data) {
             const float b = lerp(lv[c10], lv[c11], xT);
             return lerp(a, b, yT);
         };
-        return Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
-                     channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a));
+        return ToRgba8(Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
+                             channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a)));
     };
     const int rows = data.end - data.start;
     const long long* const rowOffset = s.rowOffset.data() + data.start;
@@ -111,14 +112,12 @@ void BilinearScaleWorker(ThreadData data) {
     if (!byColumns) {
         for (int r = 0; r < rows; ++r) {
             Rgba8* const line = out + static_cast<size_t>(data.start + r) * static_cast<size_t>(w2);
-            for (int x = 0; x < w2; ++x)
-                line[x] = ToRgba8(pixel(x, rowOffset[r], rowWeight[r]));
+            for (int x = 0; x < w2; ++x) line[x] = pixel(x, rowOffset[r], rowWeight[r]);
         }
     } else {
         for (int x = 0; x < w2; ++x)
             for (int r = 0; r < rows; ++r)
-                out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] =
-                    ToRgba8(pixel(x, rowOffset[r], rowWeight[r]));
+                out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] = pixel(x, rowOffset[r], rowWeight[r]);
     }
 }
 
@@ -335,21 +334,18 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
         }
     }
     void (*worker)(ThreadData) = useBilinear ? BilinearScaleWorker : PointScaleWorker;
-    const int cores = TextureTools::ScaleRangeCount(newHeight);
+    // Handing ranges to the workers costs more than a small picture's scaling (a 23 x 32 digit
+    // image takes 10 us on the calling thread, 25 us shared out). The calling thread then scales
+    // all rows itself in one pass: the rows are independent, so that is what the ranges would give.
+    const bool small = static_cast<long long>(newWidth) * newHeight < kHandOverPixels;
+    const int cores = small ? 1 : TextureTools::ScaleRangeCount(newHeight);
     if (cores > 1) {
         const int slice = newHeight / cores;
         std::vector<ThreadData> ranges;
         ranges.reserve(static_cast<size_t>(cores));
         for (int i = 0; i < cores - 1; ++i) ranges.push_back({i * slice, (i + 1) * slice});
         ranges.push_back({(cores - 1) * slice, newHeight});
-        // Handing ranges to the workers costs more than a small picture's scaling (a 23 x 32
-        // digit image takes 10 us on the calling thread, 25 us shared out): the calling thread
-        // then runs the same ranges itself, in order.
-        if (static_cast<long long>(newWidth) * newHeight < kHandOverPixels) {
-            for (const ThreadData& range : ranges) worker(range);
-        } else {
-            ScalerPool::Instance().Run(ranges, worker);
-        }
+        ScalerPool::Instance().Run(ranges, worker);
     } else {
         worker({0, newHeight});
     }
@@ -455,17 +451,32 @@ bool TextureTools::RotateAndCrop(Picture& texture, bool shouldRotate, int rectX,
 
 // --- Filters
 
+namespace {
+
+// Rgba8 as the 32-bit word it is in memory, and back.
+uint32_t Word(const Rgba8& p) {
+    uint32_t v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+
+uint32_t PackWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const Rgba8 p{r, g, b, a};
+    return Word(p);
+}
+
+}  // namespace
+
 bool TextureTools::Blur(Picture& texture, int blurSize) {
     if (blurSize < 1) {
         LogError("TextureTools: blur size {0} refused; the picture stays as it is", blurSize);
         return false;
     }
     const int w = texture.width(), h = texture.height();
-    const std::vector<Rgba8> src = texture.Pixels32();
     const float* const lv = FloatLevels().data();
     std::vector<Rgba8>& out = texture.Pixels32();
     // Every pixel's square is summed column by column, each column upward, in floats.
-    auto square = [&](int x, int y) {
+    auto square = [&](const Rgba8* src, int x, int y) {
         const int x1 = std::min(w, x + blurSize), y1 = std::min(h, y + blurSize);
         float r = 0, g = 0, b = 0;
         for (int i = x; i < x1; ++i) {
@@ -479,66 +490,119 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         const float n = static_cast<float>((x1 - x) * (y1 - y));
         out[static_cast<size_t>(x) + static_cast<size_t>(y) * w] = ToRgba8(Color(r / n, g / n, b / n, 1.0f));
     };
-    if (blurSize == 2) {
-        // The recognizer's size. Each source row is turned into float planes once; every square
-        // then sums (x, y), (x, y+1), (x+1, y), (x+1, y+1) in that order, as above, and the mean
-        // is a multiplication by 1/4, which is exact, like the division by 4.
-        std::vector<float> planes(static_cast<size_t>(w) * 6);
-        float* lower[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
-        float* upper[3] = {planes.data() + 3 * w, planes.data() + 4 * w, planes.data() + 5 * w};
-        // A row whose pixels are all gray (as the brightness cut-off leaves them) has three equal
-        // planes: only the first is made, and the squares of two gray rows are summed once.
-        auto isGray = [&](int y) {
-            const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
-            bool gray = true;
-            for (int x = 0; x < w; ++x) gray &= (row[x].r == row[x].g) & (row[x].g == row[x].b);
-            return gray;
-        };
-        auto convert = [&](int y, float* const* plane, bool gray) {
-            // The level over 255, as the table holds it; one channel per loop, which runs as SIMD
-            // divisions.
-            const Rgba8* row = src.data() + static_cast<size_t>(y) * w;
-            float* const r = plane[0];
-            float* const g = plane[1];
-            float* const b = plane[2];
-            for (int x = 0; x < w; ++x) r[x] = static_cast<float>(row[x].r) / 255.0f;
-            if (gray) return;
-            for (int x = 0; x < w; ++x) g[x] = static_cast<float>(row[x].g) / 255.0f;
-            for (int x = 0; x < w; ++x) b[x] = static_cast<float>(row[x].b) / 255.0f;
-        };
-        // A mean of levels lies in [0, 1], where the nearest 8-bit level needs no range checks.
-        std::vector<uint8_t> mean(static_cast<size_t>(w) * 3);
-        bool lowerGray = h >= 2 && isGray(0);
-        if (h >= 2) convert(0, lower, lowerGray);
-        for (int y = 0; y + 1 < h; ++y) {
-            const bool upperGray = isGray(y + 1);
-            convert(y + 1, upper, upperGray);
-            const bool bothGray = lowerGray && upperGray;
-            for (int c = 0; c < (bothGray ? 1 : 3); ++c) {
-                const float* a = lower[lowerGray ? 0 : c];
-                const float* b = upper[upperGray ? 0 : c];
-                uint8_t* m = mean.data() + static_cast<size_t>(c) * w;
-                for (int x = 0; x + 1 < w; ++x) {
-                    const float v = (a[x] + b[x] + a[x + 1] + b[x + 1]) * 0.25f;
-                    m[x] = static_cast<uint8_t>(static_cast<int>(v * 255.0f + 0.5f));  // ToByte on [0, 1]
-                }
-            }
-            const uint8_t* mr = mean.data();
-            const uint8_t* mg = bothGray ? mr : mr + w;
-            const uint8_t* mb = bothGray ? mr : mr + 2 * w;
-            Rgba8* dst = out.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x + 1 < w; ++x) dst[x] = {mr[x], mg[x], mb[x], 255};
-            if (w >= 1) square(w - 1, y);
-            std::swap(lower, upper);
-            lowerGray = upperGray;
-        }
-        for (int x = 0; x < w; ++x) square(x, h - 1);
+    if (blurSize != 2) {
+        const std::vector<Rgba8> src = out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) square(src.data(), x, y);
         return true;
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) square(x, y);
+    // The recognizer's size. Each source row is turned into float planes once; every square then
+    // sums (x, y), (x, y+1), (x+1, y), (x+1, y+1) in that order, as above, and the mean is a
+    // multiplication by 1/4, which is exact, like the division by 4.
+    // It runs in place: a pixel's square reaches only its own row and the one above, so row y is
+    // written after the rows y and y + 1 have been read, and row y's last pixel (whose square
+    // holds only that column) and the top row left to right come last, each reading pixels not
+    // yet written.
+    Rgba8* const px = out.data();
+    std::vector<float> planes(static_cast<size_t>(w) * 6);
+    float* lower[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
+    float* upper[3] = {planes.data() + 3 * w, planes.data() + 4 * w, planes.data() + 5 * w};
+    // A row whose pixels are all gray (as the brightness cut-off leaves them) has three equal
+    // planes: only the first is made, and the squares of two gray rows are summed once.
+    auto isGray = [&](int y) {
+        const Rgba8* row = px + static_cast<size_t>(y) * w;
+        uint32_t differ = 0;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = Word(row[x]);
+            differ |= (v ^ (v >> 8)) & (std::endian::native == std::endian::little ? 0x0000FFFFu : 0x00FFFF00u);
+        }
+        return differ == 0;
+    };
+    auto convert = [&](int y, float* const* plane, bool gray) {
+        // The level over 255, as the table holds it; one channel per loop, which runs as SIMD
+        // divisions.
+        const Rgba8* row = px + static_cast<size_t>(y) * w;
+        float* const r = plane[0];
+        float* const g = plane[1];
+        float* const b = plane[2];
+        for (int x = 0; x < w; ++x) r[x] = static_cast<float>(row[x].r) / 255.0f;
+        if (gray) return;
+        for (int x = 0; x < w; ++x) g[x] = static_cast<float>(row[x].g) / 255.0f;
+        for (int x = 0; x < w; ++x) b[x] = static_cast<float>(row[x].b) / 255.0f;
+    };
+    // A mean of levels lies in [0, 1], where the nearest 8-bit level needs no range checks.
+    std::vector<uint8_t> mean(static_cast<size_t>(w) * 3);
+    std::vector<uint32_t> packed(static_cast<size_t>(w));
+    bool lowerGray = h >= 2 && isGray(0);
+    if (h >= 2) convert(0, lower, lowerGray);
+    for (int y = 0; y + 1 < h; ++y) {
+        const bool upperGray = isGray(y + 1);
+        convert(y + 1, upper, upperGray);
+        const bool bothGray = lowerGray && upperGray;
+        for (int c = 0; c < (bothGray ? 1 : 3); ++c) {
+            const float* a = lower[lowerGray ? 0 : c];
+            const float* b = upper[upperGray ? 0 : c];
+            uint8_t* m = mean.data() + static_cast<size_t>(c) * w;
+            for (int x = 0; x + 1 < w; ++x) {
+                const float v = (a[x] + b[x] + a[x + 1] + b[x + 1]) * 0.25f;
+                m[x] = static_cast<uint8_t>(static_cast<int>(v * 255.0f + 0.5f));  // ToByte on [0, 1]
+            }
+        }
+        const uint8_t* mr = mean.data();
+        const uint8_t* mg = bothGray ? mr : mr + w;
+        const uint8_t* mb = bothGray ? mr : mr + 2 * w;
+        for (int x = 0; x + 1 < w; ++x) packed[static_cast<size_t>(x)] = PackWord(mr[x], mg[x], mb[x], 255);
+        Rgba8* dst = px + static_cast<size_t>(y) * w;
+        if (w >= 2)
+            std::memcpy(static_cast<void*>(dst), packed.data(), static_cast<size_t>(w - 1) * sizeof(Rgba8));
+        if (w >= 1) square(px, w - 1, y);
+        std::swap(lower, upper);
+        lowerGray = upperGray;
+    }
+    for (int x = 0; x < w; ++x) square(px, x, h - 1);
     return true;
 }
+
+namespace {
+
+// The sums of one row's horizontal and vertical groups (see AdaptiveContrasting): the horizontal
+// ones from the running column sums, the vertical ones from the runs along rows. 16-bit
+// arithmetic, wrapping like the running sums.
+STEPLOG_WIDE_COPIES
+void ContrastGroupSums(const uint16_t* __restrict colSum, const uint16_t* __restrict runs, size_t plane, int pw, int R,
+                       int Y, int w, uint16_t* __restrict hs, uint16_t* __restrict vs) {
+    for (int x = 0; x < w; ++x) hs[x] = vs[x] = 0;
+    for (int d = 1; d <= R; ++d) {
+        // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
+        const uint16_t* lo = colSum + static_cast<size_t>(Y - (d - 1)) * pw + R;
+        const uint16_t* hi = colSum + static_cast<size_t>(Y + d) * pw + R;
+        for (int x = 0; x < w; ++x) hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
+        const uint16_t* below = runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y - d) * pw + R;
+        const uint16_t* above = runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y + d) * pw + R;
+        for (int x = 0; x < w; ++x) vs[x] = static_cast<uint16_t>(vs[x] + below[x] + above[x]);
+    }
+}
+
+// runs[r * plane + Y * pw + X] sums padded row Y over columns X - r .. X + r, for r = 0 .. R - 1
+// (plane r = 0 is the neighbours themselves); columns closer than r to the padded edge stay 0.
+STEPLOG_WIDE_COPIES
+void ContrastRowRuns(uint16_t* __restrict runs, size_t plane, int pw, int ph, int R) {
+    for (int r = 1; r < R; ++r) {
+        for (int Y = 0; Y < ph; ++Y) {
+            const uint16_t* n = runs + static_cast<size_t>(Y) * pw;
+            const uint16_t* narrower = runs + static_cast<size_t>(r - 1) * plane + static_cast<size_t>(Y) * pw;
+            uint16_t* out = runs + static_cast<size_t>(r) * plane + static_cast<size_t>(Y) * pw;
+            for (int X = r; X + r < pw; ++X) out[X] = static_cast<uint16_t>(narrower[X] + n[X - r] + n[X + r]);
+        }
+    }
+}
+
+// n / c for the group sums and counts (n <= 12,750, 1 <= c <= 50) as a float division: both are
+// exact floats, the quotient is rounded by at most 12,750 * 2^-24 < 0.001, and a quotient that is
+// not whole lies at least 1/50 from the next whole number, so the truncation is the integer one.
+int GroupMean(int n, int c) { return static_cast<int>(static_cast<float>(n) / static_cast<float>(c)); }
+
+}  // namespace
 
 void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     const int w = texture.width(), h = texture.height();
@@ -553,22 +617,23 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     for (size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<int16_t>(Gray(px[i]));
     // All sums are kept in 16 bits. A group's sum is at most 50 * 255 = 12,750, and the running
     // sums below wrap modulo 2^16, so the difference of two of them is a run's exact sum.
-    std::vector<uint16_t> neighbour(static_cast<size_t>(pw) * ph, 0);
+    // runs: R planes of the padded size, the first holding the neighbours (see ContrastRowRuns).
+    const size_t plane = static_cast<size_t>(pw) * ph;
+    std::vector<uint16_t> runs(plane * R, 0);
     for (int y = 1; y < h; ++y)
         for (int x = 1; x < w; ++x)
-            neighbour[static_cast<size_t>(y + R) * pw + x + R] =
+            runs[static_cast<size_t>(y + R) * pw + x + R] =
                 static_cast<uint16_t>(gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
-    // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1, rowSum[Y * (pw + 1) + k]
-    // padded row Y over padded columns 0 .. k-1: any run of neighbours is two look-ups, and both
-    // are laid out by rows, so that the look-ups of neighbouring pixels lie side by side.
-    std::vector<uint16_t> colSum(static_cast<size_t>(pw) * (ph + 1), 0), rowSum(static_cast<size_t>(pw + 1) * ph, 0);
+    ContrastRowRuns(runs.data(), plane, pw, ph, R);
+    // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1: any run of neighbours
+    // down a column is two look-ups, laid out by rows, so that the look-ups of neighbouring pixels
+    // lie side by side.
+    std::vector<uint16_t> colSum(static_cast<size_t>(pw) * (ph + 1), 0);
     for (int y = 0; y < ph; ++y) {
-        const uint16_t* n = neighbour.data() + static_cast<size_t>(y) * pw;
+        const uint16_t* n = runs.data() + static_cast<size_t>(y) * pw;
         const uint16_t* above = colSum.data() + static_cast<size_t>(y) * pw;
         uint16_t* next = colSum.data() + static_cast<size_t>(y + 1) * pw;
         for (int x = 0; x < pw; ++x) next[x] = static_cast<uint16_t>(above[x] + n[x]);
-        uint16_t* row = rowSum.data() + static_cast<size_t>(y) * (pw + 1);
-        for (int x = 0; x < pw; ++x) row[x + 1] = static_cast<uint16_t>(row[x] + n[x]);
     }
     // How many neighbours of (x, y) count: per distance d, the columns x +- d that are neighbours
     // times their rows y - (d-1) .. y + (d-1) that are, and likewise for the vertical group.
@@ -595,21 +660,11 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     uint16_t* const vs = vSum.data();
     int16_t* const ms = mean.data();
     uint8_t* const ls = level.data();
+    // Away from the top and bottom rows, the counts depend on the column alone.
+    std::vector<int> innerH(static_cast<size_t>(w)), innerV(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) counts(x, std::min(R + 1, h - 1), innerH[static_cast<size_t>(x)], innerV[static_cast<size_t>(x)]);
     for (int y = 0; y < h; ++y) {
-        std::fill(hSum.begin(), hSum.end(), uint16_t{0});
-        std::fill(vSum.begin(), vSum.end(), uint16_t{0});
-        const int Y = y + R;
-        for (int d = 1; d <= R; ++d) {
-            // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
-            const uint16_t* lo = colSum.data() + static_cast<size_t>(Y - (d - 1)) * pw + R;
-            const uint16_t* hi = colSum.data() + static_cast<size_t>(Y + d) * pw + R;
-            for (int x = 0; x < w; ++x)
-                hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
-            const uint16_t* below = rowSum.data() + static_cast<size_t>(Y - d) * (pw + 1) + R;
-            const uint16_t* above = rowSum.data() + static_cast<size_t>(Y + d) * (pw + 1) + R;
-            for (int x = 0; x < w; ++x)
-                vs[x] = static_cast<uint16_t>(vs[x] + below[x + d] - below[x - (d - 1)] + above[x + d] - above[x - (d - 1)]);
-        }
+        ContrastGroupSums(colSum.data(), runs.data(), plane, pw, R, y + R, w, hs, vs);
         // The brighter group's mean m per pixel: all 50 of each group count away from the edges (a
         // constant divisor, a multiplication); near them the counts are taken one by one.
         const bool innerRow = y > R && y + R < h;
@@ -622,9 +677,14 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
             if (x == innerFrom) x = innerTo;
             if (x >= w) break;
             int hCount, vCount;
-            counts(x, y, hCount, vCount);
-            const int hm = hCount > 0 ? hs[x] / hCount : 0;  // an empty group's mean counts as 0
-            const int vm = vCount > 0 ? vs[x] / vCount : 0;
+            if (innerRow) {
+                hCount = innerH[static_cast<size_t>(x)];
+                vCount = innerV[static_cast<size_t>(x)];
+            } else {
+                counts(x, y, hCount, vCount);
+            }
+            const int hm = hCount > 0 ? GroupMean(hs[x], hCount) : 0;  // an empty group's mean counts as 0
+            const int vm = vCount > 0 ? GroupMean(vs[x], vCount) : 0;
             ms[x] = static_cast<int16_t>(hm > vm ? hm : vm);
         }
         const int16_t* v = gray.data() + static_cast<size_t>(y) * w;

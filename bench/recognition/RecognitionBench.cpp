@@ -69,8 +69,8 @@ void BM_PrepareStrip(benchmark::State& state) {
 }
 
 // The strip's operations on the 1280 x 720 photo: 0 the brightness cut-off, 1 the blur, 2 the
-// contrast (each on the 171 x 400 strip), 3 turning, cutting and shrinking the photo to the strip
-// on one core, 4 the same split over the machine's cores.
+// contrast (each on the 171 x 400 strip as the step before leaves it), 3 turning, cutting and
+// shrinking the photo to the strip on one core, 4 the same split over the machine's cores.
 void BM_StripOperation(benchmark::State& state) {
     const Picture* photo = Photo("1280x720");
     if (!photo) {
@@ -79,9 +79,14 @@ void BM_StripOperation(benchmark::State& state) {
     }
     Picture strip = *photo;
     AndroidOCR::CutStrip(strip, true);
+    Picture cut = strip;
+    TextureTools::SmoothBrightnessCutoff(cut, 140);
+    Picture blurred = cut;
+    TextureTools::Blur(blurred, 2);
+    const Picture* inputs[] = {&strip, &cut, &blurred, photo, photo};
     for (auto _ : state) {
         state.PauseTiming();
-        Picture copy = state.range(0) >= 3 ? *photo : strip;
+        Picture copy = *inputs[state.range(0)];
         TextureTools::SetScalerCores(state.range(0) == 3 ? 1 : 0);
         state.ResumeTiming();
         switch (state.range(0)) {
