@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds data/neuralNetwork.json from scratch: generated photos -> digit images -> training.
-# Deterministic: the photo sets come from fixed seeds and the training from --seed 1 with a fixed
+# Deterministic: the photo sets come from fixed seeds and the training from --seed 2 with a fixed
 # thread count. Takes a while (see README.md in this folder); run it in the background.
 #   tools/digit-trainer/train-network.sh BUILD_DIR [OUT_JSON]
 set -euo pipefail
@@ -33,4 +33,4 @@ for set in train-cam train-gal train-hard val; do extract $set; done
 TRAIN=$(ls "$WORK"/samples/train-*.bin | paste -sd,)
 VAL=$(ls "$WORK"/samples/val.*.bin | paste -sd,)
 "$TRAINER" train --samples "$TRAIN" --val "$VAL" --out "$OUT" --hidden "${HIDDEN:-64}" --epochs "${EPOCHS:-20}" \
-    --seed 1 --lr "${LR:-0.5}" --batch "${BATCH:-64}" --threads "${THREADS:-8}"
+    --seed "${SEED:-2}" --lr "${LR:-0.5}" --batch "${BATCH:-64}" --threads "${THREADS:-8}"
