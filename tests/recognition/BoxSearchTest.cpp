@@ -124,37 +124,35 @@ TEST(BoxSearch, GridAddsTheSingleDigitLineBack) {
     EXPECT_EQ(p.GetPixel32(words[3][0].X - 1, words[3][0].Y - 1), (Rgba8{255, 0, 0, 255}));
 }
 
-TEST(BoxSearch, GridTakesThePitchFromTheLinesWhenOnlyOneLineReachesTheBorder) {
-    // Left-aligned with dim padding zeros: only the score starts in the border column, and bads
-    // ("002") shows a single digit, which the lone-box filter drops.
-    Picture p = LeftStrip({{{1, 4}, {1, 3}, {1, 3}, {2, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}});
-    LogCapture log;
-    Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
-    ASSERT_EQ(words.size(), 7u);
-    AndroidOCR::FindExtraWordsInGrid(words, p);
-    ASSERT_EQ(words.size(), 8u);
-    ASSERT_EQ(words[3].size(), 1u);
-    EXPECT_NEAR(words[3][0].X, kLeft + 2 * kAdvance, 3);
-    EXPECT_NEAR(words[3][0].Y, 360 - kH - 3 * kPitch, 3);
-    EXPECT_EQ(words[4].size(), 2u);
-    EXPECT_EQ(words[6].size(), 6u);
-    EXPECT_TRUE(log.Contains("pitch"));
-}
-
-TEST(BoxSearch, GridFindsTheColumnsDriftWhenOnlyOneLineReachesTheBorder) {
-    // The same layout, with perfects ("0003") showing one digit and the column drifting right by
-    // 2 pixels a line upward while the lines stay level: the line's slope says no drift, and a
-    // grid without any would place the top digit's box half a digit too far left.
-    Picture p = LeftStrip({{{3, 4}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 2);
-    LogCapture log;
-    Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
-    ASSERT_EQ(words.size(), 7u);
-    AndroidOCR::FindExtraWordsInGrid(words, p);
-    ASSERT_EQ(words.size(), 8u);
-    ASSERT_EQ(words[0].size(), 1u);
-    EXPECT_NEAR(words[0][0].X, kLeft + 3 * kAdvance + 2 * 6, 3);
-    EXPECT_NEAR(words[0][0].Y, 360 - kH, 3);
-    EXPECT_EQ(words[1].size(), 2u);
+TEST(BoxSearch, GridTakesPitchAndDriftFromTheLinesWhenOnlyOneLineReachesTheBorder) {
+    // Left-aligned with dim padding zeros: only the score starts in the border column, and one
+    // line shows a single digit, which the lone-box filter drops. With a drift the column leans
+    // right by 2 pixels a line upward while the lines stay level: the lines' slope says no drift,
+    // and a grid without any would place the top digit's box half a digit too far left.
+    const struct {
+        std::array<std::pair<int, int>, 8> spans;
+        int drift, lone, position;
+        const char* why;
+    } cases[] = {
+        {{{{1, 4}, {1, 3}, {1, 3}, {2, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 0, 3, 2, "bads \"002\", level column"},
+        {{{{3, 4}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 2, 0, 3, "perfects \"0003\", leaning column"},
+    };
+    for (const auto& c : cases) {
+        Picture p = LeftStrip(c.spans, c.drift);
+        LogCapture log;
+        Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
+        ASSERT_EQ(words.size(), 7u) << c.why;
+        AndroidOCR::FindExtraWordsInGrid(words, p);
+        ASSERT_EQ(words.size(), 8u) << c.why;
+        for (int line = 0; line < 8; ++line) {
+            const auto [from, to] = c.spans[static_cast<size_t>(line)];
+            EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(to - from)) << c.why << ", line " << line;
+        }
+        const Rect& added = words[static_cast<size_t>(c.lone)][0];
+        EXPECT_NEAR(added.X, kLeft + c.position * kAdvance + c.drift * (6 - c.lone), 3) << c.why;
+        EXPECT_NEAR(added.Y, 360 - kH - c.lone * kPitch, 3) << c.why;
+        EXPECT_TRUE(log.Contains("pitch")) << c.why;
+    }
 }
 
 TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
