@@ -453,16 +453,18 @@ bool TextureTools::RotateAndCrop(Picture& texture, bool shouldRotate, int rectX,
 
 namespace {
 
-// Rgba8 as the 32-bit word it is in memory, and back.
+// Rgba8 as the 32-bit word it is in memory, and a pixel's channels packed into such a word.
 uint32_t Word(const Rgba8& p) {
     uint32_t v;
     std::memcpy(&v, &p, sizeof v);
     return v;
 }
 
-uint32_t PackWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    const Rgba8 p{r, g, b, a};
-    return Word(p);
+// Shifts, not a copy of an Rgba8, so that loops packing whole rows run as SIMD code.
+uint32_t PackWord(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    static_assert(sizeof(Rgba8) == 4);
+    if constexpr (std::endian::native == std::endian::little) return r | g << 8 | b << 16 | a << 24;
+    return r << 24 | g << 16 | b << 8 | a;
 }
 
 }  // namespace
@@ -700,15 +702,8 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
                 ls[x] = static_cast<uint8_t>(o);
             }
         }
-        // Gray with alpha 255, four bytes at a time, in the memory order of Rgba8.
-        static_assert(sizeof(Rgba8) == 4);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t b = ls[x];
-            if constexpr (std::endian::native == std::endian::little)
-                packed[static_cast<size_t>(x)] = b | b << 8 | b << 16 | 0xFF000000u;
-            else
-                packed[static_cast<size_t>(x)] = b << 24 | b << 16 | b << 8 | 0xFFu;
-        }
+        // Gray with alpha 255, a whole pixel per store.
+        for (int x = 0; x < w; ++x) packed[static_cast<size_t>(x)] = PackWord(ls[x], ls[x], ls[x], 255);
         std::memcpy(static_cast<void*>(out.data() + static_cast<size_t>(y) * w), packed.data(),
                     static_cast<size_t>(w) * sizeof(Rgba8));  // Rgba8 is trivially copyable
     }

@@ -43,25 +43,23 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         EXPECT_EQ(TextureTools::ScaleRangeCount(32), 8);
         EXPECT_EQ(TextureTools::ScaleRangeCount(3), 3);  // never more ranges than rows
     }
-    // Small results run their ranges on the calling thread; large ones go to the workers.
+    // Small results are scaled on the calling thread in one pass; large ones go to the workers.
     const Picture source = Noise(57, 41, 3), photo = Noise(300, 700, 4);
+    const struct {
+        const Picture* from;
+        int width, height;
+        bool bilinear;
+    } scales[] = {{&source, 23, 32, true}, {&source, 100, 7, false}, {&photo, 171, 400, true}, {&photo, 400, 171, false}};
     std::vector<Picture> results;
     for (int cores : {1, 3, 8, 15}) {
         ScalerCores c(cores);
-        Picture p = source;
-        ASSERT_TRUE(TextureTools::BilinearThreadedScale(p, 23, 32));
-        results.push_back(p);
-        Picture q = source;
-        ASSERT_TRUE(TextureTools::ThreadedScale(q, 100, 7, false));
-        results.push_back(q);
-        Picture big = photo;
-        ASSERT_TRUE(TextureTools::BilinearThreadedScale(big, 171, 400));
-        results.push_back(big);
-        Picture bigPoint = photo;
-        ASSERT_TRUE(TextureTools::ThreadedScale(bigPoint, 400, 171, false));
-        results.push_back(bigPoint);
+        for (const auto& scale : scales) {
+            Picture p = *scale.from;
+            ASSERT_TRUE(TextureTools::ThreadedScale(p, scale.width, scale.height, scale.bilinear));
+            results.push_back(p);
+        }
     }
-    for (size_t i = 4; i < results.size(); ++i) EXPECT_EQ(results[i], results[i % 4]) << i;
+    for (size_t i = std::size(scales); i < results.size(); ++i) EXPECT_EQ(results[i], results[i % std::size(scales)]) << i;
 }
 
 // The bilinear worker's arithmetic written out pixel by pixel from the float pixels.
