@@ -11,7 +11,9 @@
 
 namespace steplog {
 
-Track& ChartProfile::track() const { return *chart_->track(); }
+Track& ChartProfile::track() const {
+    return *chart_->track();
+}
 
 std::string ChartProfile::SaveKey() const {
     std::string key(chart_->mixID());
@@ -20,13 +22,27 @@ std::string ChartProfile::SaveKey() const {
     return key;
 }
 
-ChartPriority ChartProfile::priority() const { return sharedChartProfile_->priority_; }
-int ChartProfile::estimatedLevel() const { return sharedChartProfile_->estimatedLevel; }
-bool ChartProfile::isBanned() const { return sharedChartProfile_->isBanned(); }
-std::optional<DateTime> ChartProfile::lastTimePlayed() const { return sharedChartProfile_->lastTimePlayed(); }
-std::optional<DateTime> ChartProfile::lastTimeRolled() const { return sharedChartProfile_->lastTimeRolled; }
-ResultMark ChartProfile::lastResultMark() const { return sharedChartProfile_->lastResultMark(); }
-Result* ChartProfile::lastResult() const { return sharedChartProfile_->lastResult(); }
+ChartPriority ChartProfile::priority() const {
+    return sharedChartProfile_->priority_;
+}
+int ChartProfile::estimatedLevel() const {
+    return sharedChartProfile_->estimatedLevel;
+}
+bool ChartProfile::isBanned() const {
+    return sharedChartProfile_->isBanned();
+}
+std::optional<DateTime> ChartProfile::lastTimePlayed() const {
+    return sharedChartProfile_->lastTimePlayed();
+}
+std::optional<DateTime> ChartProfile::lastTimeRolled() const {
+    return sharedChartProfile_->lastTimeRolled;
+}
+ResultMark ChartProfile::lastResultMark() const {
+    return sharedChartProfile_->lastResultMark();
+}
+Result* ChartProfile::lastResult() const {
+    return sharedChartProfile_->lastResult();
+}
 
 Result& ChartProfile::AddResult(std::unique_ptr<Result> result) {
     result->chartProfile = this;
@@ -39,7 +55,8 @@ Result& ChartProfile::AddResult(std::unique_ptr<Result> result) {
 bool ChartProfile::RemoveResult(const Result& result) {
     auto& all = sharedChartProfile_->allResults_;
     all.erase(std::remove(all.begin(), all.end(), &result), all.end());
-    auto it = std::find_if(mixResults_.begin(), mixResults_.end(), [&](const auto& r) { return r.get() == &result; });
+    auto it = std::find_if(mixResults_.begin(), mixResults_.end(),
+                           [&](const auto& r) { return r.get() == &result; });
     if (it == mixResults_.end()) return false;
     mixResults_.erase(it);
     return true;
@@ -65,7 +82,9 @@ void ChartProfile::SetUnlocked(bool value) {
     SetChangedDetails(true);
 }
 
-void ChartProfile::LinkTracklist(bool link) { chart_->mixProfile = link ? this : nullptr; }
+void ChartProfile::LinkTracklist(bool link) {
+    chart_->mixProfile = link ? this : nullptr;
+}
 
 Json ChartProfile::JSaved(bool fullSave) const {
     Json record;
@@ -107,7 +126,8 @@ void ChartProfile::JLoadResults(const Json& results, bool append) {
     // The shared record's allResults_ is rebuilt by the caller once the track is read.
     if (!append) {
         auto& all = sharedChartProfile_->allResults_;
-        for (const auto& result : mixResults_) all.erase(std::remove(all.begin(), all.end(), result.get()), all.end());
+        for (const auto& result : mixResults_)
+            all.erase(std::remove(all.begin(), all.end(), result.get()), all.end());
         mixResults_.clear();
     }
     mixResults_.reserve(mixResults_.size() + results.size());
@@ -126,8 +146,8 @@ void ChartProfile::JLoadResults(const Json& results, bool append) {
         result->mark_ = JSU::OptionalEnum(record, "mark", ResultMark::Avg);
         result->values_ = ResultValues(JSU::OptionalString(record, "values", ""));
         if (result->mark_ == ResultMark::None) {
-            LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID, SaveKey(),
-                       member.name);
+            LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID,
+                       SaveKey(), member.name);
             result->mark_ = ResultMark::Avg;
         }
         mixResults_.push_back(std::move(result));

@@ -22,7 +22,8 @@ std::string SharedText(const SharedChartProfile& shared) {
 
 std::map<int, std::string> ResultsTexts(const SharedChartProfile& shared) {
     std::map<int, std::string> texts;
-    for (const auto& [mixT, chart] : shared.charts) texts[mixT] = WriteJson(chart->JSavedResults(false), JsonStyle::Compact);
+    for (const auto& [mixT, chart] : shared.charts)
+        texts[mixT] = WriteJson(chart->JSavedResults(false), JsonStyle::Compact);
     return texts;
 }
 

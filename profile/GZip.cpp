@@ -42,11 +42,12 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
     // Inflated straight into the text, which grows in steps of at least kBlockSize; the trailer's
     // length field gives a good first guess for a single-member stream.
     std::string out;
-    size_t guess = bytes.size() >= 18 ? (static_cast<unsigned char>(bytes[bytes.size() - 4]) |
-                                         static_cast<unsigned char>(bytes[bytes.size() - 3]) << 8 |
-                                         static_cast<unsigned char>(bytes[bytes.size() - 2]) << 16 |
-                                         static_cast<size_t>(static_cast<unsigned char>(bytes[bytes.size() - 1])) << 24)
-                                      : 0;
+    size_t guess = bytes.size() >= 18
+                       ? (static_cast<unsigned char>(bytes[bytes.size() - 4]) |
+                          static_cast<unsigned char>(bytes[bytes.size() - 3]) << 8 |
+                          static_cast<unsigned char>(bytes[bytes.size() - 2]) << 16 |
+                          static_cast<size_t>(static_cast<unsigned char>(bytes[bytes.size() - 1])) << 24)
+                       : 0;
     // A crafted trailer must not make it allocate much up front: the guess is trusted up to a
     // ratio that text reaches; beyond it the text grows by doubling as the output arrives.
     guess = std::min(guess + 1, bytes.size() * 16 + kBlockSize);
@@ -80,7 +81,8 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
                     break;
                 }
                 if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                    result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
+                    result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg)
+                                              : "corrupt gzip stream";
                     break;
                 }
                 if (rc == Z_BUF_ERROR && stream.avail_in == 0 && left == 0) {
@@ -107,8 +109,9 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
             // gzip itself does with trailing garbage.
             if (stream.avail_in == 0 && left == 0) {
                 done = true;
-            } else if (stream.avail_in >= 2 ? (stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b)
-                                             : (stream.avail_in == 0 && left >= 2 && next[0] == 0x1f && next[1] == 0x8b)) {
+            } else if (stream.avail_in >= 2
+                           ? (stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b)
+                           : (stream.avail_in == 0 && left >= 2 && next[0] == 0x1f && next[1] == 0x8b)) {
                 inflateReset(&stream);
             } else {
                 LogWarning("Trailing bytes after a gzip stream ignored");
@@ -120,7 +123,8 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
                 break;
             }
         } else if (rc != Z_OK) {
-            result.error = stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
+            result.error =
+                stream.msg ? fmt::format("corrupt gzip stream: {0}", stream.msg) : "corrupt gzip stream";
             break;
         }
     }

@@ -26,7 +26,8 @@ int JSU::MandatoryInt(const Json* object, std::string_view name) {
     return member ? member->AsInt(0) : 0;
 }
 
-int JSU::MandatoryIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed) {
+int JSU::MandatoryIndex(const Json* object, std::string_view name,
+                        const std::vector<std::string_view>& allowed) {
     std::string text = MandatoryString(object, name);
     for (size_t i = 0; i < allowed.size(); ++i)
         if (allowed[i] == text) return static_cast<int>(i);
@@ -42,16 +43,16 @@ std::string JSU::OptionalString(const Json* member, std::string_view fallback) {
     return member->AsString();
 }
 
-int JSU::OptionalIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed,
-                       std::string_view fallbackText) {
+int JSU::OptionalIndex(const Json* object, std::string_view name,
+                       const std::vector<std::string_view>& allowed, std::string_view fallbackText) {
     std::string text = OptionalString(object, name, fallbackText);
     for (size_t i = 0; i < allowed.size(); ++i)
         if (allowed[i] == text) return static_cast<int>(i);
     return -1;
 }
 
-int JSU::OptionalIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed,
-                       int fallbackIndex) {
+int JSU::OptionalIndex(const Json* object, std::string_view name,
+                       const std::vector<std::string_view>& allowed, int fallbackIndex) {
     if (!OptionalField(object, name)) return fallbackIndex;
     return MandatoryIndex(object, name, allowed);
 }
@@ -81,9 +82,12 @@ std::string JSU::Encode(std::string_view text) {
     out.reserve(text.size() + 8);
     // Backslashes are doubled first, then quotes get their backslash; one pass does both.
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
     }
     return out;
 }
@@ -132,9 +136,13 @@ void JSU::AddField(Json& object, std::string name, std::string_view value) {
     Created(object).Add(std::move(name), Json(value));
 }
 
-void JSU::AddField(Json& object, std::string name, bool value) { Created(object).Add(std::move(name), Json(value)); }
+void JSU::AddField(Json& object, std::string name, bool value) {
+    Created(object).Add(std::move(name), Json(value));
+}
 
-void JSU::AddField(Json& object, std::string name, int value) { Created(object).Add(std::move(name), Json(value)); }
+void JSU::AddField(Json& object, std::string name, int value) {
+    Created(object).Add(std::move(name), Json(value));
+}
 
 void JSU::AddField(Json& object, std::string name, Json value) {
     if (value.IsNull()) return;
@@ -157,7 +165,9 @@ std::string JSU::Date_dMyHm(const DateTime& date) {
     return text;
 }
 
-std::optional<DateTime> JSU::TryParseDate_dMyHm(std::string_view text) { return ParseDateMinutes(text); }
+std::optional<DateTime> JSU::TryParseDate_dMyHm(std::string_view text) {
+    return ParseDateMinutes(text);
+}
 
 std::optional<DateTime> JSU::TryParseDate_dMyHm(const Json* member) {
     if (!member || !member->IsString()) return std::nullopt;

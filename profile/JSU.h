@@ -29,17 +29,18 @@ public:
     static std::string MandatoryString(const Json* object, std::string_view name);
     static int MandatoryInt(const Json* object, std::string_view name);
     // Position of the text among `allowed`, -1 when not among them.
-    static int MandatoryIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed);
+    static int MandatoryIndex(const Json* object, std::string_view name,
+                              const std::vector<std::string_view>& allowed);
 
     // --- Optional members
     static std::string OptionalString(const Json* object, std::string_view name, std::string_view fallback);
     static std::string OptionalString(const Json* member, std::string_view fallback);
     // Position of OptionalString(object, name, fallbackText) among `allowed` (-1 when absent).
-    static int OptionalIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed,
-                             std::string_view fallbackText);
+    static int OptionalIndex(const Json* object, std::string_view name,
+                             const std::vector<std::string_view>& allowed, std::string_view fallbackText);
     // MandatoryIndex when the member is present, else fallbackIndex.
-    static int OptionalIndex(const Json* object, std::string_view name, const std::vector<std::string_view>& allowed,
-                             int fallbackIndex);
+    static int OptionalIndex(const Json* object, std::string_view name,
+                             const std::vector<std::string_view>& allowed, int fallbackIndex);
     static int OptionalInt(const Json* object, std::string_view name, int fallback);
     static float OptionalFloat(const Json* object, std::string_view name, float fallback);
     static bool OptionalBool(const Json* object, std::string_view name, bool fallback);
@@ -63,14 +64,19 @@ public:
     static std::string Decode(std::string_view text);
     static std::string DecodedMandatoryString(const Json* object, std::string_view name);
     static std::string DecodedOptionalString(const Json* member, std::string_view fallback);
-    static std::string DecodedOptionalString(const Json* object, std::string_view name, std::string_view fallback);
+    static std::string DecodedOptionalString(const Json* object, std::string_view name,
+                                             std::string_view fallback);
 
     // --- Building. A null Json stands for "none": Created turns it into an empty object first,
     // so a section or track object is only made when something is added to it.
     static Json& Created(Json& object);
     static void AddField(Json& object, std::string name, std::string_view value);
-    static void AddField(Json& object, std::string name, const std::string& value) { AddField(object, std::move(name), std::string_view(value)); }
-    static void AddField(Json& object, std::string name, const char* value) { AddField(object, std::move(name), std::string_view(value)); }
+    static void AddField(Json& object, std::string name, const std::string& value) {
+        AddField(object, std::move(name), std::string_view(value));
+    }
+    static void AddField(Json& object, std::string name, const char* value) {
+        AddField(object, std::move(name), std::string_view(value));
+    }
     static void AddField(Json& object, std::string name, bool value);
     static void AddField(Json& object, std::string name, int value);
     // Does nothing when the value is null.

@@ -108,12 +108,14 @@ Tag* Profile::FindTag(std::string_view name) const {
 void Profile::CreateDefaultTags() {
     for (const std::string& name : tracklist_->tags()) FindOrCreateTag(Tag::kCatalogueOrder, name, name);
     static constexpr std::pair<std::string_view, std::string_view> kAttitudeTags[] = {
-        {"_L0", "0. Piece of cake"}, {"_L1", "1.  Warm-up"}, {"_L2", "2.   Light"},
+        {"_L0", "0. Piece of cake"}, {"_L1", "1.  Warm-up"},  {"_L2", "2.   Light"},
         {"_L3", "3.    Medium"},     {"_L4", "4.     Heavy"}, {"_L5", "5.      Extreme"}};
     for (auto [name, descr] : kAttitudeTags) FindOrCreateTag(Tag::kAttitudeOrder, name, descr);
 }
 
-void Profile::OnTagUnused(Tag& tag) { workoutFilter.RequireTag(tag, false); }
+void Profile::OnTagUnused(Tag& tag) {
+    workoutFilter.RequireTag(tag, false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -213,7 +215,8 @@ void Profile::JLoad(const Json& document, bool /*isMainSave*/) {
     const Json* doc = &document;
     const Json* versionMember = JSU::OptionalField(doc, "version");
     int documentVersion = versionMember && versionMember->IsNumber() ? versionMember->AsInt(0) : 0;
-    if (documentVersion < 0 || documentVersion > kVersion) LogError("Unknown profile version {0}", documentVersion);
+    if (documentVersion < 0 || documentVersion > kVersion)
+        LogError("Unknown profile version {0}", documentVersion);
     lastBackupDate = JSU::TryParseDate_dMyHm(JSU::OptionalField(doc, "lastBackupDate"));
     if (documentVersion < 2) {
         const Json* tracks = JSU::OptionalField(doc, "tracks");
@@ -236,7 +239,8 @@ void Profile::JLoad(const Json& document, bool /*isMainSave*/) {
 }
 
 void Profile::JLoadSharedCharts(const Json& section) {
-    ForEachTrack(*this, &section, "sharedCharts", [](TrackProfile& t, const Json& v) { t.JLoadSharedCharts(v); });
+    ForEachTrack(*this, &section, "sharedCharts",
+                 [](TrackProfile& t, const Json& v) { t.JLoadSharedCharts(v); });
 }
 void Profile::JLoadCharts(const Json& section) {
     ForEachTrack(*this, &section, "charts", [](TrackProfile& t, const Json& v) { t.JLoadCharts(v); });

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/MixSelection.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
@@ -24,7 +25,6 @@
 #include "profile/SaveEntry.h"
 #include "profile/Tag.h"
 #include "profile/TrackProfile.h"
-#include "catalogue/MixSelection.h"
 #include "selection/AttitudeFilter.h"
 #include "selection/GoalFilter.h"
 #include "selection/MixFilter.h"
@@ -36,8 +36,8 @@ namespace steplog {
 class Profile {
 public:
     static constexpr int kVersion = 2;
-    static constexpr int kMaxGenerations = 10;      // loading keeps at most nine earlier ones
-    static constexpr size_t kMaxJsonDepth = 64;      // deeper documents are refused as damaged
+    static constexpr int kMaxGenerations = 10;   // loading keeps at most nine earlier ones
+    static constexpr size_t kMaxJsonDepth = 64;  // deeper documents are refused as damaged
 
     // A new profile is loaded (empty) from the start; the scan marks profiles found on disk as not
     // loaded. `storageDir` is the folder of the profile files.
@@ -68,7 +68,9 @@ public:
     // The selected mix.
     int SelectedMixT() const { return mixFilter.mixT; }
     // What the catalogue's derived values read while this profile is current.
-    MixSelection CurrentMixSelection() const { return {mixFilter.mixT, mixFilter.mixVersionIndex, mixFilter.isOffline}; }
+    MixSelection CurrentMixSelection() const {
+        return {mixFilter.mixT, mixFilter.mixVersionIndex, mixFilter.isOffline};
+    }
 
     // --- Records (on the current, linked profile)
     TrackProfile& GetOrCreateTrackProfile(Track& track);

@@ -23,9 +23,13 @@ SaveEntry MakeSaveEntry(const fs::path& storageDir, std::string_view name, std::
     return {storageDir / (stem + ".json.zip"), storageDir / (stem + ".patch.json.zip")};
 }
 
-std::string Profile::TimeStamp(const DateTime& date) { return FormatFileStamp(date); }
+std::string Profile::TimeStamp(const DateTime& date) {
+    return FormatFileStamp(date);
+}
 
-SaveEntry& Profile::GetOrCreateSaveEntry(const std::string& stamp) { return previousSaveFiles[stamp]; }
+SaveEntry& Profile::GetOrCreateSaveEntry(const std::string& stamp) {
+    return previousSaveFiles[stamp];
+}
 
 bool Profile::IsProfileFileTail(std::string_view nameTail) {
     if (nameTail == "json.zip") return true;
@@ -45,8 +49,10 @@ bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
         if (dot == std::string_view::npos) return false;
         stamp = std::string(nameTail.substr(0, dot));
         std::string_view rest = nameTail.substr(dot + 1);
-        if (rest == "patch.json.zip") isPatch = true;
-        else if (rest != "json.zip") return false;
+        if (rest == "patch.json.zip")
+            isPatch = true;
+        else if (rest != "json.zip")
+            return false;
     }
     SaveEntry& entry = GetOrCreateSaveEntry(stamp);
     (isPatch ? entry.patchFile : entry.mainFile) = file.path;
@@ -150,8 +156,8 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
             for (const auto& [mixT, chart] : record->charts) mixResults += chart->mixResults_.size();
         }
     }
-    LogInfo("Parsed {1} charts with {2} / {3} results in {0} sec", FormatSeconds(SecondsSince(countStart)), shared,
-            sharedResults, mixResults);
+    LogInfo("Parsed {1} charts with {2} / {3} results in {0} sec", FormatSeconds(SecondsSince(countStart)),
+            shared, sharedResults, mixResults);
     return true;
 }
 
@@ -167,7 +173,9 @@ bool Profile::LoadFromBackup(std::string_view bytes) {
     return Save(true);
 }
 
-bool Profile::Save(bool fullSave) { return SaveImpl(fullSave, nullptr); }
+bool Profile::Save(bool fullSave) {
+    return SaveImpl(fullSave, nullptr);
+}
 
 std::optional<std::string> Profile::GenerateFullSaveBytes() {
     std::string bytes;
@@ -188,7 +196,8 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
         if (!shouldSave_) return true;
         if (!currentSave) {
             // The first patch of a run joins the newest full file when that has no patch yet.
-            const SaveEntry* newest = previousSaveFiles.empty() ? nullptr : &previousSaveFiles.rbegin()->second;
+            const SaveEntry* newest =
+                previousSaveFiles.empty() ? nullptr : &previousSaveFiles.rbegin()->second;
             if (!newest || newest->patchFile || !newest->mainFile) {
                 // Nothing to join (no full file on disk, or the merged full file of this run could
                 // not be written): a patch alone could not be loaded, so the whole profile is saved.

@@ -51,7 +51,9 @@ Profiles& Profiles::Instance() {
     return *slot;
 }
 
-Profile* Profiles::Current() { return Instance().current_; }
+Profile* Profiles::Current() {
+    return Instance().current_;
+}
 
 Profiles& Profiles::ReplaceInstance(std::unique_ptr<Profiles> profiles) {
     auto& slot = InstanceSlot();
@@ -128,7 +130,8 @@ Profile* Profiles::CreateNewProfile(std::string_view name) {
 bool Profiles::IsValidProfileName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == ' ';
         if (!ok) return false;
     }
     return true;

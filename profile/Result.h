@@ -16,11 +16,11 @@ class Result {
 public:
     explicit Result(ChartProfile& owner) : chartProfile(&owner) {}
 
-    ChartProfile* chartProfile;   // the per-mix record of the chart played; never null
-    DateTime date_;               // when it was played; its key in storage, to the minute
-    std::string conditions_;      // play conditions as written; "" = none
-    ResultValues values_;         // the numbers
-    std::string notes_;           // the player's remark; "" = none
+    ChartProfile* chartProfile;  // the per-mix record of the chart played; never null
+    DateTime date_;              // when it was played; its key in storage, to the minute
+    std::string conditions_;     // play conditions as written; "" = none
+    ResultValues values_;        // the numbers
+    std::string notes_;          // the player's remark; "" = none
     ResultMark mark_ = ResultMark::None;
 
     Chart* chart() const;

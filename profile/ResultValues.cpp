@@ -40,7 +40,9 @@ ResultValues::ResultValues(std::string_view text) {
     }
 }
 
-std::string ResultValues::numberToText(int value) { return value < 0 ? std::string() : std::to_string(value); }
+std::string ResultValues::numberToText(int value) {
+    return value < 0 ? std::string() : std::to_string(value);
+}
 
 std::string ResultValues::indexedValueToText(int index) const {
     if (index < 0 || index >= VALUES_COUNT) return {};

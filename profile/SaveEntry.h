@@ -14,6 +14,7 @@ struct SaveEntry {
 };
 
 // Both paths of the generation `stamp` of profile `name` in `storageDir` (neither needs to exist).
-SaveEntry MakeSaveEntry(const std::filesystem::path& storageDir, std::string_view name, std::string_view stamp);
+SaveEntry MakeSaveEntry(const std::filesystem::path& storageDir, std::string_view name,
+                        std::string_view stamp);
 
 }  // namespace steplog

@@ -16,7 +16,9 @@ namespace steplog {
 SharedChartProfile::SharedChartProfile(TrackProfile& owner, Chart& chart)
     : trackProfile_(&owner), sharedChart_(chart.shared), lastChangedFromMixT(chart.mixT) {}
 
-Track& SharedChartProfile::track() const { return *sharedChart_->track; }
+Track& SharedChartProfile::track() const {
+    return *sharedChart_->track;
+}
 
 ResultMark SharedChartProfile::lastResultMark() const {
     const Result* last = lastResult();
@@ -184,8 +186,9 @@ void SharedChartProfile::JLoadShared(Chart& chart, const Json& record) {
     lastTimeRolled = JSU::TryParseDate_dMyHm(rolled);
     estimatedLevel = JSU::OptionalInt(r, "estimated", NO_ESTIMATION);
     attitude_ = JSU::OptionalEnum(r, "attitude", Attitude::Undefined);
-    priority_ = JSU::OptionalBool(r, "banned", false) ? ChartPriority::Ban
-                                                      : JSU::OptionalEnum(r, "priority", ChartPriority::Default);
+    priority_ = JSU::OptionalBool(r, "banned", false)
+                    ? ChartPriority::Ban
+                    : JSU::OptionalEnum(r, "priority", ChartPriority::Default);
     notes = JSU::DecodedOptionalString(r, "notes", "");
     lastChangedFromMixT = chart.mixT;
 }

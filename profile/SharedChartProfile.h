@@ -30,12 +30,12 @@ public:
     std::map<int, std::unique_ptr<ChartProfile>> charts;  // per-mix records by mixT
     ChartPriority priority_ = ChartPriority::Default;
     Attitude attitude_ = Attitude::Undefined;
-    std::string notes;                     // free notes, may hold "#tags"
+    std::string notes;  // free notes, may hold "#tags"
     std::optional<DateTime> lastTimeRolled;
-    int estimatedLevel = NO_ESTIMATION;    // 0 or less counts as no estimate
-    std::vector<Tag*> userTags;            // from notes, attitude and catalogue tags
-    std::vector<Result*> allResults_;      // all results of all mixes, oldest first
-    int lastChangedFromMixT;               // decides the key the record is saved under
+    int estimatedLevel = NO_ESTIMATION;  // 0 or less counts as no estimate
+    std::vector<Tag*> userTags;          // from notes, attitude and catalogue tags
+    std::vector<Result*> allResults_;    // all results of all mixes, oldest first
+    int lastChangedFromMixT;             // decides the key the record is saved under
 
     // --- Derived
     Track& track() const;

@@ -12,9 +12,12 @@ namespace steplog {
 
 AndroidOCR::AndroidOCR() : AndroidOCR(ResourcesDirectory() / NETWORK_FILE) {}
 
-AndroidOCR::AndroidOCR(const std::filesystem::path& networkFile) { LoadNetwork(networkFile); }
+AndroidOCR::AndroidOCR(const std::filesystem::path& networkFile) {
+    LoadNetwork(networkFile);
+}
 
-AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net) : neuralNetwork(std::move(net)), flatNetwork(*neuralNetwork) {}
+AndroidOCR::AndroidOCR(NeuralNetwork::NeuralNet net)
+    : neuralNetwork(std::move(net)), flatNetwork(*neuralNetwork) {}
 
 void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
     LogInfo("OCR Loading neural network");
@@ -70,7 +73,8 @@ bool AndroidOCR::CutStrip(Picture& texture, bool shouldRotateTexture) {
         LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip", w, h);
         return false;
     }
-    return TextureTools::CutAndScale(texture, shouldRotateTexture, left, bottom, stripWidth, stripHeight, 400);
+    return TextureTools::CutAndScale(texture, shouldRotateTexture, left, bottom, stripWidth, stripHeight,
+                                     400);
 }
 
 Words AndroidOCR::FindWords(Picture& texture) {
@@ -100,7 +104,8 @@ std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const Rect& 
     for (int y = 0; y < b.Height; ++y) {
         for (int x = 0; x < imageWidth; ++x) {
             const int sx = x - offset;
-            scratch.SetPixel32(x, y, sx >= 0 && sx < b.Width ? prepared.GetPixel32(b.X + sx, b.Y + y) : black);
+            scratch.SetPixel32(x, y,
+                               sx >= 0 && sx < b.Width ? prepared.GetPixel32(b.X + sx, b.Y + y) : black);
         }
     }
     if (!TextureTools::BilinearThreadedScale(scratch, numberWidth, numberHeight)) return {};
@@ -131,24 +136,28 @@ std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& textu
     for (size_t i = 0; i < lines; ++i) {
         const Word& word = words[i];
         for (size_t j = 0; j < word.size(); ++j)
-            LogInfo("RecognizeNumbers boxes  line {0} item {1}/{2}  = {3}", i, j + 1, word.size(), word[j].ToString());
+            LogInfo("RecognizeNumbers boxes  line {0} item {1}/{2}  = {3}", i, j + 1, word.size(),
+                    word[j].ToString());
         std::string digits;
         bool readable = true;
         for (const Rect& box : word) {
             const int digit = RecognizeDigit(texture, box, scratch);
-            if (digit < 0) readable = false;
-            else digits += static_cast<char>('0' + digit);
+            if (digit < 0)
+                readable = false;
+            else
+                digits += static_cast<char>('0' + digit);
         }
         numbers.push_back(readable ? ParseDigits(digits) : -1);
         if (debug)
-            for (const Rect& box : word) TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
+            for (const Rect& box : word)
+                TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
     }
     while (numbers.size() <= 7) numbers.push_back(-1);
     return numbers;
 }
 
-Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler, bool shouldRotateTexture,
-                                            bool debug) {
+Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,
+                                            bool shouldRotateTexture, bool debug) {
     LogInfo("OCR Recognize start, Texture size {0}x{1}", texture.width(), texture.height());
     std::vector<int> numbers(8, -1);
     if (!neuralNetwork) {

@@ -33,14 +33,14 @@ struct Rect {
     bool operator==(const Rect& other) const = default;
 };
 
-using Word = std::vector<Rect>;    // one text line, left to right
-using Words = std::vector<Word>;   // lines, the highest first
+using Word = std::vector<Rect>;   // one text line, left to right
+using Words = std::vector<Word>;  // lines, the highest first
 
 using OnResultDelegate = std::function<void(const ResultValues& result)>;
 
 class AndroidOCR {
 public:
-    static constexpr int numberWidth = 23;   // digit image fed to the network
+    static constexpr int numberWidth = 23;  // digit image fed to the network
     static constexpr int numberHeight = 32;
     static constexpr int NETWORK_INPUTS = numberWidth * numberHeight;
     static constexpr const char* NETWORK_FILE = "neuralNetwork.json";
@@ -59,8 +59,8 @@ public:
     // The routine the capture panels and the command line run: it prepares `texture` in place (the
     // caller keeps it alive until the task ends and passes a copy of a photo it still shows), reads
     // it, calls `handler` with the values and then waits one frame.
-    Task RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler, bool shouldRotateTexture = true,
-                                    bool debug = false);
+    Task RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,
+                                    bool shouldRotateTexture = true, bool debug = false);
     // Eight numbers, one per line (-1 for a line not found or not readable).
     std::vector<int> RecognizeNumbers(const Words& words, Picture& texture, bool debug);
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.

@@ -19,8 +19,12 @@ namespace steplog {
 
 namespace {
 
-double CentreX(const Rect& r) { return r.X + r.Width * 0.5; }
-double CentreY(const Rect& r) { return r.Y + r.Height * 0.5; }
+double CentreX(const Rect& r) {
+    return r.X + r.Width * 0.5;
+}
+double CentreY(const Rect& r) {
+    return r.Y + r.Height * 0.5;
+}
 
 // Double to int for the grid's coordinates: truncation, with not-a-number and out-of-range values
 // clamped so that no conversion is undefined.
@@ -110,7 +114,9 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
     // BT.709 weights; OpenCV's own conversion uses other ones.
     // The prepared strip is gray already (R = G = B); such pixels take the weighted sum from a
     // table of the 256 levels, computed by the same expression.
-    auto weighted = [](int r, int g, int b) { return static_cast<uint8_t>(0.2125 * r + 0.7154 * g + 0.0721 * b); };
+    auto weighted = [](int r, int g, int b) {
+        return static_cast<uint8_t>(0.2125 * r + 0.7154 * g + 0.0721 * b);
+    };
     static const std::array<uint8_t, 256> grayLevels = [&] {
         std::array<uint8_t, 256> t{};
         for (int v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = weighted(v, v, v);
@@ -169,7 +175,8 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
         for (size_t b = 0; b < rects.size() && !inside; ++b) {
             const Rect& r = rects[b];
             if (b == a || r == ra) continue;
-            inside = r.X <= ra.X && r.Y <= ra.Y && r.X + r.Width >= ra.X + ra.Width && r.Y + r.Height >= ra.Y + ra.Height;
+            inside = r.X <= ra.X && r.Y <= ra.Y && r.X + r.Width >= ra.X + ra.Width &&
+                     r.Y + r.Height >= ra.Y + ra.Height;
         }
         if (!inside) kept.push_back(ra);
     }
@@ -178,7 +185,8 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
     RemoveSignificantSizeDeviations(rects);
     RemoveLoneRects(rects);
     for (size_t i = 0; i < rects.size(); ++i)
-        LogInfo("FindWordsByBlobsSearch boxes  rect {0}/{1}  = {2}", i + 1, rects.size(), rects[i].ToString());
+        LogInfo("FindWordsByBlobsSearch boxes  rect {0}/{1}  = {2}", i + 1, rects.size(),
+                rects[i].ToString());
     return GroupRectsToWords(rects);
 }
 
@@ -199,7 +207,8 @@ void AndroidOCR::MergeOverlappingRects(std::vector<Rect>& rects) {
                 const long long shared = static_cast<long long>(x1 - x0) * (y1 - y0);
                 if (2 * shared < std::min(area(ra), area(rb))) continue;
                 const int ux0 = std::min(ra.X, rb.X), uy0 = std::min(ra.Y, rb.Y);
-                const int ux1 = std::max(ra.X + ra.Width, rb.X + rb.Width), uy1 = std::max(ra.Y + ra.Height, rb.Y + rb.Height);
+                const int ux1 = std::max(ra.X + ra.Width, rb.X + rb.Width),
+                          uy1 = std::max(ra.Y + ra.Height, rb.Y + rb.Height);
                 rects[a] = {ux0, uy0, ux1 - ux0, uy1 - uy0};
                 rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
                 merged = true;
@@ -210,13 +219,16 @@ void AndroidOCR::MergeOverlappingRects(std::vector<Rect>& rects) {
 
 void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<Rect>& rects) {
     if (rects.empty()) return;
-    std::stable_sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.Width < b.Width; });
+    std::stable_sort(rects.begin(), rects.end(),
+                     [](const Rect& a, const Rect& b) { return a.Width < b.Width; });
     const int medianWidth = rects[rects.size() / 2].Width;
-    std::stable_sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.Height < b.Height; });
+    std::stable_sort(rects.begin(), rects.end(),
+                     [](const Rect& a, const Rect& b) { return a.Height < b.Height; });
     const int medianHeight = rects[rects.size() / 2].Height;
-    std::erase_if(rects, [&](const Rect& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
     std::erase_if(rects,
-                  [&](const Rect& r) { return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight; });
+                  [&](const Rect& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
+    std::erase_if(
+        rects, [&](const Rect& r) { return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight; });
 }
 
 void AndroidOCR::RemoveLoneRects(std::vector<Rect>& rects) {
@@ -238,8 +250,10 @@ void AndroidOCR::RemoveLoneRects(std::vector<Rect>& rects) {
             const Rect& n = rects[i + 1];
             keep = n.Y < m && m < n.Y + n.Height && n.X - (c.X + c.Width) < c.Height;
         }
-        if (keep) ++i;
-        else rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+        if (keep)
+            ++i;
+        else
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -298,7 +312,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
             const Rect& a = word[i - 1];
             const Rect& b = word[i];
             const double e = (b.X - (a.X + a.Width)) / averageSymbolWidth;
-            if (e > 0 && e < 0.5 && b.Width > 0.7 * averageSymbolWidth && a.Width > 0.7 * averageSymbolWidth) {
+            if (e > 0 && e < 0.5 && b.Width > 0.7 * averageSymbolWidth &&
+                a.Width > 0.7 * averageSymbolWidth) {
                 ++numHorSpacers;
                 sumHorSpacers += e;
                 sumVerSpacers += static_cast<double>(b.Y - a.Y) / (b.X - a.X);  // b.X > a.X since e > 0
@@ -306,7 +321,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         }
     }
     if (numHorSpacers == 0) {
-        LogWarning("OCR grid: no pair of neighbouring characters to measure the spacing; the lines stay as found");
+        LogWarning(
+            "OCR grid: no pair of neighbouring characters to measure the spacing; the lines stay as found");
         return;
     }
     const double s = sumHorSpacers / numHorSpacers * averageSymbolWidth;
@@ -326,7 +342,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     bool added = true;
     while (added) {
         added = false;
-        std::stable_sort(column.begin(), column.end(), [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+        std::stable_sort(column.begin(), column.end(),
+                         [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
         const Rect first = column.front();
         const Rect* best = nullptr;
         for (const Rect& c : allSymbols) {
@@ -348,7 +365,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
             column.push_back(*best);
             added = true;
         }
-        std::stable_sort(column.begin(), column.end(), [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+        std::stable_sort(column.begin(), column.end(),
+                         [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
     }
     std::erase_if(column, [&](const Rect& r) { return r.Width < 0.8 * averageSymbolWidth; });
     double p = 0, k = 0;
@@ -363,8 +381,9 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         // are too dim to be found, only the unpadded score reaches the border. The pitch then
         // comes from the lines found, and the column's drift is fitted below to the boxes.
         if (!LinePitch(words, averageSymbolHeight, p)) {
-            LogWarning("OCR grid: the border column spans a single line and the lines give no pitch; the lines stay "
-                       "as found");
+            LogWarning(
+                "OCR grid: the border column spans a single line and the lines give no pitch; the lines stay "
+                "as found");
             return;
         }
         LogInfo("OCR grid: the border column spans a single line; pitch {0} from the lines", p);
@@ -422,7 +441,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     };
     auto match = [&](const Position& pos) -> const Rect* {
         for (const Rect& r : allSymbols) {
-            const bool contains = r.X <= pos.cx && pos.cx < r.X + r.Width && r.Y <= pos.cy && pos.cy < r.Y + r.Height;
+            const bool contains =
+                r.X <= pos.cx && pos.cx < r.X + r.Width && r.Y <= pos.cy && pos.cy < r.Y + r.Height;
             const double mx = CentreX(r), my = CentreY(r);
             const bool centred = mx > pos.x && mx < pos.x + averageSymbolWidth && my > pos.y &&
                                  my < pos.y + averageSymbolHeight;
@@ -493,8 +513,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     const int width = texture.width(), height = texture.height();
     int minBrightness = INT_MAX;
     for (const Rect& r : allSymbols)
-        minBrightness =
-            std::min(minBrightness, TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
+        minBrightness = std::min(minBrightness,
+                                 TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
     const double T = 0.75 * minBrightness;
 
     const int wi = RoundToInt(averageSymbolWidth), hi = RoundToInt(averageSymbolHeight);
@@ -520,7 +540,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                     if (rowHasWord) {
                         if (wordN < static_cast<int>(words.size())) {
                             Word& word = words[static_cast<size_t>(wordN)];
-                            const size_t at = std::min(word.size(), static_cast<size_t>(std::max(0, idx - skipped)));
+                            const size_t at =
+                                std::min(word.size(), static_cast<size_t>(std::max(0, idx - skipped)));
                             word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), N);
                             placed = true;
                         }
@@ -532,13 +553,14 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                         allSymbols.push_back(N);
                         TextureTools::DrawRect(texture, xi - 1, yi - 1, wi + 2, hi + 2, red);
                     } else {
-                        LogWarning("OCR grid: line {0} is not among the {1} lines found; box {2} not added", wordN,
-                                   words.size(), N.ToString());
+                        LogWarning("OCR grid: line {0} is not among the {1} lines found; box {2} not added",
+                                   wordN, words.size(), N.ToString());
                     }
                 }
             }
             LogInfo("wordN {0} letterN {1}", wordN, idx);
-            if (wordN < static_cast<int>(words.size()) && static_cast<int>(words[static_cast<size_t>(wordN)].size()) > idx)
+            if (wordN < static_cast<int>(words.size()) &&
+                static_cast<int>(words[static_cast<size_t>(wordN)].size()) > idx)
                 LogInfo("x {0} y {1}", words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].X,
                         words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].Y);
         }

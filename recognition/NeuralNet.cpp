@@ -164,7 +164,8 @@ FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
             for (size_t i = 0; i < n->InputSynapses.size() && i < flat.inputs; ++i)
                 flat.weights[i * flat.outputs + j] = n->InputSynapses[i]->Weight;
         }
-        flat.finite = std::all_of(flat.weights.begin(), flat.weights.end(), [](double w) { return std::isfinite(w); });
+        flat.finite =
+            std::all_of(flat.weights.begin(), flat.weights.end(), [](double w) { return std::isfinite(w); });
         previous = flat.outputs;
         layers_.push_back(std::move(flat));
     }
@@ -175,8 +176,8 @@ namespace {
 // sums[j] += weights[i * outputs + j] * values[i] for every input i in order. Each sum runs in
 // input order whatever the vector width, so every copy gives the same bits.
 STEPLOG_WIDE_COPIES
-void AccumulateLayer(const double* __restrict weights, const double* __restrict values, double* __restrict sums,
-                     size_t inputs, size_t outputs, bool skipZeros) {
+void AccumulateLayer(const double* __restrict weights, const double* __restrict values,
+                     double* __restrict sums, size_t inputs, size_t outputs, bool skipZeros) {
     for (size_t i = 0; i < inputs; ++i) {
         const double v = values[i];
         // A finite weight times a zero input adds a zero, which leaves every sum as it is (the sums
@@ -197,7 +198,8 @@ std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
         // Input by input, so that each neuron's sum runs in synapse order while the neurons of
         // the layer are summed side by side.
         sums.assign(layer.outputs, 0.0);
-        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs, layer.finite);
+        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs,
+                        layer.finite);
         values.resize(layer.outputs);
         for (size_t j = 0; j < layer.outputs; ++j) values[j] = Sigmoid::Output(sums[j] + layer.biases[j]);
     }
@@ -235,7 +237,8 @@ JsonNetBackup::JsonNetBackup(const NeuralNet& net)
 }
 
 size_t JsonNetBackup::RequiredWeights() const {
-    const auto in = static_cast<size_t>(std::max(InputSize, 0)), hid = static_cast<size_t>(std::max(HiddenSize, 0)),
+    const auto in = static_cast<size_t>(std::max(InputSize, 0)),
+               hid = static_cast<size_t>(std::max(HiddenSize, 0)),
                out = static_cast<size_t>(std::max(OutputSize, 0));
     if (NumHiddenLayers <= 0) return in * out;
     return in * hid + static_cast<size_t>(NumHiddenLayers - 1) * hid * hid + hid * out;
@@ -259,9 +262,11 @@ bool JsonNetBackup::CanCreate(std::string* why) const {
     if (NumHiddenLayers > 0 && (HiddenSize <= 0 || HiddenSize > MAX_LAYER_SIZE))
         return fail(fmt::format("bad HiddenSize {}", HiddenSize));
     if (FlatWeightsArray.size() < RequiredWeights())
-        return fail(fmt::format("FlatWeightsArray has {} of {} weights", FlatWeightsArray.size(), RequiredWeights()));
+        return fail(
+            fmt::format("FlatWeightsArray has {} of {} weights", FlatWeightsArray.size(), RequiredWeights()));
     if (FlatBiasesArray.size() < RequiredBiases())
-        return fail(fmt::format("FlatBiasesArray has {} of {} biases", FlatBiasesArray.size(), RequiredBiases()));
+        return fail(
+            fmt::format("FlatBiasesArray has {} of {} biases", FlatBiasesArray.size(), RequiredBiases()));
     return true;
 }
 

@@ -50,7 +50,7 @@ struct ScaleState {
     long long base = 0;
     long long dx = 1;
     long long dy = 0;
-    int w2 = 0;                  // result width
+    int w2 = 0;  // result width
     float ratioX = 0;
     float ratioY = 0;
     // The result pixels. The workers store each float result at 8 bits as they compute it, the
@@ -117,7 +117,8 @@ void BilinearScaleWorker(ThreadData data) {
     } else {
         for (int x = 0; x < w2; ++x)
             for (int r = 0; r < rows; ++r)
-                out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] = pixel(x, rowOffset[r], rowWeight[r]);
+                out[static_cast<size_t>(data.start + r) * static_cast<size_t>(w2) + x] =
+                    pixel(x, rowOffset[r], rowWeight[r]);
     }
 }
 
@@ -179,13 +180,15 @@ public:
             worker_ = worker;
             finishCount_.store(0, std::memory_order_relaxed);
             generation = ++generation_;
-            claim_.store(generation << 32 | static_cast<uint64_t>(ranges.size()) << 16, std::memory_order_release);
+            claim_.store(generation << 32 | static_cast<uint64_t>(ranges.size()) << 16,
+                         std::memory_order_release);
         }
         wake_.notify_all();
         const int total = static_cast<int>(ranges.size());
         RunClaimed(generation);
         // The ranges still running are short: wait for them awake, and only then go to sleep.
-        SpinWhile([&] { return finishCount_.load(std::memory_order_acquire) < total; }, std::chrono::microseconds(200));
+        SpinWhile([&] { return finishCount_.load(std::memory_order_acquire) < total; },
+                  std::chrono::microseconds(200));
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return finishCount_.load(std::memory_order_acquire) >= total; });
         ranges_.clear();
@@ -251,7 +254,7 @@ private:
     uint64_t generation_ = 0;
     // The job's generation (bits 32-63), its number of ranges (16-31) and its next unclaimed range.
     std::atomic<uint64_t> claim_{0};
-    std::atomic<int> finishCount_{0};    // ranges of the job that are done
+    std::atomic<int> finishCount_{0};  // ranges of the job that are done
     bool stop_ = false;
 };
 
@@ -265,9 +268,13 @@ int ProcessorCores() {
 
 // --- Scaling
 
-void TextureTools::SetScalerCores(int cores) { scalerCoresOverride = cores > 0 ? cores : 0; }
+void TextureTools::SetScalerCores(int cores) {
+    scalerCoresOverride = cores > 0 ? cores : 0;
+}
 
-int TextureTools::ScaleRangeCount(int newHeight) { return std::max(1, std::min(ProcessorCores(), newHeight)); }
+int TextureTools::ScaleRangeCount(int newHeight) {
+    return std::max(1, std::min(ProcessorCores(), newHeight));
+}
 
 bool TextureTools::Scale(Picture& texture, float targetSize) {
     if (texture.width() < 2 || texture.height() < 2) {
@@ -293,7 +300,8 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
     const int minSource = useBilinear ? 2 : 1;
     if (viewW < minSource || viewH < minSource || newWidth < 1 || newHeight < 1 ||
         static_cast<long long>(newWidth) * newHeight > (1LL << 28)) {
-        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", viewW, viewH, newWidth, newHeight);
+        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", viewW, viewH, newWidth,
+                 newHeight);
         return false;
     }
     ScaleState& s = scaleState;
@@ -366,9 +374,10 @@ bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, i
     const int w = texture.width(), h = texture.height();
     const int turnedW = shouldRotate ? h : w, turnedH = shouldRotate ? w : h;
     if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
-        static_cast<long long>(rectX) + rectWidth > turnedW || static_cast<long long>(rectY) + rectHeight > turnedH) {
-        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
-                 rectWidth, rectHeight, turnedW, turnedH);
+        static_cast<long long>(rectX) + rectWidth > turnedW ||
+        static_cast<long long>(rectY) + rectHeight > turnedH) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX,
+                 rectY, rectWidth, rectHeight, turnedW, turnedH);
         return false;
     }
     if (rectWidth < 2 || rectHeight < 2) {
@@ -376,30 +385,32 @@ bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, i
         return false;
     }
     // The same size as Scale gives the cropped picture.
-    const float r = std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
+    const float r =
+        std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
     const int newWidth = TruncToInt(r * static_cast<float>(rectWidth));
     const int newHeight = TruncToInt(r * static_cast<float>(rectHeight));
     // Turned pixel (X, Y) is source pixel (w - 1 - Y, X).
     if (shouldRotate)
-        return ScaleView(texture, rectWidth, rectHeight, static_cast<long long>(w - 1 - rectY) + static_cast<long long>(rectX) * w,
-                         w, -1, newWidth, newHeight, true);
-    return ScaleView(texture, rectWidth, rectHeight, rectX + static_cast<long long>(rectY) * w, 1, w, newWidth, newHeight,
-                     true);
+        return ScaleView(texture, rectWidth, rectHeight,
+                         static_cast<long long>(w - 1 - rectY) + static_cast<long long>(rectX) * w, w, -1,
+                         newWidth, newHeight, true);
+    return ScaleView(texture, rectWidth, rectHeight, rectX + static_cast<long long>(rectY) * w, 1, w,
+                     newWidth, newHeight, true);
 }
 
 // --- Geometry
 
 bool TextureTools::Crop(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight) {
     if (!texture.ContainsBlock(rectX, rectY, rectWidth, rectHeight)) {
-        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
-                 rectWidth, rectHeight, texture.width(), texture.height());
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX,
+                 rectY, rectWidth, rectHeight, texture.width(), texture.height());
         return false;
     }
     // 8-bit -> float -> 8-bit is exact, so the block moves as 8-bit values.
     std::vector<Rgba8> block(static_cast<size_t>(rectWidth) * rectHeight);
     for (int j = 0; j < rectHeight; ++j)
-        std::copy_n(texture.Pixels32().data() + static_cast<size_t>(rectY + j) * texture.width() + rectX, rectWidth,
-                    block.data() + static_cast<size_t>(j) * rectWidth);
+        std::copy_n(texture.Pixels32().data() + static_cast<size_t>(rectY + j) * texture.width() + rectX,
+                    rectWidth, block.data() + static_cast<size_t>(j) * rectWidth);
     texture.Resize(rectWidth, rectHeight);
     texture.SetPixels32(std::move(block));
     return true;
@@ -413,9 +424,12 @@ void TextureTools::RotateAndMirror(Picture& texture, bool shouldRotate, bool sho
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Rgba8 p = src[static_cast<size_t>(x) + static_cast<size_t>(y) * w];
-            if (shouldRotate && shouldMirror) texture.SetPixel32(y, x, p);
-            else if (shouldRotate) texture.SetPixel32(y, w - 1 - x, p);
-            else texture.SetPixel32(x, h - 1 - y, p);
+            if (shouldRotate && shouldMirror)
+                texture.SetPixel32(y, x, p);
+            else if (shouldRotate)
+                texture.SetPixel32(y, w - 1 - x, p);
+            else
+                texture.SetPixel32(x, h - 1 - y, p);
         }
     }
 }
@@ -424,10 +438,10 @@ bool TextureTools::RotateAndCrop(Picture& texture, bool shouldRotate, int rectX,
                                  int rectHeight) {
     if (!shouldRotate) return Crop(texture, rectX, rectY, rectWidth, rectHeight);
     const int w = texture.width(), h = texture.height();  // the turned picture is h x w
-    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 || static_cast<long long>(rectX) + rectWidth > h ||
-        static_cast<long long>(rectY) + rectHeight > w) {
-        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX, rectY,
-                 rectWidth, rectHeight, h, w);
+    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
+        static_cast<long long>(rectX) + rectWidth > h || static_cast<long long>(rectY) + rectHeight > w) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX,
+                 rectY, rectWidth, rectHeight, h, w);
         return false;
     }
     // Turned pixel (X, Y) comes from source (w - 1 - Y, X).
@@ -516,7 +530,8 @@ bool TextureTools::Blur(Picture& texture, int blurSize) {
         uint32_t differ = 0;
         for (int x = 0; x < w; ++x) {
             const uint32_t v = Word(row[x]);
-            differ |= (v ^ (v >> 8)) & (std::endian::native == std::endian::little ? 0x0000FFFFu : 0x00FFFF00u);
+            differ |=
+                (v ^ (v >> 8)) & (std::endian::native == std::endian::little ? 0x0000FFFFu : 0x00FFFF00u);
         }
         return differ == 0;
     };
@@ -571,16 +586,19 @@ namespace {
 // ones from the running column sums, the vertical ones from the runs along rows. 16-bit
 // arithmetic, wrapping like the running sums.
 STEPLOG_WIDE_COPIES
-void ContrastGroupSums(const uint16_t* __restrict colSum, const uint16_t* __restrict runs, size_t plane, int pw, int R,
-                       int Y, int w, uint16_t* __restrict hs, uint16_t* __restrict vs) {
+void ContrastGroupSums(const uint16_t* __restrict colSum, const uint16_t* __restrict runs, size_t plane,
+                       int pw, int R, int Y, int w, uint16_t* __restrict hs, uint16_t* __restrict vs) {
     for (int x = 0; x < w; ++x) hs[x] = vs[x] = 0;
     for (int d = 1; d <= R; ++d) {
         // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
         const uint16_t* lo = colSum + static_cast<size_t>(Y - (d - 1)) * pw + R;
         const uint16_t* hi = colSum + static_cast<size_t>(Y + d) * pw + R;
-        for (int x = 0; x < w; ++x) hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
-        const uint16_t* below = runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y - d) * pw + R;
-        const uint16_t* above = runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y + d) * pw + R;
+        for (int x = 0; x < w; ++x)
+            hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
+        const uint16_t* below =
+            runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y - d) * pw + R;
+        const uint16_t* above =
+            runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y + d) * pw + R;
         for (int x = 0; x < w; ++x) vs[x] = static_cast<uint16_t>(vs[x] + below[x] + above[x]);
     }
 }
@@ -592,9 +610,11 @@ void ContrastRowRuns(uint16_t* __restrict runs, size_t plane, int pw, int ph, in
     for (int r = 1; r < R; ++r) {
         for (int Y = 0; Y < ph; ++Y) {
             const uint16_t* n = runs + static_cast<size_t>(Y) * pw;
-            const uint16_t* narrower = runs + static_cast<size_t>(r - 1) * plane + static_cast<size_t>(Y) * pw;
+            const uint16_t* narrower =
+                runs + static_cast<size_t>(r - 1) * plane + static_cast<size_t>(Y) * pw;
             uint16_t* out = runs + static_cast<size_t>(r) * plane + static_cast<size_t>(Y) * pw;
-            for (int X = r; X + r < pw; ++X) out[X] = static_cast<uint16_t>(narrower[X] + n[X - r] + n[X + r]);
+            for (int X = r; X + r < pw; ++X)
+                out[X] = static_cast<uint16_t>(narrower[X] + n[X - r] + n[X + r]);
         }
     }
 }
@@ -602,7 +622,9 @@ void ContrastRowRuns(uint16_t* __restrict runs, size_t plane, int pw, int ph, in
 // n / c for the group sums and counts (n <= 12,750, 1 <= c <= 50) as a float division: both are
 // exact floats, the quotient is rounded by at most 12,750 * 2^-24 < 0.001, and a quotient that is
 // not whole lies at least 1/50 from the next whole number, so the truncation is the integer one.
-int GroupMean(int n, int c) { return static_cast<int>(static_cast<float>(n) / static_cast<float>(c)); }
+int GroupMean(int n, int c) {
+    return static_cast<int>(static_cast<float>(n) / static_cast<float>(c));
+}
 
 }  // namespace
 
@@ -639,7 +661,9 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     }
     // How many neighbours of (x, y) count: per distance d, the columns x +- d that are neighbours
     // times their rows y - (d-1) .. y + (d-1) that are, and likewise for the vertical group.
-    auto within = [](int from, int to, int limit) { return std::max(0, std::min(to, limit - 1) - std::max(from, 1) + 1); };
+    auto within = [](int from, int to, int limit) {
+        return std::max(0, std::min(to, limit - 1) - std::max(from, 1) + 1);
+    };
     auto counts = [&](int x, int y, int& hCount, int& vCount) {
         hCount = vCount = 0;
         for (int d = 1; d <= R; ++d) {
@@ -651,7 +675,8 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     // A whole factor of a sane size makes (v - m) * factor an exact product of integers (it stays
     // far below 2^24, where floats are exact), so it runs in integers. Any other finite factor of a
     // sane size keeps (v - m) * factor far inside the int range, so its truncation needs no guard.
-    const bool wholeFactor = std::isfinite(factor) && std::fabs(factor) <= 64.0f && std::trunc(factor) == factor;
+    const bool wholeFactor =
+        std::isfinite(factor) && std::fabs(factor) <= 64.0f && std::trunc(factor) == factor;
     const int16_t wholeValue = static_cast<int16_t>(wholeFactor ? static_cast<int>(factor) : 0);
     const bool plainFactor = std::isfinite(factor) && std::fabs(factor) < 1e6f;
     std::vector<uint16_t> hSum(static_cast<size_t>(w)), vSum(static_cast<size_t>(w));
@@ -664,13 +689,15 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     uint8_t* const ls = level.data();
     // Away from the top and bottom rows, the counts depend on the column alone.
     std::vector<int> innerH(static_cast<size_t>(w)), innerV(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) counts(x, std::min(R + 1, h - 1), innerH[static_cast<size_t>(x)], innerV[static_cast<size_t>(x)]);
+    for (int x = 0; x < w; ++x)
+        counts(x, std::min(R + 1, h - 1), innerH[static_cast<size_t>(x)], innerV[static_cast<size_t>(x)]);
     for (int y = 0; y < h; ++y) {
         ContrastGroupSums(colSum.data(), runs.data(), plane, pw, R, y + R, w, hs, vs);
         // The brighter group's mean m per pixel: all 50 of each group count away from the edges (a
         // constant divisor, a multiplication); near them the counts are taken one by one.
         const bool innerRow = y > R && y + R < h;
-        const int innerFrom = innerRow ? std::min(w, R + 1) : w, innerTo = innerRow ? std::max(innerFrom, w - R) : w;
+        const int innerFrom = innerRow ? std::min(w, R + 1) : w,
+                  innerTo = innerRow ? std::max(innerFrom, w - R) : w;
         for (int x = innerFrom; x < innerTo; ++x) {
             const uint16_t hm = static_cast<uint16_t>(hs[x] / 50), vm = static_cast<uint16_t>(vs[x] / 50);
             ms[x] = static_cast<int16_t>(hm > vm ? hm : vm);
@@ -698,7 +725,8 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
         } else {
             for (int x = 0; x < w; ++x) {
                 const float scaled = static_cast<float>(v[x] - ms[x]) * factor;
-                const int o = std::clamp(v[x] + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
+                const int o =
+                    std::clamp(v[x] + (plainFactor ? static_cast<int>(scaled) : TruncToInt(scaled)), 0, 255);
                 ls[x] = static_cast<uint8_t>(o);
             }
         }
@@ -731,10 +759,12 @@ void TextureTools::SmoothBrightnessCutoff(Picture& texture, int cutoffPoint) {
 
 // --- Drawing and measuring
 
-void TextureTools::DrawRect(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight, const Color& color) {
+void TextureTools::DrawRect(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight,
+                            const Color& color) {
     if (rectWidth < 0 || rectHeight < 0) return;
     const Rgba8 c = ToRgba8(color);
-    const long long right = static_cast<long long>(rectX) + rectWidth, top = static_cast<long long>(rectY) + rectHeight;
+    const long long right = static_cast<long long>(rectX) + rectWidth,
+                    top = static_cast<long long>(rectY) + rectHeight;
     auto put = [&](long long i, long long j) {
         if (i >= 0 && j >= 0 && i < texture.width() && j < texture.height())
             texture.SetPixel32(static_cast<int>(i), static_cast<int>(j), c);

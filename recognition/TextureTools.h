@@ -50,8 +50,8 @@ public:
 
     // The same as RotateAndCrop followed by Scale(texture, targetSize), reading only the source
     // pixels the scaler needs (a full camera photo is never copied or turned).
-    static bool CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth, int rectHeight,
-                            float targetSize);
+    static bool CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
+                            int rectHeight, float targetSize);
 
     // --- Filters
     // Every pixel becomes the mean colour of the blurSize x blurSize square whose lower-left corner
@@ -66,7 +66,8 @@ public:
 
     // --- Drawing and measuring
     // One-pixel outline of (rectWidth + 1) x (rectHeight + 1) pixels; parts outside are skipped.
-    static void DrawRect(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight, const Color& color);
+    static void DrawRect(Picture& texture, int rectX, int rectY, int rectWidth, int rectHeight,
+                         const Color& color);
     // Mean gray of the block, 0 for an empty block; a block reaching outside the pixels gives 0
     // (logged).
     static int GetRectBrightness(const std::vector<Rgba8>& pixels, int textureWidth, int rectX, int rectY,

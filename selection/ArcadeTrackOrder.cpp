@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "catalogue/Tracklist.h"
 #include "catalogue/Chart.h"
+#include "catalogue/Tracklist.h"
 
 namespace steplog {
 namespace {
@@ -51,11 +51,11 @@ std::string_view TableEntry(std::span<const std::string_view> table, int index) 
 
 }  // namespace
 
-const std::array<int, 5> ArcadeTrackOrder::xxSortingOrder{Tracklist::kpopT, Tracklist::originalT, Tracklist::worldT,
-                                                         Tracklist::jmusicT, Tracklist::xrossT};
+const std::array<int, 5> ArcadeTrackOrder::xxSortingOrder{
+    Tracklist::kpopT, Tracklist::originalT, Tracklist::worldT, Tracklist::jmusicT, Tracklist::xrossT};
 const std::array<int, 6> ArcadeTrackOrder::oldSortingOrder{Tracklist::newtunesT, Tracklist::originalT,
-                                                          Tracklist::kpopT,      Tracklist::worldT,
-                                                          Tracklist::jmusicT,    Tracklist::xrossT};
+                                                           Tracklist::kpopT,     Tracklist::worldT,
+                                                           Tracklist::jmusicT,   Tracklist::xrossT};
 
 const std::map<int, std::vector<int>>& ArcadeTrackOrder::mixesGroups() {
     if (!GroupsBuilt()) InitMixesGroups();
@@ -78,7 +78,8 @@ void ArcadeTrackOrder::InitMixesGroups() {
     GroupsBuilt() = true;
     InitMixChannels("Fiesta", {"OBG", "Extra", "Premiere3", "Zero", "NX2", "NXA", "Fiesta"});
     InitMixChannels("FiestaEX", {"OBG", "Extra", "Premiere3", "Zero", "NX2", "NXA", "Fiesta", "FiestaEX"});
-    InitMixChannels("Fiesta2", {"OBG", "Extra", "Premiere3", "Zero", "NX2", "NXA", "Fiesta", "FiestaEX", "Fiesta2"});
+    InitMixChannels("Fiesta2",
+                    {"OBG", "Extra", "Premiere3", "Zero", "NX2", "NXA", "Fiesta", "FiestaEX", "Fiesta2"});
     InitMixChannels("Prime", {"Perfect", "Prex3", "Zero", "NXA", "Fiesta", "FiestaEX", "Fiesta2", "Prime"});
     InitMixChannels("Prime2", {"Perfect", "Prex3", "Zero", "NXA", "FiestaEX", "Fiesta2", "Prime", "Prime2"});
     InitMixChannels("XX", {"Perfect", "Prex3", "Zero", "NXA", "Fiesta2", "Prime", "Prime2", "XX"});
@@ -125,9 +126,11 @@ ArcadeLocation ArcadeTrackOrder::GetMixOrder(const Chart& chart) {
 
 ArcadeLocation ArcadeTrackOrder::GetLevelOrder(const Chart& chart) {
     int level = chart.indicatedLevel;
-    std::string label = level > LevelCap - 1 ? fmt::format("lvl {0}+", LevelCap) : fmt::format("lvl {0}", level);
-    return Located(std::move(label),
-                   GetFilteredOrder(chart, [&](const Track& t) { return TrackHasSameLevelArcadeChart(t, chart); }));
+    std::string label =
+        level > LevelCap - 1 ? fmt::format("lvl {0}+", LevelCap) : fmt::format("lvl {0}", level);
+    return Located(std::move(label), GetFilteredOrder(chart, [&](const Track& t) {
+                       return TrackHasSameLevelArcadeChart(t, chart);
+                   }));
 }
 
 ArcadeLocation ArcadeTrackOrder::GetTypeLevelOrder(const Chart& chart, bool addRandomItem) {
@@ -135,7 +138,8 @@ ArcadeLocation ArcadeTrackOrder::GetTypeLevelOrder(const Chart& chart, bool addR
     std::string label(mode.substr(0, 1));
     int level = chart.indicatedLevel;
     label += level > LevelCap - 1 ? fmt::format(" {0}+", LevelCap) : fmt::format(" {0}", level);
-    auto order = GetFilteredOrder(chart, [&](const Track& t) { return TrackHasSameTypeLevelArcadeChart(t, chart); });
+    auto order =
+        GetFilteredOrder(chart, [&](const Track& t) { return TrackHasSameTypeLevelArcadeChart(t, chart); });
     if (addRandomItem) {
         // The machine shows a random entry ahead of the tracks.
         ++order.first;
@@ -144,8 +148,8 @@ ArcadeLocation ArcadeTrackOrder::GetTypeLevelOrder(const Chart& chart, bool addR
     return Located(std::move(label), order);
 }
 
-std::pair<int, int> ArcadeTrackOrder::GetFilteredOrder(const Chart& chart,
-                                                       const std::function<bool(const Track&)>& trackPredicate) {
+std::pair<int, int> ArcadeTrackOrder::GetFilteredOrder(
+    const Chart& chart, const std::function<bool(const Track&)>& trackPredicate) {
     std::vector<const Track*> candidates;
     for (const Track* t : Tracklist::Instance().tracks())
         if (TrackIsInMix(*t, chart) && trackPredicate(*t)) candidates.push_back(t);

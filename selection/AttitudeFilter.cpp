@@ -1,11 +1,12 @@
 #include "selection/AttitudeFilter.h"
 
-#include "profile/JSU.h"
 #include "catalogue/Chart.h"
+#include "profile/JSU.h"
 
 namespace steplog {
 
-AttitudeFilter::AttitudeFilter(Profile& owner, MixFilter& sharedMixFilter) : ChartFilter(owner, sharedMixFilter) {}
+AttitudeFilter::AttitudeFilter(Profile& owner, MixFilter& sharedMixFilter)
+    : ChartFilter(owner, sharedMixFilter) {}
 
 std::string AttitudeFilter::BriefDescription() const {
     std::string mode = modeID();

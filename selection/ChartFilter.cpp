@@ -1,8 +1,8 @@
 #include "selection/ChartFilter.h"
 
+#include "catalogue/Chart.h"
 #include "catalogue/Tracklist.h"
 #include "profile/JSU.h"
-#include "catalogue/Chart.h"
 #include "selection/MixFilter.h"
 
 namespace steplog {
@@ -31,7 +31,9 @@ int ChartFilter::ActualLevel(const Chart& chart) const {
 
 void ChartFilter::Reset() {}
 
-bool ChartFilter::ChartCondition(const Chart& chart) { return ChartModeIsOk(chart); }
+bool ChartFilter::ChartCondition(const Chart& chart) {
+    return ChartModeIsOk(chart);
+}
 
 void ChartFilter::JLoad(const Json* json) {
     TrackFilter::JLoad(json);

@@ -17,8 +17,8 @@ class ChartFilter : public TrackFilter {
 public:
     ChartFilter(Profile& profile, MixFilter& mixFilter);
 
-    int modeT = -1;                  // index into Tracklist::ChartTypes; -1 = any mode
-    RangeInt levels{-1, -1};         // both ends included; the default range holds no real level
+    int modeT = -1;           // index into Tracklist::ChartTypes; -1 = any mode
+    RangeInt levels{-1, -1};  // both ends included; the default range holds no real level
 
     // The ChartTypes entry at modeT, "" when any; setting looks the text up (-1 when unknown).
     std::string modeID() const;

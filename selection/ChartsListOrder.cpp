@@ -32,15 +32,20 @@ const std::string& TitleOf(const Chart& chart) {
 
 }  // namespace
 
-void ChartsListOrder::SortCharts(std::vector<Chart*>& charts, const MixFilter& mixFilter, const DateTime& now) {
+void ChartsListOrder::SortCharts(std::vector<Chart*>& charts, const MixFilter& mixFilter,
+                                 const DateTime& now) {
     // Keys are computed once per chart, so the comparisons stay cheap and all see one "now".
     MixSelection selection = ChartState::SelectionOf(mixFilter);
     std::vector<SortKey> keys(charts.size());
     for (size_t i = 0; i < charts.size(); ++i) {
         const Chart& c = *charts[i];
         const Track* track = c.track();
-        keys[i] = {Randomizer::ChartSpanRating(c, now, true), c.IsLocked(selection),
-                   c.shared ? c.shared->fromMixT : -1, c.fromVersionIndex, track ? track->durationT : -1, &TitleOf(c)};
+        keys[i] = {Randomizer::ChartSpanRating(c, now, true),
+                   c.IsLocked(selection),
+                   c.shared ? c.shared->fromMixT : -1,
+                   c.fromVersionIndex,
+                   track ? track->durationT : -1,
+                   &TitleOf(c)};
     }
     std::vector<size_t> order(charts.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -72,7 +77,8 @@ void ChartsListOrder::SplitBanned(const std::vector<Chart*>& found, std::vector<
     for (Chart* chart : found) (chart->isBanned() ? bannedCharts : charts).push_back(chart);
 }
 
-std::vector<Chart*> ChartsListOrder::RandomPool(const std::vector<Chart*>& charts, const MixFilter& mixFilter) {
+std::vector<Chart*> ChartsListOrder::RandomPool(const std::vector<Chart*>& charts,
+                                                const MixFilter& mixFilter) {
     MixSelection selection = ChartState::SelectionOf(mixFilter);
     std::vector<Chart*> pool;
     for (Chart* chart : charts)

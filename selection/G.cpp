@@ -9,9 +9,13 @@
 
 namespace steplog {
 
-Profile* G::Profile() { return Profiles::Current(); }
+Profile* G::Profile() {
+    return Profiles::Current();
+}
 
-const std::vector<Track*>& G::tracks() { return Tracklist::Instance().tracks(); }
+const std::vector<Track*>& G::tracks() {
+    return Tracklist::Instance().tracks();
+}
 
 bool G::TrackMixAndDurationOk(const Track& track) {
     const steplog::Profile* profile = Profile();

@@ -11,8 +11,8 @@ namespace steplog {
 
 class G {
 public:
-    static class Profile* Profile();              // the current profile, or null
-    static const std::vector<Track*>& tracks();   // every track of the catalogue
+    static class Profile* Profile();             // the current profile, or null
+    static const std::vector<Track*>& tracks();  // every track of the catalogue
     static bool TrackMixAndDurationOk(const Track& track);
     static bool ChartModeOk(const Chart& chart);
     // The chart's shared record exists and carries the tag.

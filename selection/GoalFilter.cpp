@@ -20,7 +20,9 @@ bool PriorityAbove(const SharedChart& chart, int level) {
 }
 
 // Counts are compared as stored: a count that was not entered is -1 and takes part as such.
-int MissesPlusBads(const Result& r) { return r.values_.misses() + r.values_.bads(); }
+int MissesPlusBads(const Result& r) {
+    return r.values_.misses() + r.values_.bads();
+}
 
 }  // namespace
 
@@ -41,31 +43,46 @@ const std::array<std::string_view, GoalFilter::GOALS_COUNT> GoalFilter::goalDesc
 };
 
 const std::array<std::string_view, GoalFilter::GOALS_COUNT> GoalFilter::goalNames{
-    "GetS",     "GetSp",    "GetSS",    "GetSSS",     "Get05mpb",   "Get15mpb",      "Get30mpb",
+    "GetS",     "GetSp",    "GetSS",      "GetSSS",     "Get05mpb",    "Get15mpb",      "Get30mpb",
     "Get50mpb", "Get75mpb", "Practice4S", "Practice5S", "IPF2019male", "IPF2019female",
 };
 
-const std::array<std::function<bool(const SharedChart&)>, GoalFilter::GOALS_COUNT> GoalFilter::sharedChartPredicate{
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    [](const SharedChart& c) { return PriorityAbove(c, 2); },
-    [](const SharedChart& c) { return PriorityAbove(c, 3); },
-    [](const SharedChart& c) { return HasTag(c, "IPF-2019.male"); },
-    [](const SharedChart& c) { return HasTag(c, "IPF-2019.female"); },
-};
+const std::array<std::function<bool(const SharedChart&)>, GoalFilter::GOALS_COUNT>
+    GoalFilter::sharedChartPredicate{
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        [](const SharedChart& c) { return PriorityAbove(c, 2); },
+        [](const SharedChart& c) { return PriorityAbove(c, 3); },
+        [](const SharedChart& c) { return HasTag(c, "IPF-2019.male"); },
+        [](const SharedChart& c) { return HasTag(c, "IPF-2019.female"); },
+    };
 
 const std::array<std::function<bool(const Result&)>, GoalFilter::GOALS_COUNT> GoalFilter::resultPredicate{
     [](const Result& r) { return r.values_.misses() == 0; },
     [](const Result& r) { return r.values_.misses() == 0 && r.values_.bads() == 0; },
-    [](const Result& r) { return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0; },
     [](const Result& r) {
-        return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0 && r.values_.greats() == 0;
+        return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0;
+    },
+    [](const Result& r) {
+        return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0 &&
+               r.values_.greats() == 0;
     },
     [](const Result& r) { return MissesPlusBads(r) <= 5; },
     [](const Result& r) { return MissesPlusBads(r) <= 15; },
     [](const Result& r) { return MissesPlusBads(r) <= 30; },
     [](const Result& r) { return MissesPlusBads(r) <= 50; },
     [](const Result& r) { return MissesPlusBads(r) <= 75; },
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 GoalFilter::GoalFilter(Profile& owner, MixFilter& sharedMixFilter) : ChartFilter(owner, sharedMixFilter) {}

@@ -18,8 +18,10 @@ int VersionIndexOfLast(int mixT) {
 
 }  // namespace
 
-MixFilter::MixFilter() : mixT(kMixCount - 1), mixVersionIndex(VersionIndexOfLast(kMixCount - 1)),
-                         includedMixes(static_cast<size_t>(kMixCount), true) {}
+MixFilter::MixFilter()
+    : mixT(kMixCount - 1),
+      mixVersionIndex(VersionIndexOfLast(kMixCount - 1)),
+      includedMixes(static_cast<size_t>(kMixCount), true) {}
 
 std::string MixFilter::mixID() const {
     if (mixT < 0 || mixT >= kMixCount) return {};
@@ -112,7 +114,8 @@ void MixFilter::JSave(Json& json) const {
     json.Add("mix", mixID());
     Json excluded;  // null when nothing is excluded
     for (int i = 0; i < kMixCount; ++i)
-        if (!includedMixes[static_cast<size_t>(i)]) excluded.Push(std::string(Tracklist::MixIDs[static_cast<size_t>(i)]));
+        if (!includedMixes[static_cast<size_t>(i)])
+            excluded.Push(std::string(Tracklist::MixIDs[static_cast<size_t>(i)]));
     json.Add("excludedMixes", std::move(excluded));
     if (!useChartLevelEstimations) json.Add("useChartLevelEstimations", false);
     if (!useChartPriorities) json.Add("useChartPriorities", false);

@@ -24,11 +24,11 @@ public:
     MixFilter();
 
     // --- Settings
-    int mixT;                        // index into Tracklist::MixIDs; -1 = none
-    int mixVersionIndex;             // version of that mix: its number of versions - 1
-    std::string region;              // region of the player's machine; stays empty
-    std::vector<bool> includedMixes; // one per entry of MixIDs; false = excluded
-    bool isOffline = false;          // offline machine: charts with an unlock condition are hidden
+    int mixT;                         // index into Tracklist::MixIDs; -1 = none
+    int mixVersionIndex;              // version of that mix: its number of versions - 1
+    std::string region;               // region of the player's machine; stays empty
+    std::vector<bool> includedMixes;  // one per entry of MixIDs; false = excluded
+    bool isOffline = false;           // offline machine: charts with an unlock condition are hidden
     bool useChartLevelEstimations = true;
     bool useChartPriorities = true;
 

@@ -41,7 +41,8 @@ double Randomizer::SpanRate(const SharedChartProfile* profile) {
 
 double Randomizer::ResultsSpanRate(const SharedChartProfile* profile) {
     if (!profile || !ChartState::UseChartPriorities(*profile)) return 1.0;
-    return ResultModifier(*profile, 0, 1.2) * ResultModifier(*profile, 1, 1.1) * ResultModifier(*profile, 2, 1.05);
+    return ResultModifier(*profile, 0, 1.2) * ResultModifier(*profile, 1, 1.1) *
+           ResultModifier(*profile, 2, 1.05);
 }
 
 double Randomizer::ResultModifier(const SharedChartProfile& profile, int resultPosFromEnd, double ratio) {
@@ -49,9 +50,12 @@ double Randomizer::ResultModifier(const SharedChartProfile& profile, int resultP
     if (resultPosFromEnd < 0 || static_cast<size_t>(resultPosFromEnd) >= results.size()) return 1.0;
     const Result* result = results[results.size() - 1 - static_cast<size_t>(resultPosFromEnd)];
     switch (result->mark_) {
-        case ResultMark::Bad: return ratio;
-        case ResultMark::Good: return 1.0 / ratio;
-        default: return 1.0;
+        case ResultMark::Bad:
+            return ratio;
+        case ResultMark::Good:
+            return 1.0 / ratio;
+        default:
+            return 1.0;
     }
 }
 
@@ -60,11 +64,16 @@ double Randomizer::PrioritySpanRate(const SharedChartProfile* profile) {
     if (profile->priority_ == ChartPriority::Ban) return 0.0;
     if (!ChartState::UseChartPriorities(*profile)) return 1.0;
     switch (profile->priority_) {
-        case ChartPriority::P1: return 3.0;
-        case ChartPriority::P2: return 12.0;
-        case ChartPriority::P3: return 60.0;
-        case ChartPriority::P4: return 60.0 * 6.0;
-        default: return 1.0;
+        case ChartPriority::P1:
+            return 3.0;
+        case ChartPriority::P2:
+            return 12.0;
+        case ChartPriority::P3:
+            return 60.0;
+        case ChartPriority::P4:
+            return 60.0 * 6.0;
+        default:
+            return 1.0;
     }
 }
 
@@ -87,7 +96,8 @@ int Randomizer::KeptCount(size_t count) {
     return static_cast<int>(std::ceil(k));
 }
 
-Chart* Randomizer::PickRandomChart(const std::vector<Chart*>& charts, const DateTime& now, const UniformSource& uniform) {
+Chart* Randomizer::PickRandomChart(const std::vector<Chart*>& charts, const DateTime& now,
+                                   const UniformSource& uniform) {
     if (charts.empty()) return nullptr;
     std::vector<Chart*> unplayed;
     for (Chart* chart : charts)

@@ -42,7 +42,8 @@ public:
     // The number of best-rated charts the draw keeps from a pool of `count`.
     static int KeptCount(size_t count);
     // One chart of the list, or none for an empty list. `uniform` gives numbers in [0, 1).
-    static Chart* PickRandomChart(const std::vector<Chart*>& charts, const DateTime& now, const UniformSource& uniform);
+    static Chart* PickRandomChart(const std::vector<Chart*>& charts, const DateTime& now,
+                                  const UniformSource& uniform);
     // With the current time and the process's own generator.
     static Chart* PickRandomChart(const std::vector<Chart*>& charts);
 };

@@ -150,8 +150,8 @@ int64_t SearchByNameTrackFilter::TitlePartMatchScore(const Track& track, std::st
     return ScoreWords(track.titleSearchWords, track.titleWithoutDuration != track.title, query);
 }
 
-int64_t SearchByNameTrackFilter::TitlePartMatchScore(const std::vector<std::string>& words, bool durationSuffix,
-                                                     std::string_view query) {
+int64_t SearchByNameTrackFilter::TitlePartMatchScore(const std::vector<std::string>& words,
+                                                     bool durationSuffix, std::string_view query) {
     return ScoreWords(words, durationSuffix, query);
 }
 

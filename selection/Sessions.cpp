@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <queue>
-#include <climits>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -26,7 +26,9 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string ThreeDecimals(double seconds) { return fmt::format("{:.3f}", seconds); }
+std::string ThreeDecimals(double seconds) {
+    return fmt::format("{:.3f}", seconds);
+}
 
 constexpr int64_t kSecondsPerDay = 86400;
 
@@ -36,7 +38,6 @@ double ScoreFromLastPlay(int64_t lastPlaySeconds, int64_t onDateSeconds, double 
     days = std::min(days, Sessions::DECAY_DAYS);
     return (Sessions::DECAY_DAYS - days) * levelScore / Sessions::DIVISOR;
 }
-
 
 // EXP is computed exactly: a chart last played d seconds before the moment (d below a year)
 // is worth (31536000 - d) x levelScore / (86400 x 3010), so the sum over the charts is one whole
@@ -125,7 +126,8 @@ private:
 };
 
 // Sessions of results in ascending date order, given the results' dates in seconds.
-std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResults, const std::vector<int64_t>& seconds) {
+std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResults,
+                                    const std::vector<int64_t>& seconds) {
     std::vector<Session> sessions;
     Session s;
     const int64_t gapSeconds = static_cast<int64_t>(Sessions::SESSION_GAP_HOURS * 3600.0);
@@ -149,7 +151,6 @@ std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResu
     if (open) sessions.push_back(std::move(s));
     return sessions;
 }
-
 
 }  // namespace
 
@@ -189,7 +190,8 @@ int64_t Sessions::TracklistMasteringScore(const std::vector<ChartEntry>& charts,
         for (size_t i = results.size(); i-- > 0;) {
             int64_t played = results[i]->date_.TotalSeconds();
             if (played >= t) continue;
-            if (t - played < kHorizonSeconds) numerator += LevelWeight(entry.level) * (kHorizonSeconds - (t - played));
+            if (t - played < kHorizonSeconds)
+                numerator += LevelWeight(entry.level) * (kHorizonSeconds - (t - played));
             break;
         }
     }
@@ -214,7 +216,8 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
 
     auto step = Clock::now();
     view.charts = CollectCharts(profile, mixT);
-    LogInfo("Grabbed {1} charts with results in {0} sec", ThreeDecimals(SecondsSince(step)), view.charts.size());
+    LogInfo("Grabbed {1} charts with results in {0} sec", ThreeDecimals(SecondsSince(step)),
+            view.charts.size());
 
     step = Clock::now();
     // Each result's date in seconds is taken once; the sweep below relies on every chart's results
@@ -230,11 +233,12 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
             keyed.emplace_back(seconds, result);
         }
     }
-    LogInfo("Extracted {1} results from {2} charts in {0} sec", ThreeDecimals(SecondsSince(step)), keyed.size(),
-            view.charts.size());
+    LogInfo("Extracted {1} results from {2} charts in {0} sec", ThreeDecimals(SecondsSince(step)),
+            keyed.size(), view.charts.size());
 
     step = Clock::now();
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int64_t> resultSeconds;
     resultSeconds.reserve(keyed.size());
     view.results.reserve(keyed.size());
@@ -246,8 +250,8 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
 
     step = Clock::now();
     std::vector<Session> sessions = SplitBySeconds(view.results, resultSeconds);
-    LogInfo("Splitted {1} results in {2} sessions in {0} sec", ThreeDecimals(SecondsSince(step)), view.results.size(),
-            sessions.size());
+    LogInfo("Splitted {1} results in {2} sessions in {0} sec", ThreeDecimals(SecondsSince(step)),
+            view.results.size(), sessions.size());
 
     step = Clock::now();
     ExpSweep sweep(view.charts, resultSeconds, view.results);

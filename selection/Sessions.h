@@ -3,8 +3,8 @@
 // tracklist the player keeps up. A chart played just now is worth 365 x levelScore(level) / 3010
 // (level 20: about 23.16), falling linearly to 0 over 365 days without play; EXP is the sum over
 // the charts, truncated. The sum is taken exactly (whole seconds and whole level weights over one
-// common divisor), so EXP never depends on rounding or on the order of the charts. Banned charts, charts without a chart in the current mix and charts never
-// played take no part.
+// common divisor), so EXP never depends on rounding or on the order of the charts. Banned charts, charts
+// without a chart in the current mix and charts never played take no part.
 
 #include <cstdint>
 #include <vector>
@@ -29,9 +29,9 @@ public:
     };
 
     struct View {
-        std::vector<ChartEntry> charts;        // charts with results taking part
-        std::vector<const Result*> results;    // their results, ascending date
-        std::vector<Session> sessions;         // newest first, at most MAX_SHOWN_SESSIONS
+        std::vector<ChartEntry> charts;      // charts with results taking part
+        std::vector<const Result*> results;  // their results, ascending date
+        std::vector<Session> sessions;       // newest first, at most MAX_SHOWN_SESSIONS
         int64_t expNow = 0;
     };
 

@@ -16,14 +16,17 @@ int IndexOf(const std::array<std::string_view, N>& table, std::string_view text)
 
 }  // namespace
 
-TrackFilter::TrackFilter(Profile& owner, MixFilter& sharedMixFilter) : profile(owner), mixFilter(sharedMixFilter) {}
+TrackFilter::TrackFilter(Profile& owner, MixFilter& sharedMixFilter)
+    : profile(owner), mixFilter(sharedMixFilter) {}
 
 std::string TrackFilter::durationID() const {
     if (durationT < 0 || durationT >= static_cast<int>(Tracklist::TrackDurations.size())) return {};
     return std::string(Tracklist::TrackDurations[static_cast<size_t>(durationT)]);
 }
 
-void TrackFilter::SetDurationID(std::string_view id) { durationT = IndexOf(Tracklist::TrackDurations, id); }
+void TrackFilter::SetDurationID(std::string_view id) {
+    durationT = IndexOf(Tracklist::TrackDurations, id);
+}
 
 bool TrackFilter::TrackCondition(const Track& track) const {
     if (!mixFilter.TrackCondition(track)) return false;

@@ -10,9 +10,12 @@
 
 namespace steplog {
 
-WorkoutFilter::WorkoutFilter(Profile& owner, MixFilter& sharedMixFilter) : ChartFilter(owner, sharedMixFilter) {}
+WorkoutFilter::WorkoutFilter(Profile& owner, MixFilter& sharedMixFilter)
+    : ChartFilter(owner, sharedMixFilter) {}
 
-void WorkoutFilter::ClearRequiredTags() { requiredTags_.clear(); }
+void WorkoutFilter::ClearRequiredTags() {
+    requiredTags_.clear();
+}
 
 void WorkoutFilter::RequireTag(std::string_view tagName, bool on) {
     if (Tag* tag = profile.FindTag(tagName)) RequireTag(*tag, on);
@@ -42,7 +45,8 @@ bool WorkoutFilter::ChartCondition(const Chart& chart) {
         const SharedChartProfile* record = chart.sharedProfile();
         if (!record) return false;
         for (const Tag* tag : requiredTags_)
-            if (std::find(record->userTags.begin(), record->userTags.end(), tag) == record->userTags.end()) return false;
+            if (std::find(record->userTags.begin(), record->userTags.end(), tag) == record->userTags.end())
+                return false;
     }
     int v = ActualLevel(chart);
     if (levels.Contains(v)) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/cli/CliCommands.h"
+#include "catalogue/Chart.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Json.h"
@@ -15,7 +16,6 @@
 #include "profile/Notifications.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
-#include "catalogue/Chart.h"
 
 namespace steplog::cli {
 namespace {
@@ -26,12 +26,15 @@ int Usage(const char* usage) {
 }
 
 // Information lines would bury the one-line reason of a failure; problems with the data still show.
-void QuietLog() { SetLogLevel(LogLevel::Warning); }
+void QuietLog() {
+    SetLogLevel(LogLevel::Warning);
+}
 
 // A name given on the command line must pass the name rule before it is used in a file path.
 std::optional<int> CheckName(const std::string& name) {
     if (Profiles::IsValidProfileName(name)) return std::nullopt;
-    return Fail("profile name \"" + name + "\" is not valid: use ASCII letters, digits, spaces and underscores");
+    return Fail("profile name \"" + name +
+                "\" is not valid: use ASCII letters, digits, spaces and underscores");
 }
 
 Profile* FindProfile(const std::string& name) {
@@ -44,7 +47,8 @@ constexpr const char* kCreateUsage = "profile create NAME";
 constexpr const char* kListUsage = "profile list";
 constexpr const char* kExportUsage = "profile export NAME";
 constexpr const char* kResultUsage =
-    "result add NAME --mix MIX --track TRACK_ID --chart CHART_TEXT --mark Bad|Avg|Good [--values \"VALUES_TEXT\"] "
+    "result add NAME --mix MIX --track TRACK_ID --chart CHART_TEXT --mark Bad|Avg|Good [--values "
+    "\"VALUES_TEXT\"] "
     "[--date \"dd.MM.yy HH:mm\"] [--conditions TEXT] [--notes TEXT]";
 
 int RunCreate(const std::vector<std::string>& args) {
@@ -88,7 +92,8 @@ int RunResultAdd(const std::vector<std::string>& args) {
     QuietLog();
     const std::string& name = args[0];
     std::map<std::string, std::string> options;
-    static const char* kKnown[] = {"--mix", "--track", "--chart", "--mark", "--values", "--date", "--conditions", "--notes"};
+    static const char* kKnown[] = {"--mix",    "--track", "--chart",      "--mark",
+                                   "--values", "--date",  "--conditions", "--notes"};
     for (size_t i = 1; i < args.size(); i += 2) {
         bool known = false;
         for (const char* k : kKnown) known = known || args[i] == k;
@@ -123,9 +128,11 @@ int RunResultAdd(const std::vector<std::string>& args) {
     if (!track) return Fail("no track with ID \"" + trackID + "\"");
     Chart* chart = track->FindChart(mixID, options["--chart"]);
     if (!chart)
-        return Fail("track \"" + track->ID + "\" has no chart \"" + options["--chart"] + "\" in mix \"" + mixID + "\"");
+        return Fail("track \"" + track->ID + "\" has no chart \"" + options["--chart"] + "\" in mix \"" +
+                    mixID + "\"");
     auto mark = EnumFromName<ResultMark>(options["--mark"]);
-    if (!mark || *mark == ResultMark::None) return Fail("--mark wants Bad, Avg or Good, got \"" + options["--mark"] + "\"");
+    if (!mark || *mark == ResultMark::None)
+        return Fail("--mark wants Bad, Avg or Good, got \"" + options["--mark"] + "\"");
     std::optional<DateTime> date;
     if (options.count("--date")) {
         date = ParseDateMinutes(options["--date"]);
@@ -144,8 +151,10 @@ int RunResultAdd(const std::vector<std::string>& args) {
     ChartRecordSnapshot snapshot(chartProfile);
     auto result = std::make_unique<Result>(chartProfile);
     const Result* previous = chartProfile.sharedChartProfile_->lastResult();
-    if (options.count("--conditions")) result->conditions_ = options["--conditions"];
-    else if (previous && profile->copyConditionsToNewResult) result->conditions_ = previous->conditions_;
+    if (options.count("--conditions"))
+        result->conditions_ = options["--conditions"];
+    else if (previous && profile->copyConditionsToNewResult)
+        result->conditions_ = previous->conditions_;
     if (options.count("--notes")) result->notes_ = options["--notes"];
     if (options.count("--values")) result->values_ = ResultValues(options["--values"]);
     result->mark_ = *mark;

@@ -24,13 +24,17 @@ int RunRecognize(const std::vector<std::string>& args) {
     bool upright = false, json = false;
     std::vector<std::string> files;
     for (const std::string& a : args) {
-        if (a == "--upright") upright = true;
-        else if (a == "--json") json = true;
+        if (a == "--upright")
+            upright = true;
+        else if (a == "--json")
+            json = true;
         else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            std::fprintf(stderr, "steplog-cli: unknown option \"%s\"\nusage: recognize [--upright] [--json] FILE...\n",
-                         a.c_str());
+            std::fprintf(
+                stderr, "steplog-cli: unknown option \"%s\"\nusage: recognize [--upright] [--json] FILE...\n",
+                a.c_str());
             return 2;
-        } else files.push_back(a);
+        } else
+            files.push_back(a);
     }
     if (files.empty()) {
         std::fprintf(stderr, "usage: recognize [--upright] [--json] FILE...\n");
@@ -53,7 +57,8 @@ int RunRecognize(const std::vector<std::string>& args) {
         Task task = ocr.RecognizeWithNeuralNetwork(
             *picture, [&](const ResultValues& result) { values = result; }, !upright, false);
         task.RunToCompletion();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (json) {
             Json o = Json::MakeObject();
             o.Add("file", file);
@@ -67,9 +72,10 @@ int RunRecognize(const std::vector<std::string>& args) {
             o.Add("ms", std::round(ms * 100) / 100);
             std::printf("%s\n", WriteJson(o, JsonStyle::Compact).c_str());
         } else {
-            std::printf("%s\tperfects %d\tgreats %d\tgoods %d\tbads %d\tmisses %d\tmaxCombo %d\tscore %d\t%.2f ms\n",
-                        file.c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
-                        values.misses(), values.maxCombo(), values.score(), ms);
+            std::printf(
+                "%s\tperfects %d\tgreats %d\tgoods %d\tbads %d\tmisses %d\tmaxCombo %d\tscore %d\t%.2f ms\n",
+                file.c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
+                values.misses(), values.maxCombo(), values.score(), ms);
         }
     }
     return exitCode;

@@ -101,7 +101,8 @@ int RunPick(const std::vector<std::string>& args) {
         const std::string& value = args[i + 1];
         if (args[i] == "--filter") {
             if (value != "workout" && value != "goal" && value != "attitude") {
-                std::fprintf(stderr, "steplog-cli: --filter wants workout, goal or attitude, got \"%s\"\n", value.c_str());
+                std::fprintf(stderr, "steplog-cli: --filter wants workout, goal or attitude, got \"%s\"\n",
+                             value.c_str());
                 return 2;
             }
             filterName = value;
@@ -109,7 +110,8 @@ int RunPick(const std::vector<std::string>& args) {
             uint64_t parsed = 0;
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
             if (error != std::errc() || end != value.data() + value.size()) {
-                std::fprintf(stderr, "steplog-cli: --seed wants a non-negative integer, got \"%s\"\n", value.c_str());
+                std::fprintf(stderr, "steplog-cli: --seed wants a non-negative integer, got \"%s\"\n",
+                             value.c_str());
                 return 2;
             }
             seed = parsed;
@@ -126,7 +128,8 @@ int RunPick(const std::vector<std::string>& args) {
                           : filterName == "attitude" ? static_cast<ChartFilter&>(profile->attitudeFilter)
                                                      : static_cast<ChartFilter&>(profile->workoutFilter);
     // As the chart list offers it: the listed charts that are neither banned nor locked.
-    std::vector<Chart*> pool = ChartsListOrder::RandomPool(Tracklist::Instance().FindCharts(filter), profile->mixFilter);
+    std::vector<Chart*> pool =
+        ChartsListOrder::RandomPool(Tracklist::Instance().FindCharts(filter), profile->mixFilter);
 
     Random random = seed ? Random(*seed) : Random();
     Chart* picked = Randomizer::PickRandomChart(pool, DateTime::Now(), random.Source());

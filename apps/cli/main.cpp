@@ -14,9 +14,10 @@ using namespace steplog;
 namespace {
 
 void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage: steplog-cli [--data-dir DIR] [--resources DIR] [--now \"dd.MM.yy HH:mm\"] COMMAND ...\n"
-                 "commands:\n");
+    std::fprintf(
+        stderr,
+        "usage: steplog-cli [--data-dir DIR] [--resources DIR] [--now \"dd.MM.yy HH:mm\"] COMMAND ...\n"
+        "commands:\n");
     for (const auto& command : cli::Commands()) std::fprintf(stderr, "  %s\n", command.usage.c_str());
 }
 

@@ -15,7 +15,9 @@ namespace steplog {
 
 namespace {
 
-Color Hex(const char* text) { return ParseHtmlColor(text).value_or(Color::White()); }
+Color Hex(const char* text) {
+    return ParseHtmlColor(text).value_or(Color::White());
+}
 
 // Stretched inside the parent with insets (left, right, top, bottom).
 UIObject& Inset(UIObject& parent, const std::string& name, float l, float r, float t, float b) {
@@ -40,7 +42,8 @@ UIObject& At(UIObject& parent, const std::string& name, float left, float top, f
     return o;
 }
 
-Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color color, TextAnchor align = TextAnchor::MiddleLeft) {
+Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color color,
+            TextAnchor align = TextAnchor::MiddleLeft) {
     auto& t = o.AddComponent<Text>();
     t.SetFont(Resources::LoadFont(bold ? "Fonts/EurostileBold" : "Fonts/Eurostile"));
     t.SetFontSize(size);
@@ -98,7 +101,8 @@ Button& TextButton(UIObject& parent, const std::string& name, const std::string&
     return b;
 }
 
-Toggle& MakeToggle(UIObject& parent, const std::string& name, const std::string& caption, ToggleGroup* group) {
+Toggle& MakeToggle(UIObject& parent, const std::string& name, const std::string& caption,
+                   ToggleGroup* group) {
     UIObject& o = parent.AddChild(name);
     auto& face = Rounded(o, Color::White(), 4);
     UIObject& mark = Inset(o, "checkmark", 0, 0, 0, 0);
@@ -122,7 +126,8 @@ InputField& Field(UIObject& parent, const std::string& name, bool multiLine, flo
                               multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
     placeholder.SetFontStyle(FontStyle::Italic);
     UIObject& tx = Inset(o, "text", x, x, 2, 2);
-    auto& text = Label(tx, "", 18, false, Hex("#323232"), multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
+    auto& text =
+        Label(tx, "", 18, false, Hex("#323232"), multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
     text.SetSupportRichText(false);
     auto& f = o.AddComponent<InputField>();
     f.SetTextComponent(&text);
@@ -153,7 +158,9 @@ void WidgetsPage(UIObject& page) {
     Text& clickText = Label(clicks, "Tap a button", 14, false, Hex("#F2F2F2"));
     auto counter = std::make_shared<int>(0);
     Button& b1 = TextButton(buttons, "Rounded", "Rounded", 4);
-    b1.onClick.AddListener([&clickText, counter] { clickText.SetText("Rounded tapped " + std::to_string(++*counter) + " times"); });
+    b1.onClick.AddListener([&clickText, counter] {
+        clickText.SetText("Rounded tapped " + std::to_string(++*counter) + " times");
+    });
     Button& b2 = TextButton(buttons, "Pill", "Pill ↗", 99);
     b2.onClick.AddListener([&clickText] { clickText.SetText("<color=#C3E9FF>Pill</color> tapped"); });
     Button& b3 = TextButton(buttons, "Disabled", "Disabled", 4);
@@ -203,7 +210,8 @@ void WidgetsPage(UIObject& page) {
     UIObject& valueObject = sliderRow.AddChild("value");
     valueObject.AddComponent<LayoutElement>().SetPreferredWidth(48);
     Text& valueText = Label(valueObject, "12", 22, true, Hex("#F2F2F2"), TextAnchor::MiddleCenter);
-    slider.onValueChanged.AddListener([&valueText](float v) { valueText.SetText(std::to_string(static_cast<int>(v))); });
+    slider.onValueChanged.AddListener(
+        [&valueText](float v) { valueText.SetText(std::to_string(static_cast<int>(v))); });
 
     Caption(column, "Input fields: single line (pill) and multi-line");
     UIObject& single = column.AddChild("single holder");
@@ -233,10 +241,14 @@ void WidgetsPage(UIObject& page) {
     auto& pg = RowGroup(pictures, 8);
     pg.SetChildControlWidth(false);
     pg.SetChildForceExpandWidth(false);
-    const char* pics[] = {"Banners/00_placeholder", "Levels/Single/single_lv07", "Levels/Double/double_lv24",
-                          "Levels/Co-Op/co-op_lv03", "Levels/unknown",
+    const char* pics[] = {"Banners/00_placeholder",
+                          "Levels/Single/single_lv07",
+                          "Levels/Double/double_lv24",
+                          "Levels/Co-Op/co-op_lv03",
+                          "Levels/unknown",
                           "Icons/Result-happy-smiling-emoticon-square-face-with-sunglasses",
-                          "Icons/Result-resting-emoticon-square-face", "Icons/Result-square-emoticon-angry-face"};
+                          "Icons/Result-resting-emoticon-square-face",
+                          "Icons/Result-square-emoticon-angry-face"};
     for (const char* path : pics) {
         UIObject& p = pictures.AddChild(path);
         SpritePtr sprite = Resources::LoadSprite(path);
@@ -268,11 +280,15 @@ void TextPage(UIObject& page) {
     Caption(column, "Sizes 12 to 32, regular and bold");
     UIObject& sizes = column.AddChild("sizes");
     Height(sizes, 40);
-    Label(sizes, "<size=12>12</size> <size=14>14</size> 16 <size=18>18</size> <size=22>22</size> <size=24>24</size> <size=32>32</size>",
+    Label(sizes,
+          "<size=12>12</size> <size=14>14</size> 16 <size=18>18</size> <size=22>22</size> <size=24>24</size> "
+          "<size=32>32</size>",
           16, false, Hex("#F2F2F2"));
     UIObject& boldSizes = column.AddChild("bold sizes");
     Height(boldSizes, 40);
-    Label(boldSizes, "<size=12>12</size> <size=14>14</size> 16 <size=18>18</size> <size=22>22</size> <size=24>24</size> <size=32>987 654</size>",
+    Label(boldSizes,
+          "<size=12>12</size> <size=14>14</size> 16 <size=18>18</size> <size=22>22</size> <size=24>24</size> "
+          "<size=32>987 654</size>",
           16, true, Hex("#F2F2F2"));
     Caption(column, "Nine-way alignment");
     UIObject& grid = column.AddChild("alignment");
@@ -305,7 +321,9 @@ void TextPage(UIObject& page) {
     }
     UIObject& wrap = column.AddChild("wrap");
     Height(wrap, 80);
-    Label(wrap, "A long paragraph wraps at word boundaries inside its rectangle, and explicit\nline breaks start a new line.",
+    Label(wrap,
+          "A long paragraph wraps at word boundaries inside its rectangle, and explicit\nline breaks start a "
+          "new line.",
           16, false, Hex("#B0B0B0"), TextAnchor::UpperLeft);
     Caption(column, "Align by geometry (right) vs line metrics (left)");
     UIObject& geo = column.AddChild("geometry");
@@ -332,7 +350,8 @@ void LayoutPage(UIObject& page) {
         UIObject& c = flex.AddChild("flex " + std::to_string(i));
         c.AddComponent<LayoutElement>().SetFlexibleWidth(static_cast<float>(i));
         Rounded(c, Hex("#C3E9FF"), 4);
-        Label(Inset(c, "l", 0, 0, 0, 0), std::to_string(i), 16, true, Hex("#323232"), TextAnchor::MiddleCenter);
+        Label(Inset(c, "l", 0, 0, 0, 0), std::to_string(i), 16, true, Hex("#323232"),
+              TextAnchor::MiddleCenter);
     }
     Caption(column, "Child alignment without child control (lower right)");
     UIObject& align = column.AddChild("align");
@@ -419,7 +438,8 @@ UIObject* BuildDemoList(UIObject& parent, int rows) {
         Rounded(row, Hex(kSpanColors[i % 4]), 6);
         row.AddComponent<Button>();
         UIObject& banner = At(row, "banner", 4, 4, 92, 64);
-        banner.AddComponent<Image>().SetSprite(Resources::LoadSprite(banners[static_cast<size_t>(i) % banners.size()]));
+        banner.AddComponent<Image>().SetSprite(
+            Resources::LoadSprite(banners[static_cast<size_t>(i) % banners.size()]));
         UIObject& title = Inset(row, "title", 104, 8, 6, 40);
         Label(title, "", 16, true, Hex("#323232"));
         UIObject& details = Inset(row, "details", 104, 8, 34, 6);
@@ -436,8 +456,8 @@ void RefreshDemoList(UIObject& content, int generation) {
         if (auto* t = row.FindChild("title")->GetComponent<Text>())
             t->SetText("Track " + std::to_string(n) + " <color=#2E9E4A>★★</color>");
         if (auto* t = row.FindChild("details")->GetComponent<Text>())
-            t->SetText("S" + std::to_string(n % 28 + 1) + " · <b>" + std::to_string(900000 + n * 37 % 99999) + "</b> · " +
-                       std::to_string(n % 17) + " misses");
+            t->SetText("S" + std::to_string(n % 28 + 1) + " · <b>" + std::to_string(900000 + n * 37 % 99999) +
+                       "</b> · " + std::to_string(n % 17) + " misses");
     }
 }
 

@@ -10,9 +10,9 @@ namespace steplog {
 class UIObject;
 
 struct DemoGallery {
-    UIObject* root = nullptr;               // the gallery's full-screen object
-    std::vector<UIObject*> pages;           // page objects, in tab order
-    UIObject* listContent = nullptr;        // content of the list page's scroll view
+    UIObject* root = nullptr;         // the gallery's full-screen object
+    std::vector<UIObject*> pages;     // page objects, in tab order
+    UIObject* listContent = nullptr;  // content of the list page's scroll view
 };
 
 // Builds the gallery under `parent` (the UI root); the first page is shown.

@@ -18,8 +18,10 @@
 namespace {
 
 int Usage(const char* reason) {
-    std::fprintf(stderr, "steplog: %s\nusage: steplog [--data-dir DIR] [--headless] [--script FILE] [--frames N] "
-                         "[--screenshot FILE.png] [--size WxH] [--demo]\n", reason);
+    std::fprintf(stderr,
+                 "steplog: %s\nusage: steplog [--data-dir DIR] [--headless] [--script FILE] [--frames N] "
+                 "[--screenshot FILE.png] [--size WxH] [--demo]\n",
+                 reason);
     return 2;
 }
 
@@ -36,12 +38,16 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (a == "--demo") {
             // The gallery is what the app shows for now.
-        } else if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screenshot" || a == "--size") {
+        } else if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screenshot" ||
+                   a == "--size") {
             const char* v = value();
             if (!v) return Usage(("missing value after " + a).c_str());
-            if (a == "--data-dir") SetDataDirectory(std::filesystem::path(v));
-            else if (a == "--script") options.scriptFile = v;
-            else if (a == "--screenshot") options.screenshotFile = v;
+            if (a == "--data-dir")
+                SetDataDirectory(std::filesystem::path(v));
+            else if (a == "--script")
+                options.scriptFile = v;
+            else if (a == "--screenshot")
+                options.screenshotFile = v;
             else if (a == "--frames") {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);

@@ -28,7 +28,8 @@ void BM_ScrollList500(benchmark::State& state) {
     const int framesPerPass = 600;
     auto positionAt = [&](int frame) {
         int f = frame % (2 * framesPerPass);
-        float t = f < framesPerPass ? static_cast<float>(f) / framesPerPass : 2 - static_cast<float>(f) / framesPerPass;
+        float t = f < framesPerPass ? static_cast<float>(f) / framesPerPass
+                                    : 2 - static_cast<float>(f) / framesPerPass;
         return 1 - t;
     };
     for (int f = 0; f <= framesPerPass; ++f) {
@@ -43,7 +44,8 @@ void BM_ScrollList500(benchmark::State& state) {
         h.Frames(1);
         draws += h.GetApp().LastFrameDrawCalls();
     }
-    state.counters["reRasterised"] = static_cast<double>(RenderContext::TextRasterizationCount() - rasterBefore);
+    state.counters["reRasterised"] =
+        static_cast<double>(RenderContext::TextRasterizationCount() - rasterBefore);
     state.counters["drawCallsPerFrame"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ScrollList500)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(600);

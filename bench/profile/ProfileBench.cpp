@@ -27,7 +27,8 @@ struct Fixture {
     Fixture() {
         SetLogLevel(LogLevel::Warning);
         tracklist = &Tracklist::ReplaceInstance(Tracklist::LoadFile(STEPLOG_SAMPLE_CATALOGUE));
-        storage = fs::temp_directory_path() / ("steplog-bench-profile-" + std::to_string(::getpid())) / "Profiles";
+        storage =
+            fs::temp_directory_path() / ("steplog-bench-profile-" + std::to_string(::getpid())) / "Profiles";
         fs::remove_all(storage);
         DateTime::SetNow(DateTime{2025, 1, 1, 12, 0, 0});
         Profile profile(*tracklist, "Large", storage);

@@ -17,6 +17,7 @@
 // Tesseract once per tier over all strips and reports its mean time per photo without the
 // per-process start, against our mean.
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -26,7 +27,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -88,15 +88,24 @@ int main(int argc, char** argv) {
     bool batchTiming = false, failures = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
-        if (a == "--photos") photos = v;
-        else if (a == "--network") network = v;
-        else if (a == "--limit") limit = std::stol(v);
-        else if (a == "--tesseract") tessMode = v;
-        else if (a == "--psm") psm = std::stoi(v);
-        else if (a == "--scale") scale = std::stod(v);
-        else if (a == "--batch-timing") batchTiming = v == "1" || v == "yes";
-        else if (a == "--failures") failures = v == "1" || v == "yes";
-        else if (a == "--dump") dump = v;
+        if (a == "--photos")
+            photos = v;
+        else if (a == "--network")
+            network = v;
+        else if (a == "--limit")
+            limit = std::stol(v);
+        else if (a == "--tesseract")
+            tessMode = v;
+        else if (a == "--psm")
+            psm = std::stoi(v);
+        else if (a == "--scale")
+            scale = std::stod(v);
+        else if (a == "--batch-timing")
+            batchTiming = v == "1" || v == "yes";
+        else if (a == "--failures")
+            failures = v == "1" || v == "yes";
+        else if (a == "--dump")
+            dump = v;
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -126,12 +135,13 @@ int main(int argc, char** argv) {
         if (!photo) continue;
         ResultValues got;
         const auto start = std::chrono::steady_clock::now();
-        Task task = ocr.RecognizeWithNeuralNetwork(*photo, [&](const ResultValues& r) { got = r; }, l.path == "camera");
+        Task task = ocr.RecognizeWithNeuralNetwork(
+            *photo, [&](const ResultValues& r) { got = r; }, l.path == "camera");
         task.RunToCompletion();
         tiers[l.tier].oursMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        readings[i] = std::array<int, 7>{got.perfects(), got.greats(), got.goods(), got.bads(),
-                                         got.misses(), got.maxCombo(), got.score()};
+        readings[i] = std::array<int, 7>{got.perfects(), got.greats(),   got.goods(), got.bads(),
+                                         got.misses(),   got.maxCombo(), got.score()};
     }
     for (size_t i = 0; i < labels.size(); ++i) {
         if (!readings[i]) continue;
@@ -146,8 +156,10 @@ int main(int argc, char** argv) {
         theirs.fill(-1);
         if (tessMode != "none") {
             Picture strip = *photo;
-            if (tessMode == "raw") AndroidOCR::CutStrip(strip, camera);
-            else AndroidOCR::PrepareTexture(strip, camera);
+            if (tessMode == "raw")
+                AndroidOCR::CutStrip(strip, camera);
+            else
+                AndroidOCR::PrepareTexture(strip, camera);
             for (auto& p : strip.Pixels32()) {
                 const auto g = static_cast<uint8_t>(255 - TextureTools::Gray(p));
                 p = {g, g, g, 255};
@@ -175,11 +187,13 @@ int main(int argc, char** argv) {
             {
                 LogCapture capture;
                 Picture debugPicture = *photo;
-                Task again = ocr.RecognizeWithNeuralNetwork(debugPicture, [](const ResultValues&) {}, camera, true);
+                Task again = ocr.RecognizeWithNeuralNetwork(
+                    debugPicture, [](const ResultValues&) {}, camera, true);
                 again.RunToCompletion();
                 for (const auto& line : capture.Lines()) lines.push_back(line.text);
                 std::filesystem::create_directories(dump);
-                SavePng(debugPicture, std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".png"));
+                SavePng(debugPicture,
+                        std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".png"));
             }
             SetLogLevel(LogLevel::Error);
             std::ofstream log(std::filesystem::path(dump) / (l.tier + "-" + l.file.stem().string() + ".log"));
@@ -193,7 +207,8 @@ int main(int argc, char** argv) {
                 dims += std::to_string(l.dimmedZeros[k]);
             }
             std::printf("%s\t%s\t%s\tdim %s\t%s\ttruth%s\tread%s\n", l.file.string().c_str(), l.path.c_str(),
-                        l.font.c_str(), dims.c_str(), l.rightAligned ? "right" : "left", truth.c_str(), read.c_str());
+                        l.font.c_str(), dims.c_str(), l.rightAligned ? "right" : "left", truth.c_str(),
+                        read.c_str());
         }
         ++t.photos;
         t.oursPhotos += allMine;
@@ -209,28 +224,35 @@ int main(int argc, char** argv) {
                 std::ofstream out(list);
                 for (const auto& f : files) out << f.string() << '\n';
             }
-            const std::string command = "tesseract '" + list.string() + "' stdout --psm " + std::to_string(psm) +
+            const std::string command = "tesseract '" + list.string() + "' stdout --psm " +
+                                        std::to_string(psm) +
                                         " -c tessedit_char_whitelist=0123456789 > /dev/null 2>&1";
             const auto start = std::chrono::steady_clock::now();
             const int rc = std::system(command.c_str());
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (rc == 0 && !files.empty()) batchMs[tier] = ms / static_cast<double>(files.size());
         }
     }
     std::filesystem::remove_all(tmp);
-    std::printf("| tier | photos | ours: values right | ours: photos all 7 | Tesseract: values right | Tesseract: photos all 7 "
-                "| ours median ms | Tesseract median ms | ratio | ours mean ms | Tesseract batch mean ms | batch ratio |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| tier | photos | ours: values right | ours: photos all 7 | Tesseract: values right | Tesseract: "
+        "photos all 7 "
+        "| ours median ms | Tesseract median ms | ratio | ours mean ms | Tesseract batch mean ms | batch "
+        "ratio |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [tier, t] : tiers) {
         const double om = Median(t.oursMs), tm = Median(t.tessMs);
         double mean = 0;
         for (double ms : t.oursMs) mean += ms;
         mean /= std::max<size_t>(1, t.oursMs.size());
         const double bm = batchMs.count(tier) ? batchMs.at(tier) : 0.0;
-        std::printf("| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx | %.2f | %.1f | %.1fx |\n", tier.c_str(),
-                    t.photos, 100.0 * t.oursValues / std::max(1L, t.values), 100.0 * t.oursPhotos / std::max(1L, t.photos),
-                    100.0 * t.tessValues / std::max(1L, t.values), 100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm,
-                    om > 0 ? tm / om : 0.0, mean, bm, mean > 0 ? bm / mean : 0.0);
+        std::printf(
+            "| %s | %ld | %.2f%% | %.2f%% | %.2f%% | %.2f%% | %.2f | %.1f | %.0fx | %.2f | %.1f | %.1fx |\n",
+            tier.c_str(), t.photos, 100.0 * t.oursValues / std::max(1L, t.values),
+            100.0 * t.oursPhotos / std::max(1L, t.photos), 100.0 * t.tessValues / std::max(1L, t.values),
+            100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm, om > 0 ? tm / om : 0.0, mean, bm,
+            mean > 0 ? bm / mean : 0.0);
     }
     return 0;
 }

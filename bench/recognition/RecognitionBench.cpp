@@ -44,7 +44,8 @@ void BM_Recognize(benchmark::State& state, const std::string& size) {
         state.PauseTiming();
         Picture copy = *photo;
         state.ResumeTiming();
-        Task task = Ocr().RecognizeWithNeuralNetwork(copy, [&](const ResultValues& r) { score = r.score(); }, true);
+        Task task = Ocr().RecognizeWithNeuralNetwork(
+            copy, [&](const ResultValues& r) { score = r.score(); }, true);
         task.RunToCompletion();
         benchmark::DoNotOptimize(score);
     }
@@ -90,10 +91,18 @@ void BM_StripOperation(benchmark::State& state) {
         TextureTools::SetScalerCores(state.range(0) == 3 ? 1 : 0);
         state.ResumeTiming();
         switch (state.range(0)) {
-            case 0: TextureTools::SmoothBrightnessCutoff(copy, 140); break;
-            case 1: TextureTools::Blur(copy, 2); break;
-            case 2: TextureTools::AdaptiveContrasting(copy, 2); break;
-            default: AndroidOCR::CutStrip(copy, true); break;
+            case 0:
+                TextureTools::SmoothBrightnessCutoff(copy, 140);
+                break;
+            case 1:
+                TextureTools::Blur(copy, 2);
+                break;
+            case 2:
+                TextureTools::AdaptiveContrasting(copy, 2);
+                break;
+            default:
+                AndroidOCR::CutStrip(copy, true);
+                break;
         }
     }
     TextureTools::SetScalerCores(0);
@@ -121,7 +130,8 @@ void BM_DigitImage(benchmark::State& state) {
     TextureTools::SetScalerCores(static_cast<int>(state.range(0)));
     Picture prepared(171, 400, {40, 40, 40, 255});
     Picture scratch;
-    for (auto _ : state) benchmark::DoNotOptimize(AndroidOCR::DigitInput(prepared, {50, 100, 14, 24}, scratch));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AndroidOCR::DigitInput(prepared, {50, 100, 14, 24}, scratch));
     TextureTools::SetScalerCores(0);
 }
 

@@ -51,7 +51,8 @@ struct Fixture {
 
     explicit Fixture(Kind kind) {
         tracklist = &SampleTracklist();
-        profile = std::make_unique<Profile>(*tracklist, "Large", std::filesystem::temp_directory_path() / "steplog-bench");
+        profile = std::make_unique<Profile>(*tracklist, "Large",
+                                            std::filesystem::temp_directory_path() / "steplog-bench");
         Activate();
         if (kind == Kind::Large) {
             FillLargeProfile(*profile);
@@ -98,8 +99,9 @@ struct Fixture {
             if (chart->shared->profile) continue;
             SharedChartProfile& record = profile->GetOrCreateSharedProfile(*chart);
             int roll = random.Range(0, 100);
-            record.priority_ = roll < 3 ? ChartPriority::Ban : roll < 60 ? ChartPriority::Default
-                                                             : static_cast<ChartPriority>(1 + roll % 4);
+            record.priority_ = roll < 3    ? ChartPriority::Ban
+                               : roll < 60 ? ChartPriority::Default
+                                           : static_cast<ChartPriority>(1 + roll % 4);
             if (roll % 7 == 0) record.notes = "feet #stamina.long, #twist";
             if (roll % 11 == 0) record.estimatedLevel = chart->indicatedLevel + 1;
             if (roll % 13 == 0) record.lastTimeRolled = kNow.AddDays(-(roll % 10));
@@ -162,7 +164,8 @@ void SortSixHundredCharts(benchmark::State& state, Kind kind) {
     std::vector<Chart*> listed, banned;
     ChartsListOrder::SplitBanned(f.tracklist->FindCharts(filter), listed, banned);
     // Prefer charts with records so that most ratings come from results.
-    std::stable_partition(listed.begin(), listed.end(), [](const Chart* c) { return c->sharedProfile() != nullptr; });
+    std::stable_partition(listed.begin(), listed.end(),
+                          [](const Chart* c) { return c->sharedProfile() != nullptr; });
     listed.resize(std::min<size_t>(600, listed.size()));
     for (auto _ : state) {
         std::vector<Chart*> charts = listed;
@@ -220,7 +223,8 @@ void SessionsViewPlainScan(benchmark::State& state) {
         std::vector<const Result*> results;
         for (const auto& entry : charts)
             for (const Result* r : entry.profile->allResults_) results.push_back(r);
-        std::stable_sort(results.begin(), results.end(), [](const Result* a, const Result* b) { return a->date_ < b->date_; });
+        std::stable_sort(results.begin(), results.end(),
+                         [](const Result* a, const Result* b) { return a->date_ < b->date_; });
         auto sessions = Sessions::SplitResultsBySessions(results);
         int64_t sum = 0;
         for (const Session& s : sessions)

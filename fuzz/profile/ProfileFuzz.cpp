@@ -34,12 +34,14 @@ constexpr std::string_view kCatalogue = R"({
 // Inputs hold a full document, optionally followed by this separator and a patch.
 constexpr std::string_view kPatchSeparator = "\n#PATCH#\n";
 
-std::string Written(Profile& profile) { return WriteJson(profile.JSaved(true)); }
+std::string Written(Profile& profile) {
+    return WriteJson(profile.JSaved(true));
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Tracklist& tracklist = [] () -> Tracklist& {
+    static Tracklist& tracklist = []() -> Tracklist& {
         SetLogLevel(LogLevel::Error);
         SetLogSink([](LogLevel, std::string_view) {});
         return Tracklist::ReplaceInstance(Tracklist::LoadText(kCatalogue));

@@ -8,7 +8,9 @@
 namespace steplog {
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // Days from 1970-01-01 (Howard Hinnant's civil calendar algorithms).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -57,7 +59,9 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value) {
     return true;
 }
 
-int FullYear(int twoDigits) { return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits; }
+int FullYear(int twoDigits) {
+    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+}
 
 }  // namespace
 
@@ -71,7 +75,9 @@ int64_t DateTime::DayNumber() const {
     return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
 }
 
-int64_t DateTime::TotalSeconds() const { return DayNumber() * 86400 + hour * 3600 + minute * 60 + second; }
+int64_t DateTime::TotalSeconds() const {
+    return DayNumber() * 86400 + hour * 3600 + minute * 60 + second;
+}
 
 DateTime DateTime::FromTotalSeconds(int64_t seconds) {
     int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
@@ -90,8 +96,9 @@ int DateTime::DayOfWeek() const {
 }
 
 bool DateTime::IsValid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month) && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+           second >= 0 && second < 60;
 }
 
 DateTime DateTime::Now() {
@@ -132,8 +139,8 @@ std::optional<DateTime> ParseDateMinutes(std::string_view text) {
 }
 
 std::string FormatFileStamp(const DateTime& t) {
-    return fmt::format("{:02}{:02}{:02}-{:02}{:02}{:02}", ((t.year % 100) + 100) % 100, t.month, t.day, t.hour,
-                       t.minute, t.second);
+    return fmt::format("{:02}{:02}{:02}-{:02}{:02}{:02}", ((t.year % 100) + 100) % 100, t.month, t.day,
+                       t.hour, t.minute, t.second);
 }
 
 std::optional<DateTime> ParseFileStamp(std::string_view text) {
@@ -141,7 +148,8 @@ std::optional<DateTime> ParseFileStamp(std::string_view text) {
     int yy = 0;
     if (text.size() != 13 || text[6] != '-') return {};
     if (!ReadDigits(text, 0, 2, yy) || !ReadDigits(text, 2, 2, t.month) || !ReadDigits(text, 4, 2, t.day) ||
-        !ReadDigits(text, 7, 2, t.hour) || !ReadDigits(text, 9, 2, t.minute) || !ReadDigits(text, 11, 2, t.second))
+        !ReadDigits(text, 7, 2, t.hour) || !ReadDigits(text, 9, 2, t.minute) ||
+        !ReadDigits(text, 11, 2, t.second))
         return {};
     t.year = FullYear(yy);
     if (!t.IsValid()) return {};

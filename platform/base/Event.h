@@ -18,7 +18,9 @@ public:
         listeners_.push_back({++lastId_, std::move(listener)});
         return lastId_;
     }
-    void Remove(Id id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
+    void Remove(Id id) {
+        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    }
     void Clear() { listeners_.clear(); }
     size_t Count() const { return listeners_.size(); }
 

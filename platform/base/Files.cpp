@@ -32,12 +32,15 @@ fs::path& DefaultResources() {
 
 DateTime ToLocal(fs::file_time_type time) {
     auto system = std::chrono::file_clock::to_sys(time);
-    return DateTime::FromUnixLocal(std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+    return DateTime::FromUnixLocal(
+        std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
 }
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const fs::path& path) { return ReadFile(path, SIZE_MAX); }
+std::optional<std::string> ReadFile(const fs::path& path) {
+    return ReadFile(path, SIZE_MAX);
+}
 
 std::optional<std::string> ReadFile(const fs::path& path, size_t maxBytes) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -160,7 +163,9 @@ fs::path DataDirectory() {
     return fs::current_path() / "steplog-data";
 }
 
-void SetDataDirectory(std::optional<fs::path> dir) { DataOverride() = std::move(dir); }
+void SetDataDirectory(std::optional<fs::path> dir) {
+    DataOverride() = std::move(dir);
+}
 
 fs::path ResourcesDirectory() {
     if (ResourcesOverride()) return *ResourcesOverride();
@@ -176,7 +181,11 @@ fs::path ResourcesDirectory() {
     return DefaultResources();
 }
 
-void SetResourcesDirectory(std::optional<fs::path> dir) { ResourcesOverride() = std::move(dir); }
-void SetDefaultResourcesDirectory(fs::path dir) { DefaultResources() = std::move(dir); }
+void SetResourcesDirectory(std::optional<fs::path> dir) {
+    ResourcesOverride() = std::move(dir);
+}
+void SetDefaultResourcesDirectory(fs::path dir) {
+    DefaultResources() = std::move(dir);
+}
 
 }  // namespace steplog

@@ -14,8 +14,8 @@ namespace steplog {
 
 struct FileEntry {
     std::filesystem::path path;
-    std::string name;         // file name with extension
-    DateTime lastWriteTime;   // local time
+    std::string name;        // file name with extension
+    DateTime lastWriteTime;  // local time
     uintmax_t size = 0;
 };
 

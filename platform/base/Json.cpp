@@ -152,7 +152,9 @@ Json& Json::Push(Json value) {
     return items.back();
 }
 
-bool Json::operator==(const Json& other) const { return value_ == other.value_; }
+bool Json::operator==(const Json& other) const {
+    return value_ == other.value_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reader
@@ -206,7 +208,8 @@ private:
     bool Unexpected() {
         if (p_ >= end_) return SetError("unexpected end of text");
         unsigned char c = static_cast<unsigned char>(*p_);
-        if (c >= 0x20 && c < 0x7F) return SetError(fmt::format("unexpected character '{0}'", static_cast<char>(c)));
+        if (c >= 0x20 && c < 0x7F)
+            return SetError(fmt::format("unexpected character '{0}'", static_cast<char>(c)));
         return SetError(fmt::format("unexpected byte 0x{0:02X}", c));
     }
 
@@ -215,17 +218,22 @@ private:
     bool ParseValue(Json& out, size_t depth) {
         if (p_ >= end_) return Unexpected();
         switch (*p_) {
-            case '{': return ParseObject(out, depth + 1);
-            case '[': return ParseArray(out, depth + 1);
+            case '{':
+                return ParseObject(out, depth + 1);
+            case '[':
+                return ParseArray(out, depth + 1);
             case '"': {
                 std::string text;
                 if (!ParseString(text)) return false;
                 out = Json(std::move(text));
                 return true;
             }
-            case 't': return ParseLiteral("true", Json(true), out);
-            case 'f': return ParseLiteral("false", Json(false), out);
-            case 'n': return ParseLiteral("null", Json(), out);
+            case 't':
+                return ParseLiteral("true", Json(true), out);
+            case 'f':
+                return ParseLiteral("false", Json(false), out);
+            case 'n':
+                return ParseLiteral("null", Json(), out);
             default:
                 if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber(out);
                 return Unexpected();
@@ -243,9 +251,13 @@ private:
     bool ParseNumber(Json& out) {
         double value = 0;
         switch (jsonlex::ScanNumber(p_, end_, value)) {
-            case jsonlex::NumberScan::Ok: out = Json(value); return true;
-            case jsonlex::NumberScan::Unexpected: return Unexpected();
-            case jsonlex::NumberScan::Malformed: return SetError("malformed number");
+            case jsonlex::NumberScan::Ok:
+                out = Json(value);
+                return true;
+            case jsonlex::NumberScan::Unexpected:
+                return Unexpected();
+            case jsonlex::NumberScan::Malformed:
+                return SetError("malformed number");
         }
         return false;
     }
@@ -331,9 +343,15 @@ public:
 
     void Write(const Json& value, int level) {
         switch (value.type()) {
-            case Json::Type::Null: out_ += "null"; break;
-            case Json::Type::Bool: out_ += value.AsBool() ? "true" : "false"; break;
-            case Json::Type::Number: WriteNumber(value.AsDouble()); break;
+            case Json::Type::Null:
+                out_ += "null";
+                break;
+            case Json::Type::Bool:
+                out_ += value.AsBool() ? "true" : "false";
+                break;
+            case Json::Type::Number:
+                WriteNumber(value.AsDouble());
+                break;
             case Json::Type::String:
                 out_ += '"';
                 out_ += value.AsString();
@@ -417,7 +435,9 @@ std::string WriteJson(const Json& value, JsonStyle style) {
     return out;
 }
 
-void WriteJson(const Json& value, std::string& out, JsonStyle style) { Writer(out, style).Write(value, 0); }
+void WriteJson(const Json& value, std::string& out, JsonStyle style) {
+    Writer(out, style).Write(value, 0);
+}
 
 void WriteJsonAtLevel(const Json& value, std::string& out, int level) {
     Writer(out, JsonStyle::Indented).Write(value, level);

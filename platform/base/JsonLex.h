@@ -11,11 +11,13 @@
 
 namespace steplog::jsonlex {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Blanks, line breaks and "//" line comments.
 inline void SkipSpace(const char*& p, const char* end) {
-    if (p < end && static_cast<unsigned char>(*p) > ' ' && *p != '/') return;  // the usual case
+    if (p<end&& static_cast<unsigned char>(*p)> ' ' && *p != '/') return;  // the usual case
     while (p < end) {
         char c = *p;
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {

@@ -21,9 +21,12 @@ LogLevel& Minimum() {
 
 const char* LevelTag(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -37,7 +40,9 @@ LogSink SetLogSink(LogSink sink) {
     return previous;
 }
 
-void SetLogLevel(LogLevel minimum) { Minimum() = minimum; }
+void SetLogLevel(LogLevel minimum) {
+    Minimum() = minimum;
+}
 
 void LogWrite(LogLevel level, std::string_view message) {
     if (static_cast<int>(level) < static_cast<int>(Minimum())) return;
@@ -57,7 +62,9 @@ std::string FormatMessage(fmt::string_view format, fmt::format_args args) {
     }
 }
 
-std::string FormatSeconds(double seconds) { return fmt::format("{:.2f}", seconds); }
+std::string FormatSeconds(double seconds) {
+    return fmt::format("{:.2f}", seconds);
+}
 
 LogCapture::LogCapture() {
     previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
@@ -65,7 +72,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { SetLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    SetLogSink(std::move(previous_));
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (const auto& line : lines_)

@@ -6,21 +6,29 @@
 namespace steplog {
 namespace {
 
-bool RatioInside(float ratio) { return ratio >= 0.0f && ratio <= 1.0f; }  // false for not-a-number
+bool RatioInside(float ratio) {
+    return ratio >= 0.0f && ratio <= 1.0f;
+}  // false for not-a-number
 
 template <class Int>
 Int TruncateTo(double value, Int nanValue) {
     if (std::isnan(value)) return nanValue;
     double truncated = std::trunc(value);
-    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
     return static_cast<Int>(truncated);
 }
 
 }  // namespace
 
-int32_t TruncateToInt32(double value, int32_t nanValue) { return TruncateTo<int32_t>(value, nanValue); }
-int64_t TruncateToInt64(double value, int64_t nanValue) { return TruncateTo<int64_t>(value, nanValue); }
+int32_t TruncateToInt32(double value, int32_t nanValue) {
+    return TruncateTo<int32_t>(value, nanValue);
+}
+int64_t TruncateToInt64(double value, int64_t nanValue) {
+    return TruncateTo<int64_t>(value, nanValue);
+}
 
 // --- RangeInt
 
@@ -59,7 +67,9 @@ std::optional<int64_t> RangeLong::Lerp(float ratio) const {
 
 // --- RangeDouble
 
-float RangeDouble::Ratio(double value) const { return static_cast<float>((value - from) / (to - from)); }
+float RangeDouble::Ratio(double value) const {
+    return static_cast<float>((value - from) / (to - from));
+}
 
 double RangeDouble::UnsafeLerp(float ratio) const {
     float inverse = 1.0f - ratio;
@@ -73,9 +83,13 @@ std::optional<double> RangeDouble::Lerp(float ratio) const {
 
 // --- RangeFloat
 
-float RangeFloat::Ratio(float value) const { return (value - from) / (to - from); }
+float RangeFloat::Ratio(float value) const {
+    return (value - from) / (to - from);
+}
 
-float RangeFloat::UnsafeLerp(float ratio) const { return (1.0f - ratio) * from + ratio * to; }
+float RangeFloat::UnsafeLerp(float ratio) const {
+    return (1.0f - ratio) * from + ratio * to;
+}
 
 std::optional<float> RangeFloat::Lerp(float ratio) const {
     if (!RatioInside(ratio)) return std::nullopt;
@@ -147,12 +161,18 @@ Color HsvToRgb(const HsvColor& hsv) {
     float q = v * (1.0f - s * f);
     float t = v * (1.0f - s * (1.0f - f));
     switch (i) {
-        case 0: return {v, t, p, 1.0f};
-        case 1: return {q, v, p, 1.0f};
-        case 2: return {p, v, t, 1.0f};
-        case 3: return {p, q, v, 1.0f};
-        case 4: return {t, p, v, 1.0f};
-        default: return {v, p, q, 1.0f};
+        case 0:
+            return {v, t, p, 1.0f};
+        case 1:
+            return {q, v, p, 1.0f};
+        case 2:
+            return {p, v, t, 1.0f};
+        case 3:
+            return {p, q, v, 1.0f};
+        case 4:
+            return {t, p, v, 1.0f};
+        default:
+            return {v, p, q, 1.0f};
     }
 }
 

@@ -77,7 +77,9 @@ struct RangeFloat {
     constexpr RangeFloat(float lower, float upper) : from(lower), to(upper) {}
 
     float distance() const { return to - from; }
-    bool Contains(int value) const { return from <= static_cast<float>(value) && static_cast<float>(value) <= to; }
+    bool Contains(int value) const {
+        return from <= static_cast<float>(value) && static_cast<float>(value) <= to;
+    }
     float Ratio(float value) const;
     float UnsafeLerp(float ratio) const;
     std::optional<float> Lerp(float ratio) const;

@@ -81,6 +81,8 @@ struct Task::Awaiter {
     void await_resume() const noexcept {}
 };
 
-inline Task::Awaiter operator co_await(Task&& task) { return Task::Awaiter{std::move(task)}; }
+inline Task::Awaiter operator co_await(Task&& task) {
+    return Task::Awaiter{std::move(task)};
+}
 
 }  // namespace steplog

@@ -37,33 +37,58 @@ uint64_t g_frameCount = 0;
 Key MapKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_a: return Key::A;
-        case SDLK_c: return Key::C;
-        case SDLK_v: return Key::V;
-        case SDLK_x: return Key::X;
-        case SDLK_z: return Key::Z;
-        default: return Key::Unknown;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_x:
+            return Key::X;
+        case SDLK_z:
+            return Key::Z;
+        default:
+            return Key::Unknown;
     }
 }
 }  // namespace
 
-float Time::DeltaTime() { return g_deltaTime; }
-double Time::Now() { return g_now; }
-uint64_t Time::FrameCount() { return g_frameCount; }
+float Time::DeltaTime() {
+    return g_deltaTime;
+}
+double Time::Now() {
+    return g_now;
+}
+uint64_t Time::FrameCount() {
+    return g_frameCount;
+}
 
 struct App::Impl {
     SDL_Window* window = nullptr;
@@ -81,8 +106,10 @@ struct App::Impl {
 };
 
 App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-    if (g_app) LogError("A second App was created; the first one stays current");
-    else g_app = this;
+    if (g_app)
+        LogError("A second App was created; the first one stays current");
+    else
+        g_app = this;
 }
 
 App::~App() {
@@ -101,7 +128,9 @@ App::~App() {
     EventSystem::Current().SetRoot(nullptr);
 }
 
-App* App::Current() { return g_app; }
+App* App::Current() {
+    return g_app;
+}
 
 bool App::Init() {
     if (TTF_Init() != 0) {
@@ -132,13 +161,15 @@ bool App::Init() {
             return false;
         }
         impl_->video = true;
-        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                         options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!impl_->window) {
             LogError("Cannot open the window: {0}", SDL_GetError());
             return false;
         }
-        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        impl_->renderer =
+            SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
         SDL_StopTextInput();
     }
@@ -150,8 +181,10 @@ bool App::Init() {
     SetCurrentRenderer(impl_->renderer);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
-        LogInfo("Renderer {0} ready in {1} s", info.name,
-                FormatSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
+        LogInfo(
+            "Renderer {0} ready in {1} s", info.name,
+            FormatSeconds(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
 
     impl_->root = &UIObject::Create("Canvas");
     impl_->root->SetIsLiveRoot(true);
@@ -165,7 +198,8 @@ bool App::Init() {
     impl_->templates = &impl_->root->AddChild("_templates");
     impl_->templates->SetActive(false);
     EventSystem::Current().SetRoot(impl_->root);
-    if (!options_.scriptFile.empty()) impl_->script = std::make_unique<Script>(Script::Load(options_.scriptFile));
+    if (!options_.scriptFile.empty())
+        impl_->script = std::make_unique<Script>(Script::Load(options_.scriptFile));
     impl_->lastFrame = std::chrono::steady_clock::now();
     PollEvents();  // screen facts before the first frame
     // Until the root's scaler runs, one UI unit is one window coordinate.
@@ -173,17 +207,27 @@ bool App::Init() {
     return true;
 }
 
-UIObject& App::Root() { return *impl_->root; }
-UIObject& App::Templates() { return *impl_->templates; }
+UIObject& App::Root() {
+    return *impl_->root;
+}
+UIObject& App::Templates() {
+    return *impl_->templates;
+}
 
-void App::SetTargetFrameRate(int fps) { options_.targetFrameRate = fps > 0 ? fps : 60; }
+void App::SetTargetFrameRate(int fps) {
+    options_.targetFrameRate = fps > 0 ? fps : 60;
+}
 
 Vec2 App::ScreenSizeUnits() const {
     float s = PixelsPerUnit();
     return {impl_->pixelW / s, impl_->pixelH / s};
 }
-int App::PixelWidth() const { return impl_->pixelW; }
-int App::PixelHeight() const { return impl_->pixelH; }
+int App::PixelWidth() const {
+    return impl_->pixelW;
+}
+int App::PixelHeight() const {
+    return impl_->pixelH;
+}
 float App::PixelsPerUnit() const {
     float s = ScreenInfo::Current().unitScale;
     return s > 0 ? s : 1;
@@ -196,7 +240,9 @@ Vec2 App::ScreenToWorld(Vec2 screen) const {
     return {screen.x, ScreenSizeUnits().y - screen.y};
 }
 
-Vec2 App::WorldToScreen(Vec2 world) const { return {world.x, ScreenSizeUnits().y - world.y}; }
+Vec2 App::WorldToScreen(Vec2 world) const {
+    return {world.x, ScreenSizeUnits().y - world.y};
+}
 
 void App::PollEvents() {
     ScreenInfo& screen = ScreenInfo::Current();
@@ -224,10 +270,13 @@ void App::PollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-                if (ev.button.button == SDL_BUTTON_LEFT) es.PointerDown(-1, toWorld(ev.button.x, ev.button.y));
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    es.PointerDown(-1, toWorld(ev.button.x, ev.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;
@@ -251,9 +300,12 @@ void App::PollEvents() {
                 Vec2 units = ScreenSizeUnits();
                 Vec2 world = ScreenToWorld({ev.tfinger.x * units.x, ev.tfinger.y * units.y});
                 int id = static_cast<int>(ev.tfinger.fingerId & 0x7fffffff);
-                if (ev.type == SDL_FINGERDOWN) es.PointerDown(id, world);
-                else if (ev.type == SDL_FINGERMOTION) es.PointerMove(id, world);
-                else es.PointerUp(id, world);
+                if (ev.type == SDL_FINGERDOWN)
+                    es.PointerDown(id, world);
+                else if (ev.type == SDL_FINGERMOTION)
+                    es.PointerMove(id, world);
+                else
+                    es.PointerUp(id, world);
                 Input::SetTouchCount(SDL_GetNumTouchFingers(ev.tfinger.touchId));
                 break;
             }
@@ -267,13 +319,19 @@ void App::PollEvents() {
                 if (k.key != Key::Unknown) Input::PushKey(k);
                 break;
             }
-            case SDL_TEXTINPUT: Input::PushText(ev.text.text); Input::SetComposition(""); break;
-            case SDL_TEXTEDITING: Input::SetComposition(ev.edit.text); break;
+            case SDL_TEXTINPUT:
+                Input::PushText(ev.text.text);
+                Input::SetComposition("");
+                break;
+            case SDL_TEXTEDITING:
+                Input::SetComposition(ev.edit.text);
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) es.CancelAll();
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UIObject::MarkLayoutDirty();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -349,8 +407,10 @@ void DrawTree(UIObject& o, const Affine2D& parentToPixels, const Rect& parentRec
     for (auto& c : o.Components()) {
         if (!c->Enabled()) continue;
         const Component::Roles& roles = c->GetRoles();
-        if (roles.graphic && visible) roles.graphic->Draw(ctx, toPixels);
-        else if (roles.mask) clip = true;
+        if (roles.graphic && visible)
+            roles.graphic->Draw(ctx, toPixels);
+        else if (roles.mask)
+            clip = true;
     }
     if (clip) {
         float s = ctx.Scale(), H = static_cast<float>(ctx.PixelHeight());
@@ -398,8 +458,10 @@ bool App::RunFrame() {
     UpdateLayout();
     Render();
     if (frames_ == 0)
-        LogInfo("First frame presented {0} s after start",
-                FormatSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
+        LogInfo(
+            "First frame presented {0} s after start",
+            FormatSeconds(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
     ++frames_;
     if (options_.frames && static_cast<int>(frames_) >= *options_.frames) quit_ = true;
     if (options_.headless && impl_->script && impl_->script->Done() && !options_.frames) quit_ = true;
@@ -428,8 +490,8 @@ PixelImage App::ReadPixels() const {
         image.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y)
-            std::memcpy(&image.rgba[static_cast<size_t>(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                        static_cast<size_t>(s->w) * 4);
+            std::memcpy(&image.rgba[static_cast<size_t>(y) * s->w * 4],
+                        static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
         SDL_UnlockSurface(s);
         for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
         return image;
@@ -438,7 +500,8 @@ PixelImage App::ReadPixels() const {
     image.width = impl_->pixelW;
     image.height = impl_->pixelH;
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                         image.width * 4);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
@@ -452,10 +515,18 @@ bool App::SaveScreenshot(const std::string& path) const {
 
 // --- Injection
 
-void App::InjectPointerDown(Vec2 screen, int pointerId) { EventSystem::Current().PointerDown(pointerId, ScreenToWorld(screen)); }
-void App::InjectPointerMove(Vec2 screen, int pointerId) { EventSystem::Current().PointerMove(pointerId, ScreenToWorld(screen)); }
-void App::InjectPointerUp(Vec2 screen, int pointerId) { EventSystem::Current().PointerUp(pointerId, ScreenToWorld(screen)); }
-void App::InjectWheel(Vec2 screen, float notchesY) { EventSystem::Current().Wheel(ScreenToWorld(screen), {0, notchesY}); }
+void App::InjectPointerDown(Vec2 screen, int pointerId) {
+    EventSystem::Current().PointerDown(pointerId, ScreenToWorld(screen));
+}
+void App::InjectPointerMove(Vec2 screen, int pointerId) {
+    EventSystem::Current().PointerMove(pointerId, ScreenToWorld(screen));
+}
+void App::InjectPointerUp(Vec2 screen, int pointerId) {
+    EventSystem::Current().PointerUp(pointerId, ScreenToWorld(screen));
+}
+void App::InjectWheel(Vec2 screen, float notchesY) {
+    EventSystem::Current().Wheel(ScreenToWorld(screen), {0, notchesY});
+}
 void App::InjectKey(int key, bool shift, bool ctrl) {
     KeyEvent k;
     k.key = static_cast<Key>(key);
@@ -463,6 +534,8 @@ void App::InjectKey(int key, bool shift, bool ctrl) {
     k.mods.ctrl = ctrl;
     Input::PushKey(k);
 }
-void App::InjectText(const std::string& utf8) { Input::PushText(utf8); }
+void App::InjectText(const std::string& utf8) {
+    Input::PushText(utf8);
+}
 
 }  // namespace steplog

@@ -24,21 +24,21 @@ class Script;
 
 struct AppOptions {
     std::string title = "Steplog";
-    int width = 414;       // window size in UI units (window coordinates)
+    int width = 414;  // window size in UI units (window coordinates)
     int height = 896;
     bool headless = false;
     float headlessScale = 1;  // pixels per UI unit of the headless surface
     int targetFrameRate = 60;
-    std::optional<int> frames;        // stop after this many frames
-    std::string scriptFile;           // replay input from this file
-    std::string screenshotFile;       // save the last frame as PNG on exit
+    std::optional<int> frames;   // stop after this many frames
+    std::string scriptFile;      // replay input from this file
+    std::string screenshotFile;  // save the last frame as PNG on exit
 };
 
 // Frame time, read by components.
 class Time {
 public:
-    static float DeltaTime();          // seconds since the last frame
-    static double Now();               // seconds of app time since start
+    static float DeltaTime();  // seconds since the last frame
+    static double Now();       // seconds of app time since start
     static uint64_t FrameCount();
 };
 

@@ -36,7 +36,8 @@ float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
 
 float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     switch (mode) {
-        case ScaleMode::ConstantPixelSize: return scaleFactor * screen.windowToPixels;
+        case ScaleMode::ConstantPixelSize:
+            return scaleFactor * screen.windowToPixels;
         case ScaleMode::ScaleWithScreenSize: {
             float lw = std::log2(screen.pixelWidth / referenceResolution.x);
             float lh = std::log2(screen.pixelHeight / referenceResolution.y);
@@ -46,12 +47,24 @@ float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
             float dpi = screen.dpi > 0 ? screen.dpi : 96.0f;
             float k = 72;
             switch (physicalUnit) {
-                case Unit::Centimeters: k = 2.54f; break;
-                case Unit::Millimeters: k = 25.4f; break;
-                case Unit::Inches: k = 1; break;
-                case Unit::Points: k = 72; break;
-                case Unit::MPoints: k = 50; break;
-                case Unit::Picas: k = 6; break;
+                case Unit::Centimeters:
+                    k = 2.54f;
+                    break;
+                case Unit::Millimeters:
+                    k = 25.4f;
+                    break;
+                case Unit::Inches:
+                    k = 1;
+                    break;
+                case Unit::Points:
+                    k = 72;
+                    break;
+                case Unit::MPoints:
+                    k = 50;
+                    break;
+                case Unit::Picas:
+                    k = 6;
+                    break;
             }
             return dpi * 0.5f / k;
         }

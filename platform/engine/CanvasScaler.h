@@ -18,9 +18,9 @@ namespace steplog {
 struct ScreenInfo {
     int pixelWidth = 414;
     int pixelHeight = 896;
-    float dpi = 0;                // 0 = not reported
-    float windowToPixels = 1;     // drawable pixels per window coordinate (high-DPI)
-    float unitScale = 1;          // pixels per UI unit in force (the root scaler's factor)
+    float dpi = 0;             // 0 = not reported
+    float windowToPixels = 1;  // drawable pixels per window coordinate (high-DPI)
+    float unitScale = 1;       // pixels per UI unit in force (the root scaler's factor)
     static ScreenInfo& Current();
 };
 
@@ -55,10 +55,10 @@ public:
     enum class Unit { Centimeters, Millimeters, Inches, Points, MPoints, Picas };
 
     ScaleMode mode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;                 // ConstantPixelSize; multiplied by the high-DPI ratio
-    Vec2 referenceResolution{414, 896};   // ScaleWithScreenSize
-    float matchWidthOrHeight = 0;          // 0 = width, 1 = height (logarithmic blend)
-    Unit physicalUnit = Unit::Points;      // ConstantPhysicalSize
+    float scaleFactor = 1;               // ConstantPixelSize; multiplied by the high-DPI ratio
+    Vec2 referenceResolution{414, 896};  // ScaleWithScreenSize
+    float matchWidthOrHeight = 0;        // 0 = width, 1 = height (logarithmic blend)
+    Unit physicalUnit = Unit::Points;    // ConstantPhysicalSize
     float referencePixelsPerUnit = 100;
 
 protected:

@@ -105,11 +105,15 @@ private:
     mutable Roles roles_;
 };
 
-#define STEPLOG_COMPONENT(Type)                                                                   \
-public:                                                                                           \
-    std::string_view TypeName() const override { return #Type; }                                  \
-    std::unique_ptr<::steplog::Component> Clone() const override { return std::make_unique<Type>(*this); } \
-                                                                                                  \
+#define STEPLOG_COMPONENT(Type)                                    \
+public:                                                            \
+    std::string_view TypeName() const override {                   \
+        return #Type;                                              \
+    }                                                              \
+    std::unique_ptr<::steplog::Component> Clone() const override { \
+        return std::make_unique<Type>(*this);                      \
+    }                                                              \
+                                                                   \
 private:
 
 }  // namespace steplog

@@ -36,8 +36,10 @@ public:
         uint64_t id = o.Id();
         for (Component* c : comps) {
             if (!UIObject::FindById(id)) return;
-            if (active) Enable(*c);
-            else Disable(*c);
+            if (active)
+                Enable(*c);
+            else
+                Disable(*c);
         }
         std::vector<uint64_t> kids;
         for (auto& ch : o.children_)
@@ -46,6 +48,5 @@ public:
             if (UIObject* ch = UIObject::FindById(k)) Hierarchy(*ch, active);
     }
 };
-
 
 }  // namespace steplog

@@ -37,14 +37,16 @@ void Collect(UIObject& o, const Affine2D& parentToWorld, const Rect& parentRect,
     const RectTransform& t = o.Transform();
     Rect r = t.LocalRectIn(parentRect);
     Affine2D toWorld = parentToWorld * t.LocalToParent(parentRect);
-    bool inClip = clip.Contains(point) || (point.x == clip.XMax() && clip.width > 0) || (point.y == clip.YMax() && clip.height > 0);
+    bool inClip = clip.Contains(point) || (point.x == clip.XMax() && clip.width > 0) ||
+                  (point.y == clip.YMax() && clip.height > 0);
     Vec2 local = toWorld.Inverse().Apply(point);
     bool inside = local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
     if (inClip && inside && HasRaycastTarget(o)) hits.push_back(&o);
     Rect childClip = clip;
     if (HasMask(o)) {
         Vec2 a = toWorld.Apply(r.Min()), b = toWorld.Apply(r.Max());
-        Rect wr = Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+        Rect wr = Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                   {std::max(a.x, b.x), std::max(a.y, b.y)});
         childClip = clip.Intersect(wr);
         if (childClip.width <= 0 || childClip.height <= 0) return;
         if (!inside) return;
@@ -80,14 +82,15 @@ std::vector<UIObject*> EventSystem::HoverChain(UIObject* hit) {
     return chain;
 }
 
-UIObject* EventSystem::Selected() const { return UIObject::FindById(selectedId_); }
+UIObject* EventSystem::Selected() const {
+    return UIObject::FindById(selectedId_);
+}
 
 void EventSystem::SetSelected(UIObject* object) {
     UIObject* old = Selected();
     if (old == object) return;
     selectedId_ = 0;
-    if (old)
-        ExecuteHierarchy<DeselectHandler>(old, [](DeselectHandler& h) { h.OnDeselect(); });
+    if (old) ExecuteHierarchy<DeselectHandler>(old, [](DeselectHandler& h) { h.OnDeselect(); });
     if (object) {
         selectedId_ = object->Id();
         ExecuteHierarchy<SelectHandler>(object, [](SelectHandler& h) { h.OnSelect(); });
@@ -146,13 +149,15 @@ void EventSystem::PointerDown(int pointerId, Vec2 position, PointerButton button
     UIObject* selectTarget = FindHandler<SelectHandler>(hit);
     if (selectTarget != Selected()) SetSelected(selectTarget);
 
-    UIObject* press = ExecuteHierarchy<PointerDownHandler>(hit, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
+    UIObject* press =
+        ExecuteHierarchy<PointerDownHandler>(hit, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
     if (!press) press = FindHandler<PointerClickHandler>(hit);
     e.pointerPress = press;
     p.pressId = press ? press->Id() : 0;
     UIObject* drag = FindHandler<DragHandler>(UIObject::FindById(hit ? hit->Id() : 0));
     if (drag) {
-        ExecuteHierarchy<InitializePotentialDragHandler>(drag, [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+        ExecuteHierarchy<InitializePotentialDragHandler>(
+            drag, [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
         p.dragId = drag->Id();
         e.pointerDrag = drag;
     }
@@ -219,7 +224,8 @@ void EventSystem::PointerUp(int pointerId, Vec2 position) {
         ExecuteHierarchy<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
     }
     UIObject* drag = UIObject::FindById(p.dragId);
-    if (e.dragging && drag) ExecuteHierarchy<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(e); });
+    if (e.dragging && drag)
+        ExecuteHierarchy<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(e); });
     if (pointerId >= 0) {
         // A finger lifted leaves everything it was over.
         PointerEvent exitEvent = e;

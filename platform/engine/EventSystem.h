@@ -66,7 +66,7 @@ private:
     UIObject* root_ = nullptr;
     float dragThreshold_ = 8;
     std::map<int, Pointer> pointers_;
-    uint64_t hoverId_ = 0;      // mouse hover target (enter/exit)
+    uint64_t hoverId_ = 0;  // mouse hover target (enter/exit)
     uint64_t selectedId_ = 0;
 };
 

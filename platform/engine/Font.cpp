@@ -10,10 +10,15 @@ namespace steplog {
 
 Font::Font(std::string name, std::vector<std::string> files, std::vector<std::string> boldFiles,
            std::vector<std::string> italicFiles, std::vector<std::string> boldItalicFiles)
-    : name_(std::move(name)), files_(std::move(files)), boldFiles_(std::move(boldFiles)),
-      italicFiles_(std::move(italicFiles)), boldItalicFiles_(std::move(boldItalicFiles)) {}
+    : name_(std::move(name)),
+      files_(std::move(files)),
+      boldFiles_(std::move(boldFiles)),
+      italicFiles_(std::move(italicFiles)),
+      boldItalicFiles_(std::move(boldItalicFiles)) {}
 
-Font::~Font() { CloseFaces(); }
+Font::~Font() {
+    CloseFaces();
+}
 
 void Font::CloseFaces() {
     if (TTF_WasInit())
@@ -24,16 +29,21 @@ void Font::CloseFaces() {
 
 const std::vector<std::string>& Font::FilesFor(FontStyle style) const {
     switch (style) {
-        case FontStyle::Bold: return boldFiles_.empty() ? files_ : boldFiles_;
-        case FontStyle::Italic: return italicFiles_.empty() ? files_ : italicFiles_;
+        case FontStyle::Bold:
+            return boldFiles_.empty() ? files_ : boldFiles_;
+        case FontStyle::Italic:
+            return italicFiles_.empty() ? files_ : italicFiles_;
         case FontStyle::BoldAndItalic:
             return !boldItalicFiles_.empty() ? boldItalicFiles_ : (!boldFiles_.empty() ? boldFiles_ : files_);
-        case FontStyle::Normal: break;
+        case FontStyle::Normal:
+            break;
     }
     return files_;
 }
 
-size_t Font::FallbackCount(FontStyle style) const { return FilesFor(style).size(); }
+size_t Font::FallbackCount(FontStyle style) const {
+    return FilesFor(style).size();
+}
 
 TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
     if (!TTF_WasInit()) return nullptr;
@@ -45,7 +55,8 @@ TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
     TTF_Font* face = nullptr;
     if (fallback < files.size()) {
         face = TTF_OpenFont(files[fallback].c_str(), pixelSize);
-        if (!face) LogError("Cannot open the font '{0}': {1}", files[fallback], TTF_GetError());
+        if (!face)
+            LogError("Cannot open the font '{0}': {1}", files[fallback], TTF_GetError());
         else {
             TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
             // Synthesised styles when the family has no file of its own for them.
@@ -53,7 +64,8 @@ TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
             bool wantsBold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
             bool wantsItalic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
             if (wantsBold && boldFiles_.empty() && boldItalicFiles_.empty()) synth |= TTF_STYLE_BOLD;
-            if (wantsItalic && italicFiles_.empty() && (style == FontStyle::Italic || boldItalicFiles_.empty()))
+            if (wantsItalic && italicFiles_.empty() &&
+                (style == FontStyle::Italic || boldItalicFiles_.empty()))
                 synth |= TTF_STYLE_ITALIC;
             if (fallback > 0) {
                 if (wantsBold) synth |= TTF_STYLE_BOLD;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;

@@ -19,8 +19,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr float operator[](int axis) const { return axis == 0 ? x : y; }
     constexpr float& operator[](int axis) { return axis == 0 ? x : y; }
     bool operator==(const Vec2&) const = default;
@@ -49,8 +57,11 @@ struct Rect {
     float height = 0;
 
     constexpr Rect() = default;
-    constexpr Rect(float xValue, float yValue, float w, float h) : x(xValue), y(yValue), width(w), height(h) {}
-    static constexpr Rect FromMinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    constexpr Rect(float xValue, float yValue, float w, float h)
+        : x(xValue), y(yValue), width(w), height(h) {}
+    static constexpr Rect FromMinMax(Vec2 min, Vec2 max) {
+        return {min.x, min.y, max.x - min.x, max.y - min.y};
+    }
 
     constexpr float XMin() const { return x; }
     constexpr float YMin() const { return y; }
@@ -61,7 +72,9 @@ struct Rect {
     constexpr Vec2 Size() const { return {width, height}; }
     constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
     // Inclusive of the minimum edges, exclusive of the maximum ones.
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
     constexpr bool Overlaps(const Rect& o) const {
         return o.x < x + width && o.x + o.width > x && o.y < y + height && o.y + o.height > y;
     }
@@ -81,8 +94,8 @@ struct Affine2D {
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     // (this * o).Apply(p) == this->Apply(o.Apply(p))
     constexpr Affine2D operator*(const Affine2D& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine2D Inverse() const {
         float det = a * d - b * c;
@@ -105,9 +118,23 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 
 // Nine-way alignment; the order (upper row first, left to right) gives row = value / 3 and
 // column = value % 3.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
-constexpr int AnchorColumn(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 center, 2 right
-constexpr int AnchorRow(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
+constexpr int AnchorColumn(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 center, 2 right
+constexpr int AnchorRow(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 }  // namespace steplog

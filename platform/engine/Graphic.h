@@ -23,7 +23,8 @@ public:
     Color CrossFadeColor() const { return crossFade_; }
     void SetCrossFadeColor(Color tint) { crossFade_ = tint; }
     Color EffectiveColor() const {
-        return {color_.r * crossFade_.r, color_.g * crossFade_.g, color_.b * crossFade_.b, color_.a * crossFade_.a};
+        return {color_.r * crossFade_.r, color_.g * crossFade_.g, color_.b * crossFade_.b,
+                color_.a * crossFade_.a};
     }
 
     virtual void Draw(RenderContext& context, const Affine2D& localToPixels) = 0;

@@ -21,13 +21,17 @@ Harness::Harness(int width, int height, float scale) {
 
 Harness::~Harness() = default;
 
-UIObject& Harness::Root() { return app_->Root(); }
+UIObject& Harness::Root() {
+    return app_->Root();
+}
 
 void Harness::Frames(int n) {
     for (int i = 0; i < n; ++i) app_->RunFrame();
 }
 
-void Harness::Layout() { app_->UpdateLayout(); }
+void Harness::Layout() {
+    app_->UpdateLayout();
+}
 
 Vec2 Harness::CenterOf(const UIObject& object) const {
     app_->UpdateLayout();
@@ -41,11 +45,19 @@ void Harness::Tap(Vec2 screen) {
     Frames(1);
 }
 
-void Harness::Tap(const UIObject& object) { Tap(CenterOf(object)); }
+void Harness::Tap(const UIObject& object) {
+    Tap(CenterOf(object));
+}
 
-void Harness::Down(Vec2 screen, int pointerId) { app_->InjectPointerDown(screen, pointerId); }
-void Harness::Move(Vec2 screen, int pointerId) { app_->InjectPointerMove(screen, pointerId); }
-void Harness::Up(Vec2 screen, int pointerId) { app_->InjectPointerUp(screen, pointerId); }
+void Harness::Down(Vec2 screen, int pointerId) {
+    app_->InjectPointerDown(screen, pointerId);
+}
+void Harness::Move(Vec2 screen, int pointerId) {
+    app_->InjectPointerMove(screen, pointerId);
+}
+void Harness::Up(Vec2 screen, int pointerId) {
+    app_->InjectPointerUp(screen, pointerId);
+}
 
 void Harness::Drag(Vec2 from, Vec2 to, int frames) {
     frames = std::max(1, frames);
@@ -75,8 +87,12 @@ void Harness::Type(const std::string& utf8) {
     Frames(1);
 }
 
-PixelImage Harness::Capture() { return app_->ReadPixels(); }
+PixelImage Harness::Capture() {
+    return app_->ReadPixels();
+}
 
-bool Harness::Screenshot(const std::string& path) { return app_->SaveScreenshot(path); }
+bool Harness::Screenshot(const std::string& path) {
+    return app_->SaveScreenshot(path);
+}
 
 }  // namespace steplog

@@ -12,8 +12,12 @@ void Image::SetSprite(SpritePtr sprite) {
     UIObject::MarkLayoutDirty();
 }
 
-float Image::PreferredWidth() const { return sprite_ ? static_cast<float>(sprite_->Width()) : 0; }
-float Image::PreferredHeight() const { return sprite_ ? static_cast<float>(sprite_->Height()) : 0; }
+float Image::PreferredWidth() const {
+    return sprite_ ? static_cast<float>(sprite_->Width()) : 0;
+}
+float Image::PreferredHeight() const {
+    return sprite_ ? static_cast<float>(sprite_->Height()) : 0;
+}
 
 namespace {
 void Quad(RenderContext& ctx, SDL_Texture* tex, const Affine2D& m, Rect local, Rect uv, Color color,

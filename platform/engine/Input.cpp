@@ -21,18 +21,31 @@ State& S() {
     static State s;
     return s;
 }
-bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool VideoRunning() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 }  // namespace
 
 bool Input::GetKeyDown(Key key) {
     if (key == Key::Escape && S().escapeTakenByTextInput) return false;
-    return std::any_of(S().keys.begin(), S().keys.end(), [key](const KeyEvent& e) { return e.key == key && !e.repeat; });
+    return std::any_of(S().keys.begin(), S().keys.end(),
+                       [key](const KeyEvent& e) { return e.key == key && !e.repeat; });
 }
-const std::vector<KeyEvent>& Input::KeyEvents() { return S().keys; }
-const std::string& Input::TextTyped() { return S().text; }
-const std::string& Input::CompositionText() { return S().composition; }
-Vec2 Input::PointerPosition() { return S().pointer; }
-int Input::TouchCount() { return S().touches; }
+const std::vector<KeyEvent>& Input::KeyEvents() {
+    return S().keys;
+}
+const std::string& Input::TextTyped() {
+    return S().text;
+}
+const std::string& Input::CompositionText() {
+    return S().composition;
+}
+Vec2 Input::PointerPosition() {
+    return S().pointer;
+}
+int Input::TouchCount() {
+    return S().touches;
+}
 
 void Input::BeginFrame() {
     S().keys.clear();
@@ -41,18 +54,29 @@ void Input::BeginFrame() {
 void Input::CommitPending() {
     // While a text field has the keyboard, Escape ends its editing and is not also the back key
     // (as the back key first closes the on-screen keyboard on a phone).
-    S().escapeTakenByTextInput = S().textInput && std::any_of(S().pendingKeys.begin(), S().pendingKeys.end(),
-                                                              [](const KeyEvent& e) { return e.key == Key::Escape; });
+    S().escapeTakenByTextInput =
+        S().textInput && std::any_of(S().pendingKeys.begin(), S().pendingKeys.end(),
+                                     [](const KeyEvent& e) { return e.key == Key::Escape; });
     S().keys.insert(S().keys.end(), S().pendingKeys.begin(), S().pendingKeys.end());
     S().text += S().pendingText;
     S().pendingKeys.clear();
     S().pendingText.clear();
 }
-void Input::PushKey(const KeyEvent& e) { S().pendingKeys.push_back(e); }
-void Input::PushText(const std::string& utf8) { S().pendingText += utf8; }
-void Input::SetComposition(const std::string& utf8) { S().composition = utf8; }
-void Input::SetPointerPosition(Vec2 world) { S().pointer = world; }
-void Input::SetTouchCount(int count) { S().touches = count; }
+void Input::PushKey(const KeyEvent& e) {
+    S().pendingKeys.push_back(e);
+}
+void Input::PushText(const std::string& utf8) {
+    S().pendingText += utf8;
+}
+void Input::SetComposition(const std::string& utf8) {
+    S().composition = utf8;
+}
+void Input::SetPointerPosition(Vec2 world) {
+    S().pointer = world;
+}
+void Input::SetTouchCount(int count) {
+    S().touches = count;
+}
 
 std::string Input::ClipboardText() {
     if (VideoRunning() && SDL_HasClipboardText()) {
@@ -72,7 +96,8 @@ void Input::SetClipboardText(const std::string& utf8) {
 void Input::StartTextInput(const steplog::Rect& area) {
     S().textInput = true;
     if (!VideoRunning()) return;
-    SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width), static_cast<int>(area.height)};
+    SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+               static_cast<int>(area.height)};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
 }
@@ -83,6 +108,8 @@ void Input::StopTextInput() {
     if (VideoRunning()) SDL_StopTextInput();
 }
 
-bool Input::TextInputActive() { return S().textInput; }
+bool Input::TextInputActive() {
+    return S().textInput;
+}
 
 }  // namespace steplog

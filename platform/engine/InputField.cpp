@@ -16,7 +16,9 @@ namespace steplog {
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t PrevBoundary(const std::string& s, size_t i) {
     if (i == 0) return 0;
@@ -49,8 +51,10 @@ public:
 };
 
 void Box(RenderContext& ctx, const Affine2D& m, Rect r, Color c) {
-    std::vector<Vertex> v{{m.Apply({r.XMin(), r.YMin()}), c, {}}, {m.Apply({r.XMin(), r.YMax()}), c, {}},
-                          {m.Apply({r.XMax(), r.YMax()}), c, {}}, {m.Apply({r.XMax(), r.YMin()}), c, {}}};
+    std::vector<Vertex> v{{m.Apply({r.XMin(), r.YMin()}), c, {}},
+                          {m.Apply({r.XMin(), r.YMax()}), c, {}},
+                          {m.Apply({r.XMax(), r.YMax()}), c, {}},
+                          {m.Apply({r.XMax(), r.YMin()}), c, {}}};
     ctx.DrawTriangles(nullptr, v, {0, 1, 2, 0, 2, 3});
 }
 
@@ -73,7 +77,9 @@ void InputCaret::Draw(RenderContext& context, const Affine2D& localToPixels) {
             const auto& c0 = carets[i];
             const auto& c1 = carets[i + 1];
             if (c0.byteIndex < a || c0.byteIndex >= b || c0.line != c1.line) continue;
-            Box(context, localToPixels, {r.XMin() + c0.position.x, r.YMin() + c0.position.y, c1.position.x - c0.position.x, c0.height},
+            Box(context, localToPixels,
+                {r.XMin() + c0.position.x, r.YMin() + c0.position.y, c1.position.x - c0.position.x,
+                 c0.height},
                 field->SelectionColor());
         }
     }
@@ -81,7 +87,8 @@ void InputCaret::Draw(RenderContext& context, const Affine2D& localToPixels) {
     if (!blinkOn) return;
     TextCaretInfo c = find(field->CaretPosition());
     float w = std::max(1.0f, 1.5f / std::max(0.5f, context.Scale()) * context.Scale() / context.Scale());
-    Box(context, localToPixels, {r.XMin() + c.position.x - w / 2, r.YMin() + c.position.y, w, c.height}, field->CaretColor());
+    Box(context, localToPixels, {r.XMin() + c.position.x - w / 2, r.YMin() + c.position.y, w, c.height},
+        field->CaretColor());
 }
 
 }  // namespace
@@ -171,7 +178,9 @@ void InputField::OnSelect() {
     }
 }
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
 void InputField::OnPointerDown(PointerEvent& e) {
     Selectable::OnPointerDown(e);
@@ -208,7 +217,8 @@ void InputField::Insert(const std::string& utf8) {
     if (clean.empty()) return;
     DeleteSelection();
     if (characterLimit_ > 0) {
-        size_t room = characterLimit_ > static_cast<int>(CodePoints(text_)) ? characterLimit_ - CodePoints(text_) : 0;
+        size_t room =
+            characterLimit_ > static_cast<int>(CodePoints(text_)) ? characterLimit_ - CodePoints(text_) : 0;
         size_t cut = 0, n = 0;
         while (cut < clean.size() && n < room) {
             cut = NextBoundary(clean, cut);
@@ -242,12 +252,16 @@ void InputField::HandleKey(const KeyEvent& k) {
     };
     switch (k.key) {
         case Key::Left:
-            if (!shift && anchor_ != caret_) move(std::min(anchor_, caret_));
-            else move(PrevBoundary(text_, caret_));
+            if (!shift && anchor_ != caret_)
+                move(std::min(anchor_, caret_));
+            else
+                move(PrevBoundary(text_, caret_));
             break;
         case Key::Right:
-            if (!shift && anchor_ != caret_) move(std::max(anchor_, caret_));
-            else move(NextBoundary(text_, caret_));
+            if (!shift && anchor_ != caret_)
+                move(std::max(anchor_, caret_));
+            else
+                move(NextBoundary(text_, caret_));
             break;
         case Key::Up:
         case Key::Down: {
@@ -265,14 +279,18 @@ void InputField::HandleKey(const KeyEvent& k) {
             int line = current->line + (up ? -1 : 1);
             const TextCaretInfo* best = nullptr;
             for (auto& c : carets)
-                if (c.line == line && (!best || std::abs(c.position.x - current->position.x) < std::abs(best->position.x - current->position.x)))
+                if (c.line == line && (!best || std::abs(c.position.x - current->position.x) <
+                                                    std::abs(best->position.x - current->position.x)))
                     best = &c;
-            if (best) move(best->byteIndex);
-            else move(up ? 0 : text_.size());
+            if (best)
+                move(best->byteIndex);
+            else
+                move(up ? 0 : text_.size());
             break;
         }
         case Key::Home: {
-            size_t start = lineType_ == LineType::SingleLine ? 0 : text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
+            size_t start =
+                lineType_ == LineType::SingleLine ? 0 : text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
             move(start == std::string::npos || start == 0 ? 0 : start + 1);
             break;
         }
@@ -283,7 +301,8 @@ void InputField::HandleKey(const KeyEvent& k) {
         }
         case Key::Backspace: {
             std::string before = text_;
-            if (anchor_ != caret_) DeleteSelection();
+            if (anchor_ != caret_)
+                DeleteSelection();
             else if (caret_ > 0) {
                 size_t p = PrevBoundary(text_, caret_);
                 text_.erase(p, caret_ - p);
@@ -294,8 +313,10 @@ void InputField::HandleKey(const KeyEvent& k) {
         }
         case Key::Delete: {
             std::string before = text_;
-            if (anchor_ != caret_) DeleteSelection();
-            else if (caret_ < text_.size()) text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
+            if (anchor_ != caret_)
+                DeleteSelection();
+            else if (caret_ < text_.size())
+                text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
             if (text_ != before) Changed();
             break;
         }
@@ -330,8 +351,11 @@ void InputField::HandleKey(const KeyEvent& k) {
                 DeactivateInputField();
             }
             break;
-        case Key::Escape: DeactivateInputField(); break;
-        default: break;
+        case Key::Escape:
+            DeactivateInputField();
+            break;
+        default:
+            break;
     }
 }
 
@@ -361,7 +385,8 @@ void InputField::Update() {
     if (composing != composition_) {
         composition_ = composing;
         if (textComponent_)
-            textComponent_->SetText(composition_.empty() ? text_ : text_.substr(0, caret_) + composition_ + text_.substr(caret_));
+            textComponent_->SetText(
+                composition_.empty() ? text_ : text_.substr(0, caret_) + composition_ + text_.substr(caret_));
     }
 }
 

@@ -17,7 +17,10 @@ namespace steplog {
 class Text;
 class Graphic;
 
-class InputField : public Selectable, public PointerClickHandler, public SelectHandler, public DeselectHandler {
+class InputField : public Selectable,
+                   public PointerClickHandler,
+                   public SelectHandler,
+                   public DeselectHandler {
     STEPLOG_COMPONENT(InputField)
 public:
     enum class LineType { SingleLine, MultiLineNewline };

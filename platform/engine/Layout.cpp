@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "platform/engine/AspectRatioFitter.h"
-#include "platform/engine/Graphic.h"
-#include "platform/engine/RectMask.h"
 #include "platform/engine/ContentSizeFitter.h"
+#include "platform/engine/Graphic.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/LayoutGroup.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/UIObject.h"
 
 namespace steplog {
@@ -28,16 +28,44 @@ const Component::Roles& Component::GetRoles() const {
 
 // --- LayoutElement
 
-void LayoutElement::SetIgnoreLayout(bool ignore) { ignoreLayout_ = ignore; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetMinWidth(float v) { minWidth_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetMinHeight(float v) { minHeight_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetPreferredWidth(float v) { preferredWidth_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetPreferredHeight(float v) { preferredHeight_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetFlexibleWidth(float v) { flexibleWidth_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetFlexibleHeight(float v) { flexibleHeight_ = v; UIObject::MarkLayoutDirty(); }
-void LayoutElement::SetLayoutPriority(int p) { priority_ = p; UIObject::MarkLayoutDirty(); }
-void LayoutElement::OnEnable() { UIObject::MarkLayoutDirty(); }
-void LayoutElement::OnDisable() { UIObject::MarkLayoutDirty(); }
+void LayoutElement::SetIgnoreLayout(bool ignore) {
+    ignoreLayout_ = ignore;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetMinWidth(float v) {
+    minWidth_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetMinHeight(float v) {
+    minHeight_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetPreferredWidth(float v) {
+    preferredWidth_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetPreferredHeight(float v) {
+    preferredHeight_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetFlexibleWidth(float v) {
+    flexibleWidth_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetFlexibleHeight(float v) {
+    flexibleHeight_ = v;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::SetLayoutPriority(int p) {
+    priority_ = p;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::OnEnable() {
+    UIObject::MarkLayoutDirty();
+}
+void LayoutElement::OnDisable() {
+    UIObject::MarkLayoutDirty();
+}
 
 // --- LayoutUtility
 
@@ -67,19 +95,27 @@ float Property(const UIObject& object, Getter get, float fallback) {
 }  // namespace
 
 float GetMinSize(const UIObject& object, Axis axis) {
-    return axis == Axis::Horizontal ? Property(object, [](const LayoutSource& s) { return s.MinWidth(); }, 0)
-                                    : Property(object, [](const LayoutSource& s) { return s.MinHeight(); }, 0);
+    return axis == Axis::Horizontal ? Property(
+                                          object, [](const LayoutSource& s) { return s.MinWidth(); }, 0)
+                                    : Property(
+                                          object, [](const LayoutSource& s) { return s.MinHeight(); }, 0);
 }
 
 float GetPreferredSize(const UIObject& object, Axis axis) {
-    float pref = axis == Axis::Horizontal ? Property(object, [](const LayoutSource& s) { return s.PreferredWidth(); }, 0)
-                                          : Property(object, [](const LayoutSource& s) { return s.PreferredHeight(); }, 0);
+    float pref = axis == Axis::Horizontal
+                     ? Property(
+                           object, [](const LayoutSource& s) { return s.PreferredWidth(); }, 0)
+                     : Property(
+                           object, [](const LayoutSource& s) { return s.PreferredHeight(); }, 0);
     return std::max(GetMinSize(object, axis), pref);
 }
 
 float GetFlexibleSize(const UIObject& object, Axis axis) {
-    return axis == Axis::Horizontal ? Property(object, [](const LayoutSource& s) { return s.FlexibleWidth(); }, 0)
-                                    : Property(object, [](const LayoutSource& s) { return s.FlexibleHeight(); }, 0);
+    return axis == Axis::Horizontal
+               ? Property(
+                     object, [](const LayoutSource& s) { return s.FlexibleWidth(); }, 0)
+               : Property(
+                     object, [](const LayoutSource& s) { return s.FlexibleHeight(); }, 0);
 }
 
 bool IgnoresLayout(const UIObject& object) {
@@ -104,8 +140,10 @@ void CalcInputs(UIObject& o, int axis) {
     for (auto& c : o.Components()) {
         if (!c->Enabled()) continue;
         if (auto* s = c->GetRoles().source) {
-            if (axis == 0) s->CalculateLayoutInputHorizontal();
-            else s->CalculateLayoutInputVertical();
+            if (axis == 0)
+                s->CalculateLayoutInputHorizontal();
+            else
+                s->CalculateLayoutInputVertical();
         }
     }
 }
@@ -121,8 +159,10 @@ void Control(UIObject& o, int axis) {
             auto* ctl = roles.controller;
             if (!ctl) continue;
             if (roles.group != (round == 1)) continue;
-            if (axis == 0) ctl->SetLayoutHorizontal();
-            else ctl->SetLayoutVertical();
+            if (axis == 0)
+                ctl->SetLayoutHorizontal();
+            else
+                ctl->SetLayoutVertical();
         }
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
@@ -145,16 +185,44 @@ void RunLayout(UIObject& root) {
 
 // --- LayoutGroup
 
-void LayoutGroup::SetPadding(Padding padding) { padding_ = padding; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetSpacing(float spacing) { spacing_ = spacing; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetChildAlignment(TextAnchor alignment) { childAlignment_ = alignment; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetChildControlWidth(bool on) { childControl_[0] = on; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetChildControlHeight(bool on) { childControl_[1] = on; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetChildForceExpandWidth(bool on) { childForceExpand_[0] = on; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetChildForceExpandHeight(bool on) { childForceExpand_[1] = on; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::SetReverseArrangement(bool on) { reverse_ = on; UIObject::MarkLayoutDirty(); }
-void LayoutGroup::OnEnable() { UIObject::MarkLayoutDirty(); }
-void LayoutGroup::OnDisable() { UIObject::MarkLayoutDirty(); }
+void LayoutGroup::SetPadding(Padding padding) {
+    padding_ = padding;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetSpacing(float spacing) {
+    spacing_ = spacing;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetChildAlignment(TextAnchor alignment) {
+    childAlignment_ = alignment;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetChildControlWidth(bool on) {
+    childControl_[0] = on;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetChildControlHeight(bool on) {
+    childControl_[1] = on;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetChildForceExpandWidth(bool on) {
+    childForceExpand_[0] = on;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetChildForceExpandHeight(bool on) {
+    childForceExpand_[1] = on;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::SetReverseArrangement(bool on) {
+    reverse_ = on;
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::OnEnable() {
+    UIObject::MarkLayoutDirty();
+}
+void LayoutGroup::OnDisable() {
+    UIObject::MarkLayoutDirty();
+}
 
 std::vector<UIObject*> LayoutGroup::LayoutChildren() const {
     std::vector<UIObject*> out;
@@ -261,12 +329,15 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
     float flexibleMultiplier = 0;
     float surplus = size - totalPreferred_[axis];
     if (surplus > 0) {
-        if (totalFlexible_[axis] == 0) pos = StartOffset(axis, totalPreferred_[axis] - combinedPadding);
-        else if (totalFlexible_[axis] > 0) flexibleMultiplier = surplus / totalFlexible_[axis];
+        if (totalFlexible_[axis] == 0)
+            pos = StartOffset(axis, totalPreferred_[axis] - combinedPadding);
+        else if (totalFlexible_[axis] > 0)
+            flexibleMultiplier = surplus / totalFlexible_[axis];
     }
     float minMaxLerp = 0;
     if (totalMin_[axis] != totalPreferred_[axis])
-        minMaxLerp = std::clamp((size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]), 0.0f, 1.0f);
+        minMaxLerp =
+            std::clamp((size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]), 0.0f, 1.0f);
     for (UIObject* child : children) {
         float mn, pref, flex;
         ChildSizes(*child, axis, control, childForceExpand_[axis], mn, pref, flex);
@@ -281,44 +352,80 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
     }
 }
 
-void LayoutGroup::CalculateLayoutInputHorizontal() { CalcAlongAxis(0); }
-void LayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1); }
-void LayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0); }
-void LayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1); }
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+    CalcAlongAxis(0);
+}
+void LayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1);
+}
+void LayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(0);
+}
+void LayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(1);
+}
 
 // --- ContentSizeFitter
 
-void ContentSizeFitter::SetHorizontalFit(FitMode mode) { fit_[0] = mode; UIObject::MarkLayoutDirty(); }
-void ContentSizeFitter::SetVerticalFit(FitMode mode) { fit_[1] = mode; UIObject::MarkLayoutDirty(); }
-void ContentSizeFitter::OnEnable() { UIObject::MarkLayoutDirty(); }
-void ContentSizeFitter::OnDisable() { UIObject::MarkLayoutDirty(); }
+void ContentSizeFitter::SetHorizontalFit(FitMode mode) {
+    fit_[0] = mode;
+    UIObject::MarkLayoutDirty();
+}
+void ContentSizeFitter::SetVerticalFit(FitMode mode) {
+    fit_[1] = mode;
+    UIObject::MarkLayoutDirty();
+}
+void ContentSizeFitter::OnEnable() {
+    UIObject::MarkLayoutDirty();
+}
+void ContentSizeFitter::OnDisable() {
+    UIObject::MarkLayoutDirty();
+}
 
 void ContentSizeFitter::Fit(int axis) {
     Axis a = static_cast<Axis>(axis);
     switch (fit_[axis]) {
-        case FitMode::Unconstrained: return;
-        case FitMode::MinSize: Transform().SetSizeWithCurrentAnchors(a, LayoutUtility::GetMinSize(Object(), a)); return;
+        case FitMode::Unconstrained:
+            return;
+        case FitMode::MinSize:
+            Transform().SetSizeWithCurrentAnchors(a, LayoutUtility::GetMinSize(Object(), a));
+            return;
         case FitMode::PreferredSize:
             Transform().SetSizeWithCurrentAnchors(a, LayoutUtility::GetPreferredSize(Object(), a));
             return;
     }
 }
 
-void ContentSizeFitter::SetLayoutHorizontal() { Fit(0); }
-void ContentSizeFitter::SetLayoutVertical() { Fit(1); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    Fit(0);
+}
+void ContentSizeFitter::SetLayoutVertical() {
+    Fit(1);
+}
 
 // --- AspectRatioFitter
 
-void AspectRatioFitter::SetAspectMode(AspectMode mode) { mode_ = mode; UIObject::MarkLayoutDirty(); }
-void AspectRatioFitter::SetAspectRatio(float ratio) { ratio_ = ratio; UIObject::MarkLayoutDirty(); }
-void AspectRatioFitter::OnEnable() { UIObject::MarkLayoutDirty(); }
-void AspectRatioFitter::OnDisable() { UIObject::MarkLayoutDirty(); }
+void AspectRatioFitter::SetAspectMode(AspectMode mode) {
+    mode_ = mode;
+    UIObject::MarkLayoutDirty();
+}
+void AspectRatioFitter::SetAspectRatio(float ratio) {
+    ratio_ = ratio;
+    UIObject::MarkLayoutDirty();
+}
+void AspectRatioFitter::OnEnable() {
+    UIObject::MarkLayoutDirty();
+}
+void AspectRatioFitter::OnDisable() {
+    UIObject::MarkLayoutDirty();
+}
 
 void AspectRatioFitter::Apply(int axis) {
     if (ratio_ <= 0) return;
     RectTransform& t = Transform();
     switch (mode_) {
-        case AspectMode::None: return;
+        case AspectMode::None:
+            return;
         case AspectMode::WidthControlsHeight:
             if (axis == 1) t.SetSizeWithCurrentAnchors(Axis::Vertical, t.LocalRect().width / ratio_);
             return;
@@ -344,7 +451,11 @@ void AspectRatioFitter::Apply(int axis) {
     }
 }
 
-void AspectRatioFitter::SetLayoutHorizontal() { Apply(0); }
-void AspectRatioFitter::SetLayoutVertical() { Apply(1); }
+void AspectRatioFitter::SetLayoutHorizontal() {
+    Apply(0);
+}
+void AspectRatioFitter::SetLayoutVertical() {
+    Apply(1);
+}
 
 }  // namespace steplog

@@ -37,7 +37,9 @@ void RectTransform::SetOffsetMax(Vec2 v) {
     offsetMax_ = v;
     Changed(true);
 }
-void RectTransform::SetPivot(Vec2 v) { pivot_ = v; }
+void RectTransform::SetPivot(Vec2 v) {
+    pivot_ = v;
+}
 
 void RectTransform::CopyPlacement(const RectTransform& o) {
     anchorMin_ = o.anchorMin_;
@@ -50,7 +52,9 @@ void RectTransform::CopyPlacement(const RectTransform& o) {
     Changed(true);
 }
 
-Vec2 RectTransform::AnchoredPosition() const { return offsetMin_ + Vec2::Scale(SizeDelta(), pivot_); }
+Vec2 RectTransform::AnchoredPosition() const {
+    return offsetMin_ + Vec2::Scale(SizeDelta(), pivot_);
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
     Vec2 delta = position - AnchoredPosition();
@@ -82,7 +86,9 @@ Rect RectTransform::LocalRectIn(const Rect& parentRect) const {
     return {-size.x * pivot_.x, -size.y * pivot_.y, size.x, size.y};
 }
 
-Rect RectTransform::LocalRect() const { return LocalRectIn(ParentRect()); }
+Rect RectTransform::LocalRect() const {
+    return LocalRectIn(ParentRect());
+}
 
 Affine2D RectTransform::LocalToParent(const Rect& parentRect) const {
     Vec2 psize = parentRect.Size();
@@ -125,7 +131,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
         omin[axis] = inset;
         omax[axis] = inset + size;
     }
-    bool sizeChanged = (omax[axis] - omin[axis]) != (offsetMax_[axis] - offsetMin_[axis]) || amin != anchorMin_ || amax != anchorMax_;
+    bool sizeChanged = (omax[axis] - omin[axis]) != (offsetMax_[axis] - offsetMin_[axis]) ||
+                       amin != anchorMin_ || amax != anchorMax_;
     anchorMin_ = amin;
     anchorMax_ = amax;
     offsetMin_ = omin;
@@ -133,9 +140,13 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
     Changed(sizeChanged);
 }
 
-void RectTransform::SetLocalEulerAngles(Vec3 degrees) { eulerAngles_ = degrees; }
+void RectTransform::SetLocalEulerAngles(Vec3 degrees) {
+    eulerAngles_ = degrees;
+}
 
-void RectTransform::SetLocalScale(Vec3 scale) { scale_ = scale; }
+void RectTransform::SetLocalScale(Vec3 scale) {
+    scale_ = scale;
+}
 
 Vec3 RectTransform::WorldPosition() const {
     Vec2 p = LocalToWorld().Apply({0, 0});
@@ -146,7 +157,8 @@ void RectTransform::SetWorldPosition(Vec3 position) {
     Vec2 current = LocalToWorld().Apply({0, 0});
     Vec2 deltaWorld{position.x - current.x, position.y - current.y};
     Vec2 delta = deltaWorld;
-    if (UIObject* p = owner_->Parent()) delta = p->Transform().LocalToWorld().Inverse().ApplyVector(deltaWorld);
+    if (UIObject* p = owner_->Parent())
+        delta = p->Transform().LocalToWorld().Inverse().ApplyVector(deltaWorld);
     offsetMin_ += delta;
     offsetMax_ += delta;
 }

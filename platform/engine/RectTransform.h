@@ -7,7 +7,8 @@
 //   pivot:      a point in fractions of the object's own size; rotation and scale are about it
 //               and "position" means the pivot's position.
 // The object's rectangle is fully defined by anchors and offsets:
-//   min = parentMin + parentSize * anchorMin + offsetMin, max = parentMin + parentSize * anchorMax + offsetMax.
+//   min = parentMin + parentSize * anchorMin + offsetMin, max = parentMin + parentSize * anchorMax +
+//   offsetMax.
 // Local rotation (degrees, only z is drawn) and local scale apply about the pivot and carry to
 // the subtree.
 
@@ -20,7 +21,6 @@ namespace steplog {
 class UIObject;
 
 enum class RectEdge { Left, Right, Top, Bottom };
-
 
 class RectTransform {
 public:

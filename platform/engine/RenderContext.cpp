@@ -10,11 +10,17 @@ namespace steplog {
 RenderContext::RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, float pixelsPerUnit)
     : renderer_(renderer), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(pixelsPerUnit) {}
 
-Affine2D RenderContext::WorldToPixels() const { return {scale_, 0, 0, -scale_, 0, static_cast<float>(pixelHeight_)}; }
+Affine2D RenderContext::WorldToPixels() const {
+    return {scale_, 0, 0, -scale_, 0, static_cast<float>(pixelHeight_)};
+}
 
-Rect RenderContext::ScreenWorldRect() const { return {0, 0, pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+Rect RenderContext::ScreenWorldRect() const {
+    return {0, 0, pixelWidth_ / scale_, pixelHeight_ / scale_};
+}
 
-Rect RenderContext::CurrentClip() const { return clips_.empty() ? ScreenWorldRect() : clips_.back(); }
+Rect RenderContext::CurrentClip() const {
+    return clips_.empty() ? ScreenWorldRect() : clips_.back();
+}
 
 void RenderContext::PushClip(const Rect& worldRect) {
     clips_.push_back(CurrentClip().Intersect(worldRect));
@@ -43,17 +49,21 @@ void RenderContext::ApplyClip() {
 }
 
 namespace {
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
-void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
+void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
+                                  const std::vector<int>& indices) {
     if (!renderer_ || vertices.empty()) return;
     static std::vector<SDL_Vertex> scratch;
     scratch.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
         scratch[i].position = {v.position.x, v.position.y};
-        scratch[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a * alpha_)};
+        scratch[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b),
+                            ToByte(v.color.a * alpha_)};
         scratch[i].tex_coord = {v.uv.x, v.uv.y};
     }
     SDL_RenderGeometry(renderer_, texture, scratch.data(), static_cast<int>(scratch.size()),
@@ -83,7 +93,8 @@ void RenderContext::FillRect(const Rect& px, Color color) {
     if (!renderer_) return;
     float a = color.a * alpha_;
     if (a <= 0) return;
-    float x0 = std::round(px.XMin()), y0 = std::round(px.YMin()), x1 = std::round(px.XMax()), y1 = std::round(px.YMax());
+    float x0 = std::round(px.XMin()), y0 = std::round(px.YMin()), x1 = std::round(px.XMax()),
+          y1 = std::round(px.YMax());
     if (x1 <= x0 || y1 <= y0) return;
     SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(a));

@@ -17,7 +17,7 @@ namespace steplog {
 struct Vertex {
     Vec2 position;  // pixels
     Color color;
-    Vec2 uv;        // texture coordinates 0..1
+    Vec2 uv;  // texture coordinates 0..1
 };
 
 class RenderContext {
@@ -46,7 +46,8 @@ public:
     float AlphaMultiplier() const { return alpha_; }
     void SetAlphaMultiplier(float alpha) { alpha_ = alpha; }
 
-    void DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    void DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
+                       const std::vector<int>& indices);
     // A textured quad: `corners` in pixels (lower-left, upper-left, upper-right, lower-right of
     // the picture as seen), uv rectangle in 0..1 with v = 0 the picture's top row.
     void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, Rect uv = {0, 0, 1, 1});

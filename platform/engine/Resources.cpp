@@ -28,7 +28,8 @@ std::string Existing(const std::vector<std::filesystem::path>& candidates) {
 // Faces tried for glyphs the main face lacks (symbols, arrows, CJK...).
 std::vector<std::string> Fallbacks() {
     std::vector<std::string> out;
-    for (const char* f : {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf", "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    for (const char* f : {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+                          "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
                           "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
                           "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"})
         if (std::filesystem::exists(f)) out.push_back(f);
@@ -44,20 +45,24 @@ std::vector<std::string> WithFallbacks(const std::string& main, const std::vecto
 
 std::unique_ptr<Font> MakeFamily(const std::string& name, bool boldFace) {
     auto dir = ResourcesDirectory() / "Fonts";
-    std::string regular = Existing({dir / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-    std::string bold = Existing({dir / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-    std::string italic = Existing({dir / "DejaVuSans-Oblique.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"});
-    std::string boldItalic =
-        Existing({dir / "DejaVuSans-BoldOblique.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"});
+    std::string regular =
+        Existing({dir / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    std::string bold =
+        Existing({dir / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    std::string italic =
+        Existing({dir / "DejaVuSans-Oblique.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"});
+    std::string boldItalic = Existing(
+        {dir / "DejaVuSans-BoldOblique.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"});
     if (regular.empty()) return nullptr;
     auto fb = Fallbacks();
     if (boldFace) {
         // The bold family: its regular weight is the bold file.
-        return std::make_unique<Font>(name, WithFallbacks(bold.empty() ? regular : bold, fb), WithFallbacks(bold, fb),
-                                      WithFallbacks(boldItalic, fb), WithFallbacks(boldItalic, fb));
+        return std::make_unique<Font>(name, WithFallbacks(bold.empty() ? regular : bold, fb),
+                                      WithFallbacks(bold, fb), WithFallbacks(boldItalic, fb),
+                                      WithFallbacks(boldItalic, fb));
     }
-    return std::make_unique<Font>(name, WithFallbacks(regular, fb), WithFallbacks(bold, fb), WithFallbacks(italic, fb),
-                                  WithFallbacks(boldItalic, fb));
+    return std::make_unique<Font>(name, WithFallbacks(regular, fb), WithFallbacks(bold, fb),
+                                  WithFallbacks(italic, fb), WithFallbacks(boldItalic, fb));
 }
 
 // Resource paths come partly from data (a catalogue names its banners); they must stay inside the
@@ -85,7 +90,8 @@ Font* Resources::LoadFont(std::string_view path) {
     } else if (SafeResourcePath(name)) {
         auto base = ResourcesDirectory() / name;
         std::string file = Existing({base.string() + ".ttf", base.string() + ".otf", base});
-        if (!file.empty() && std::filesystem::is_regular_file(file)) font = std::make_unique<Font>(name, WithFallbacks(file, Fallbacks()));
+        if (!file.empty() && std::filesystem::is_regular_file(file))
+            font = std::make_unique<Font>(name, WithFallbacks(file, Fallbacks()));
     }
     if (!font) LogError("Font '{0}' not found", name);
     Font* raw = font.get();
@@ -93,7 +99,9 @@ Font* Resources::LoadFont(std::string_view path) {
     return raw;
 }
 
-Font* Resources::DefaultFont() { return LoadFont("Arial.ttf"); }
+Font* Resources::DefaultFont() {
+    return LoadFont("Arial.ttf");
+}
 
 SpritePtr Resources::LoadSprite(std::string_view path) {
     auto it = C().sprites.find(path);
@@ -122,7 +130,9 @@ SpritePtr Resources::LoadSprite(std::string_view path) {
     return sprite;
 }
 
-bool Resources::SpriteExists(std::string_view path) { return LoadSprite(path) != nullptr; }
+bool Resources::SpriteExists(std::string_view path) {
+    return LoadSprite(path) != nullptr;
+}
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     if (!SafeResourcePath(path)) {
@@ -134,7 +144,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(file);
 }
 
-void Resources::ClearCache() { C().sprites.clear(); }
+void Resources::ClearCache() {
+    C().sprites.clear();
+}
 
 void Resources::CloseFontFaces() {
     for (auto& [name, font] : C().fonts)

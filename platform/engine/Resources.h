@@ -4,8 +4,8 @@
 // Pictures try ".png", then ".jpg"; fonts map the app's font names to the bundled families.
 // Everything loaded is cached for the whole run; a missing resource is cached as none.
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Font.h"

@@ -10,7 +10,8 @@ namespace steplog {
 CornerRadii RoundedImage::EffectiveRadii(CornerRadii radii, Vec2 size) {
     float limit = std::max(0.0f, std::min(size.x, size.y) / 2);
     auto clampR = [limit](float r) { return std::clamp(r, 0.0f, limit); };
-    return {clampR(radii.topLeft), clampR(radii.topRight), clampR(radii.bottomLeft), clampR(radii.bottomRight)};
+    return {clampR(radii.topLeft), clampR(radii.topRight), clampR(radii.bottomLeft),
+            clampR(radii.bottomRight)};
 }
 
 namespace {
@@ -19,7 +20,8 @@ constexpr float kPi = 3.14159265358979f;
 
 // Points of the outline at `offset` (positive = outward) of a rounded rectangle, counter-clockwise
 // from the bottom-right corner, with `segments` steps per corner (same count for every offset).
-void Outline(const Rect& r, const CornerRadii& radii, float offset, const int segments[4], std::vector<Vec2>& out) {
+void Outline(const Rect& r, const CornerRadii& radii, float offset, const int segments[4],
+             std::vector<Vec2>& out) {
     struct Corner {
         Vec2 center;
         float radius;
@@ -72,10 +74,18 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
     // Opaque, filled, upright shapes with one radius draw their inside as plain rectangles (much
     // cheaper in the software renderer); only the corners and the soft edge are triangles.
     bool filled = borderWidth_ <= 0 || borderWidth_ * 2 >= std::min(r.width, r.height);
-    bool uniform = radii.topLeft == radii.topRight && radii.topLeft == radii.bottomLeft && radii.topLeft == radii.bottomRight;
-    bool fast = filled && uniform && fall * scale <= 1.5f && color.a >= 1 && context.AlphaMultiplier() >= 1 && RenderContext::IsUpright(localToPixels);
-    std::vector<Vec2> key{{r.x, r.y}, {r.width, r.height}, {radii.topLeft, radii.topRight}, {radii.bottomLeft, radii.bottomRight},
-                          {borderWidth_, fall}, {color.r, color.g}, {color.b, color.a}, {scale, fast ? 1.0f : 0.0f}};
+    bool uniform = radii.topLeft == radii.topRight && radii.topLeft == radii.bottomLeft &&
+                   radii.topLeft == radii.bottomRight;
+    bool fast = filled && uniform && fall * scale <= 1.5f && color.a >= 1 && context.AlphaMultiplier() >= 1 &&
+                RenderContext::IsUpright(localToPixels);
+    std::vector<Vec2> key{{r.x, r.y},
+                          {r.width, r.height},
+                          {radii.topLeft, radii.topRight},
+                          {radii.bottomLeft, radii.bottomRight},
+                          {borderWidth_, fall},
+                          {color.r, color.g},
+                          {color.b, color.a},
+                          {scale, fast ? 1.0f : 0.0f}};
     float half = fall / 2;
     if (key != cacheKey_) {
         cacheKey_ = key;
@@ -83,7 +93,8 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
         indices_.clear();
         int segments[4];
         float rs[4] = {radii.bottomRight, radii.topRight, radii.topLeft, radii.bottomLeft};
-        for (int i = 0; i < 4; ++i) segments[i] = std::clamp(static_cast<int>(std::ceil(std::sqrt(rs[i] * scale) * 1.6f)), 1, 24);
+        for (int i = 0; i < 4; ++i)
+            segments[i] = std::clamp(static_cast<int>(std::ceil(std::sqrt(rs[i] * scale) * 1.6f)), 1, 24);
         Color clear{color.r, color.g, color.b, 0};
         std::vector<Vec2> ring;
         auto addRing = [&](float offset, Color c) {
@@ -100,14 +111,17 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
         if (fast) {
             // Corner fans around each corner's centre.
             float rad = radii.topLeft;
-            Vec2 centers[4] = {{r.XMax() - rad, r.YMin() + rad}, {r.XMax() - rad, r.YMax() - rad},
-                               {r.XMin() + rad, r.YMax() - rad}, {r.XMin() + rad, r.YMin() + rad}};
+            Vec2 centers[4] = {{r.XMax() - rad, r.YMin() + rad},
+                               {r.XMax() - rad, r.YMax() - rad},
+                               {r.XMin() + rad, r.YMax() - rad},
+                               {r.XMin() + rad, r.YMin() + rad}};
             int first = solidOuter;
             for (int c = 0; c < 4; ++c) {
                 if (rad - half > 0) {
                     int center = static_cast<int>(vertices_.size());
                     vertices_.push_back({centers[c], color, {0, 0}});
-                    for (int i = 0; i < segments[c]; ++i) indices_.insert(indices_.end(), {center, first + i, first + i + 1});
+                    for (int i = 0; i < segments[c]; ++i)
+                        indices_.insert(indices_.end(), {center, first + i, first + i + 1});
                 }
                 first += segments[c] + 1;
             }
@@ -115,7 +129,8 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
             Vec2 c = r.Center();
             int center = static_cast<int>(vertices_.size());
             vertices_.push_back({c, color, {0, 0}});
-            for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {center, solidOuter + i, solidOuter + (i + 1) % n});
+            for (int i = 0; i < n; ++i)
+                indices_.insert(indices_.end(), {center, solidOuter + i, solidOuter + (i + 1) % n});
         } else {
             int solidInner = addRing(-borderWidth_ + half, color);
             int inner = addRing(-borderWidth_ - half, clear);

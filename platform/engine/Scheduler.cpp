@@ -87,7 +87,9 @@ void Scheduler::StepAll() {
     (void)end;
 }
 
-void Scheduler::Clear() { tasks_.clear(); }
+void Scheduler::Clear() {
+    tasks_.clear();
+}
 
 Task WaitForTask(TaskId id) {
     while (Scheduler::Instance().IsRunning(id)) co_await NextFrame{};

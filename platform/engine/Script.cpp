@@ -44,17 +44,32 @@ struct KeyName {
     const char* name;
     Key key;
 };
-const KeyName kKeys[] = {{"Escape", Key::Escape}, {"Back", Key::Escape}, {"Enter", Key::Enter}, {"Tab", Key::Tab},
-                         {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left}, {"Right", Key::Right},
-                         {"Up", Key::Up}, {"Down", Key::Down}, {"Home", Key::Home}, {"End", Key::End},
-                         {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"A", Key::A}, {"C", Key::C},
-                         {"V", Key::V}, {"X", Key::X}, {"Z", Key::Z}};
+const KeyName kKeys[] = {{"Escape", Key::Escape},
+                         {"Back", Key::Escape},
+                         {"Enter", Key::Enter},
+                         {"Tab", Key::Tab},
+                         {"Backspace", Key::Backspace},
+                         {"Delete", Key::Delete},
+                         {"Left", Key::Left},
+                         {"Right", Key::Right},
+                         {"Up", Key::Up},
+                         {"Down", Key::Down},
+                         {"Home", Key::Home},
+                         {"End", Key::End},
+                         {"PageUp", Key::PageUp},
+                         {"PageDown", Key::PageDown},
+                         {"A", Key::A},
+                         {"C", Key::C},
+                         {"V", Key::V},
+                         {"X", Key::X},
+                         {"Z", Key::Z}};
 
 size_t ArgCount(const std::string& verb) {
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") return 2;
     if (verb == "drag") return 4;
     if (verb == "wheel") return 3;
-    if (verb == "key" || verb == "text" || verb == "wait" || verb == "tapobj" || verb == "screenshot") return 1;
+    if (verb == "key" || verb == "text" || verb == "wait" || verb == "tapobj" || verb == "screenshot")
+        return 1;
     if (verb == "quit") return 0;
     return static_cast<size_t>(-1);
 }
@@ -107,7 +122,8 @@ void Script::Step(App& app) {
     if (dragFramesLeft_ > 0) {
         --dragFramesLeft_;
         float t = 1.0f - static_cast<float>(dragFramesLeft_) / dragFramesTotal_;
-        Vec2 p{dragFrom_[0] + (dragTo_[0] - dragFrom_[0]) * t, dragFrom_[1] + (dragTo_[1] - dragFrom_[1]) * t};
+        Vec2 p{dragFrom_[0] + (dragTo_[0] - dragFrom_[0]) * t,
+               dragFrom_[1] + (dragTo_[1] - dragFrom_[1]) * t};
         app.InjectPointerMove(p);
         if (dragFramesLeft_ == 0) {
             releaseNextFrame_ = true;
@@ -131,9 +147,18 @@ void Script::Step(App& app) {
             releaseAt_[1] = F(a[1]);
             return;
         }
-        if (c.verb == "down") { app.InjectPointerDown({F(a[0]), F(a[1])}); return; }
-        if (c.verb == "move") { app.InjectPointerMove({F(a[0]), F(a[1])}); return; }
-        if (c.verb == "up") { app.InjectPointerUp({F(a[0]), F(a[1])}); return; }
+        if (c.verb == "down") {
+            app.InjectPointerDown({F(a[0]), F(a[1])});
+            return;
+        }
+        if (c.verb == "move") {
+            app.InjectPointerMove({F(a[0]), F(a[1])});
+            return;
+        }
+        if (c.verb == "up") {
+            app.InjectPointerUp({F(a[0]), F(a[1])});
+            return;
+        }
         if (c.verb == "drag") {
             dragFrom_[0] = F(a[0]);
             dragFrom_[1] = F(a[1]);
@@ -143,7 +168,10 @@ void Script::Step(App& app) {
             app.InjectPointerDown({dragFrom_[0], dragFrom_[1]});
             return;
         }
-        if (c.verb == "wheel") { app.InjectWheel({F(a[0]), F(a[1])}, F(a[2])); return; }
+        if (c.verb == "wheel") {
+            app.InjectWheel({F(a[0]), F(a[1])}, F(a[2]));
+            return;
+        }
         if (c.verb == "key") {
             Key key = Key::Unknown;
             for (auto& k : kKeys)
@@ -160,7 +188,10 @@ void Script::Step(App& app) {
             app.InjectKey(static_cast<int>(key), shift, ctrl);
             return;
         }
-        if (c.verb == "text") { app.InjectText(a[0]); return; }
+        if (c.verb == "text") {
+            app.InjectText(a[0]);
+            return;
+        }
         if (c.verb == "wait") {
             pendingFrames_ = std::max(0, static_cast<int>(F(a[0])) - 1);
             return;

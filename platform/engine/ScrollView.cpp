@@ -9,8 +9,12 @@
 
 namespace steplog {
 
-void ScrollView::SetContent(UIObject* content) { content_ = content; }
-void ScrollView::SetViewport(UIObject* viewport) { viewport_ = viewport; }
+void ScrollView::SetContent(UIObject* content) {
+    content_ = content;
+}
+void ScrollView::SetViewport(UIObject* viewport) {
+    viewport_ = viewport;
+}
 
 namespace {
 // Rectangle of `o` in the space of `space` (axis-aligned bounds).
@@ -18,7 +22,8 @@ Rect RectIn(const UIObject& o, const UIObject& space) {
     Affine2D m = space.Transform().LocalToWorld().Inverse() * o.Transform().LocalToWorld();
     Rect r = o.Transform().LocalRect();
     Vec2 a = m.Apply(r.Min()), b = m.Apply(r.Max());
-    return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+    return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)},
+                            {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 }  // namespace
 
@@ -65,7 +70,8 @@ Vec2 ScrollView::CalculateOffset(Vec2 delta) const {
 
 float ScrollView::RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - (1 / ((std::abs(overStretching) * 0.55f / viewSize) + 1))) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - (1 / ((std::abs(overStretching) * 0.55f / viewSize) + 1))) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 void ScrollView::SetContentAnchoredPosition(Vec2 position) {
@@ -133,7 +139,9 @@ Vec2 ToContentParent(const UIObject* content, Vec2 world) {
 }
 }  // namespace
 
-void ScrollView::OnInitializePotentialDrag(PointerEvent&) { velocity_ = {}; }
+void ScrollView::OnInitializePotentialDrag(PointerEvent&) {
+    velocity_ = {};
+}
 
 void ScrollView::OnBeginDrag(PointerEvent& e) {
     if (!IsActiveAndEnabled() || !content_) return;
@@ -159,7 +167,9 @@ void ScrollView::OnDrag(PointerEvent& e) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollView::OnEndDrag(PointerEvent&) { dragging_ = false; }
+void ScrollView::OnEndDrag(PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollView::OnScroll(PointerEvent& e) {
     if (!IsActiveAndEnabled() || !content_) return;
@@ -220,7 +230,8 @@ void ScrollView::LateUpdate() {
                 velocity_[axis] = 0;
             }
         }
-        if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - content_->Transform().AnchoredPosition());
+        if (movementType_ == MovementType::Clamped)
+            position += CalculateOffset(position - content_->Transform().AnchoredPosition());
         SetContentAnchoredPosition(position);
     }
     if (dragging_ && inertia_) {
@@ -259,7 +270,8 @@ bool IsVisibleOnScreen(const UIObject& object) {
     }
     // Inside a scroll view, the viewport is the visible area.
     for (const UIObject* p = object.Parent(); p; p = p->Parent()) {
-        if (auto* sv = p->GetComponent<ScrollView>(); sv && sv->Content() && (sv->Content() == &object || object.IsChildOf(*sv->Content()))) {
+        if (auto* sv = p->GetComponent<ScrollView>();
+            sv && sv->Content() && (sv->Content() == &object || object.IsChildOf(*sv->Content()))) {
             const UIObject& view = sv->Viewport() ? *sv->Viewport() : *p;
             Rect vr = view.Transform().WorldRect().Intersect(screen);
             return vr.width > 0 && vr.height > 0 && vr.Overlaps(world);
@@ -267,7 +279,8 @@ bool IsVisibleOnScreen(const UIObject& object) {
     }
     auto corners = object.Transform().WorldCorners();
     for (auto& c : corners)
-        if (c.x >= screen.XMin() && c.x <= screen.XMax() && c.y >= screen.YMin() && c.y <= screen.YMax()) return true;
+        if (c.x >= screen.XMin() && c.x <= screen.XMax() && c.y >= screen.YMin() && c.y <= screen.YMax())
+            return true;
     return false;
 }
 

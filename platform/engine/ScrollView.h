@@ -70,8 +70,8 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    Rect ViewRect() const;            // viewport in content-parent space
-    Rect ContentBounds() const;       // content rect in the same space
+    Rect ViewRect() const;       // viewport in content-parent space
+    Rect ContentBounds() const;  // content rect in the same space
     Vec2 CalculateOffset(Vec2 delta) const;
     void SetContentAnchoredPosition(Vec2 position);
     static float RubberDelta(float overStretching, float viewSize);

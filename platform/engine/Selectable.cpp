@@ -25,7 +25,9 @@ void Selectable::SetColors(const ColorBlock& colors) {
     ApplyTransition(true);
 }
 
-bool Selectable::IsInteractable() const { return interactable_; }
+bool Selectable::IsInteractable() const {
+    return interactable_;
+}
 
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
@@ -37,14 +39,26 @@ Selectable::State Selectable::CurrentState() const {
 void Selectable::ApplyTransition(bool instant) {
     Color target = colors_.normalColor;
     switch (CurrentState()) {
-        case State::Normal: target = colors_.normalColor; break;
-        case State::Highlighted: target = colors_.highlightedColor; break;
-        case State::Pressed: target = colors_.pressedColor; break;
-        case State::Selected: target = colors_.selectedColor; break;
-        case State::Disabled: target = colors_.disabledColor; break;
+        case State::Normal:
+            target = colors_.normalColor;
+            break;
+        case State::Highlighted:
+            target = colors_.highlightedColor;
+            break;
+        case State::Pressed:
+            target = colors_.pressedColor;
+            break;
+        case State::Selected:
+            target = colors_.selectedColor;
+            break;
+        case State::Disabled:
+            target = colors_.disabledColor;
+            break;
     }
-    target = {std::min(1.0f, target.r * colors_.colorMultiplier), std::min(1.0f, target.g * colors_.colorMultiplier),
-              std::min(1.0f, target.b * colors_.colorMultiplier), std::min(1.0f, target.a * colors_.colorMultiplier)};
+    target = {std::min(1.0f, target.r * colors_.colorMultiplier),
+              std::min(1.0f, target.g * colors_.colorMultiplier),
+              std::min(1.0f, target.b * colors_.colorMultiplier),
+              std::min(1.0f, target.a * colors_.colorMultiplier)};
     if (!targetGraphic_) return;
     if (instant || colors_.fadeDuration <= 0) {
         fading_ = false;
@@ -63,8 +77,8 @@ void Selectable::Update() {
     fadeElapsed_ += Time::DeltaTime();
     float t = std::min(1.0f, fadeElapsed_ / colors_.fadeDuration);
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
-    targetGraphic_->SetCrossFadeColor(
-        {mix(fadeFrom_.r, fadeTo_.r), mix(fadeFrom_.g, fadeTo_.g), mix(fadeFrom_.b, fadeTo_.b), mix(fadeFrom_.a, fadeTo_.a)});
+    targetGraphic_->SetCrossFadeColor({mix(fadeFrom_.r, fadeTo_.r), mix(fadeFrom_.g, fadeTo_.g),
+                                       mix(fadeFrom_.b, fadeTo_.b), mix(fadeFrom_.a, fadeTo_.a)});
     if (t >= 1) fading_ = false;
 }
 
@@ -89,7 +103,9 @@ void Selectable::OnPointerExit(PointerEvent&) {
     ApplyTransition(false);
 }
 
-void Selectable::OnEnable() { ApplyTransition(true); }
+void Selectable::OnEnable() {
+    ApplyTransition(true);
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;
@@ -97,7 +113,9 @@ void Selectable::OnDisable() {
     if (targetGraphic_) targetGraphic_->SetCrossFadeColor(Color::White());
 }
 
-void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic_); }
+void Selectable::RemapReferences(const CloneMap& map) {
+    map.Remap(targetGraphic_);
+}
 
 // --- Button
 

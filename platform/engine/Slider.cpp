@@ -14,7 +14,9 @@ float Slider::Clamp(float v) const {
     return v;
 }
 
-void Slider::SetValue(float value, Notify notify) { Set(value, notify == Notify::Yes); }
+void Slider::SetValue(float value, Notify notify) {
+    Set(value, notify == Notify::Yes);
+}
 
 void Slider::Set(float v, bool notify) {
     v = Clamp(v);
@@ -27,19 +29,39 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetMinValue(float v) { min_ = v; Set(value_, false); }
-void Slider::SetMaxValue(float v) { max_ = v; Set(value_, false); }
-void Slider::SetWholeNumbers(bool on) { wholeNumbers_ = on; Set(value_, false); }
-void Slider::SetDirection(Direction d) { direction_ = d; UpdateVisuals(); }
-void Slider::SetFillRect(UIObject* fill) { fill_ = fill; UpdateVisuals(); }
-void Slider::SetHandleRect(UIObject* handle) { handle_ = handle; UpdateVisuals(); }
+void Slider::SetMinValue(float v) {
+    min_ = v;
+    Set(value_, false);
+}
+void Slider::SetMaxValue(float v) {
+    max_ = v;
+    Set(value_, false);
+}
+void Slider::SetWholeNumbers(bool on) {
+    wholeNumbers_ = on;
+    Set(value_, false);
+}
+void Slider::SetDirection(Direction d) {
+    direction_ = d;
+    UpdateVisuals();
+}
+void Slider::SetFillRect(UIObject* fill) {
+    fill_ = fill;
+    UpdateVisuals();
+}
+void Slider::SetHandleRect(UIObject* handle) {
+    handle_ = handle;
+    UpdateVisuals();
+}
 
 float Slider::NormalizedValue() const {
     if (max_ == min_) return 0;
     return (value_ - min_) / (max_ - min_);
 }
 
-void Slider::SetNormalizedValue(float v, Notify notify) { SetValue(min_ + (max_ - min_) * v, notify); }
+void Slider::SetNormalizedValue(float v, Notify notify) {
+    SetValue(min_ + (max_ - min_) * v, notify);
+}
 
 void Slider::OnEnable() {
     Selectable::OnEnable();
@@ -77,13 +99,16 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(const PointerEvent& e) {
     // The track is the handle's parent (or the fill's, or the slider itself).
-    UIObject* track = handle_ && handle_->Parent() ? handle_->Parent() : fill_ && fill_->Parent() ? fill_->Parent() : &Object();
+    UIObject* track = handle_ && handle_->Parent() ? handle_->Parent()
+                      : fill_ && fill_->Parent()   ? fill_->Parent()
+                                                   : &Object();
     const RectTransform& t = track->Transform();
     Vec2 local = t.LocalToWorld().Inverse().Apply(e.position);
     Rect r = t.LocalRect();
     bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
     bool reverse = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-    float n = vertical ? (r.height > 0 ? (local.y - r.YMin()) / r.height : 0) : (r.width > 0 ? (local.x - r.XMin()) / r.width : 0);
+    float n = vertical ? (r.height > 0 ? (local.y - r.YMin()) / r.height : 0)
+                       : (r.width > 0 ? (local.x - r.XMin()) / r.width : 0);
     n = std::clamp(n, 0.0f, 1.0f);
     if (reverse) n = 1 - n;
     Set(min_ + (max_ - min_) * n, true);

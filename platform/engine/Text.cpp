@@ -24,11 +24,19 @@ uint32_t DecodeUtf8(const std::string& s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp = c;
     int extra = 0;
-    if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-    else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+    if (c >= 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else if (c >= 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if (c >= 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    }
     ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     return cp;
 }
 
@@ -48,11 +56,12 @@ struct NamedColor {
     const char* hex;
 };
 const NamedColor kColorNames[] = {
-    {"aqua", "#00FFFF"},      {"black", "#000000"},  {"blue", "#0000FF"},   {"brown", "#A52A2A"},  {"cyan", "#00FFFF"},
-    {"darkblue", "#0000A0"},  {"fuchsia", "#FF00FF"}, {"green", "#008000"},  {"grey", "#808080"},   {"gray", "#808080"},
-    {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},   {"magenta", "#FF00FF"}, {"maroon", "#800000"}, {"navy", "#000080"},
-    {"olive", "#808000"},     {"orange", "#FFA500"}, {"purple", "#800080"}, {"red", "#FF0000"},    {"silver", "#C0C0C0"},
-    {"teal", "#008080"},      {"white", "#FFFFFF"},  {"yellow", "#FFFF00"},
+    {"aqua", "#00FFFF"},    {"black", "#000000"},    {"blue", "#0000FF"},      {"brown", "#A52A2A"},
+    {"cyan", "#00FFFF"},    {"darkblue", "#0000A0"}, {"fuchsia", "#FF00FF"},   {"green", "#008000"},
+    {"grey", "#808080"},    {"gray", "#808080"},     {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},
+    {"magenta", "#FF00FF"}, {"maroon", "#800000"},   {"navy", "#000080"},      {"olive", "#808000"},
+    {"orange", "#FFA500"},  {"purple", "#800080"},   {"red", "#FF0000"},       {"silver", "#C0C0C0"},
+    {"teal", "#008080"},    {"white", "#FFFFFF"},    {"yellow", "#FFFF00"},
 };
 
 std::optional<Color> ParseTagColor(std::string v) {
@@ -65,7 +74,8 @@ std::optional<Color> ParseTagColor(std::string v) {
     return std::nullopt;
 }
 
-std::vector<Span> ParseRich(const std::string& text, bool rich, bool bold, bool italic, float size, Color color) {
+std::vector<Span> ParseRich(const std::string& text, bool rich, bool bold, bool italic, float size,
+                            Color color) {
     std::vector<Span> spans;
     std::vector<float> sizes{size};
     std::vector<Color> colors{color};
@@ -74,7 +84,8 @@ std::vector<Span> ParseRich(const std::string& text, bool rich, bool bold, bool 
     size_t plain = 0;
     auto flush = [&]() {
         if (!current.text.empty()) spans.push_back(current);
-        current = Span{"", bold || boldDepth > 0, italic || italicDepth > 0, sizes.back(), colors.back(), plain};
+        current =
+            Span{"", bold || boldDepth > 0, italic || italicDepth > 0, sizes.back(), colors.back(), plain};
     };
     for (size_t i = 0; i < text.size();) {
         if (rich && text[i] == '<') {
@@ -82,21 +93,40 @@ std::vector<Span> ParseRich(const std::string& text, bool rich, bool bold, bool 
             if (close != std::string::npos) {
                 std::string tag = text.substr(i + 1, close - i - 1);
                 bool handled = true;
-                if (tag == "b") { flush(); ++boldDepth; }
-                else if (tag == "/b") { flush(); boldDepth = std::max(0, boldDepth - 1); }
-                else if (tag == "i") { flush(); ++italicDepth; }
-                else if (tag == "/i") { flush(); italicDepth = std::max(0, italicDepth - 1); }
-                else if (tag.rfind("size=", 0) == 0) {
+                if (tag == "b") {
+                    flush();
+                    ++boldDepth;
+                } else if (tag == "/b") {
+                    flush();
+                    boldDepth = std::max(0, boldDepth - 1);
+                } else if (tag == "i") {
+                    flush();
+                    ++italicDepth;
+                } else if (tag == "/i") {
+                    flush();
+                    italicDepth = std::max(0, italicDepth - 1);
+                } else if (tag.rfind("size=", 0) == 0) {
                     char* end = nullptr;
                     float v = std::strtof(tag.c_str() + 5, &end);
-                    if (end && *end == '\0' && v > 0) { flush(); sizes.push_back(v); }
-                    else handled = false;
-                } else if (tag == "/size" && sizes.size() > 1) { flush(); sizes.pop_back(); }
-                else if (tag.rfind("color=", 0) == 0) {
-                    if (auto c = ParseTagColor(tag.substr(6))) { flush(); colors.push_back(*c); }
-                    else handled = false;
-                } else if (tag == "/color" && colors.size() > 1) { flush(); colors.pop_back(); }
-                else handled = false;
+                    if (end && *end == '\0' && v > 0) {
+                        flush();
+                        sizes.push_back(v);
+                    } else
+                        handled = false;
+                } else if (tag == "/size" && sizes.size() > 1) {
+                    flush();
+                    sizes.pop_back();
+                } else if (tag.rfind("color=", 0) == 0) {
+                    if (auto c = ParseTagColor(tag.substr(6))) {
+                        flush();
+                        colors.push_back(*c);
+                    } else
+                        handled = false;
+                } else if (tag == "/color" && colors.size() > 1) {
+                    flush();
+                    colors.pop_back();
+                } else
+                    handled = false;
                 if (handled) {
                     current.bold = bold || boldDepth > 0;
                     current.italic = italic || italicDepth > 0;
@@ -138,7 +168,7 @@ struct Segment {
 struct Line {
     float width = 0;
     int ascent = 0, descent = 0, skip = 0;
-    float top = 0;            // pixels from the block's top
+    float top = 0;                           // pixels from the block's top
     float inkTop = 1e9f, inkBottom = -1e9f;  // pixels from the block's top
     float inkLeft = 1e9f, inkRight = -1e9f;
 };
@@ -241,8 +271,8 @@ void InkOf(const Segment& s, float lineTopPx, int lineAscent, float lineX, Line&
     line.inkRight = std::max(line.inkRight, s.x + s.width);
 }
 
-Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, float sizeRatio, FontStyle baseStyle,
-                float maxWidthPx, float lineSpacing) {
+Layout DoLayout(Font& font, const std::vector<Span>& spans, float pxPerUnit, float sizeRatio,
+                FontStyle baseStyle, float maxWidthPx, float lineSpacing) {
     (void)baseStyle;
     Layout L;
     L.lines.push_back({});
@@ -349,7 +379,9 @@ float UnitScale() {
 
 // Blends src over dst (both RGBA32, straight alpha).
 void BlendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
-    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32
+                         ? src
+                         : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!s) return;
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
@@ -366,7 +398,8 @@ void BlendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
             if (sa <= 0) continue;
             float da = b[3] / 255.0f;
             float oa = sa + da * (1 - sa);
-            for (int k = 0; k < 3; ++k) b[k] = static_cast<uint8_t>((a[k] * sa + b[k] * da * (1 - sa)) / oa + 0.5f);
+            for (int k = 0; k < 3; ++k)
+                b[k] = static_cast<uint8_t>((a[k] * sa + b[k] * da * (1 - sa)) / oa + 0.5f);
             b[3] = static_cast<uint8_t>(oa * 255 + 0.5f);
         }
     }
@@ -409,9 +442,20 @@ Text::Text() : cache_(std::make_unique<Cache>()) {
 }
 
 Text::Text(const Text& o)
-    : Graphic(o), text_(o.text_), font_(o.font_), fontSize_(o.fontSize_), fontStyle_(o.fontStyle_), alignment_(o.alignment_),
-      richText_(o.richText_), bestFit_(o.bestFit_), bestFitMin_(o.bestFitMin_), bestFitMax_(o.bestFitMax_),
-      alignByGeometry_(o.alignByGeometry_), hWrap_(o.hWrap_), vWrap_(o.vWrap_), lineSpacing_(o.lineSpacing_),
+    : Graphic(o),
+      text_(o.text_),
+      font_(o.font_),
+      fontSize_(o.fontSize_),
+      fontStyle_(o.fontStyle_),
+      alignment_(o.alignment_),
+      richText_(o.richText_),
+      bestFit_(o.bestFit_),
+      bestFitMin_(o.bestFitMin_),
+      bestFitMax_(o.bestFitMax_),
+      alignByGeometry_(o.alignByGeometry_),
+      hWrap_(o.hWrap_),
+      vWrap_(o.vWrap_),
+      lineSpacing_(o.lineSpacing_),
       cache_(std::make_unique<Cache>()) {}
 
 Text::~Text() = default;
@@ -428,18 +472,72 @@ void Text::SetText(std::string text) {
     text_ = std::move(text);
     Invalidate();
 }
-void Text::SetFont(Font* font) { if (font != font_) { font_ = font; Invalidate(); } }
-void Text::SetFontSize(int size) { if (size != fontSize_) { fontSize_ = size; Invalidate(); } }
-void Text::SetFontStyle(FontStyle style) { if (style != fontStyle_) { fontStyle_ = style; Invalidate(); } }
-void Text::SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
-void Text::SetSupportRichText(bool on) { if (on != richText_) { richText_ = on; Invalidate(); } }
-void Text::SetResizeTextForBestFit(bool on) { if (on != bestFit_) { bestFit_ = on; Invalidate(); } }
-void Text::SetResizeTextMinSize(int size) { if (size != bestFitMin_) { bestFitMin_ = size; Invalidate(); } }
-void Text::SetResizeTextMaxSize(int size) { if (size != bestFitMax_) { bestFitMax_ = size; Invalidate(); } }
-void Text::SetAlignByGeometry(bool on) { alignByGeometry_ = on; }
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { if (mode != hWrap_) { hWrap_ = mode; Invalidate(); } }
-void Text::SetVerticalOverflow(VerticalWrapMode mode) { if (mode != vWrap_) { vWrap_ = mode; Invalidate(); } }
-void Text::SetLineSpacing(float spacing) { if (spacing != lineSpacing_) { lineSpacing_ = spacing; Invalidate(); } }
+void Text::SetFont(Font* font) {
+    if (font != font_) {
+        font_ = font;
+        Invalidate();
+    }
+}
+void Text::SetFontSize(int size) {
+    if (size != fontSize_) {
+        fontSize_ = size;
+        Invalidate();
+    }
+}
+void Text::SetFontStyle(FontStyle style) {
+    if (style != fontStyle_) {
+        fontStyle_ = style;
+        Invalidate();
+    }
+}
+void Text::SetAlignment(TextAnchor alignment) {
+    alignment_ = alignment;
+}
+void Text::SetSupportRichText(bool on) {
+    if (on != richText_) {
+        richText_ = on;
+        Invalidate();
+    }
+}
+void Text::SetResizeTextForBestFit(bool on) {
+    if (on != bestFit_) {
+        bestFit_ = on;
+        Invalidate();
+    }
+}
+void Text::SetResizeTextMinSize(int size) {
+    if (size != bestFitMin_) {
+        bestFitMin_ = size;
+        Invalidate();
+    }
+}
+void Text::SetResizeTextMaxSize(int size) {
+    if (size != bestFitMax_) {
+        bestFitMax_ = size;
+        Invalidate();
+    }
+}
+void Text::SetAlignByGeometry(bool on) {
+    alignByGeometry_ = on;
+}
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
+    if (mode != hWrap_) {
+        hWrap_ = mode;
+        Invalidate();
+    }
+}
+void Text::SetVerticalOverflow(VerticalWrapMode mode) {
+    if (mode != vWrap_) {
+        vWrap_ = mode;
+        Invalidate();
+    }
+}
+void Text::SetLineSpacing(float spacing) {
+    if (spacing != lineSpacing_) {
+        lineSpacing_ = spacing;
+        Invalidate();
+    }
+}
 void Text::OnRectTransformDimensionsChange() {}
 
 std::string Text::PlainText() const {
@@ -455,8 +553,9 @@ struct Fitted {
     int size = 0;
 };
 
-Fitted Fit(Font& font, const std::string& text, bool rich, FontStyle style, int fontSize, Color color, bool bestFit,
-           int bestMin, int bestMax, HorizontalWrapMode hWrap, float lineSpacing, Vec2 rectSize, float scale) {
+Fitted Fit(Font& font, const std::string& text, bool rich, FontStyle style, int fontSize, Color color,
+           bool bestFit, int bestMin, int bestMax, HorizontalWrapMode hWrap, float lineSpacing, Vec2 rectSize,
+           float scale) {
     bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
     bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
     float maxW = hWrap == HorizontalWrapMode::Wrap ? rectSize.x * scale : 0;
@@ -494,20 +593,33 @@ int Text::RenderedFontSize() {
     Font* font = font_ ? font_ : Resources::DefaultFont();
     if (!font) return fontSize_;
     Vec2 size = Transform().LocalRect().Size();
-    return Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_, bestFitMax_, hWrap_,
-               lineSpacing_, size, UnitScale())
+    return Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_, bestFitMax_,
+               hWrap_, lineSpacing_, size, UnitScale())
         .size;
 }
 
 float Text::PreferredWidth() const {
     Font* font = font_ ? font_ : Resources::DefaultFont();
     if (!font || !TTF_WasInit()) return 0;
-    Cache::Key k{text_, font, fontSize_, static_cast<int>(fontStyle_), richText_, false, 0, 0, 1, 0, lineSpacing_, 0, 0,
-                 UnitScale(), {}};
+    Cache::Key k{text_,
+                 font,
+                 fontSize_,
+                 static_cast<int>(fontStyle_),
+                 richText_,
+                 false,
+                 0,
+                 0,
+                 1,
+                 0,
+                 lineSpacing_,
+                 0,
+                 0,
+                 UnitScale(),
+                 {}};
     if (cache_->prefW >= 0 && cache_->prefWKey == k) return cache_->prefW;
     float scale = UnitScale();
-    auto f = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), false, 0, 0, HorizontalWrapMode::Overflow,
-                 lineSpacing_, {0, 0}, scale);
+    auto f = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), false, 0, 0,
+                 HorizontalWrapMode::Overflow, lineSpacing_, {0, 0}, scale);
     cache_->prefWKey = k;
     cache_->prefW = f.layout.width / scale;
     return cache_->prefW;
@@ -517,12 +629,25 @@ float Text::PreferredHeight() const {
     Font* font = font_ ? font_ : Resources::DefaultFont();
     if (!font || !TTF_WasInit()) return 0;
     float width = Transform().LocalRect().width;
-    Cache::Key k{text_, font, fontSize_, static_cast<int>(fontStyle_), richText_, false, 0, 0, static_cast<int>(hWrap_), 0,
-                 lineSpacing_, width, 0, UnitScale(), {}};
+    Cache::Key k{text_,
+                 font,
+                 fontSize_,
+                 static_cast<int>(fontStyle_),
+                 richText_,
+                 false,
+                 0,
+                 0,
+                 static_cast<int>(hWrap_),
+                 0,
+                 lineSpacing_,
+                 width,
+                 0,
+                 UnitScale(),
+                 {}};
     if (cache_->prefH >= 0 && cache_->prefHKey == k) return cache_->prefH;
     float scale = UnitScale();
-    auto f = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), false, 0, 0, hWrap_, lineSpacing_, {width, 0},
-                 scale);
+    auto f = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), false, 0, 0, hWrap_,
+                 lineSpacing_, {width, 0}, scale);
     cache_->prefHKey = k;
     cache_->prefH = f.layout.height / scale;
     return cache_->prefH;
@@ -534,8 +659,8 @@ std::vector<TextCaretInfo> Text::CaretPositions() {
     if (!font || !TTF_WasInit()) return out;
     float scale = UnitScale();
     Rect r = Transform().LocalRect();
-    auto fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_, bestFitMax_, hWrap_,
-                      lineSpacing_, r.Size(), scale);
+    auto fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_,
+                      bestFitMax_, hWrap_, lineSpacing_, r.Size(), scale);
     const Layout& L = fitted.layout;
     // Block placement as in Draw (in units, y up, relative to the rect's lower-left).
     float blockW = L.width / scale, blockH = L.height / scale;
@@ -550,7 +675,8 @@ std::vector<TextCaretInfo> Text::CaretPositions() {
         c.byteIndex = byte;
         c.line = line;
         c.height = ln.skip / scale;
-        c.position = {left + (lineOffset(line) + xPx) / scale, top - (ln.top + ln.ascent + ln.descent) / scale};
+        c.position = {left + (lineOffset(line) + xPx) / scale,
+                      top - (ln.top + ln.ascent + ln.descent) / scale};
         out.push_back(c);
     };
     size_t segIndex = 0;
@@ -558,7 +684,8 @@ std::vector<TextCaretInfo> Text::CaretPositions() {
     float lastX = 0;
     for (size_t b = 0; b <= plain.size();) {
         // Find the segment holding byte b.
-        while (segIndex < L.segs.size() && L.segs[segIndex].plainEnd <= b && !(L.segs[segIndex].plainEnd == b && segIndex + 1 == L.segs.size())) {
+        while (segIndex < L.segs.size() && L.segs[segIndex].plainEnd <= b &&
+               !(L.segs[segIndex].plainEnd == b && segIndex + 1 == L.segs.size())) {
             // Past a segment: its end is where the caret stands until the next one starts.
             lastX = L.segs[segIndex].x + L.segs[segIndex].width;
             lastLine = L.segs[segIndex].line;
@@ -589,12 +716,25 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
     if (!font || text_.empty()) return;
     float scale = context.Scale();
     Rect r = Transform().LocalRect();
-    Cache::Key k{text_, font, fontSize_, static_cast<int>(fontStyle_), richText_, bestFit_, bestFitMin_, bestFitMax_,
-                 static_cast<int>(hWrap_), static_cast<int>(vWrap_), lineSpacing_, r.width, r.height, scale, GetColor()};
+    Cache::Key k{text_,
+                 font,
+                 fontSize_,
+                 static_cast<int>(fontStyle_),
+                 richText_,
+                 bestFit_,
+                 bestFitMin_,
+                 bestFitMax_,
+                 static_cast<int>(hWrap_),
+                 static_cast<int>(vWrap_),
+                 lineSpacing_,
+                 r.width,
+                 r.height,
+                 scale,
+                 GetColor()};
     Cache& c = *cache_;
     if (!c.valid || !(c.key == k)) {
-        auto fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_, bestFitMax_,
-                          hWrap_, lineSpacing_, r.Size(), scale);
+        auto fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_,
+                          bestFitMax_, hWrap_, lineSpacing_, r.Size(), scale);
         c.layout = std::move(fitted.layout);
         c.renderedSize = fitted.size;
         // Lines below the rectangle are dropped when truncating (the first line always stays).
@@ -608,7 +748,8 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
                 }
             if (keep < c.layout.lines.size()) {
                 c.layout.lines.resize(keep);
-                std::erase_if(c.layout.segs, [keep](const Segment& s) { return s.line >= static_cast<int>(keep); });
+                std::erase_if(c.layout.segs,
+                              [keep](const Segment& s) { return s.line >= static_cast<int>(keep); });
                 const Line& last = c.layout.lines.back();
                 c.layout.height = last.top + last.ascent + last.descent;
             }
@@ -669,8 +810,12 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
     }
     float alignedH = (inkBottom - inkTop) / scale, alignedW = (inkRight - inkLeft) / scale;
     int col = AnchorColumn(alignment_), row = AnchorRow(alignment_);
-    float boxTop = row == 0 ? r.YMax() : row == 1 ? r.YMax() - (r.height - alignedH) / 2 : r.YMin() + alignedH;
-    float boxLeft = col == 0 ? r.XMin() : col == 1 ? r.XMin() + (r.width - alignedW) / 2 : r.XMax() - alignedW;
+    float boxTop = row == 0   ? r.YMax()
+                   : row == 1 ? r.YMax() - (r.height - alignedH) / 2
+                              : r.YMin() + alignedH;
+    float boxLeft = col == 0   ? r.XMin()
+                    : col == 1 ? r.XMin() + (r.width - alignedW) / 2
+                               : r.XMax() - alignedW;
     // The texture's top-left in units (1 pixel border around the block).
     float texLeft = boxLeft - inkLeft / scale - 1 / scale;
     float texTop = boxTop + inkTop / scale + 1 / scale;
@@ -678,7 +823,8 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
     (void)blockH;
     float tw = c.texture.Width() / scale, th = c.texture.Height() / scale;
     Vec2 corners[4] = {localToPixels.Apply({texLeft, texTop - th}), localToPixels.Apply({texLeft, texTop}),
-                       localToPixels.Apply({texLeft + tw, texTop}), localToPixels.Apply({texLeft + tw, texTop - th})};
+                       localToPixels.Apply({texLeft + tw, texTop}),
+                       localToPixels.Apply({texLeft + tw, texTop - th})};
     if (localToPixels.IsAxisAligned() && std::abs(std::abs(localToPixels.a) - scale) < 1e-3f) {
         // Snap to whole pixels so glyphs stay crisp.
         float dx = std::round(corners[1].x) - corners[1].x, dy = std::round(corners[1].y) - corners[1].y;

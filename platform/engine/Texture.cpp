@@ -31,8 +31,8 @@ PixelImage FromSurface(SDL_Surface* loaded) {
     image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.rgba[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
@@ -57,8 +57,9 @@ PixelImage LoadImageFile(const std::string& path) {
 
 bool SavePng(const PixelImage& image, const std::string& path) {
     if (image.Empty()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                                        32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) LogError("Cannot save screenshot '{0}': {1}", path, IMG_GetError());
@@ -66,7 +67,9 @@ bool SavePng(const PixelImage& image, const std::string& path) {
     return ok;
 }
 
-Texture::~Texture() { Reset(); }
+Texture::~Texture() {
+    Reset();
+}
 
 Texture::Texture(Texture&& o) noexcept
     : texture_(o.texture_), rendererGeneration_(o.rendererGeneration_), width_(o.width_), height_(o.height_) {
@@ -97,7 +100,8 @@ SDL_Texture* Texture::Get() const {
 Texture Texture::FromImage(const PixelImage& image) {
     Texture t;
     if (!g_renderer || image.Empty()) return t;
-    SDL_Texture* tex = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* tex = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         image.width, image.height);
     if (!tex) {
         LogError("Cannot create a {0}x{1} texture: {2}", image.width, image.height, SDL_GetError());
         return t;

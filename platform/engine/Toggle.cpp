@@ -8,7 +8,9 @@
 
 namespace steplog {
 
-void Toggle::Awake() { UpdateMark(); }
+void Toggle::Awake() {
+    UpdateMark();
+}
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
@@ -44,7 +46,9 @@ void Toggle::UpdateMark() {
     if (graphic_ && graphic_->Enabled() != isOn_) graphic_->SetEnabled(isOn_);
 }
 
-void Toggle::SetIsOn(bool on, Notify notify) { Set(on, notify == Notify::Yes); }
+void Toggle::SetIsOn(bool on, Notify notify) {
+    Set(on, notify == Notify::Yes);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (isOn_ == on) return;
@@ -74,13 +78,16 @@ void Toggle::RemapReferences(const CloneMap& map) {
 
 // --- ToggleGroup
 
-ToggleGroup::ToggleGroup(const ToggleGroup& other) : Component(other), allowSwitchOff_(other.allowSwitchOff_) {}
+ToggleGroup::ToggleGroup(const ToggleGroup& other)
+    : Component(other), allowSwitchOff_(other.allowSwitchOff_) {}
 
 void ToggleGroup::RegisterToggle(Toggle& toggle) {
     if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end()) toggles_.push_back(&toggle);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle& toggle) { std::erase(toggles_, &toggle); }
+void ToggleGroup::UnregisterToggle(Toggle& toggle) {
+    std::erase(toggles_, &toggle);
+}
 
 bool ToggleGroup::AnyTogglesOn() const {
     return std::any_of(toggles_.begin(), toggles_.end(), [](Toggle* t) { return t->IsOn(); });

@@ -12,7 +12,6 @@ namespace steplog {
 class ToggleGroup;
 class Graphic;
 
-
 class Toggle : public Selectable, public PointerClickHandler {
     STEPLOG_COMPONENT(Toggle)
 public:

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "platform/base/Log.h"
+#include "platform/engine/ComponentRunner.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Tween.h"
-#include "platform/engine/ComponentRunner.h"
 
 namespace steplog {
 
@@ -27,9 +27,7 @@ uint64_t g_lastId = 0;
 uint64_t g_layoutGeneration = 1;
 uint64_t g_structureGeneration = 1;
 
-
 }  // namespace
-
 
 // --- CloneMap
 
@@ -47,26 +45,36 @@ Component* CloneMap::MapComponent(Component* original) const {
 
 // --- Component
 
-RectTransform& Component::Transform() const { return object_->Transform(); }
+RectTransform& Component::Transform() const {
+    return object_->Transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_) return;
     if (object_->ActiveInHierarchy()) {
-        if (enabled) ComponentRunner::Enable(*this);
-        else ComponentRunner::Disable(*this);
+        if (enabled)
+            ComponentRunner::Enable(*this);
+        else
+            ComponentRunner::Disable(*this);
     }
     UIObject::MarkLayoutDirty();
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->ActiveInHierarchy();
+}
 
 // --- UIObject
 
-UIObject::UIObject(std::string name) : name_(std::move(name)), id_(++g_lastId) { Registry()[id_] = this; }
+UIObject::UIObject(std::string name) : name_(std::move(name)), id_(++g_lastId) {
+    Registry()[id_] = this;
+}
 
-UIObject::~UIObject() { Registry().erase(id_); }
+UIObject::~UIObject() {
+    Registry().erase(id_);
+}
 
 UIObject& UIObject::Create(std::string name) {
     auto owned = std::unique_ptr<UIObject>(new UIObject(std::move(name)));
@@ -101,14 +109,18 @@ std::unique_ptr<UIObject> UIObject::Detach() {
 
 void UIObject::Adopt(std::unique_ptr<UIObject> child, int index) {
     child->parent_ = this;
-    if (index < 0 || index >= static_cast<int>(children_.size())) children_.push_back(std::move(child));
-    else children_.insert(children_.begin() + index, std::move(child));
+    if (index < 0 || index >= static_cast<int>(children_.size()))
+        children_.push_back(std::move(child));
+    else
+        children_.insert(children_.begin() + index, std::move(child));
 }
 
 void UIObject::SetParent(UIObject* parent, int index) {
     if (parent == parent_ && parent) {
-        if (index >= 0) SetSiblingIndex(index);
-        else SetAsLastSibling();
+        if (index >= 0)
+            SetSiblingIndex(index);
+        else
+            SetAsLastSibling();
         return;
     }
     for (UIObject* p = parent; p; p = p->parent_)
@@ -119,7 +131,8 @@ void UIObject::SetParent(UIObject* parent, int index) {
     bool wasActive = ActiveInHierarchy();
     std::unique_ptr<UIObject> owned = Detach();
     if (!owned) return;
-    if (parent) parent->Adopt(std::move(owned), index);
+    if (parent)
+        parent->Adopt(std::move(owned), index);
     else {
         Unparented().push_back(std::move(owned));
     }
@@ -150,7 +163,9 @@ void UIObject::SetAsLastSibling() {
     if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
 }
 
-void UIObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void UIObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 UIObject* UIObject::FindChild(std::string_view name) const {
     for (auto& c : children_)
@@ -233,7 +248,8 @@ void UIObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void UIObject::RemoveComponent(Component& component) {
-    auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &component; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &component; });
     if (it == components_.end()) return;
     ComponentRunner::Disable(component);
     component.OnDestroy();
@@ -245,8 +261,10 @@ void UIObject::RemoveComponent(Component& component) {
 UIObject& UIObject::CloneInto(UIObject* parent, CloneMap& map) const {
     auto owned = std::unique_ptr<UIObject>(new UIObject(name_));
     UIObject& copy = *owned;
-    if (parent) parent->Adopt(std::move(owned), -1);
-    else Unparented().push_back(std::move(owned));
+    if (parent)
+        parent->Adopt(std::move(owned), -1);
+    else
+        Unparented().push_back(std::move(owned));
     copy.activeSelf_ = activeSelf_;
     copy.rect_.CopyPlacement(rect_);
     map.Add(this, &copy);
@@ -298,9 +316,13 @@ void UIObject::Destroy() {
     owned.reset();
 }
 
-uint64_t UIObject::LayoutGeneration() { return g_layoutGeneration; }
+uint64_t UIObject::LayoutGeneration() {
+    return g_layoutGeneration;
+}
 
-uint64_t UIObject::StructureGeneration() { return g_structureGeneration; }
+uint64_t UIObject::StructureGeneration() {
+    return g_structureGeneration;
+}
 
 namespace {
 bool g_inLayout = false;
@@ -311,7 +333,9 @@ void UIObject::MarkLayoutDirty() {
     if (!g_inLayout) ++g_layoutGeneration;
 }
 
-void SetLayoutRunning(bool running) { g_inLayout = running; }
+void SetLayoutRunning(bool running) {
+    g_inLayout = running;
+}
 
 void UIObject::DestroyUnparented() {
     auto& list = Unparented();

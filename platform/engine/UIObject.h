@@ -36,7 +36,9 @@ public:
     // --- Tree
     UIObject* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
-    UIObject* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    UIObject* Child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     // Makes a new child, the last one, with the default placement.
     UIObject& AddChild(std::string name);
     // Moves this object under `parent` (none: unparented) as its last child, or at `index`.

@@ -28,7 +28,9 @@ inline uint8_t ToByte(float v) {
     const float clamped = 1.0f < above0 ? 1.0f : above0;
     return static_cast<uint8_t>(static_cast<int>(clamped * 255.0f + 0.5f));
 }
-inline Rgba8 ToRgba8(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+inline Rgba8 ToRgba8(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 inline Color ToColor(const Rgba8& p) {
     constexpr float k = 1.0f / 255.0f;
     return {p.r * k, p.g * k, p.b * k, p.a * k};
@@ -57,9 +59,13 @@ public:
     std::vector<Color> GetPixels(int x, int y, int w, int h) const;
     // Writes a w x h block of float pixels at (x, y); refused (logged) outside the picture.
     bool SetPixels(int x, int y, int w, int h, const std::vector<Color>& block);
-    Rgba8 GetPixel32(int x, int y) const { return pixels_[static_cast<size_t>(x) + static_cast<size_t>(y) * width_]; }
+    Rgba8 GetPixel32(int x, int y) const {
+        return pixels_[static_cast<size_t>(x) + static_cast<size_t>(y) * width_];
+    }
     Color GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
-    void SetPixel32(int x, int y, Rgba8 c) { pixels_[static_cast<size_t>(x) + static_cast<size_t>(y) * width_] = c; }
+    void SetPixel32(int x, int y, Rgba8 c) {
+        pixels_[static_cast<size_t>(x) + static_cast<size_t>(y) * width_] = c;
+    }
     void SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, ToRgba8(c)); }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     bool ContainsBlock(int x, int y, int w, int h) const;

@@ -22,9 +22,12 @@ bool FromMat(const cv::Mat& image, Picture& picture) {
         const uint8_t* row = image.ptr<uint8_t>(y);
         for (int x = 0; x < image.cols; ++x) {
             Rgba8 p;
-            if (image.channels() == 1) p = {row[x], row[x], row[x], 255};
-            else if (image.channels() == 3) p = {row[3 * x], row[3 * x + 1], row[3 * x + 2], 255};
-            else p = {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+            if (image.channels() == 1)
+                p = {row[x], row[x], row[x], 255};
+            else if (image.channels() == 3)
+                p = {row[3 * x], row[3 * x + 1], row[3 * x + 2], 255};
+            else
+                p = {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
             picture.SetPixel32(x, y, p);
         }
     }

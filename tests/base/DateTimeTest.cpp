@@ -17,7 +17,10 @@ TEST(DateTime, TwoDigitYearsPivotAt30) {
     const struct {
         const char* text;
         int year;
-    } cases[] = {{"01.01.00 00:00", 2000}, {"01.01.29 00:00", 2029}, {"01.01.30 00:00", 1930}, {"01.01.99 00:00", 1999}};
+    } cases[] = {{"01.01.00 00:00", 2000},
+                 {"01.01.29 00:00", 2029},
+                 {"01.01.30 00:00", 1930},
+                 {"01.01.99 00:00", 1999}};
     for (const auto& c : cases) EXPECT_EQ(ParseDateMinutes(c.text)->year, c.year) << c.text;
 }
 

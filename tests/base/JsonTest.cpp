@@ -21,9 +21,9 @@ TEST(JsonReader, KeepsTextsAsWrittenBetweenTheQuotes) {
         const char* expected;
     } cases[] = {
         {R"("plain")", "plain"},
-        {R"("a\"b")", R"(a\"b)"},        // a backslash only keeps the quote from closing
-        {R"("c:\\")", R"(c:\\)"},        // an even run of backslashes lets the quote close
-        {R"("\u0041\n")", R"(\u0041\n)"}, // escapes are not decoded
+        {R"("a\"b")", R"(a\"b)"},                      // a backslash only keeps the quote from closing
+        {R"("c:\\")", R"(c:\\)"},                      // an even run of backslashes lets the quote close
+        {R"("\u0041\n")", R"(\u0041\n)"},              // escapes are not decoded
         {"\"line\nbreak\ttab\"", "line\nbreak\ttab"},  // raw control characters accepted
         {"\"\xC3\xA9\"", "\xC3\xA9"},
     };
@@ -50,16 +50,16 @@ TEST(JsonReader, AcceptsLenientForms) {
 
 TEST(JsonReader, RejectsMalformedTextWithPosition) {
     const char* cases[] = {
-        "",             // nothing
-        "{",            // unterminated object
-        "[1 2]",        // missing comma
-        "\"open",       // unterminated text
-        "{\"a\" 1}",    // missing colon
-        "01",           // leading zero
-        "1.",           // no fraction digits
-        "tru",          // cut literal
-        "{} x",         // text after the value
-        "[,1]",         // leading comma
+        "",           // nothing
+        "{",          // unterminated object
+        "[1 2]",      // missing comma
+        "\"open",     // unterminated text
+        "{\"a\" 1}",  // missing colon
+        "01",         // leading zero
+        "1.",         // no fraction digits
+        "tru",        // cut literal
+        "{} x",       // text after the value
+        "[,1]",       // leading comma
     };
     for (const char* text : cases) {
         auto result = ReadJson(text);
@@ -82,7 +82,7 @@ TEST(JsonReader, ReadsNumbers) {
     EXPECT_EQ(Read("-12").AsInt(), -12);
     EXPECT_DOUBLE_EQ(Read("1.5e2").AsDouble(), 150.0);
     EXPECT_EQ(Read("123456789012").AsInt64(), 123456789012LL);
-    EXPECT_EQ(Read("1e999").AsInt(), 2147483647);   // overflow clamps, never undefined
+    EXPECT_EQ(Read("1e999").AsInt(), 2147483647);  // overflow clamps, never undefined
     EXPECT_EQ(Read("-1e999").AsInt64(), INT64_MIN);
     EXPECT_EQ(Read("1e-999").AsDouble(), 0.0);
     EXPECT_EQ(Read("\"7\"").AsInt(-1), -1);  // a text is not a number
@@ -98,7 +98,8 @@ TEST(JsonWriter, RoundTripsThroughTheIndentedForm) {
     doc.Add("list", Json::MakeArray()).Push(1.25);
     doc.Add("empty", Json::MakeObject());
     std::string text = WriteJson(doc);
-    EXPECT_NE(text.find("\n  \"preferences\": {\n    \"currentScreen\": \"tracklist\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  \"preferences\": {\n    \"currentScreen\": \"tracklist\""), std::string::npos)
+        << text;
     EXPECT_EQ(Read(text), doc);
 }
 

@@ -38,8 +38,9 @@ struct CliRun {
 
 class ProfileCommandsTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("steplog-cli-test-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("steplog-cli-test-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -70,7 +71,8 @@ protected:
     std::set<std::string> Files() const {
         std::set<std::string> names;
         if (fs::exists(dir / "Profiles"))
-            for (auto& e : fs::directory_iterator(dir / "Profiles")) names.insert(e.path().filename().string());
+            for (auto& e : fs::directory_iterator(dir / "Profiles"))
+                names.insert(e.path().filename().string());
         return names;
     }
     steplog::Json Export(const std::string& name) {
@@ -132,9 +134,10 @@ TEST_F(ProfileCommandsTest, CreateAndList) {
 
 TEST_F(ProfileCommandsTest, ResultAddAppendsAndSavesAPatch) {
     ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
-    CliRun first = Cli({"result", "add", "P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good",
-                     "--values", "1000 50 0 0 1 2 47 A", "--conditions", "x2 \"v\" \\", "--notes", "fun"},
-                    "05.03.19 14:09");
+    CliRun first =
+        Cli({"result", "add", "P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good",
+             "--values", "1000 50 0 0 1 2 47 A", "--conditions", "x2 \"v\" \\", "--notes", "fun"},
+            "05.03.19 14:09");
     EXPECT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, "05.03.19 14:09:  x2 \"v\" \\  /  1000 50 0 0 1 2 47 A\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"P.190305-140700.json.zip", "P.190305-140700.patch.json.zip"}));
@@ -142,15 +145,18 @@ TEST_F(ProfileCommandsTest, ResultAddAppendsAndSavesAPatch) {
     ASSERT_TRUE(patch);
     auto patchDoc = steplog::ReadJson(*patch.text);
     ASSERT_TRUE(patchDoc);
-    EXPECT_EQ(steplog::WriteJson((*patchDoc.value)["results"], steplog::JsonStyle::Compact),
-              R"({"T1":{"Prime:S-18":{"05.03.19 14:09":{"conditions":"x2 \"v\" \\","notes":"fun","mark":"Good","values":"1000 50 0 0 1 2 47 A"}}}})");
+    EXPECT_EQ(
+        steplog::WriteJson((*patchDoc.value)["results"], steplog::JsonStyle::Compact),
+        R"({"T1":{"Prime:S-18":{"05.03.19 14:09":{"conditions":"x2 \"v\" \\","notes":"fun","mark":"Good","values":"1000 50 0 0 1 2 47 A"}}}})");
 
     // Same minute, old track ID, conditions copied from the previous result, a locked chart of XX.
-    CliRun second = Cli({"result", "add", "P", "--mix", "Prime", "--track", "OLD1", "--chart", "S-18", "--mark", "Bad",
-                      "--date", "05.03.19 14:09"}, "05.03.19 14:20");
+    CliRun second = Cli({"result", "add", "P", "--mix", "Prime", "--track", "OLD1", "--chart", "S-18",
+                         "--mark", "Bad", "--date", "05.03.19 14:09"},
+                        "05.03.19 14:20");
     EXPECT_EQ(second.code, 0) << second.err;
-    CliRun locked = Cli({"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "D-23", "--mark", "Avg"},
-                     "05.03.19 14:30");
+    CliRun locked =
+        Cli({"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "D-23", "--mark", "Avg"},
+            "05.03.19 14:30");
     EXPECT_EQ(locked.code, 0) << locked.err;
 
     steplog::Json doc = Export("P");
@@ -167,7 +173,8 @@ TEST_F(ProfileCommandsTest, ResultAddAppendsAndSavesAPatch) {
 TEST_F(ProfileCommandsTest, ResultAddFailuresWriteNothing) {
     ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
     auto before = Files();
-    const std::vector<std::string> good = {"--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"};
+    const std::vector<std::string> good = {"--mix",   "Prime", "--track", "T1",
+                                           "--chart", "S-18",  "--mark",  "Good"};
     auto with = [&](std::string option, std::string value) {
         std::vector<std::string> args{"result", "add", "P"};
         bool replaced = false;
@@ -193,9 +200,11 @@ TEST_F(ProfileCommandsTest, ResultAddFailuresWriteNothing) {
         {with("--chart", "S-19"), 1, "no such chart in the mix"},
         {with("--date", "2019-03-05"), 1, "bad date"},
         {with("--speed", "2"), 2, "unknown option"},
-        {{"result", "add", "Nobody", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"}, 1,
+        {{"result", "add", "Nobody", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"},
+         1,
          "no such profile"},
-        {{"result", "add", "../P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"}, 1,
+        {{"result", "add", "../P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"},
+         1,
          "name breaks the rule"},
         {{"result", "add", "P", "--mix", "Prime", "--track", "T1", "--chart", "S-18"}, 2, "mark missing"},
         {{"result", "add", "P", "--mix"}, 2, "option without value"},
@@ -215,7 +224,8 @@ TEST_F(ProfileCommandsTest, DamagedProfilesAreReportedAndNeverOverwritten) {
     CliRun exported = Cli({"profile", "export", "P"});
     EXPECT_EQ(exported.code, 1);
     EXPECT_NE(exported.err.find("cannot be read"), std::string::npos);
-    CliRun added = Cli({"result", "add", "P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"});
+    CliRun added =
+        Cli({"result", "add", "P", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"});
     EXPECT_EQ(added.code, 1);
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Cli({"profile", "export", "Q"}).code, 1);
@@ -223,10 +233,12 @@ TEST_F(ProfileCommandsTest, DamagedProfilesAreReportedAndNeverOverwritten) {
 
 TEST_F(ProfileCommandsTest, ExportMergesThePatchWithoutWriting) {
     fs::create_directories(dir / "Profiles");
-    ASSERT_TRUE(GZip::Compress(dir / "Profiles" / "P.190301-100000.json.zip",
-                               R"({"version": 2, "sharedCharts": {"T1": {"Prime:S-18": {"priority": "P2"}}}})"));
-    ASSERT_TRUE(GZip::Compress(dir / "Profiles" / "P.190301-100000.patch.json.zip",
-                               R"({"version": 2, "sharedCharts": {"T1": {"Prime:S-18": {"notes": "from patch"}}}})"));
+    ASSERT_TRUE(
+        GZip::Compress(dir / "Profiles" / "P.190301-100000.json.zip",
+                       R"({"version": 2, "sharedCharts": {"T1": {"Prime:S-18": {"priority": "P2"}}}})"));
+    ASSERT_TRUE(
+        GZip::Compress(dir / "Profiles" / "P.190301-100000.patch.json.zip",
+                       R"({"version": 2, "sharedCharts": {"T1": {"Prime:S-18": {"notes": "from patch"}}}})"));
     auto before = Files();
     steplog::Json doc = Export("P");
     EXPECT_EQ(steplog::WriteJson(doc["sharedCharts"], steplog::JsonStyle::Compact),

@@ -5,8 +5,8 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
-#include "tests/engine/EngineTestSupport.h"
 #include "platform/engine/Script.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace steplog {
 namespace {

@@ -7,9 +7,12 @@
 namespace steplog {
 namespace {
 
-UIObject& Fixed(UIObject& parent, const char* name, Rect worldRect) { return test_support::Box(parent, name, worldRect); }
+UIObject& Fixed(UIObject& parent, const char* name, Rect worldRect) {
+    return test_support::Box(parent, name, worldRect);
+}
 
-LayoutElement& Hints(UIObject& o, float minW, float prefW, float flexW, float minH, float prefH, float flexH) {
+LayoutElement& Hints(UIObject& o, float minW, float prefW, float flexW, float minH, float prefH,
+                     float flexH) {
     auto& e = o.AddComponent<LayoutElement>();
     e.SetMinWidth(minW);
     e.SetPreferredWidth(prefW);

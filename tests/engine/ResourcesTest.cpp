@@ -18,10 +18,11 @@ protected:
 };
 
 TEST_F(ResourcesTest, GeneratedPicturesLoadByPathAndMissingOnesAreNone) {
-    for (const char* path : {"Banners/00_placeholder", "Levels/Single/single_lv07", "Levels/SinglePerf/sinper_lv24",
-                             "Levels/Double/double_lv01", "Levels/DoublePerf/douper_lv28", "Levels/Co-Op/co-op_lv03",
-                             "Levels/unknown", "Icons/Result-happy-smiling-emoticon-square-face-with-sunglasses",
-                             "Icons/Result-resting-emoticon-square-face", "Icons/Result-square-emoticon-angry-face"}) {
+    for (const char* path :
+         {"Banners/00_placeholder", "Levels/Single/single_lv07", "Levels/SinglePerf/sinper_lv24",
+          "Levels/Double/double_lv01", "Levels/DoublePerf/douper_lv28", "Levels/Co-Op/co-op_lv03",
+          "Levels/unknown", "Icons/Result-happy-smiling-emoticon-square-face-with-sunglasses",
+          "Icons/Result-resting-emoticon-square-face", "Icons/Result-square-emoticon-angry-face"}) {
         SpritePtr s = Resources::LoadSprite(path);
         ASSERT_NE(s, nullptr) << path;
         EXPECT_GT(s->Width(), 0);
@@ -71,12 +72,12 @@ TEST_F(ResourcesTest, RoundedImageKeepsCornersClearAndBordersHollow) {
     h.Frames(1);
     PixelImage img = h.Capture();
     auto at = [&](int x, int yUp) { return img.Pixel(x, 200 - 1 - yUp)[0]; };
-    EXPECT_GT(at(50, 150), 250);  // inside
-    EXPECT_LT(at(11, 188), 10);   // the corner is cut off
-    EXPECT_GT(at(50, 188), 250);  // the straight edge is not
-    EXPECT_LT(at(150, 150), 10);  // the ring's middle is empty
-    EXPECT_GT(at(150, 187), 200); // its rim is drawn
-    EXPECT_LT(at(113, 113), 10);  // a circle: the square's corner is empty
+    EXPECT_GT(at(50, 150), 250);   // inside
+    EXPECT_LT(at(11, 188), 10);    // the corner is cut off
+    EXPECT_GT(at(50, 188), 250);   // the straight edge is not
+    EXPECT_LT(at(150, 150), 10);   // the ring's middle is empty
+    EXPECT_GT(at(150, 187), 200);  // its rim is drawn
+    EXPECT_LT(at(113, 113), 10);   // a circle: the square's corner is empty
     CornerRadii pill = RoundedImage::EffectiveRadii({99, 99, 4, 4}, {160, 30});
     EXPECT_EQ(pill, (CornerRadii{15, 15, 4, 4}));
 }
@@ -88,7 +89,7 @@ TEST_F(ResourcesTest, CanvasScalersConvertDpiToPixelsPerUnit) {
     auto& physical = o.AddComponent<MyCanvasScaler>();
     physical.mode = MyCanvasScaler::ScaleMode::ConstantPhysicalSize;
     h.Frames(1);
-    EXPECT_FLOAT_EQ(dp.ScaleFactor(), 96.0f / 160);       // no dpi reported: 96 assumed
+    EXPECT_FLOAT_EQ(dp.ScaleFactor(), 96.0f / 160);           // no dpi reported: 96 assumed
     EXPECT_FLOAT_EQ(physical.ScaleFactor(), 96 * 0.5f / 72);  // points
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Screen DPI = 0, resolution = 200x200"));
     o.Destroy();

@@ -64,7 +64,8 @@ TEST(Tweens, EaseInSineReachesTheEndOnTime) {
     float value = -1;
     bool complete = false;
     UIObject& owner = h.Root().AddChild("bar");
-    Tweens::Start(&owner, 0.2f, Ease::InSine, [&](float t) { value = t; }, [&] { complete = true; });
+    Tweens::Start(
+        &owner, 0.2f, Ease::InSine, [&](float t) { value = t; }, [&] { complete = true; });
     h.Frames(6);
     EXPECT_GT(value, 0);
     EXPECT_LT(value, 0.5f);

@@ -13,7 +13,8 @@ using test_support::Box;
 // Counts pixels of the frame close to a colour inside a world rectangle.
 int CountColor(const PixelImage& img, Rect world, float screenHeight, uint8_t r, uint8_t g, uint8_t b) {
     int n = 0;
-    for (int y = static_cast<int>(screenHeight - world.YMax()); y < static_cast<int>(screenHeight - world.YMin()); ++y)
+    for (int y = static_cast<int>(screenHeight - world.YMax());
+         y < static_cast<int>(screenHeight - world.YMin()); ++y)
         for (int x = static_cast<int>(world.XMin()); x < static_cast<int>(world.XMax()); ++x) {
             const uint8_t* p = img.Pixel(x, y);
             if (std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40) ++n;
@@ -50,7 +51,8 @@ TEST_F(TextTest, FontsResolveAndSymbolsHaveGlyphs) {
 }
 
 TEST_F(TextTest, RichTextColoursAndTagsAreNotShown) {
-    Text& t = Label({10, 300, 380, 60}, "<color=red>RED</color> <b>bold</b> <size=30>big</size> <color=#0000FFFF>b</color>");
+    Text& t = Label({10, 300, 380, 60},
+                    "<color=red>RED</color> <b>bold</b> <size=30>big</size> <color=#0000FFFF>b</color>");
     t.SetColor({0, 0, 0, 1});
     EXPECT_EQ(t.PlainText(), "RED bold big b");
     h.Frames(1);

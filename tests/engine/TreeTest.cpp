@@ -127,8 +127,8 @@ TEST(UIObject, CloneCopiesComponentsAndRemapsInnerReferences) {
     EXPECT_NE(copiedImage, &image);
     EXPECT_EQ(copiedImage->GetColor(), (Color{1, 0, 0, 1}));
     auto* cp = copy.GetComponent<Pointer>();
-    EXPECT_EQ(cp->image, copiedImage);   // inside the subtree: remapped
-    EXPECT_EQ(cp->target, &outside);     // outside: kept
+    EXPECT_EQ(cp->image, copiedImage);  // inside the subtree: remapped
+    EXPECT_EQ(cp->target, &outside);    // outside: kept
     EXPECT_EQ(copy.GetComponent<Button>()->TargetGraphic(), copiedImage);
     EXPECT_EQ(copy.GetComponent<Button>()->onClick.ListenerCount(), 0u);
     EXPECT_EQ(copy.Transform().OffsetMin(), (Vec2{10, -60}));

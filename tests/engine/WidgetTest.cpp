@@ -83,7 +83,8 @@ TEST_F(WidgetTest, ExclusiveGroupKeepsOneOnAndIndependentTogglesDoNot) {
         t.SetTargetGraphic(&face);
         t.SetCheckMark(&check);
         t.SetGroup(&group);
-        t.onValueChanged.AddListener([&events, i](bool on) { events.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t.onValueChanged.AddListener(
+            [&events, i](bool on) { events.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(&t);
     }
     h.Frames(1);

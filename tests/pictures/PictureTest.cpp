@@ -15,7 +15,9 @@ Picture Gradient(int w, int h) {
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.SetPixel32(x, y, {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x + y), 255});
+            p.SetPixel32(x, y,
+                         {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60),
+                          static_cast<uint8_t>(x + y), 255});
     return p;
 }
 

@@ -18,7 +18,8 @@ protected:
     Chart& primeS18 = ChartOf(tracklist, "T1", "Prime", "S-18");
     Chart& primeD20 = ChartOf(tracklist, "T1", "Prime", "D-20");
 
-    Result& AddResult(Chart& chart, const char* date, ResultMark mark = ResultMark::Avg, const char* values = "") {
+    Result& AddResult(Chart& chart, const char* date, ResultMark mark = ResultMark::Avg,
+                      const char* values = "") {
         ChartProfile& record = profile.GetOrCreateProfile(chart);
         auto result = std::make_unique<Result>(record);
         result->date_ = At(date);
@@ -40,7 +41,9 @@ protected:
     static const Json& Section(const Json& document, const char* name) { return document[name]; }
 };
 
-std::string Compact(const Json& json) { return WriteJson(json, JsonStyle::Compact); }
+std::string Compact(const Json& json) {
+    return WriteJson(json, JsonStyle::Compact);
+}
 
 }  // namespace
 
@@ -60,11 +63,12 @@ TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
     Json document = profile.JSaved(true);
     std::vector<std::string> members;
     for (const auto& m : document.Members()) members.push_back(m.name);
-    EXPECT_EQ(members, (std::vector<std::string>{"version", "preferences", "lastBackupDate", "sharedCharts", "charts",
-                                                 "results"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"version", "preferences", "lastBackupDate", "sharedCharts",
+                                                 "charts", "results"}));
     EXPECT_EQ(document["version"].AsInt(), 2);
-    EXPECT_EQ(Compact(document["sharedCharts"]),
-              R"({"T1":{"Prime:S-18":{"attitude":"L4","priority":"P3","estimated":19,"notes":"say \"hi\" \\ #tag"}}})");
+    EXPECT_EQ(
+        Compact(document["sharedCharts"]),
+        R"({"T1":{"Prime:S-18":{"attitude":"L4","priority":"P3","estimated":19,"notes":"say \"hi\" \\ #tag"}}})");
     EXPECT_EQ(Compact(document["charts"]), R"({"T1":{"XX:S-21":{"unlocked":true}}})");
     EXPECT_EQ(Compact(document["results"]),
               R"({"T1":{"Prime:S-18":{"05.03.19 14:07":{"mark":"Good","values":"1000 50 0 0 1 2 47 A"}}}})");
@@ -72,8 +76,9 @@ TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
     const Json& preferences = document["preferences"];
     std::vector<std::string> prefs;
     for (const auto& m : preferences.Members()) prefs.push_back(m.name);
-    EXPECT_EQ(prefs, (std::vector<std::string>{"mix", "workout", "goal", "attitude", "searchByName", "currentScreen",
-                                               "recognizePerfects", "copyConditionsToNewResult", "allowTags"}));
+    EXPECT_EQ(prefs,
+              (std::vector<std::string>{"mix", "workout", "goal", "attitude", "searchByName", "currentScreen",
+                                        "recognizePerfects", "copyConditionsToNewResult", "allowTags"}));
 
     // Written as text and read back, the document is the same.
     auto loaded = Reloaded({*ReadJson(WriteJson(document)).value});
@@ -89,7 +94,8 @@ TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
 TEST_F(DocumentTest, TextIsTheWrittenDocument) {
     auto same = [&](const char* when) {
         for (bool full : {true, false})
-            EXPECT_EQ(profile.SavedText(full), WriteJson(profile.JSaved(full))) << when << (full ? " full" : " patch");
+            EXPECT_EQ(profile.SavedText(full), WriteJson(profile.JSaved(full)))
+                << when << (full ? " full" : " patch");
     };
     same("empty");
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
@@ -128,7 +134,8 @@ TEST_F(DocumentTest, PatchHoldsOnlyTheChangedChartWithAllItsResults) {
     EXPECT_TRUE(patch.Contains("preferences"));
     EXPECT_FALSE(patch.Contains("sharedCharts"));
     EXPECT_FALSE(patch.Contains("charts"));  // the unlock state did not change
-    EXPECT_EQ(Compact(patch["results"]), R"({"T1":{"Prime:S-18":{"01.03.19 10:00":{},"02.03.19 10:00":{"mark":"Bad"}}}})");
+    EXPECT_EQ(Compact(patch["results"]),
+              R"({"T1":{"Prime:S-18":{"01.03.19 10:00":{},"02.03.19 10:00":{"mark":"Bad"}}}})");
 }
 
 TEST_F(DocumentTest, PatchOfClearedRecordsResetsThemToDefaults) {
@@ -192,7 +199,8 @@ TEST_F(DocumentTest, BanRolledAndMarks) {
     shared.lastTimeRolled = At("01.03.19 10:00");
     AddResult(primeS18, "01.03.19 11:00", ResultMark::None);
     // Banned writes both members; rolled before the last play is not written.
-    EXPECT_EQ(Compact(profile.JSaved(true)["sharedCharts"]), R"({"T1":{"Prime:S-18":{"priority":"Ban","banned":true}}})");
+    EXPECT_EQ(Compact(profile.JSaved(true)["sharedCharts"]),
+              R"({"T1":{"Prime:S-18":{"priority":"Ban","banned":true}}})");
     shared.lastTimeRolled = At("01.03.19 12:00");
     EXPECT_EQ(Compact(profile.JSaved(true)["sharedCharts"]),
               R"({"T1":{"Prime:S-18":{"rolled":"01.03.19 12:00","priority":"Ban","banned":true}}})");
@@ -210,7 +218,8 @@ TEST_F(DocumentTest, BanRolledAndMarks) {
     EXPECT_EQ(back.allResults_[0]->mark_, ResultMark::Avg);
     EXPECT_EQ(back.allResults_[1]->mark_, ResultMark::Avg);
     EXPECT_EQ(back.allResults_[2]->mark_, ResultMark::Good);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Result of Alp @ T1  Prime:S-18 from 01.03.19 10:05 has None mark"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Result of Alp @ T1  Prime:S-18 from 01.03.19 10:05 has None mark"));
 }
 
 TEST_F(DocumentTest, BadItemsAreLoggedAndSkippedTheRestLoads) {
@@ -276,9 +285,11 @@ TEST_F(DocumentTest, PreferencesKeepTheirValuesWithoutThePreferencesMember) {
     profile.JLoad(Parse(R"({"version": 2})"), true);
     EXPECT_FALSE(profile.copyConditionsToNewResult);
     EXPECT_TRUE(profile.allowTags);
-    profile.JLoad(Parse(R"({"version": 2, "preferences": {"mix": {"mix": "Prime", "excludedMixes": ["NX"]}}})"), true);
+    profile.JLoad(
+        Parse(R"({"version": 2, "preferences": {"mix": {"mix": "Prime", "excludedMixes": ["NX"]}}})"), true);
     EXPECT_TRUE(profile.copyConditionsToNewResult);
     EXPECT_FALSE(profile.allowTags);
     EXPECT_EQ(profile.SelectedMixT(), Tracklist::MixByID("Prime"));
-    EXPECT_EQ(Compact(profile.JSaved(true)["preferences"]["mix"]), R"({"mix":"Prime","excludedMixes":["NX"]})");
+    EXPECT_EQ(Compact(profile.JSaved(true)["preferences"]["mix"]),
+              R"({"mix":"Prime","excludedMixes":["NX"]})");
 }

@@ -6,19 +6,21 @@
 using namespace steplog;
 
 namespace {
-Json Obj(std::string_view text) { return *ReadJson(text).value; }
+Json Obj(std::string_view text) {
+    return *ReadJson(text).value;
+}
 }  // namespace
 
 TEST(JSU, EncodeDecodeRoundTrip) {
     const char* texts[] = {
-        "",                      // empty
-        "plain",                 // nothing to escape
-        "a \"quoted\" word",     // quotes
-        "back\\slash",           // one backslash
-        "\\\"",                  // backslash before a quote
-        "\\\\\"\"",              // runs of both
-        "ends with \\",          // trailing backslash
-        "line\nbreak\ttab",      // control characters are kept as they are
+        "",                   // empty
+        "plain",              // nothing to escape
+        "a \"quoted\" word",  // quotes
+        "back\\slash",        // one backslash
+        "\\\"",               // backslash before a quote
+        "\\\\\"\"",           // runs of both
+        "ends with \\",       // trailing backslash
+        "line\nbreak\ttab",   // control characters are kept as they are
     };
     for (const char* text : texts) EXPECT_EQ(JSU::Decode(JSU::Encode(text)), text) << text;
     EXPECT_EQ(JSU::Encode("say \"hi\" \\o/"), "say \\\"hi\\\" \\\\o/");
@@ -72,7 +74,8 @@ TEST(JSU, BuildingCreatesObjectsOnlyWhenSomethingIsAdded) {
 TEST(JSU, DatesToTheMinute) {
     DateTime date{2019, 3, 5, 14, 7, 23};
     EXPECT_EQ(JSU::Date_dMyHm(date), "05.03.19 14:07");
-    for (DateTime d : {DateTime::MinValue(), DateTime{1999, 12, 31, 23, 59, 0}, DateTime{2029, 1, 9, 0, 5, 59}})
+    for (DateTime d :
+         {DateTime::MinValue(), DateTime{1999, 12, 31, 23, 59, 0}, DateTime{2029, 1, 9, 0, 5, 59}})
         EXPECT_EQ(JSU::Date_dMyHm(d), FormatDateMinutes(d));
     EXPECT_EQ(JSU::TryParseDate_dMyHm("05.03.19 14:07"), (DateTime{2019, 3, 5, 14, 7, 0}));
     EXPECT_EQ(JSU::TryParseDate_dMyHm("01.01.30 00:00")->year, 1930);

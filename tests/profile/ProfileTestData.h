@@ -42,13 +42,16 @@ inline Tracklist& InstallCatalogue() {
     return Tracklist::ReplaceInstance(Tracklist::LoadText(kCatalogue));
 }
 
-inline Chart& ChartOf(Tracklist& tracklist, std::string_view trackID, std::string_view mix, std::string_view text) {
+inline Chart& ChartOf(Tracklist& tracklist, std::string_view trackID, std::string_view mix,
+                      std::string_view text) {
     Chart* chart = tracklist.FindTrack(trackID)->FindChart(mix, text);
     if (!chart) std::abort();
     return *chart;
 }
 
-inline DateTime At(std::string_view text) { return *ParseDateMinutes(text); }
+inline DateTime At(std::string_view text) {
+    return *ParseDateMinutes(text);
+}
 
 inline Json Parse(std::string_view text) {
     auto result = ReadJson(text);

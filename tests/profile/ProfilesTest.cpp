@@ -30,14 +30,13 @@ TEST_F(ProfilesTest, NameRule) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"Player 2", true},  {"player_2", true},  {"x", true},
-        {"", false},          // empty
-        {"PLAYER", false},    // taken in another letter case
-        {"Pl.ayer", false},   // a point would end the name in the file name
-        {"Pl-ayer", false},   // hyphen
+        {"Player 2", true},     {"player_2", true},   {"x", true}, {"", false},  // empty
+        {"PLAYER", false},       // taken in another letter case
+        {"Pl.ayer", false},      // a point would end the name in the file name
+        {"Pl-ayer", false},      // hyphen
         {"Jos\xc3\xa9", false},  // non-ASCII letter
-        {"../up", false},     // a path
-        {"a/b", false},       {"tab\there", false},
+        {"../up", false},        // a path
+        {"a/b", false},         {"tab\there", false},
     };
     for (const auto& c : cases) EXPECT_EQ(profiles.IsNewProfileNameValid(c.name), c.valid) << c.name;
     EXPECT_TRUE(Profiles::IsValidProfileName("PLAYER"));  // the character rule alone
@@ -49,7 +48,8 @@ TEST_F(ProfilesTest, CreatingRefusesBadNamesAndWritesNothing) {
     auto id = Notifications::onProfileListUpdated.Add([&] { ++updates; });
     EXPECT_NE(profiles.CreateNewProfile("Player1"), nullptr);
     EXPECT_EQ(updates, 1);
-    for (const char* bad : {"../../escape", "player1", "", "a.b"}) EXPECT_EQ(profiles.CreateNewProfile(bad), nullptr) << bad;
+    for (const char* bad : {"../../escape", "player1", "", "a.b"})
+        EXPECT_EQ(profiles.CreateNewProfile(bad), nullptr) << bad;
     EXPECT_EQ(profiles.GetOrCreateProfile("../x"), nullptr);
     EXPECT_EQ(updates, 1);
     size_t files = 0;
@@ -72,7 +72,8 @@ TEST_F(ProfilesTest, ListedMostRecentlySavedFirst) {
     }
     // After a restart the order follows the files' last-write times.
     auto setTime = [&](const char* file, int minutesAgo) {
-        fs::last_write_time(storage / file, fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
+        fs::last_write_time(storage / file,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
     };
     setTime("Old.190305-140723.json.zip", 1);
     setTime("New.190307-090000.json.zip", 30);

@@ -121,8 +121,9 @@ TEST_F(RecordsTest, DefaultTagsInOrder) {
     profile.CreateDefaultTags();
     ASSERT_NE(profile.FindTag("IPF-2019.male"), nullptr);
     EXPECT_EQ(profile.FindTag("IPF-2019.male")->order, Tag::kCatalogueOrder);
-    const char* attitudeTags[][2] = {{"_L0", "0. Piece of cake"}, {"_L1", "1.  Warm-up"},   {"_L2", "2.   Light"},
-                                     {"_L3", "3.    Medium"},     {"_L4", "4.     Heavy"}, {"_L5", "5.      Extreme"}};
+    const char* attitudeTags[][2] = {{"_L0", "0. Piece of cake"}, {"_L1", "1.  Warm-up"},
+                                     {"_L2", "2.   Light"},       {"_L3", "3.    Medium"},
+                                     {"_L4", "4.     Heavy"},     {"_L5", "5.      Extreme"}};
     for (auto& t : attitudeTags) {
         Tag* tag = profile.FindTag(t[0]);
         ASSERT_NE(tag, nullptr) << t[0];

@@ -61,7 +61,8 @@ TEST_F(StorageTest, NewProfileThenFirstChangeWritesThePatchBesideIt) {
     clock.Set(DateTime{2019, 3, 5, 14, 9, 0});
     AddResult(*profile, Prime18(), "05.03.19 14:09");
     ASSERT_TRUE(profile->SaveChanges());
-    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190305-140723.json.zip", "Player1.190305-140723.patch.json.zip"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190305-140723.json.zip",
+                                              "Player1.190305-140723.patch.json.zip"}));
     EXPECT_FALSE(profile->shouldSave());
     EXPECT_EQ(profile->lastSaveStamp, "190305-140900");
 
@@ -85,8 +86,9 @@ TEST_F(StorageTest, FullAndPatchAreMergedIntoANewGeneration) {
     profiles->SwitchTo(*profile);
     ASSERT_TRUE(profile->isLoaded());
     EXPECT_EQ(Results(*profile), 2u);
-    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190301-100000.json.zip", "Player1.190301-100000.patch.json.zip",
-                                              "Player1.190305-140723.json.zip"}));
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"Player1.190301-100000.json.zip", "Player1.190301-100000.patch.json.zip",
+                                     "Player1.190305-140723.json.zip"}));
     // The next patch belongs to the new full file.
     AddResult(*profile, Prime18(), "05.03.19 14:08");
     ASSERT_TRUE(profile->SaveChanges());
@@ -101,7 +103,8 @@ TEST_F(StorageTest, OnlyAFullFileGetsItsPatchWithoutANewFullFile) {
     EXPECT_EQ(Files().size(), 1u);
     AddResult(*profile, Prime18(), "05.03.19 14:08");
     ASSERT_TRUE(profile->SaveChanges());
-    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190301-100000.json.zip", "Player1.190301-100000.patch.json.zip"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190301-100000.json.zip",
+                                              "Player1.190301-100000.patch.json.zip"}));
 }
 
 TEST_F(StorageTest, RotationKeepsNineEarlierGenerations) {
@@ -133,8 +136,9 @@ TEST_F(StorageTest, OlderUnstampedFileIsListedByItsWriteTime) {
     auto seconds = written.TotalSeconds() - DateTime{1970, 1, 1, 0, 0, 0}.TotalSeconds();
     auto local = DateTime::FromUnixLocal(seconds);
     auto shift = seconds - (local.TotalSeconds() - DateTime{1970, 1, 1, 0, 0, 0}.TotalSeconds());
-    fs::last_write_time(storage / "Player1.json.zip",
-                        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds + shift))));
+    fs::last_write_time(
+        storage / "Player1.json.zip",
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds + shift))));
     // Files whose names do not match are ignored.
     Write("Player1.notes.txt.zip", "x");
     Write("noise.zip", "x");
@@ -157,10 +161,12 @@ TEST_F(StorageTest, UnreadableFilesLeaveTheProfileNotLoadedAndUntouched) {
         std::optional<std::string> patch;
     } cases[] = {
         {"full file is not gzip", "{\"version\": 2}", std::nullopt},
-        {"full file is truncated gzip", GZip::CompressToBytes(std::string(kOneResult)).substr(0, 20), std::nullopt},
+        {"full file is truncated gzip", GZip::CompressToBytes(std::string(kOneResult)).substr(0, 20),
+         std::nullopt},
         {"full file is not JSON", GZip::CompressToBytes("version: 2"), std::nullopt},
         {"full file is a JSON array", GZip::CompressToBytes("[1, 2]"), std::nullopt},
-        {"full file nests too deep", GZip::CompressToBytes("{\"x\": " + std::string(100, '[') + std::string(100, ']') + "}"),
+        {"full file nests too deep",
+         GZip::CompressToBytes("{\"x\": " + std::string(100, '[') + std::string(100, ']') + "}"),
          std::nullopt},
         {"patch is not gzip", GZip::CompressToBytes(std::string(kOneResult)), std::string("garbage")},
         {"patch is cut short", GZip::CompressToBytes(std::string(kOneResult)),
@@ -237,7 +243,8 @@ TEST_F(StorageTest, AnOrphanPatchIsSkippedOnLoading) {
 
 TEST_F(StorageTest, BackupsLoadAndSaveAsANewFullFile) {
     auto profiles = Scan();
-    Profile* restored = profiles->SwitchToProfileFromBackup("Player1", GZip::CompressToBytes(std::string(kTwoResults)));
+    Profile* restored =
+        profiles->SwitchToProfileFromBackup("Player1", GZip::CompressToBytes(std::string(kTwoResults)));
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->isLoaded());
     EXPECT_EQ(Results(*restored), 2u);

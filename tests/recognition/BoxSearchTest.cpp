@@ -20,7 +20,8 @@ Picture Strip(const std::array<int, 8>& digits) {
     Picture p(171, 400, {0, 0, 0, 255});
     for (int line = 0; line < 8; ++line) {
         const int y = 360 - kH - line * kPitch;
-        for (int d = 0; d < digits[static_cast<size_t>(line)]; ++d) FillRect(p, kRight - kW - d * kAdvance, y, kW, kH, 255);
+        for (int d = 0; d < digits[static_cast<size_t>(line)]; ++d)
+            FillRect(p, kRight - kW - d * kAdvance, y, kW, kH, 255);
     }
     return p;
 }
@@ -35,7 +36,8 @@ Picture LeftStrip(const std::array<std::pair<int, int>, 8>& spans, int drift = 0
     for (int line = 0; line < 8; ++line) {
         const int y = 360 - kH - line * kPitch;
         const auto [from, to] = spans[static_cast<size_t>(line)];
-        for (int d = from; d < to; ++d) FillRect(p, kLeft + d * kAdvance + drift * (6 - line), y, kW, kH, 255);
+        for (int d = from; d < to; ++d)
+            FillRect(p, kLeft + d * kAdvance + drift * (6 - line), y, kW, kH, 255);
     }
     return p;
 }
@@ -51,7 +53,9 @@ TEST(BoxSearch, FindsOneBoxPerBlockAndGroupsLines) {
     const Words words = AndroidOCR::FindWordsByBlobsSearch(p, false);
     ASSERT_EQ(words.size(), 8u);
     for (int line = 0; line < 8; ++line)
-        EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(line == 6 ? 6 : kLinePositions[line])) << line;
+        EXPECT_EQ(words[static_cast<size_t>(line)].size(),
+                  static_cast<size_t>(line == 6 ? 6 : kLinePositions[line]))
+            << line;
     // Highest line first, each line left to right.
     EXPECT_GT(words[0][0].Y, words[1][0].Y);
     EXPECT_LT(words[0][0].X, words[0][1].X);
@@ -78,7 +82,8 @@ TEST(BoxSearch, EmptyPictureGivesNoWords) {
 }
 
 TEST(BoxSearch, SizeDeviationsAreRemoved) {
-    std::vector<Rect> rects{{0, 0, 14, 24}, {20, 0, 14, 24}, {40, 0, 3, 24}, {60, 0, 14, 30}, {80, 0, 14, 24}};
+    std::vector<Rect> rects{
+        {0, 0, 14, 24}, {20, 0, 14, 24}, {40, 0, 3, 24}, {60, 0, 14, 30}, {80, 0, 14, 24}};
     AndroidOCR::RemoveSignificantSizeDeviations(rects);
     ASSERT_EQ(rects.size(), 3u);  // the 3-wide "1" (< 0.25 of 14) and the 30-high box go
     for (const Rect& r : rects) EXPECT_EQ(r.Height, 24);
@@ -103,7 +108,8 @@ TEST(BoxSearch, LoneBoxesAreRemoved) {
     // Reading order: the higher line first, each left to right.
     std::vector<Rect> rects{{30, 10, 14, 24}, {10, 10, 14, 24}, {30, 60, 14, 24}, {10, 60, 14, 24}};
     AndroidOCR::RemoveLoneRects(rects);
-    EXPECT_EQ(rects, (std::vector<Rect>{{10, 60, 14, 24}, {30, 60, 14, 24}, {10, 10, 14, 24}, {30, 10, 14, 24}}));
+    EXPECT_EQ(rects,
+              (std::vector<Rect>{{10, 60, 14, 24}, {30, 60, 14, 24}, {10, 10, 14, 24}, {30, 10, 14, 24}}));
     const Words words = AndroidOCR::GroupRectsToWords(rects);
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1].size(), 2u);
@@ -134,8 +140,16 @@ TEST(BoxSearch, GridTakesPitchAndDriftFromTheLinesWhenOnlyOneLineReachesTheBorde
         int drift, lone, position;
         const char* why;
     } cases[] = {
-        {{{{1, 4}, {1, 3}, {1, 3}, {2, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 0, 3, 2, "bads \"002\", level column"},
-        {{{{3, 4}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}}, 2, 0, 3, "perfects \"0003\", leaning column"},
+        {{{{1, 4}, {1, 3}, {1, 3}, {2, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}},
+         0,
+         3,
+         2,
+         "bads \"002\", level column"},
+        {{{{3, 4}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {0, 6}, {2, 7}}},
+         2,
+         0,
+         3,
+         "perfects \"0003\", leaning column"},
     };
     for (const auto& c : cases) {
         Picture p = LeftStrip(c.spans, c.drift);
@@ -146,7 +160,8 @@ TEST(BoxSearch, GridTakesPitchAndDriftFromTheLinesWhenOnlyOneLineReachesTheBorde
         ASSERT_EQ(words.size(), 8u) << c.why;
         for (int line = 0; line < 8; ++line) {
             const auto [from, to] = c.spans[static_cast<size_t>(line)];
-            EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(to - from)) << c.why << ", line " << line;
+            EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(to - from))
+                << c.why << ", line " << line;
         }
         const Rect& added = words[static_cast<size_t>(c.lone)][0];
         EXPECT_NEAR(added.X, kLeft + c.position * kAdvance + c.drift * (6 - c.lone), 3) << c.why;
@@ -163,8 +178,12 @@ TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
     } cases[] = {
         {{{123, 284, 13, 20}, {123, 281, 14, 20}}, {{123, 281, 14, 23}}, "an outline broken into two pieces"},
         {{{50, 100, 14, 24}, {50, 100, 14, 24}}, {{50, 100, 14, 24}}, "the same outline twice"},
-        {{{50, 100, 14, 24}, {62, 100, 14, 24}}, {{50, 100, 14, 24}, {62, 100, 14, 24}}, "neighbours touching"},
-        {{{50, 100, 14, 24}, {58, 100, 14, 24}}, {{50, 100, 14, 24}, {58, 100, 14, 24}}, "less than half shared"},
+        {{{50, 100, 14, 24}, {62, 100, 14, 24}},
+         {{50, 100, 14, 24}, {62, 100, 14, 24}},
+         "neighbours touching"},
+        {{{50, 100, 14, 24}, {58, 100, 14, 24}},
+         {{50, 100, 14, 24}, {58, 100, 14, 24}},
+         "less than half shared"},
         {{{50, 100, 14, 24}, {52, 101, 14, 24}, {51, 99, 14, 24}}, {{50, 99, 16, 26}}, "three pieces"},
     };
     for (const auto& c : cases) {
@@ -182,7 +201,8 @@ TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
         {{}, "no words"},
         {{{{10, 100, 14, 24}}}, "a single box: no spacer pair"},
         {{{{10, 100, 14, 24}, {30, 100, 14, 24}, {50, 100, 14, 24}}}, "one line: no row pitch"},
-        {{{{10, 100, 14, 24}, {60, 100, 14, 24}}, {{10, 40, 14, 24}, {60, 40, 14, 24}}}, "gaps too wide for spacers"},
+        {{{{10, 100, 14, 24}, {60, 100, 14, 24}}, {{10, 40, 14, 24}, {60, 40, 14, 24}}},
+         "gaps too wide for spacers"},
         {{{{0, 0, 0, 0}, {0, 0, 0, 0}}}, "boxes without size"},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,10 @@ TEST(Recognition, ParseDigits) {
         const char* text;
         int expected;
     } cases[] = {
-        {"007", 7}, {"0", 0}, {"987654", 987654}, {"2147483647", 2147483647},
+        {"007", 7},
+        {"0", 0},
+        {"987654", 987654},
+        {"2147483647", 2147483647},
         {"2147483648", -1},   // beyond 32 bits
         {"00000000001", -1},  // more than ten digits
         {"", -1},
@@ -93,10 +96,13 @@ TEST(Recognition, DegeneratePhotosGiveUnknownValues) {
         Picture photo = c.photo;
         LogCapture log;
         int calls = 0;
-        Task task = ocr.RecognizeWithNeuralNetwork(photo, [&](const ResultValues& r) {
-            ++calls;
-            EXPECT_EQ(r, ResultValues()) << c.why;
-        }, c.rotate);
+        Task task = ocr.RecognizeWithNeuralNetwork(
+            photo,
+            [&](const ResultValues& r) {
+                ++calls;
+                EXPECT_EQ(r, ResultValues()) << c.why;
+            },
+            c.rotate);
         int steps = 0;
         while (task.Step()) ++steps;
         EXPECT_EQ(calls, 1) << c.why;
@@ -123,10 +129,11 @@ TEST(Recognition, PackagedNetworkReadsFixturePhotos) {
         auto photo = LoadPicture(dir / file);
         ASSERT_TRUE(photo) << file;
         ResultValues got;
-        Task task = ocr.RecognizeWithNeuralNetwork(*photo, [&](const ResultValues& r) { got = r; }, path == "camera");
+        Task task = ocr.RecognizeWithNeuralNetwork(
+            *photo, [&](const ResultValues& r) { got = r; }, path == "camera");
         task.RunToCompletion();
-        const std::array<int, 7> read{got.perfects(), got.greats(), got.goods(), got.bads(),
-                                      got.misses(), got.maxCombo(), got.score()};
+        const std::array<int, 7> read{got.perfects(), got.greats(),   got.goods(), got.bads(),
+                                      got.misses(),   got.maxCombo(), got.score()};
         EXPECT_EQ(read, values) << file;
         ++photos;
     }

@@ -1,7 +1,7 @@
 #include "recognition/TextureTools.h"
 
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include <cmath>
 #include <random>
@@ -11,13 +11,16 @@
 namespace steplog {
 namespace {
 
-Picture Gray(int w, int h, uint8_t v) { return Picture(w, h, {v, v, v, 255}); }
+Picture Gray(int w, int h, uint8_t v) {
+    return Picture(w, h, {v, v, v, 255});
+}
 
 Picture Noise(int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
     Picture p(w, h);
     for (auto& px : p.Pixels32())
-        px = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256), 255};
+        px = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256),
+              static_cast<uint8_t>(rng() % 256), 255};
     return p;
 }
 
@@ -49,7 +52,10 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         const Picture* from;
         int width, height;
         bool bilinear;
-    } scales[] = {{&source, 23, 32, true}, {&source, 100, 7, false}, {&photo, 171, 400, true}, {&photo, 400, 171, false}};
+    } scales[] = {{&source, 23, 32, true},
+                  {&source, 100, 7, false},
+                  {&photo, 171, 400, true},
+                  {&photo, 400, 171, false}};
     std::vector<Picture> results;
     for (int cores : {1, 3, 8, 15}) {
         ScalerCores c(cores);
@@ -59,7 +65,8 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
             results.push_back(p);
         }
     }
-    for (size_t i = std::size(scales); i < results.size(); ++i) EXPECT_EQ(results[i], results[i % std::size(scales)]) << i;
+    for (size_t i = std::size(scales); i < results.size(); ++i)
+        EXPECT_EQ(results[i], results[i % std::size(scales)]) << i;
 }
 
 // The bilinear worker's arithmetic written out pixel by pixel from the float pixels.
@@ -147,7 +154,8 @@ TEST(TextureTools, CropKeepsTheBlockAndRefusesOneOutside) {
     EXPECT_EQ(p.width(), 4);
     EXPECT_EQ(p.GetPixel32(0, 0), source.GetPixel32(2, 3));
     EXPECT_EQ(p.GetPixel32(3, 4), source.GetPixel32(5, 7));
-    for (auto [x, y, w, h] : {std::array{7, 0, 4, 2}, std::array{-1, 0, 2, 2}, std::array{0, 6, 2, 3}, std::array{0, 0, -1, 2}}) {
+    for (auto [x, y, w, h] :
+         {std::array{7, 0, 4, 2}, std::array{-1, 0, 2, 2}, std::array{0, 6, 2, 3}, std::array{0, 0, -1, 2}}) {
         Picture q = source;
         LogCapture log;
         EXPECT_FALSE(TextureTools::Crop(q, x, y, w, h)) << x << "," << y << "," << w << "," << h;
@@ -210,14 +218,15 @@ TEST(TextureTools, CutAndScaleEqualsTurningCroppingAndScaling) {
     Picture p = source;
     LogCapture log;
     EXPECT_FALSE(TextureTools::CutAndScale(p, true, 0, 0, 61, 10, 400));  // the turned picture is 60 wide
-    EXPECT_FALSE(TextureTools::CutAndScale(p, false, 0, 0, 1, 10, 400));  // one column: nothing to interpolate
+    EXPECT_FALSE(
+        TextureTools::CutAndScale(p, false, 0, 0, 1, 10, 400));  // one column: nothing to interpolate
     EXPECT_EQ(p, source);
 }
 
 TEST(TextureTools, BlurMatchesTheMeanOfEachSquareExactly) {
     for (int size : {1, 2, 3}) {
-        for (auto [w, h, grayRows] : {std::tuple{37, 23, 0}, std::tuple{1, 5, 0}, std::tuple{4, 1, 0}, std::tuple{37, 23, 1},
-                                      std::tuple{37, 23, 2}}) {
+        for (auto [w, h, grayRows] : {std::tuple{37, 23, 0}, std::tuple{1, 5, 0}, std::tuple{4, 1, 0},
+                                      std::tuple{37, 23, 1}, std::tuple{37, 23, 2}}) {
             // Colour noise; gray noise (the cut-off's output); gray rows between coloured ones.
             Picture source = Noise(w, h, static_cast<unsigned>(size * 1000 + w));
             for (int y = 0; y < h; ++y)
@@ -253,8 +262,7 @@ TEST(TextureTools, BlurMatchesTheMeanOfEachSquareExactly) {
 TEST(TextureTools, BlurAveragesTheSquareAboveAndRight) {
     Picture p(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            p.SetPixel32(x, y, {static_cast<uint8_t>(30 * (x + 3 * y)), 0, 0, 100});
+        for (int x = 0; x < 3; ++x) p.SetPixel32(x, y, {static_cast<uint8_t>(30 * (x + 3 * y)), 0, 0, 100});
     const Picture source = p;
     ASSERT_TRUE(TextureTools::Blur(p, 2));
     // The rightmost column: itself and the pixel above it only.
@@ -274,13 +282,15 @@ TEST(TextureTools, SmoothBrightnessCutoff) {
     const struct {
         int cutoff, gray, expected;
     } cases[] = {
-        {140, 140, 0}, {140, 200, 133}, {140, 255, 255}, {140, 100, 0},
-        {255, 254, 0}, {255, 255, 255},  // no stretch range left: only white stays, no division by zero
+        {140, 140, 0},   {140, 200, 133}, {140, 255, 255}, {140, 100, 0},
+        {255, 254, 0},   {255, 255, 255},  // no stretch range left: only white stays, no division by zero
         {300, 255, 255},
     };
     for (const auto& c : cases) {
         Picture p = Gray(1, 1, static_cast<uint8_t>(c.gray));
-        p.SetPixel32(0, 0, {static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), 7});
+        p.SetPixel32(
+            0, 0,
+            {static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), static_cast<uint8_t>(c.gray), 7});
         TextureTools::SmoothBrightnessCutoff(p, c.cutoff);
         EXPECT_EQ(p.GetPixel32(0, 0).r, c.expected) << c.cutoff << " " << c.gray;
         EXPECT_EQ(p.GetPixel32(0, 0).a, 7);
@@ -299,14 +309,17 @@ Picture ReferenceContrast(const Picture& src, float factor) {
                     const int nx = x + dx, ny = y + dy;
                     if (!(nx > 0 && nx < w && ny > 0 && ny < h)) continue;
                     const int g = TextureTools::Gray(src.GetPixel32(nx, ny));
-                    if (std::abs(dy) < std::abs(dx)) hs += g, ++hc;
-                    else if (std::abs(dx) < std::abs(dy)) vs += g, ++vc;
+                    if (std::abs(dy) < std::abs(dx))
+                        hs += g, ++hc;
+                    else if (std::abs(dx) < std::abs(dy))
+                        vs += g, ++vc;
                 }
             const long H = hc ? hs / hc : 0, V = vc ? vs / vc : 0;
             const long m = H > V ? H : V;
             const int v = TextureTools::Gray(src.GetPixel32(x, y));
             const int o = std::clamp(v + static_cast<int>(static_cast<float>(v - m) * factor), 0, 255);
-            out.SetPixel32(x, y, {static_cast<uint8_t>(o), static_cast<uint8_t>(o), static_cast<uint8_t>(o), 255});
+            out.SetPixel32(x, y,
+                           {static_cast<uint8_t>(o), static_cast<uint8_t>(o), static_cast<uint8_t>(o), 255});
         }
     return out;
 }
@@ -317,7 +330,8 @@ TEST(TextureTools, AdaptiveContrastingFollowsTheNeighbourRule) {
     const struct {
         int w, h;
         float factor;
-    } cases[] = {{23, 17, 2}, {3, 12, 2}, {1, 1, 2}, {2, 2, 2}, {171, 400, 2}, {23, 17, 1.5f}, {23, 17, -0.7f}, {12, 9, 3}};
+    } cases[] = {{23, 17, 2},   {3, 12, 2},     {1, 1, 2},       {2, 2, 2},
+                 {171, 400, 2}, {23, 17, 1.5f}, {23, 17, -0.7f}, {12, 9, 3}};
     for (const auto& c : cases) {
         const Picture source = Noise(c.w, c.h, static_cast<unsigned>(c.w * 100 + c.h));
         Picture p = source;

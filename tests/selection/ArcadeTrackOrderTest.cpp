@@ -12,10 +12,14 @@ std::vector<int> Groups(std::string_view mixID) {
 
 TEST(ArcadeTrackOrderGroups, SplitListsGiveTheFolderGroups) {
     ArcadeTrackOrder::InitMixesGroups();  // again: changes nothing
-    //                      1st .. Perfect | Extra .. Prex3 | Exceed..Zero | NX..NXA | Fiesta..Fiesta2 | Prime | Prime2 | XX
-    EXPECT_EQ(Groups("XX"), (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 7, 8}));
-    EXPECT_EQ(Groups("Prime2"), (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 7, 8, 0}));
-    EXPECT_EQ(Groups("Fiesta"), (std::vector<int>{1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 6, 7, 0, 0, 0, 0, 0}));
+    //                      1st .. Perfect | Extra .. Prex3 | Exceed..Zero | NX..NXA | Fiesta..Fiesta2 | Prime
+    //                      | Prime2 | XX
+    EXPECT_EQ(Groups("XX"), (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
+                                              2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 7, 8}));
+    EXPECT_EQ(Groups("Prime2"), (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
+                                                  2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 7, 8, 0}));
+    EXPECT_EQ(Groups("Fiesta"), (std::vector<int>{1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3,
+                                                  4, 4, 4, 4, 5, 5, 6, 7, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ArcadeTrackOrder::mixesGroups().size(), 6u);
 }
 
@@ -56,7 +60,8 @@ TEST_F(ArcadeTrackOrderTest, LockedChartsOfOtherTracksDoNotCount) {
 
 TEST_F(ArcadeTrackOrderTest, PrimeUsesLevelFoldersAndOtherMixesChannels) {
     profile->mixFilter.SetMixID("Prime");
-    EXPECT_EQ(ArcadeTrackOrder::GetChartOrder("Prime", 0, C("A", "D-18", "Prime")), (ArcadeLocation{"lvl 18", 1, 1}));
+    EXPECT_EQ(ArcadeTrackOrder::GetChartOrder("Prime", 0, C("A", "D-18", "Prime")),
+              (ArcadeLocation{"lvl 18", 1, 1}));
     profile->mixFilter.SetMixID("Fiesta2");
     EXPECT_EQ(ArcadeTrackOrder::GetChartOrder("Fiesta2", 0, C("F", "S-18", "Fiesta2")),
               (ArcadeLocation{"Original", 1, 1}));

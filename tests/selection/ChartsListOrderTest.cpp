@@ -14,18 +14,12 @@ TEST(PlaySpanDescr, PicksTheLargestFittingUnit) {
         std::optional<int64_t> seconds;
         const char* text;
     } cases[] = {
-        {std::nullopt, ""},
-        {90, "just now"},
-        {120, "2 min ago"},
-        {3599, "59 min ago"},
-        {7200, "2 hrs ago"},
-        {86400 + 5 * 3600, "29 hrs ago"},  // 1 day 5 hours
-        {2 * 86400, "2 days ago"},
-        {20 * 86400, "20 days ago"},
-        {21 * 86400, "3 weeks ago"},
-        {59 * 86400, "8 weeks ago"},
-        {60 * 86400, "2 months ago"},
-        {400 * 86400, "13 months ago"},
+        {std::nullopt, ""},           {90, "just now"},
+        {120, "2 min ago"},           {3599, "59 min ago"},
+        {7200, "2 hrs ago"},          {86400 + 5 * 3600, "29 hrs ago"},  // 1 day 5 hours
+        {2 * 86400, "2 days ago"},    {20 * 86400, "20 days ago"},
+        {21 * 86400, "3 weeks ago"},  {59 * 86400, "8 weeks ago"},
+        {60 * 86400, "2 months ago"}, {400 * 86400, "13 months ago"},
     };
     for (const auto& c : cases) EXPECT_EQ(Order::PlaySpanDescr(c.seconds), c.text) << c.seconds.value_or(-1);
 }
@@ -39,7 +33,7 @@ protected:
 TEST_F(ChartsListOrderTest, RowColoursFollowTheWeightedSpan) {
     Chart& chart = C("B", "S-12");
     EXPECT_EQ(Order::GetBackgroundColor(chart, now, colors), colors.largeSpan);  // never played
-    Result& result = AddResult(chart, now.AddDays(-3));                        // 4320 minutes
+    Result& result = AddResult(chart, now.AddDays(-3));                          // 4320 minutes
     EXPECT_EQ(Order::GetBackgroundColor(chart, now, colors), colors.shortSpan);
     result.date_ = now.AddDays(-7 * 20);  // 201600 minutes: between medium and large
     Color blended = Order::GetBackgroundColor(&result, true, now, colors);
@@ -63,8 +57,8 @@ TEST_F(ChartsListOrderTest, SortsByRatingThenLockThenNewerCharts) {
     profile->mixFilter.mixVersionIndex = 0;  // F's D-24 and A's S-25 are locked
     Chart& played = C("B", "S-12");
     AddResult(played, now.AddDays(-1));
-    std::vector<Chart*> charts{&played, &C("F", "D-24"), &C("A", "S-25"), &C("E", "S-18"), &C("C", "S-18"),
-                               &C("F", "S-18")};
+    std::vector<Chart*> charts{&played,         &C("F", "D-24"), &C("A", "S-25"),
+                               &C("E", "S-18"), &C("C", "S-18"), &C("F", "S-18")};
     Order::SortCharts(charts, profile->mixFilter, now);
     // Never played first (equal ratings): unlocked before locked; then newer first mix (F: Fiesta2,
     // E: Fiesta ... C: XX newest); the played chart last.
@@ -92,7 +86,8 @@ TEST_F(ChartsListOrderTest, RandomPoolDropsBannedAndLockedCharts) {
     std::vector<Chart*> listed{&C("A", "S-25"), &C("B", "S-12"), &C("F", "D-24"), &C("E", "S-18")};
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
     profile->GetOrCreateProfile(C("F", "D-24")).unlocked_ = true;  // the player unlocked it
-    EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("F", "D-24"), &C("E", "S-18")}));
+    EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter),
+              (std::vector<Chart*>{&C("F", "D-24"), &C("E", "S-18")}));
     profile->mixFilter.isOffline = true;  // offline machines ignore the player's unlocks
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
     Record(C("E", "S-18")).priority_ = ChartPriority::Ban;  // only banned and locked charts: nothing to draw

@@ -14,7 +14,8 @@ class FilterConditions : public SelectionTest {
 protected:
     std::vector<std::string> Found(ChartFilter& filter) {
         std::vector<std::string> names;
-        for (const Chart* chart : tracklist->FindCharts(filter)) names.push_back(chart->track()->ID + ":" + chart->text);
+        for (const Chart* chart : tracklist->FindCharts(filter))
+            names.push_back(chart->track()->ID + ":" + chart->text);
         return names;
     }
     static bool Has(const std::vector<std::string>& names, std::string_view name) {

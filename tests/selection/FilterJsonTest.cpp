@@ -17,7 +17,9 @@ Json Parse(std::string_view text) {
     return read.value.value_or(Json());
 }
 
-std::string Compact(const Json& json) { return WriteJson(json, JsonStyle::Compact); }
+std::string Compact(const Json& json) {
+    return WriteJson(json, JsonStyle::Compact);
+}
 
 class FilterJson : public SelectionTest {};
 
@@ -62,8 +64,9 @@ TEST_F(FilterJson, MixFilterRoundTripAndFlags) {
     EXPECT_EQ(mix.mixVersionIndex, 1);  // Prime has two versions
     EXPECT_FALSE(mix.MixIsIncluded("NX"));
     EXPECT_EQ(mix.ExcludedMixesTextList(), "Fiesta, NX");
-    EXPECT_EQ(Compact(mix.JSaved()),
-              R"({"mix":"Prime","excludedMixes":["NX","Fiesta"],"useChartLevelEstimations":false,"useChartPriorities":false})");
+    EXPECT_EQ(
+        Compact(mix.JSaved()),
+        R"({"mix":"Prime","excludedMixes":["NX","Fiesta"],"useChartLevelEstimations":false,"useChartPriorities":false})");
 
     // Reading again includes every mix first; a non-array excludes nothing.
     Json again = Parse(R"({"mix":"XX","excludedMixes":"NX"})");
@@ -94,7 +97,8 @@ TEST_F(FilterJson, UnknownMixNamesAreLoggedAndIgnored) {
 
 TEST_F(FilterJson, BadValuesTakeTheirDefaults) {
     LogCapture log;
-    Json in = Parse(R"({"duration":"Long","mode":"Triple","lowerLevel":"x","attitude":"L9","goal":"GetAll"})");
+    Json in =
+        Parse(R"({"duration":"Long","mode":"Triple","lowerLevel":"x","attitude":"L9","goal":"GetAll"})");
     AttitudeFilter& attitude = profile->attitudeFilter;
     attitude.JLoad(&in);
     EXPECT_EQ(attitude.durationT, -1);
@@ -144,7 +148,8 @@ TEST_F(FilterJson, FiltersTravelThroughTheProfileDocument) {
     loaded.CreateDefaultTags();  // as every load from storage starts
     loaded.JLoad(document, true);
     EXPECT_EQ(Compact(loaded.mixFilter.JSaved()), Compact(profile->mixFilter.JSaved()));
-    EXPECT_EQ(Compact(loaded.workoutFilter.JSaved()), R"({"lowerLevel":12,"upperLevel":14,"requiredTags":["_L3"]})");
+    EXPECT_EQ(Compact(loaded.workoutFilter.JSaved()),
+              R"({"lowerLevel":12,"upperLevel":14,"requiredTags":["_L3"]})");
     EXPECT_EQ(Compact(loaded.goalFilter.JSaved()), R"({"goal":"IPF2019female"})");
     EXPECT_EQ(loaded.attitudeFilter.attitude, Attitude::L5);
     EXPECT_EQ(loaded.searchByNameFilter.processedText(), "bra");

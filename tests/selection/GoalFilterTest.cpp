@@ -19,8 +19,8 @@ protected:
     }
     // Values text: score, max combo, misses, bads, goods, greats, perfects, grade.
     static std::string Values(int misses, int bads, int goods = 5, int greats = 5) {
-        return "1000 50 " + std::to_string(misses) + " " + std::to_string(bads) + " " + std::to_string(goods) + " " +
-               std::to_string(greats) + " 40 A";
+        return "1000 50 " + std::to_string(misses) + " " + std::to_string(bads) + " " +
+               std::to_string(goods) + " " + std::to_string(greats) + " 40 A";
     }
 };
 
@@ -30,17 +30,17 @@ TEST_F(Goals, ResultPredicatesFollowTheCounts) {
         const char* values;
         bool achieved;
     } cases[] = {
-        {Goal::GetS, "1 1 0 3 1 1 1 A", true},           // no misses, some bads
+        {Goal::GetS, "1 1 0 3 1 1 1 A", true},  // no misses, some bads
         {Goal::GetSp, "1 1 0 3 1 1 1 A", false},
         {Goal::GetSp, "1 1 0 0 1 1 1 A", true},
         {Goal::GetSS, "1 1 0 0 0 1 1 A", true},
         {Goal::GetSSS, "1 1 0 0 0 1 1 A", false},
         {Goal::GetSSS, "1 1 0 0 0 0 1 A", true},
-        {Goal::Get05mpb, "1 1 2 3 1 1 1 A", true},       // 2 + 3 = 5
-        {Goal::Get05mpb, "1 1 2 4 1 1 1 A", false},      // 2 + 4 = 6
+        {Goal::Get05mpb, "1 1 2 3 1 1 1 A", true},   // 2 + 3 = 5
+        {Goal::Get05mpb, "1 1 2 4 1 1 1 A", false},  // 2 + 4 = 6
         {Goal::Get75mpb, "1 1 40 35 1 1 1 A", true},
-        {Goal::Get15mpb, "1 1   1 1 1 A", true},        // misses and bads not entered: -1 + -1
-        {Goal::GetS, "1 1   1 1 1 A", false},           // -1 misses is not 0
+        {Goal::Get15mpb, "1 1   1 1 1 A", true},  // misses and bads not entered: -1 + -1
+        {Goal::GetS, "1 1   1 1 1 A", false},     // -1 misses is not 0
     };
     for (const auto& c : cases) {
         Result result(profile->GetOrCreateProfile(C("B", "S-12")));
@@ -70,7 +70,7 @@ TEST_F(Goals, CountsOpenAndAchievedCharts) {
     AddResult(C("B", "S-12"), At("01.02.20 10:05"), ResultMark::Good, Values(0, 0));  // achieved, below range
     AddResult(C("C", "S-18"), At("01.02.20 10:10"), ResultMark::Bad, Values(4, 3));   // not achieved
     AddResult(C("E", "S-18"), At("01.02.20 10:15"), ResultMark::Good, Values(0, 0));  // qualifies, but ...
-    Record(C("E", "S-18")).priority_ = ChartPriority::Ban;                             // never counted
+    Record(C("E", "S-18")).priority_ = ChartPriority::Ban;                            // never counted
 
     auto found = Found();
     EXPECT_EQ(found, (std::vector<std::string>{"A:D-18", "A:S-18", "C:S-18", "F:S-18", "F:D-18"}));

@@ -29,9 +29,9 @@ TEST_F(RandomizerTest, SpanRateTable) {
         bool priorities;
         double rate;
     } cases[] = {
-        {ChartPriority::Default, true, 1},  {ChartPriority::P1, true, 3},   {ChartPriority::P2, true, 12},
-        {ChartPriority::P3, true, 60},      {ChartPriority::P4, true, 360}, {ChartPriority::P4, false, 1},
-        {ChartPriority::Ban, true, 0},      {ChartPriority::Ban, false, 0},  // a ban always weighs 0
+        {ChartPriority::Default, true, 1}, {ChartPriority::P1, true, 3},   {ChartPriority::P2, true, 12},
+        {ChartPriority::P3, true, 60},     {ChartPriority::P4, true, 360}, {ChartPriority::P4, false, 1},
+        {ChartPriority::Ban, true, 0},     {ChartPriority::Ban, false, 0},  // a ban always weighs 0
     };
     for (const auto& c : cases) {
         record.priority_ = c.priority;
@@ -128,7 +128,8 @@ TEST_F(RandomizerTest, UnplayedChartsArePreferredAndBansNeverDrawn) {
     // Without unplayed charts the banned one weighs 0 and loses to any positive weight.
     std::vector<Chart*> played2{&banned, &played};
     Random random(7);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(Randomizer::PickRandomChart(played2, now, random.Source()), &played);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(Randomizer::PickRandomChart(played2, now, random.Source()), &played);
 }
 
 TEST_F(RandomizerTest, SeededDrawsAreRepeatableAndSpreadOverTheKept) {

@@ -46,14 +46,16 @@ TEST(TitlePartMatchScore, ScoresWordIndexesOfMatchedCharacters) {
         {{"alpha", "beat"}, false, "Al", kNoMatch, "upper case never matches lower-case words"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SearchByNameTrackFilter::TitlePartMatchScore(c.words, c.suffix, c.query), c.expected) << c.why;
+        EXPECT_EQ(SearchByNameTrackFilter::TitlePartMatchScore(c.words, c.suffix, c.query), c.expected)
+            << c.why;
 }
 
 TEST(TitlePartMatchScore, UnmatchableOrderGivesNoMatch) {
     Words words{"abc", "bcd"};
     // "da" cannot be read as prefixes in word order; failed branches add costs to the no-match mark.
     EXPECT_GE(SearchByNameTrackFilter::TitlePartMatchScore(words, false, "da"), kNoMatch);
-    EXPECT_GE(SearchByNameTrackFilter::TitlePartMatchScore(words, false, "ac"), kNoMatch);  // c is not a prefix
+    EXPECT_GE(SearchByNameTrackFilter::TitlePartMatchScore(words, false, "ac"),
+              kNoMatch);  // c is not a prefix
 }
 
 TEST(TitlePartMatchScore, EqualsThePlainRecursion) {

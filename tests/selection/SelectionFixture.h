@@ -3,12 +3,11 @@
 //
 // Mixes: Exceed, NX, Fiesta, Fiesta2, Prime (1.00, 2.00), Prime2, XX (1.00, 1.50, 2.00).
 // Tracks:
-//   A "Alpha Beat"        K-Pop,    arcade 1501, Prime: S-10 D-18;  XX: S-10 D-18, S-18 from 2.00, S-25 locked
-//   B "Bravo"             Original, arcade 1603, NX: S-12;          XX: S-12 S-18
-//   C "Charlie  [REMIX]"  World,    Remix,       XX: S-18
-//   D "Delta"             K-Pop,    region Asia, XX: S-18  (a regional track: never listed)
-//   E "Echo"              Original, Fiesta: S-18; XX: S-18 (tagged IPF-2019.male), CoOp x2
-//   F "Foxtrot"           Original, from Fiesta2, Fiesta2: S-18 D-18, XX: S-18 D-18 D-24 (locked until 1.50)
+//   A "Alpha Beat"        K-Pop,    arcade 1501, Prime: S-10 D-18;  XX: S-10 D-18, S-18 from 2.00, S-25
+//   locked B "Bravo"             Original, arcade 1603, NX: S-12;          XX: S-12 S-18 C "Charlie  [REMIX]"
+//   World,    Remix,       XX: S-18 D "Delta"             K-Pop,    region Asia, XX: S-18  (a regional track:
+//   never listed) E "Echo"              Original, Fiesta: S-18; XX: S-18 (tagged IPF-2019.male), CoOp x2 F
+//   "Foxtrot"           Original, from Fiesta2, Fiesta2: S-18 D-18, XX: S-18 D-18 D-24 (locked until 1.50)
 
 #include <gtest/gtest.h>
 

@@ -52,8 +52,10 @@ TEST_F(SessionsTest, ChartWorthDecaysOverAYear) {
     AddResult(chart, played);
     SharedChartProfile& record = Record(chart);
     const double full = 365.0 * 67 / 3010;
-    EXPECT_NEAR(Sessions::ChartMasteringScore(record, 12, played.AddSeconds(1)), full - 67.0 / 3010 / 86400, 1e-9);
-    EXPECT_DOUBLE_EQ(Sessions::ChartMasteringScore(record, 12, played.AddSeconds(182 * 86400 + 43200)), full / 2);
+    EXPECT_NEAR(Sessions::ChartMasteringScore(record, 12, played.AddSeconds(1)), full - 67.0 / 3010 / 86400,
+                1e-9);
+    EXPECT_DOUBLE_EQ(Sessions::ChartMasteringScore(record, 12, played.AddSeconds(182 * 86400 + 43200)),
+                     full / 2);
     EXPECT_DOUBLE_EQ(Sessions::ChartMasteringScore(record, 12, played.AddDays(400)), 0.0);
     // A result at the moment itself does not count yet.
     EXPECT_DOUBLE_EQ(Sessions::ChartMasteringScore(record, 12, played), 0.0);
@@ -63,8 +65,8 @@ TEST_F(SessionsTest, LevelOneAndZeroChartsJustPlayed) {
     EXPECT_DOUBLE_EQ(365.0 * Sessions::levelScore(1) / 3010, 365.0 / 3010);
     Chart& coop = C("E", "CoOp x2");  // level 0
     AddResult(coop, At("01.01.20 12:00"));
-    EXPECT_NEAR(Sessions::ChartMasteringScore(Record(coop), 0, At("01.01.20 12:00").AddSeconds(1)), 365.0 / 3010,
-                1e-6);
+    EXPECT_NEAR(Sessions::ChartMasteringScore(Record(coop), 0, At("01.01.20 12:00").AddSeconds(1)),
+                365.0 / 3010, 1e-6);
 }
 
 TEST_F(SessionsTest, ScoresAroundSessionsAndIdleLoss) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +23,9 @@ namespace {
 
 using namespace steplog;
 
-Color Hex(const char* text) { return ParseHtmlColor(text).value_or(Color::White()); }
+Color Hex(const char* text) {
+    return ParseHtmlColor(text).value_or(Color::White());
+}
 
 uint32_t Hash(const std::string& s) {
     uint32_t h = 2166136261u;
@@ -31,7 +33,9 @@ uint32_t Hash(const std::string& s) {
     return h;
 }
 
-Color Hsv(float h, float s, float v) { return HsvToRgb({h, s, v}); }
+Color Hsv(float h, float s, float v) {
+    return HsvToRgb({h, s, v});
+}
 
 UIObject& Inset(UIObject& parent, const std::string& name, float l, float r, float t, float b) {
     UIObject& o = parent.AddChild(name);
@@ -62,7 +66,8 @@ RoundedImage& Shape(UIObject& o, Color c, float radius, float border = 0) {
     return r;
 }
 
-Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color c, TextAnchor align = TextAnchor::MiddleCenter) {
+Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color c,
+            TextAnchor align = TextAnchor::MiddleCenter) {
     auto& t = o.AddComponent<Text>();
     t.SetFont(Resources::LoadFont(bold ? "Fonts/EurostileBold" : "Fonts/Eurostile"));
     t.SetFontSize(size);
@@ -78,7 +83,8 @@ Text& Label(UIObject& o, const std::string& text, int size, bool bold, Color c, 
 // Renders what `build` puts under a fresh canvas object and saves it. The picture is drawn over
 // black and over white; the difference gives each pixel's alpha, so soft edges of icons stay
 // transparent instead of taking the background's colour.
-bool Render(App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file, bool opaque) {
+bool Render(App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file,
+            bool opaque) {
     UIObject& canvas = Inset(app.Root(), "picture", 0, 0, 0, 0);
     build(canvas);
     app.SetClearColor(Color::Black());
@@ -99,7 +105,8 @@ bool Render(App& app, const std::function<void(UIObject&)>& build, const std::fi
         int alpha = 255 - spread;
         image.rgba[i + 3] = static_cast<uint8_t>(alpha);
         if (alpha > 0 && alpha < 255)
-            for (int k = 0; k < 3; ++k) image.rgba[i + k] = static_cast<uint8_t>(std::min(255, image.rgba[i + k] * 255 / alpha));
+            for (int k = 0; k < 3; ++k)
+                image.rgba[i + k] = static_cast<uint8_t>(std::min(255, image.rgba[i + k] * 255 / alpha));
     }
     EnsureDirectory(file.parent_path());
     return SavePng(image, file.string());
@@ -235,8 +242,10 @@ int main(int argc, char** argv) {
     std::string catalogue, out;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--catalogue") catalogue = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
+        if (a == "--catalogue")
+            catalogue = argv[i + 1];
+        else if (a == "--out")
+            out = argv[i + 1];
     }
     if (out.empty()) {
         std::fprintf(stderr, "usage: steplog-asset-gen --catalogue Tracklist.json --out RESOURCES\n");
@@ -246,10 +255,13 @@ int main(int argc, char** argv) {
     std::filesystem::path root(out);
     int written = 0, failed = 0;
     // Banners cover their whole picture; icons have transparent corners.
-    auto save = [&](App& app, const std::function<void(UIObject&)>& build, const std::filesystem::path& file) {
+    auto save = [&](App& app, const std::function<void(UIObject&)>& build,
+                    const std::filesystem::path& file) {
         bool opaque = file.parent_path().filename() == "Banners" || file.parent_path().filename() == "Mixes";
-        if (Render(app, build, file, opaque)) ++written;
-        else ++failed;
+        if (Render(app, build, file, opaque))
+            ++written;
+        else
+            ++failed;
     };
 
     {
@@ -274,10 +286,14 @@ int main(int argc, char** argv) {
             }
             // One picture per mix ("Mixes/<mix ID>"), for the mix selection.
             for (auto& m : (*parsed.value)["mixes"].Members()) {
-                if (m.name.empty() || m.name.find('/') != std::string::npos || m.name.find("..") != std::string::npos) continue;
+                if (m.name.empty() || m.name.find('/') != std::string::npos ||
+                    m.name.find("..") != std::string::npos)
+                    continue;
                 std::string shown = m.name;
                 std::replace(shown.begin(), shown.end(), '_', ' ');
-                save(app, [&](UIObject& c) { Banner(c, "mix " + m.name, shown); }, root / "Mixes" / (m.name + ".png"));
+                save(
+                    app, [&](UIObject& c) { Banner(c, "mix " + m.name, shown); },
+                    root / "Mixes" / (m.name + ".png"));
             }
             const Json& tracks = (*parsed.value)["tracklist"];
             for (auto& t : tracks.Members()) {
@@ -286,8 +302,12 @@ int main(int argc, char** argv) {
                 const Json* title = t.value.Find("title");
                 std::string shown = title && title->IsString() ? title->AsString() : t.name;
                 for (const std::string& name : names) {
-                    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) continue;
-                    save(app, [&](UIObject& c) { Banner(c, name, shown); }, root / "Banners" / (name + ".png"));
+                    if (name.empty() || name.find('/') != std::string::npos ||
+                        name.find("..") != std::string::npos)
+                        continue;
+                    save(
+                        app, [&](UIObject& c) { Banner(c, name, shown); },
+                        root / "Banners" / (name + ".png"));
                 }
             }
         }
@@ -308,13 +328,15 @@ int main(int argc, char** argv) {
             for (int level = 1; level <= 30; ++level) {
                 char file[64];
                 std::snprintf(file, sizeof file, "%s_lv%02d.png", k.prefix, level);
-                save(app, [&](UIObject& c) { LevelIcon(c, k, level); }, root / "Levels" / k.folder / file);
+                save(
+                    app, [&](UIObject& c) { LevelIcon(c, k, level); }, root / "Levels" / k.folder / file);
             }
         const LevelKind coop{"Co-Op", "co-op", "CO-OP", "#C9A227"};
         for (int players = 2; players <= 10; ++players) {
             char file[64];
             std::snprintf(file, sizeof file, "co-op_lv%02d.png", players);
-            save(app, [&](UIObject& c) { LevelIcon(c, coop, players); }, root / "Levels" / "Co-Op" / file);
+            save(
+                app, [&](UIObject& c) { LevelIcon(c, coop, players); }, root / "Levels" / "Co-Op" / file);
         }
         save(app, UnknownIcon, root / "Levels" / "unknown.png");
         save(app, GoodMark, root / "Icons" / "Result-happy-smiling-emoticon-square-face-with-sunglasses.png");

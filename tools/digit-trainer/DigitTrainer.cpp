@@ -59,8 +59,10 @@ Args ParseArgs(int argc, char** argv, int from) {
         std::string k = argv[i];
         if (k.rfind("--", 0) != 0) continue;
         k = k.substr(2);
-        if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) a.values[k] = argv[++i];
-        else a.values[k] = "1";
+        if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+            a.values[k] = argv[++i];
+        else
+            a.values[k] = "1";
     }
     return a;
 }
@@ -96,18 +98,21 @@ int Extract(const Args& args) {
             const std::string digits = text.substr(static_cast<size_t>(len - n2));
             ++usedLines;
             for (int j = 0; j < n2; ++j) {
-                const std::vector<double> input = AndroidOCR::DigitInput(*picture, words[i][static_cast<size_t>(j)], scratch);
+                const std::vector<double> input =
+                    AndroidOCR::DigitInput(*picture, words[i][static_cast<size_t>(j)], scratch);
                 if (input.empty()) continue;
                 uint8_t record[1 + INPUTS];
                 record[0] = static_cast<uint8_t>(digits[static_cast<size_t>(j)] - '0');
                 for (int k = 0; k < INPUTS; ++k)
-                    record[1 + k] = static_cast<uint8_t>(std::clamp(input[static_cast<size_t>(k)] * 255.0 + 0.5, 0.0, 255.0));
+                    record[1 + k] = static_cast<uint8_t>(
+                        std::clamp(input[static_cast<size_t>(k)] * 255.0 + 0.5, 0.0, 255.0));
                 file.write(reinterpret_cast<const char*>(record), sizeof record);
                 ++samples;
             }
         }
     }
-    std::fprintf(stderr, "extract %s shard %d/%d: %ld photos with 8 lines, %ld of %ld lines used, %ld samples\n",
+    std::fprintf(stderr,
+                 "extract %s shard %d/%d: %ld photos with 8 lines, %ld of %ld lines used, %ld samples\n",
                  photos.string().c_str(), shard, shards, photosUsed, usedLines, lines, samples);
     return 0;
 }
@@ -140,7 +145,9 @@ struct Net {
     std::vector<float> w1, b1, w2, b2;  // w1[i * hidden + j], w2[j * OUTPUTS + k]
 };
 
-float Sig(float x) { return 1.0f / (1.0f + std::exp(-x)); }
+float Sig(float x) {
+    return 1.0f / (1.0f + std::exp(-x));
+}
 
 void Forward(const Net& net, const float* x, float* h, float* o) {
     const int H = net.hidden;
@@ -173,9 +180,10 @@ double Accuracy(const Net& net, const Samples& s) {
 
 std::string NetworkJson(const Net& net) {
     // The file form: biases of every neuron in layer order (inputs too), weights per source neuron.
-    std::string out = fmt::format("{{\n  \"InputSize\": {},\n  \"HiddenSize\": {},\n  \"OutputSize\": {},\n"
-                                  "  \"NumHiddenLayers\": 1,\n  \"FlatWeightsArray\": [",
-                                  INPUTS, net.hidden, OUTPUTS);
+    std::string out = fmt::format(
+        "{{\n  \"InputSize\": {},\n  \"HiddenSize\": {},\n  \"OutputSize\": {},\n"
+        "  \"NumHiddenLayers\": 1,\n  \"FlatWeightsArray\": [",
+        INPUTS, net.hidden, OUTPUTS);
     bool first = true;
     auto put = [&](float v) {
         if (!first) out += ",";
@@ -232,11 +240,13 @@ int Train(const Args& args) {
         g.dh.resize(static_cast<size_t>(H));
     }
     const auto start = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "train: %zu samples, %zu validation, 736-%d-10, %d epochs, batch %d, lr %.3f, seed %llu\n",
+    std::fprintf(stderr,
+                 "train: %zu samples, %zu validation, 736-%d-10, %d epochs, batch %d, lr %.3f, seed %llu\n",
                  train.size(), val.size(), H, epochs, batch, lr0, static_cast<unsigned long long>(seed));
     const float momentum = 0.9f;
     for (int epoch = 0; epoch < epochs; ++epoch) {
-        for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(rng.Next() % i)]);
+        for (size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[static_cast<size_t>(rng.Next() % i)]);
         const float lr = lr0 * 0.5f * (1.0f + std::cos(3.14159265f * epoch / epochs));
         double loss = 0;
         for (size_t b0 = 0; b0 < order.size(); b0 += static_cast<size_t>(batch)) {
@@ -257,7 +267,8 @@ int Train(const Args& args) {
                     for (int k = 0; k < OUTPUTS; ++k) {
                         const float t2 = k == train.labels[s] ? 1.0f : 0.0f;
                         d[k] = o[k] - t2;  // cross-entropy through the sigmoid
-                        losses[static_cast<size_t>(t)] -= t2 > 0 ? std::log(std::max(o[k], 1e-7f)) : std::log(std::max(1 - o[k], 1e-7f));
+                        losses[static_cast<size_t>(t)] -=
+                            t2 > 0 ? std::log(std::max(o[k], 1e-7f)) : std::log(std::max(1 - o[k], 1e-7f));
                         g.b2[static_cast<size_t>(k)] += d[k];
                     }
                     for (int j = 0; j < H; ++j) {
@@ -266,7 +277,8 @@ int Train(const Args& args) {
                             g.w2[static_cast<size_t>(j) * OUTPUTS + k] += g.h[static_cast<size_t>(j)] * d[k];
                             sum += net.w2[static_cast<size_t>(j) * OUTPUTS + k] * d[k];
                         }
-                        g.dh[static_cast<size_t>(j)] = sum * g.h[static_cast<size_t>(j)] * (1 - g.h[static_cast<size_t>(j)]);
+                        g.dh[static_cast<size_t>(j)] =
+                            sum * g.h[static_cast<size_t>(j)] * (1 - g.h[static_cast<size_t>(j)]);
                         g.b1[static_cast<size_t>(j)] += g.dh[static_cast<size_t>(j)];
                     }
                     for (int i = 0; i < INPUTS; ++i) {
@@ -282,7 +294,8 @@ int Train(const Args& args) {
             work(0);
             for (auto& th : pool) th.join();
             const float scale = lr / static_cast<float>(b1 - b0);
-            auto apply = [&](std::vector<float>& w, std::vector<float>& v, auto member, size_t from, size_t to) {
+            auto apply = [&](std::vector<float>& w, std::vector<float>& v, auto member, size_t from,
+                             size_t to) {
                 for (size_t i = from; i < to; ++i) {
                     float g = 0;
                     for (const auto& gr : grads) g += (gr.*member)[i];
@@ -294,7 +307,8 @@ int Train(const Args& args) {
             // sums the threads' parts in the same order, so the result does not depend on timing.
             {
                 std::vector<std::thread> appliers;
-                const size_t n = net.w1.size(), chunk = (n + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
+                const size_t n = net.w1.size(),
+                             chunk = (n + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
                 for (int t = 0; t < threads; ++t)
                     appliers.emplace_back([&, t] {
                         const size_t from = static_cast<size_t>(t) * chunk;
@@ -326,7 +340,8 @@ int Train(const Args& args) {
         std::vector<double> in(val.inputs.begin() + static_cast<long>(i * INPUTS),
                                val.inputs.begin() + static_cast<long>((i + 1) * INPUTS));
         const auto outputs = ocr.flatNetwork.Compute(in);
-        const auto best = static_cast<size_t>(std::max_element(outputs.begin(), outputs.end()) - outputs.begin());
+        const auto best =
+            static_cast<size_t>(std::max_element(outputs.begin(), outputs.end()) - outputs.begin());
         right += best == val.labels[i];
         confusion[val.labels[i]][best] += 1;
     }
@@ -336,8 +351,10 @@ int Train(const Args& args) {
             if (a != b && confusion[a][b] > 0) std::fprintf(stderr, " %d->%d: %ld", a, b, confusion[a][b]);
     std::fprintf(stderr, "\n");
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "written %s (%zu bytes); loaded back: %.4f%% of %zu validation samples right; %.0f s in all\n",
-                 args.Get("out").c_str(), text.size(), n ? 100.0 * right / n : 0.0, n, secs);
+    std::fprintf(
+        stderr,
+        "written %s (%zu bytes); loaded back: %.4f%% of %zu validation samples right; %.0f s in all\n",
+        args.Get("out").c_str(), text.size(), n ? 100.0 * right / n : 0.0, n, secs);
     return 0;
 }
 
@@ -355,10 +372,11 @@ int Eval(const Args& args) {
         auto picture = LoadPicture(l.file);
         if (!picture) continue;
         ResultValues values;
-        Task task = ocr.RecognizeWithNeuralNetwork(*picture, [&](const ResultValues& r) { values = r; }, l.path == "camera");
+        Task task = ocr.RecognizeWithNeuralNetwork(
+            *picture, [&](const ResultValues& r) { values = r; }, l.path == "camera");
         task.RunToCompletion();
-        const int got[7] = {values.perfects(), values.greats(), values.goods(), values.bads(), values.misses(),
-                            values.maxCombo(), values.score()};
+        const int got[7] = {values.perfects(), values.greats(),   values.goods(), values.bads(),
+                            values.misses(),   values.maxCombo(), values.score()};
         Tally& t = tiers[l.tier];
         bool all = true;
         for (size_t k = 0; k < 7; ++k) {
@@ -378,8 +396,8 @@ int Eval(const Args& args) {
         }
     }
     for (const auto& [tier, t] : tiers) {
-        std::printf("%-8s values %.2f%% (%ld/%ld), photos all seven %.2f%% (%ld/%ld); per value:", tier.c_str(),
-                    100.0 * t.valuesRight / std::max(1L, t.values), t.valuesRight, t.values,
+        std::printf("%-8s values %.2f%% (%ld/%ld), photos all seven %.2f%% (%ld/%ld); per value:",
+                    tier.c_str(), 100.0 * t.valuesRight / std::max(1L, t.values), t.valuesRight, t.values,
                     100.0 * t.photosRight / std::max(1L, t.photos), t.photosRight, t.photos);
         for (long v : t.perValue) std::printf(" %.1f", 100.0 * v / std::max(1L, t.photos));
         std::printf("\n");
@@ -390,13 +408,14 @@ int Eval(const Args& args) {
 int Dump(const Args& args) {
     auto picture = LoadPicture(args.Get("photo"));
     if (!picture) return 1;
-    AndroidOCR ocr = args.Has("network") ? AndroidOCR(std::filesystem::path(args.Get("network"))) : AndroidOCR();
+    AndroidOCR ocr =
+        args.Has("network") ? AndroidOCR(std::filesystem::path(args.Get("network"))) : AndroidOCR();
     SetLogLevel(LogLevel::Info);
     Task task = ocr.RecognizeWithNeuralNetwork(
         *picture,
         [](const ResultValues& r) {
-            std::printf("perfects %d greats %d goods %d bads %d misses %d maxCombo %d score %d\n", r.perfects(),
-                        r.greats(), r.goods(), r.bads(), r.misses(), r.maxCombo(), r.score());
+            std::printf("perfects %d greats %d goods %d bads %d misses %d maxCombo %d score %d\n",
+                        r.perfects(), r.greats(), r.goods(), r.bads(), r.misses(), r.maxCombo(), r.score());
         },
         !args.Has("upright"), true);
     task.RunToCompletion();

@@ -13,12 +13,15 @@ namespace steplog {
 
 namespace {
 
-constexpr const char* kTagWords[] = {"stamina", "tech", "fun", "bracket", "twist", "drill", "gimmick", "run", "jack"};
+constexpr const char* kTagWords[] = {"stamina", "tech",    "fun", "bracket", "twist",
+                                     "drill",   "gimmick", "run", "jack"};
 constexpr const char* kSubTags[] = {"long", "short", "hard", "left", "right"};
-constexpr const char* kConditions[] = {"x2", "x2.5 AV", "x3 AV 600", "AV 550 FL", "x1.5", "AV 600 NS", "x4 RV"};
+constexpr const char* kConditions[] = {"x2",   "x2.5 AV",   "x3 AV 600", "AV 550 FL",
+                                       "x1.5", "AV 600 NS", "x4 RV"};
 constexpr const char* kGrades[] = {"SSS", "SS", "S", "A", "B", "C", "D", "F"};
-constexpr const char* kRemarks[] = {"slipped at the end", "tired", "new shoes", "good timing \"finally\"",
-                                    "pad 3 sticky", "left foot \\ right foot mixup"};
+constexpr const char* kRemarks[] = {"slipped at the end", "tired",
+                                    "new shoes",          "good timing \"finally\"",
+                                    "pad 3 sticky",       "left foot \\ right foot mixup"};
 
 }  // namespace
 
@@ -30,10 +33,12 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
     for (Track* track : tracklist.tracks()) {
         for (auto& [id, shared] : track->sharedCharts) {
             Chart* chosen = nullptr;
-            for (int m = static_cast<int>(Tracklist::MixIDs.size()) - 1; m >= Tracklist::FirstChartsMixT && !chosen; --m)
+            for (int m = static_cast<int>(Tracklist::MixIDs.size()) - 1;
+                 m >= Tracklist::FirstChartsMixT && !chosen; --m)
                 chosen = shared.FindChartInMix(m);
             // A chart whose text another chart of the mix also has cannot be told apart by its key.
-            if (chosen && track->FindChart(chosen->mixID(), chosen->text) == chosen) candidates.push_back(chosen);
+            if (chosen && track->FindChart(chosen->mixID(), chosen->text) == chosen)
+                candidates.push_back(chosen);
         }
     }
     for (size_t i = candidates.size(); i > 1; --i)
@@ -61,7 +66,8 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
                            : u < 0.7 ? ChartPriority::Ban
                                      : static_cast<ChartPriority>(random.Range(1, 5));
         if (random.Uniform() < 0.4) shared.attitude_ = static_cast<Attitude>(random.Range(1, 7));
-        if (random.Uniform() < 0.2) shared.estimatedLevel = std::max(1, chart->indicatedLevel + random.Range(-2, 3));
+        if (random.Uniform() < 0.2)
+            shared.estimatedLevel = std::max(1, chart->indicatedLevel + random.Range(-2, 3));
         if (random.Uniform() < 0.35) {
             std::string notes = random.Uniform() < 0.5 ? "Practice " : "";
             int tags = random.Range(1, 4);
@@ -89,7 +95,8 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
         int sessionCharts = random.Range(8, 40);
         DateTime time = day.AddMinutes(random.Range(0, 180));
         for (int s = 0; s < sessionCharts && made < options.results; ++s) {
-            ChartProfile& record = *records[static_cast<size_t>(random.Range(0, static_cast<int>(records.size())))];
+            ChartProfile& record =
+                *records[static_cast<size_t>(random.Range(0, static_cast<int>(records.size())))];
             auto result = std::make_unique<Result>(record);
             time = time.AddSeconds(random.Range(120, 420));
             result->date_ = time.TruncatedToMinute();
@@ -104,7 +111,9 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
                 v.set_bads(random.Range(0, 15));
                 v.set_goods(random.Range(0, 30));
                 v.set_greats(random.Range(10, 120));
-                v.set_perfects(random.Uniform() < 0.5 ? -1 : std::max(0, notesCount - v.misses() - v.bads() - v.goods() - v.greats()));
+                v.set_perfects(random.Uniform() < 0.5 ? -1
+                                                      : std::max(0, notesCount - v.misses() - v.bads() -
+                                                                        v.goods() - v.greats()));
                 v.set_maxCombo(random.Range(50, notesCount));
                 v.set_score(random.Range(300000, 1000000));
                 v.gradeText = kGrades[random.Range(0, 8)];

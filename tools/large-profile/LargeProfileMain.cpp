@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
     std::string name = "Large";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
-        if (option == "--catalogue") catalogue = argv[i + 1];
-        else if (option == "--data-dir") dataDir = argv[i + 1];
-        else if (option == "--name") name = argv[i + 1];
+        if (option == "--catalogue")
+            catalogue = argv[i + 1];
+        else if (option == "--data-dir")
+            dataDir = argv[i + 1];
+        else if (option == "--name")
+            name = argv[i + 1];
         else {
             std::fprintf(stderr, "usage: large-profile [--catalogue FILE] [--data-dir DIR] [--name NAME]\n");
             return 2;
@@ -39,7 +42,8 @@ int main(int argc, char** argv) {
     Profile profile(tracklist, name, std::filesystem::path(dataDir) / "Profiles");
     LargeProfileCounts counts = FillLargeProfile(profile);
     if (!profile.SaveFull()) return 1;
-    std::printf("%s: %d charts, %d results, %d notes, %zu tags -> %s\n", name.c_str(), counts.charts, counts.results,
-                counts.notes, profile.tags().size(), profile.currentSave->mainFile->string().c_str());
+    std::printf("%s: %d charts, %d results, %d notes, %zu tags -> %s\n", name.c_str(), counts.charts,
+                counts.results, counts.notes, profile.tags().size(),
+                profile.currentSave->mainFile->string().c_str());
     return 0;
 }

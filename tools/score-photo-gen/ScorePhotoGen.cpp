@@ -54,7 +54,8 @@ Picture ToPicture(const cv::Mat& rgb) {
     Picture p(rgb.cols, rgb.rows);
     for (int r = 0; r < rgb.rows; ++r) {
         const auto* row = rgb.ptr<cv::Vec3b>(r);
-        for (int x = 0; x < rgb.cols; ++x) p.SetPixel32(x, rgb.rows - 1 - r, {row[x][0], row[x][1], row[x][2], 255});
+        for (int x = 0; x < rgb.cols; ++x)
+            p.SetPixel32(x, rgb.rows - 1 - r, {row[x][0], row[x][1], row[x][2], 255});
     }
     return p;
 }
@@ -63,17 +64,20 @@ std::string Join(const auto& items) {
     std::string s;
     for (const auto& i : items) {
         if (!s.empty()) s += ',';
-        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, std::string>) s += i;
-        else s += std::to_string(i);
+        if constexpr (std::is_same_v<std::decay_t<decltype(i)>, std::string>)
+            s += i;
+        else
+            s += std::to_string(i);
     }
     return s;
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]\n"
-                 "       [--path camera|gallery|mixed] [--fonts train|test] [--sizes WxH,...] [--prefix NAME]\n"
-                 "       [--threads N]\n");
+    std::fprintf(
+        stderr,
+        "usage: score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]\n"
+        "       [--path camera|gallery|mixed] [--fonts train|test] [--sizes WxH,...] [--prefix NAME]\n"
+        "       [--threads N]\n");
     return 2;
 }
 
@@ -87,16 +91,26 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
         const std::string v = argv[++i];
-        if (a == "--out") out = v;
-        else if (a == "--count") count = std::stol(v);
-        else if (a == "--seed") seed = std::stoull(v);
-        else if (a == "--tier") tier = v;
-        else if (a == "--path") path = v;
-        else if (a == "--fonts") fonts = v;
-        else if (a == "--sizes") sizes = v;
-        else if (a == "--prefix") prefix = v;
-        else if (a == "--threads") threads = std::stol(v);
-        else return Usage();
+        if (a == "--out")
+            out = v;
+        else if (a == "--count")
+            count = std::stol(v);
+        else if (a == "--seed")
+            seed = std::stoull(v);
+        else if (a == "--tier")
+            tier = v;
+        else if (a == "--path")
+            path = v;
+        else if (a == "--fonts")
+            fonts = v;
+        else if (a == "--sizes")
+            sizes = v;
+        else if (a == "--prefix")
+            prefix = v;
+        else if (a == "--threads")
+            threads = std::stol(v);
+        else
+            return Usage();
     }
     if (out.empty() || count <= 0) return Usage();
     std::vector<std::pair<int, int>> sizeList;
@@ -118,12 +132,14 @@ int main(int argc, char** argv) {
             Rng pick(s ^ 0xABCDEFULL);
             PhotoSpec spec;
             spec.seed = s;
-            const std::string t = tier == "mixed" ? std::vector<std::string>{"clean", "typical", "hard"}[pick.Int(0, 2)] : tier;
+            const std::string t =
+                tier == "mixed" ? std::vector<std::string>{"clean", "typical", "hard"}[pick.Int(0, 2)] : tier;
             spec.tier = t == "clean" ? Tier::Clean : t == "typical" ? Tier::Typical : Tier::Hard;
             const std::string p = path == "mixed" ? (pick.Chance(0.5) ? "camera" : "gallery") : path;
             spec.path = p == "gallery" ? CapturePath::Gallery : CapturePath::Camera;
             if (!sizeList.empty()) {
-                auto [w, h] = sizeList[static_cast<size_t>(pick.Int(0, static_cast<int>(sizeList.size()) - 1))];
+                auto [w, h] =
+                    sizeList[static_cast<size_t>(pick.Int(0, static_cast<int>(sizeList.size()) - 1))];
                 spec.width = w;
                 spec.height = h;
             } else if (spec.path == CapturePath::Camera) {
@@ -140,9 +156,11 @@ int main(int argc, char** argv) {
                 spec.height = tall;
                 spec.width = tall * 3 / 4;
             }
-            if (spec.path == CapturePath::Camera && spec.width < spec.height) std::swap(spec.width, spec.height);
+            if (spec.path == CapturePath::Camera && spec.width < spec.height)
+                std::swap(spec.width, spec.height);
             spec.fontFile = fontList[static_cast<size_t>(pick.Int(0, static_cast<int>(fontList.size()) - 1))];
-            spec.labelFontFile = LABEL_FONTS[static_cast<size_t>(pick.Int(0, static_cast<int>(LABEL_FONTS.size()) - 1))];
+            spec.labelFontFile =
+                LABEL_FONTS[static_cast<size_t>(pick.Int(0, static_cast<int>(LABEL_FONTS.size()) - 1))];
             Photo photo = RenderPhoto(spec);
             char name[64];
             std::snprintf(name, sizeof name, "%s%05ld.jpg", prefix.c_str(), i);

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
-#include <cstring>
 #include <stdexcept>
 
 namespace steplog::photogen {
@@ -22,9 +22,12 @@ double Rng::Normal() {
 
 const char* TierName(Tier tier) {
     switch (tier) {
-        case Tier::Clean: return "clean";
-        case Tier::Typical: return "typical";
-        case Tier::Hard: return "hard";
+        case Tier::Clean:
+            return "clean";
+        case Tier::Typical:
+            return "typical";
+        case Tier::Hard:
+            return "hard";
     }
     return "clean";
 }
@@ -46,7 +49,8 @@ public:
         auto it = faces_.find(file);
         if (it != faces_.end()) return it->second;
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, file.c_str(), 0, &face) != 0) throw std::runtime_error("cannot open font " + file);
+        if (FT_New_Face(library_, file.c_str(), 0, &face) != 0)
+            throw std::runtime_error("cannot open font " + file);
         faces_[file] = face;
         return face;
     }
@@ -69,7 +73,8 @@ GlyphMetrics MeasureDigits(FT_Face face) {
     FT_Set_Transform(face, nullptr, nullptr);
     FT_Set_Pixel_Sizes(face, 0, 200);
     FT_Load_Char(face, '0', FT_LOAD_RENDER);
-    return {face->glyph->bitmap.rows / 200.0, face->glyph->bitmap.width / 200.0, (face->glyph->advance.x / 64.0) / 200.0};
+    return {face->glyph->bitmap.rows / 200.0, face->glyph->bitmap.width / 200.0,
+            (face->glyph->advance.x / 64.0) / 200.0};
 }
 
 // Draws `text` with its first cell's left edge at x and its baseline at y; each character's ink
@@ -77,7 +82,8 @@ GlyphMetrics MeasureDigits(FT_Face face) {
 // condensed horizontally by `condense` and their strokes thickened by `embolden` pixels, as the
 // arcade's narrow bold digits are. `colors` gives one colour per character.
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
-              const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors) {
+              const std::string& text, double x, double y, double cell,
+              const std::vector<cv::Vec3f>& colors) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
     FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), 0, 0, 65536};
     FT_Vector delta{0, 0};
@@ -86,10 +92,13 @@ void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, 
         const double fracX = pen - std::floor(pen);
         delta.x = static_cast<FT_Pos>(fracX * 64.0);
         FT_Set_Transform(face, &m, &delta);
-        if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(text[i])), FT_LOAD_NO_BITMAP) != 0) continue;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(text[i])),
+                         FT_LOAD_NO_BITMAP) != 0)
+            continue;
         const FT_GlyphSlot g = face->glyph;
         if (g->format == FT_GLYPH_FORMAT_OUTLINE && embolden > 0)
-            FT_Outline_EmboldenXY(&g->outline, static_cast<FT_Pos>(embolden * 64.0), static_cast<FT_Pos>(embolden * 0.3 * 64.0));
+            FT_Outline_EmboldenXY(&g->outline, static_cast<FT_Pos>(embolden * 64.0),
+                                  static_cast<FT_Pos>(embolden * 0.3 * 64.0));
         if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) continue;
         const double adv = g->advance.x / 64.0;
         const int ox = cell > 0 ? static_cast<int>(std::floor(pen + (cell - g->bitmap.width) * 0.5))
@@ -127,14 +136,20 @@ PhotoTruth DrawValues(Rng& rng) {
     const int maxCombo = std::min(9999, static_cast<int>(std::floor(rng.Uniform() * (notes + 1))));
     int score;
     const double u = rng.Uniform();
-    if (u < 0.12) score = rng.Int(1000000, 9999999);
-    else if (u < 0.18) score = rng.Int(0, 99999);
-    else score = rng.Int(100000, 1000000);
+    if (u < 0.12)
+        score = rng.Int(1000000, 9999999);
+    else if (u < 0.18)
+        score = rng.Int(0, 99999);
+    else
+        score = rng.Int(100000, 1000000);
     const int calories = rng.Int(0, 99999);
     t.values = {perfects, greats, goods, bads, misses, maxCombo, score, calories};
     for (int i = 0; i < 8; ++i) {
         std::string s = std::to_string(t.values[static_cast<size_t>(i)]);
-        if (i != 6) s = std::string(static_cast<size_t>(std::max(0, LINE_POSITIONS[i] - static_cast<int>(s.size()))), '0') + s;
+        if (i != 6)
+            s = std::string(static_cast<size_t>(std::max(0, LINE_POSITIONS[i] - static_cast<int>(s.size()))),
+                            '0') +
+                s;
         t.texts[static_cast<size_t>(i)] = s;
     }
     return t;
@@ -181,7 +196,8 @@ void FillBackground(cv::Mat& canvas, Rng& rng, double digitHeight) {
         for (int x = 0; x < canvas.cols; ++x) {
             float v = amp * n[x];
             if (stripes)
-                v += sAmp * static_cast<float>(std::sin((x * std::cos(sAngle) + y * std::sin(sAngle)) / period * 6.283));
+                v += sAmp * static_cast<float>(
+                                std::sin((x * std::cos(sAngle) + y * std::sin(sAngle)) / period * 6.283));
             row[x] += cv::Vec3f(v, v, v);
         }
     }
@@ -196,7 +212,8 @@ void MotionBlur(cv::Mat& img, double length, double angle) {
     const int steps = k * 4;
     for (int i = 0; i <= steps; ++i) {
         const double t = (static_cast<double>(i) / steps - 0.5) * length;
-        const int x = static_cast<int>(std::lround(k / 2 + t * c)), y = static_cast<int>(std::lround(k / 2 + t * s));
+        const int x = static_cast<int>(std::lround(k / 2 + t * c)),
+                  y = static_cast<int>(std::lround(k / 2 + t * s));
         if (x >= 0 && y >= 0 && x < k && y < k) kernel.at<float>(y, x) += 1.0f;
     }
     kernel /= cv::sum(kernel)[0];
@@ -207,7 +224,8 @@ void MotionBlur(cv::Mat& img, double length, double angle) {
 
 Photo RenderPhoto(const PhotoSpec& spec) {
     Rng rng(spec.seed);
-    const bool hard = spec.tier == Tier::Hard, typical = spec.tier == Tier::Typical, clean = spec.tier == Tier::Clean;
+    const bool hard = spec.tier == Tier::Hard, typical = spec.tier == Tier::Typical,
+               clean = spec.tier == Tier::Clean;
     // The upright frame the recognizer sees after turning: portrait for the camera path.
     const int cw = spec.path == CapturePath::Camera ? spec.height : spec.width;
     const int ch = spec.path == CapturePath::Camera ? spec.width : spec.height;
@@ -219,7 +237,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     PhotoTruth& truth = photo.truth;
     truth.rightAligned = rng.Chance(0.6);
     FT_Face face = Fonts::Instance().Face(spec.fontFile);
-    FT_Face labelFace = Fonts::Instance().Face(spec.labelFontFile.empty() ? spec.fontFile : spec.labelFontFile);
+    FT_Face labelFace =
+        Fonts::Instance().Face(spec.labelFontFile.empty() ? spec.fontFile : spec.labelFontFile);
     const GlyphMetrics gm = MeasureDigits(face);
 
     // Layout in the upright frame; retried until the column, turned and warped, stays in the strip.
@@ -242,26 +261,32 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const double rot = (clean ? 0.0 : rng.Uniform(-1, 1) * (hard ? 2.5 : 1.2)) * 3.14159265 / 180;
         const double persp = clean ? 0.0 : hard ? rng.Uniform(0.01, 0.04) : rng.Uniform(0.0, 0.015);
         const double scale = clean ? 1.0 : rng.Uniform(0.98, 1.02);
-        std::vector<cv::Point2f> src{{0, 0}, {static_cast<float>(cw), 0}, {static_cast<float>(cw), static_cast<float>(ch)},
+        std::vector<cv::Point2f> src{{0, 0},
+                                     {static_cast<float>(cw), 0},
+                                     {static_cast<float>(cw), static_cast<float>(ch)},
                                      {0, static_cast<float>(ch)}};
         std::vector<cv::Point2f> dst;
         for (const auto& p : src) {
             double x = (p.x - cw * 0.5) * scale, y = (p.y - ch * 0.5) * scale;
-            const double rx = x * std::cos(rot) - y * std::sin(rot), ry = x * std::sin(rot) + y * std::cos(rot);
+            const double rx = x * std::cos(rot) - y * std::sin(rot),
+                         ry = x * std::sin(rot) + y * std::cos(rot);
             dst.emplace_back(static_cast<float>(rx + cw * 0.5 + rng.Uniform(-1, 1) * persp * cw),
                              static_cast<float>(ry + ch * 0.5 + rng.Uniform(-1, 1) * persp * ch));
         }
         H = cv::getPerspectiveTransform(src, dst);
         const double colX = colLeft + (truth.rightAligned ? cell : 0.0);
-        std::vector<cv::Point2f> corners{{static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
-                                         {static_cast<float>(colX + colW + 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
-                                         {static_cast<float>(colX + colW + 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)},
-                                         {static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)}};
+        std::vector<cv::Point2f> corners{
+            {static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+            {static_cast<float>(colX + colW + 0.3 * digitH), static_cast<float>(colTop - 0.3 * digitH)},
+            {static_cast<float>(colX + colW + 0.3 * digitH),
+             static_cast<float>(colTop + colH + 0.3 * digitH)},
+            {static_cast<float>(colX - 0.3 * digitH), static_cast<float>(colTop + colH + 0.3 * digitH)}};
         std::vector<cv::Point2f> warped;
         cv::perspectiveTransform(corners, warped, H);
         bool inside = true;
         for (const auto& p : warped)
-            inside = inside && p.x > stripX + 1 && p.x < stripX + stripW - 1 && p.y > stripY + 1 && p.y < stripY + stripH - 1;
+            inside = inside && p.x > stripX + 1 && p.x < stripX + stripW - 1 && p.y > stripY + 1 &&
+                     p.y < stripY + stripH - 1;
         if (inside || attempt > 40) break;
     }
 
@@ -297,7 +322,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const int firstPos = truth.rightAligned ? 8 - static_cast<int>(text.size()) : 0;
         (void)positions;
         const double baseline = colTop + digitH + line * pitchRatio * digitH;
-        DrawText(canvas, face, pixelSize, condense, embolden, text, colLeft + firstPos * cell, baseline, cell, colors);
+        DrawText(canvas, face, pixelSize, condense, embolden, text, colLeft + firstPos * cell, baseline, cell,
+                 colors);
         // Label to the left; the hard tier lets it reach into the strip.
         const double labelH = rng.Uniform(0.4, 0.62) * digitH;
         FT_Set_Transform(labelFace, nullptr, nullptr);
@@ -317,8 +343,9 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     cv::Mat img;
     cv::warpPerspective(canvas, img, H, canvas.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     const double px = digitH;  // fault sizes scale with the digits
-    const double sigma = clean ? rng.Uniform(0.0, 0.02) * px : typical ? rng.Uniform(0.015, 0.05) * px
-                                                                       : rng.Uniform(0.02, 0.06) * px;
+    const double sigma = clean     ? rng.Uniform(0.0, 0.02) * px
+                         : typical ? rng.Uniform(0.015, 0.05) * px
+                                   : rng.Uniform(0.02, 0.06) * px;
     if (sigma > 0.3) cv::GaussianBlur(img, img, cv::Size(0, 0), sigma);
     if (hard && rng.Chance(0.6)) MotionBlur(img, rng.Uniform(0.03, 0.1) * px, rng.Uniform(0, 3.14159));
     const double glare = clean ? 0.0 : typical ? rng.Uniform(0.0, 0.25) : rng.Uniform(0.1, 0.4);
@@ -326,14 +353,17 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const bool moire = hard ? rng.Chance(0.7) : typical && rng.Chance(0.2);
     // Interference stripes of a photographed monitor: a few per cent of brightness, wider than a stroke.
     const double mAmp = hard ? rng.Uniform(0.04, 0.12) : rng.Uniform(0.02, 0.05);
-    const double mPeriod = rng.Uniform(0.25, 0.8) * px, mAngle = rng.Uniform(0, 3.14159), mBend = rng.Uniform(-0.3, 0.3);
+    const double mPeriod = rng.Uniform(0.25, 0.8) * px, mAngle = rng.Uniform(0, 3.14159),
+                 mBend = rng.Uniform(-0.3, 0.3);
     // Low light: the room goes dark (the background above) and the sensor's gain doubles the
     // noise. The screen itself still glows and the phone meters on it, so it is exposed as in any
     // other photo; a dark room never makes the camera darken the screen.
     const bool lowLight = hard && rng.Chance(0.4);
     const double exposure = rng.Uniform(0.95, 1.05);
-    const double noiseSigma = (clean ? rng.Uniform(0.5, 2) : typical ? rng.Uniform(2, 6) : rng.Uniform(4, 10)) / 255.0 *
-                              (lowLight ? 2.0 : 1.0);
+    const double noiseSigma = (clean     ? rng.Uniform(0.5, 2)
+                               : typical ? rng.Uniform(2, 6)
+                                         : rng.Uniform(4, 10)) /
+                              255.0 * (lowLight ? 2.0 : 1.0);
     cv::Vec3f cast(1, 1, 1);
     if (!clean)
         for (int k = 0; k < 3; ++k) cast[k] = static_cast<float>(rng.Uniform(0.93, 1.0));

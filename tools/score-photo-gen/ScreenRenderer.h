@@ -39,7 +39,7 @@ struct PhotoSpec {
     uint64_t seed = 1;
     Tier tier = Tier::Clean;
     CapturePath path = CapturePath::Camera;
-    int width = 1280;   // of the photo as the recognizer gets it (landscape for the camera path)
+    int width = 1280;  // of the photo as the recognizer gets it (landscape for the camera path)
     int height = 720;
     std::string fontFile;
     std::string labelFontFile;
@@ -48,8 +48,8 @@ struct PhotoSpec {
 struct PhotoTruth {
     // perfects, greats, goods, bads, misses, max combo, score, and the unread 8th line
     std::array<int, 8> values{};
-    std::array<std::string, 8> texts;      // as drawn: padded counts, the score unpadded
-    std::array<int, 8> dimmedZeros{};      // leading padding zeros drawn dimmer per line
+    std::array<std::string, 8> texts;  // as drawn: padded counts, the score unpadded
+    std::array<int, 8> dimmedZeros{};  // leading padding zeros drawn dimmer per line
     bool rightAligned = true;
 };
 
