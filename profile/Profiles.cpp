@@ -109,12 +109,18 @@ Profile* Profiles::GetOrCreateProfile(std::string_view name) {
         LogError("Profile name '{0}' is not valid", name);
         return nullptr;
     }
+    // Two profiles whose names differ only in letter case would be one on a file system that
+    // ignores case, and the player could not tell them apart.
+    if (Profile* other = FindAnyCase(name)) {
+        LogError("Profile name '{0}' is taken by '{1}'", name, other->name());
+        return nullptr;
+    }
     return &AddProfile(name);
 }
 
 Profile* Profiles::CreateNewProfile(std::string_view name) {
     if (!IsNewProfileNameValid(name)) {
-        LogError("Profile name '{0}' is not valid or already taken", name);
+        LogError("Profile name '{0}' cannot be used: {1}", name, NewProfileNameProblem(name));
         return nullptr;
     }
     Profile& profile = AddProfile(name);
@@ -127,22 +133,36 @@ Profile* Profiles::CreateNewProfile(std::string_view name) {
     return &profile;
 }
 
-bool Profiles::IsValidProfileName(std::string_view name) {
-    if (name.empty()) return false;
+std::string Profiles::NameRuleProblem(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    if (name.size() > Profiles::kMaxNameLength)
+        return fmt::format("the name is longer than {0} characters", Profiles::kMaxNameLength);
     for (char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                   c == ' ';
-        if (!ok) return false;
+        if (!ok) return "use ASCII letters, digits, spaces and underscores only";
     }
-    return true;
+    if (name.front() == ' ' || name.back() == ' ') return "the name starts or ends with a blank";
+    return {};
 }
 
-bool Profiles::IsNewProfileNameValid(std::string_view input) const {
-    if (!IsValidProfileName(input)) return false;
-    std::string lower = Lower(input);
-    for (const auto& [name, profile] : profiles_)
-        if (Lower(name) == lower) return false;
-    return true;
+bool Profiles::IsValidProfileName(std::string_view name) {
+    return NameRuleProblem(name).empty();
+}
+
+Profile* Profiles::FindAnyCase(std::string_view name) const {
+    std::string lower = Lower(name);
+    for (const auto& [existing, profile] : profiles_)
+        if (Lower(existing) == lower) return profile.get();
+    return nullptr;
+}
+
+std::string Profiles::NewProfileNameProblem(std::string_view input) const {
+    std::string problem = NameRuleProblem(input);
+    if (!problem.empty()) return problem;
+    if (Profile* existing = FindAnyCase(input))
+        return fmt::format("a profile named \"{0}\" already exists", existing->name());
+    return {};
 }
 
 void Profiles::SwitchTo(Profile& profile) {

@@ -5,7 +5,9 @@
 // found gets a Profile that is not loaded yet). A profile is loaded from its files when it first
 // becomes current. Names that come from outside (typed by the player, given on the command line,
 // named by a backup) must pass the name rule before they are used: one or more ASCII letters,
-// digits, underscores or spaces, so a name can never reach outside the storage folder.
+// digits, underscores or spaces, so a name can never reach outside the storage folder; no blank at
+// either end; at most kMaxNameLength characters, so that every file the storage writes for the
+// name (the longest is a patch file's temporary copy) fits the file system's name limit.
 
 #include <filesystem>
 #include <map>
@@ -48,10 +50,21 @@ public:
     // A new profile, saved at once; null (logged, nothing written) when the name is not valid or
     // already taken in any letter case. Raises onProfileListUpdated.
     Profile* CreateNewProfile(std::string_view name);
-    // The character rule: "^[a-zA-Z0-9_ ]+$".
+    // The longest file name the storage writes for a profile is
+    // "<name>.yyMMdd-HHmmss.patch.json.zip.tmp<16 hex digits>"; file names are at most 255 bytes.
+    static constexpr size_t kLongestFileSuffix =
+        std::string_view(".yyMMdd-HHmmss.patch.json.zip.tmp").size() + 16;
+    static constexpr size_t kMaxNameLength = 255 - kLongestFileSuffix;
+    // The name rule: "^[a-zA-Z0-9_ ]+$", no leading or trailing blank, at most kMaxNameLength.
     static bool IsValidProfileName(std::string_view name);
-    // The character rule, and no profile has that name in any letter case.
-    bool IsNewProfileNameValid(std::string_view input) const;
+    // Why a name breaks the name rule, "" when it passes.
+    static std::string NameRuleProblem(std::string_view name);
+    // Why a name cannot be used for a new profile, "" when it can: the name rule, and no profile
+    // has that name in any letter case.
+    std::string NewProfileNameProblem(std::string_view input) const;
+    bool IsNewProfileNameValid(std::string_view input) const { return NewProfileNameProblem(input).empty(); }
+    // The profile whose name equals `name` in some letter case, or null.
+    Profile* FindAnyCase(std::string_view name) const;
 
     // Unlinks the current profile, loads `profile` when needed, makes it current and links it.
     // Raises onProfileSwitch.

@@ -33,8 +33,7 @@ void QuietLog() {
 // A name given on the command line must pass the name rule before it is used in a file path.
 std::optional<int> CheckName(const std::string& name) {
     if (Profiles::IsValidProfileName(name)) return std::nullopt;
-    return Fail("profile name \"" + name +
-                "\" is not valid: use ASCII letters, digits, spaces and underscores");
+    return Fail("profile name \"" + name + "\" is not valid: " + Profiles::NameRuleProblem(name));
 }
 
 Profile* FindProfile(const std::string& name) {
@@ -57,7 +56,7 @@ int RunCreate(const std::vector<std::string>& args) {
     const std::string& name = args[0];
     if (auto failed = CheckName(name)) return *failed;
     Profiles& profiles = Profiles::Instance();
-    if (!profiles.IsNewProfileNameValid(name)) return Fail("a profile named \"" + name + "\" already exists");
+    if (std::string problem = profiles.NewProfileNameProblem(name); !problem.empty()) return Fail(problem);
     Profile* profile = profiles.CreateNewProfile(name);
     if (!profile) return Fail("cannot save the new profile \"" + name + "\"");
     std::printf("%s\t%s\n", profile->name().c_str(), profile->lastSaveStamp.c_str());

@@ -30,16 +30,42 @@ TEST_F(ProfilesTest, NameRule) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"Player 2", true},     {"player_2", true},   {"x", true}, {"", false},  // empty
+        {"Player 2", true},     {"player_2", true},   {"x", true},     {"", false},  // empty
         {"PLAYER", false},       // taken in another letter case
         {"Pl.ayer", false},      // a point would end the name in the file name
         {"Pl-ayer", false},      // hyphen
         {"Jos\xc3\xa9", false},  // non-ASCII letter
         {"../up", false},        // a path
-        {"a/b", false},         {"tab\there", false},
+        {"a/b", false},         {"tab\there", false}, {" Bob", false},  // blank at the start
+        {"Bob ", false},                                                // blank at the end
+        {"A B", true},
     };
     for (const auto& c : cases) EXPECT_EQ(profiles.IsNewProfileNameValid(c.name), c.valid) << c.name;
     EXPECT_TRUE(Profiles::IsValidProfileName("PLAYER"));  // the character rule alone
+    EXPECT_NE(profiles.NewProfileNameProblem("PLAYER").find("already exists"), std::string::npos);
+}
+
+TEST_F(ProfilesTest, TheLongestNameThatCanBeCreatedCanBeSaved) {
+    Profiles profiles(tracklist, storage);
+    std::string longest(Profiles::kMaxNameLength, 'n');
+    EXPECT_FALSE(profiles.IsNewProfileNameValid(longest + "n"));
+    Profile* profile = profiles.CreateNewProfile(longest);
+    ASSERT_NE(profile, nullptr);
+    profiles.SwitchTo(*profile);
+    Chart& chart = ChartOf(tracklist, "T1", "Prime", "S-18");
+    ChartProfile& record = profile->GetOrCreateProfile(chart);
+    record.SetUnlocked(true);
+    EXPECT_TRUE(profile->SaveChanges());  // the patch file, the longest name written
+    EXPECT_TRUE(fs::exists(storage / (longest + ".190305-140723.patch.json.zip")));
+}
+
+TEST_F(ProfilesTest, NamesDifferingOnlyInLetterCaseAreOneProfile) {
+    Profiles profiles(tracklist, storage);
+    ASSERT_NE(profiles.CreateNewProfile("Bob"), nullptr);
+    EXPECT_EQ(profiles.CreateNewProfile("bob"), nullptr);
+    EXPECT_EQ(profiles.GetOrCreateProfile("BOB"), nullptr);
+    EXPECT_EQ(profiles.CreateProfileFromBackup("bob", GZip::CompressToBytes("{}")), nullptr);
+    EXPECT_EQ(profiles.GetSortedList().size(), 1u);
 }
 
 TEST_F(ProfilesTest, CreatingRefusesBadNamesAndWritesNothing) {
