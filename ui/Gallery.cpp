@@ -21,12 +21,19 @@ TextGen Caption(ObjGen column, const std::string& text) {
     return Row(column, "caption " + text, 24).MakeLabel(".14").Text(text).MiddleLeft().Color("#B0B0B0");
 }
 
-// A column with 8-unit margins that stacks the page's examples from the top.
+// A column with 8-unit margins that stacks the page's examples from the top. It is as tall as its
+// rows and scrolls inside the page when the window is shorter.
 VerticalGroupGen Column(ObjGen page) {
     page.MakeImage().Color(kBackground);
-    ObjGen column = page("column", 8, 8, Unset, 8, 8);
+    ObjGen column = page("column", 0, 0, Unset, 0, Unset, 0);
+    column.Pivot(0.5f, 1);
     VerticalGroupGen group = column.MakeVerticalGroup(true, true, true, false);
-    group.Spacing(8).UpperCenter();
+    group.Spacing(8).Padding(8, 8, 8, 8).UpperCenter().Fit();
+    page.AddComp<RectMask>();
+    ScrollView* scroll = nullptr;
+    page.AddComp<ScrollView>(scroll);
+    scroll->SetContent(column.obj);
+    scroll->SetViewport(page.obj);
     return group;
 }
 

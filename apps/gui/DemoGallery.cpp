@@ -142,6 +142,22 @@ InputField& Field(UIObject& parent, const std::string& name, bool multiLine, flo
     return f;
 }
 
+// A page whose column is taller than the window scrolls: the column hangs from the page's top
+// at its preferred height and moves inside the page.
+void MakePageScroll(UIObject& page, UIObject& column) {
+    RectTransform& t = column.Transform();
+    t.SetAnchorMin({0, 1});
+    t.SetAnchorMax({1, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetOffsetMin({0, 0});
+    t.SetOffsetMax({0, 0});
+    column.AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    page.AddComponent<RectMask>();
+    auto& scroll = page.AddComponent<ScrollView>();
+    scroll.SetContent(&column);
+    scroll.SetViewport(&page);
+}
+
 // --- Pages
 
 void WidgetsPage(UIObject& page) {
@@ -480,6 +496,7 @@ DemoGallery BuildDemoGallery(UIObject& parent) {
     for (auto& [name, build] : enginePages) {
         UIObject& page = Inset(pagesHolder, name, 0, 0, 0, 0);
         build(page);
+        MakePageScroll(page, *page.FindChild("column"));
         gallery.pages.push_back(&page);
     }
     UIObject& listPage = Inset(pagesHolder, "List", 0, 0, 0, 0);

@@ -32,6 +32,8 @@ namespace {
 App* g_app = nullptr;
 float g_deltaTime = 1.0f / 60;
 double g_now = 0;
+bool g_awake = false;  // something animates: run and draw the next frame
+double g_wakeAt = 0;   // app time of the next timed change, 0 = none
 uint64_t g_frameCount = 0;
 
 Key MapKey(SDL_Keycode k) {
@@ -90,6 +92,48 @@ uint64_t Time::FrameCount() {
     return g_frameCount;
 }
 
+void App::RequestFrame() {
+    g_awake = true;
+}
+
+void App::RequestFrameAt(double appTime) {
+    if (g_wakeAt <= 0 || appTime < g_wakeAt) g_wakeAt = appTime;
+}
+
+namespace {
+struct WindowPlacement {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int width = 0, height = 0;
+};
+
+// The window at the design's size times the display's density, shrunk to the largest size of the
+// same aspect that fits the display's usable area (the desktop's panels excluded), and centred in
+// that area so that no edge starts off screen.
+WindowPlacement PlaceWindow(int unitsW, int unitsH) {
+    WindowPlacement p;
+    float dpi = 0;
+    float density = 1;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        density = std::round(std::clamp(dpi / 96.0f, 1.0f, 4.0f) * 4) / 4;
+    float w = unitsW * density, h = unitsH * density;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Room for the window manager's title bar and frame.
+        SDL_Rect full{0, 0, 0, 0};
+        int border = 0;
+        if (SDL_GetDisplayBounds(0, &full) == 0 && usable.h == full.h) border = 32;
+        float fit = std::min({1.0f, usable.w / w, (usable.h - border) / h});
+        w *= fit;
+        h *= fit;
+        p.x = usable.x + std::max(0, (usable.w - static_cast<int>(w)) / 2);
+        p.y = usable.y + std::max(0, (usable.h - static_cast<int>(h)) / 2);
+    }
+    p.width = std::max(1, static_cast<int>(w));
+    p.height = std::max(1, static_cast<int>(h));
+    return p;
+}
+}  // namespace
+
 struct App::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -103,6 +147,9 @@ struct App::Impl {
     bool video = false;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     int pixelW = 0, pixelH = 0;
+    int eventsThisFrame = 0;
+    bool quiet = false;      // the last frame had nothing to draw
+    bool forceDraw = false;  // the window was resized, exposed or asked for a frame
 };
 
 App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -141,16 +188,7 @@ bool App::Init() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     ScreenInfo& screen = ScreenInfo::Current();
     if (options_.headless) {
-        int w = static_cast<int>(options_.width * options_.headlessScale + 0.5f);
-        int h = static_cast<int>(options_.height * options_.headlessScale + 0.5f);
-        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!impl_->surface) {
-            LogError("Cannot create the headless surface: {0}", SDL_GetError());
-            return false;
-        }
-        impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
-        impl_->pixelW = w;
-        impl_->pixelH = h;
+        if (!MakeHeadlessSurface(options_.width, options_.height)) return false;
         screen.dpi = 0;
         screen.windowToPixels = options_.headlessScale;
     } else {
@@ -161,8 +199,8 @@ bool App::Init() {
             return false;
         }
         impl_->video = true;
-        impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+        WindowPlacement place = PlaceWindow(options_.width, options_.height);
+        impl_->window = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.width, place.height,
                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!impl_->window) {
             LogError("Cannot open the window: {0}", SDL_GetError());
@@ -207,6 +245,48 @@ bool App::Init() {
     return true;
 }
 
+bool App::MakeHeadlessSurface(int unitsW, int unitsH) {
+    int w = std::max(1, static_cast<int>(unitsW * options_.headlessScale + 0.5f));
+    int h = std::max(1, static_cast<int>(unitsH * options_.headlessScale + 0.5f));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        LogError("Cannot create the headless surface: {0}", SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        LogError("Cannot create a renderer: {0}", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    // Textures of the old renderer are dropped and made again on their next draw.
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    impl_->surface = surface;
+    impl_->renderer = renderer;
+    impl_->pixelW = w;
+    impl_->pixelH = h;
+    if (impl_->root) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SetCurrentRenderer(renderer);
+    }
+    return true;
+}
+
+void App::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    options_.width = width;
+    options_.height = height;
+    if (impl_->window) {
+        float s = ScreenInfo::Current().density / std::max(0.01f, ScreenInfo::Current().windowToPixels);
+        SDL_SetWindowSize(impl_->window, static_cast<int>(width * s + 0.5f),
+                          static_cast<int>(height * s + 0.5f));
+    } else if (impl_->surface) {
+        MakeHeadlessSurface(width, height);
+    }
+}
+
 UIObject& App::Root() {
     return *impl_->root;
 }
@@ -244,7 +324,18 @@ Vec2 App::WorldToScreen(Vec2 world) const {
     return {world.x, ScreenSizeUnits().y - world.y};
 }
 
-void App::PollEvents() {
+namespace {
+float DensityOf(float windowToPixels, float dpi) {
+    // Where the platform scales window coordinates itself (drawable larger than the window) that
+    // ratio is the density; otherwise the display's DPI against 96 is. Quarter steps keep lines on
+    // whole pixels at the common densities.
+    float d =
+        windowToPixels > 1.01f ? windowToPixels : (dpi > 0 ? std::clamp(dpi / 96.0f, 1.0f, 4.0f) : 1.0f);
+    return std::max(0.25f, std::round(d * 4) / 4);
+}
+}  // namespace
+
+void App::ReadScreen() {
     ScreenInfo& screen = ScreenInfo::Current();
     if (impl_->window) {
         int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -257,9 +348,25 @@ void App::PollEvents() {
         int display = SDL_GetWindowDisplayIndex(impl_->window);
         if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) screen.dpi = ddpi;
     }
+    screen.density = impl_->window ? DensityOf(screen.windowToPixels, screen.dpi) : screen.windowToPixels;
+    bool changed = screen.pixelWidth != impl_->pixelW || screen.pixelHeight != impl_->pixelH;
     screen.pixelWidth = impl_->pixelW;
     screen.pixelHeight = impl_->pixelH;
-    if (!impl_->window) return;
+    // The root's rectangle is the screen: a new size lays out again in this very frame, and the
+    // root's scaler takes a new density at once (pointer positions are converted with it).
+    if (changed) UIObject::MarkLayoutDirty();
+    if (impl_->root)
+        if (auto* scaler = impl_->root->GetComponent<MyCanvasScaler>()) scaler->Update();
+}
+
+void App::PollEvents() {
+    // The events first: a resize among them must be seen before the size is read.
+    if (impl_->window) DrainEvents();
+    ReadScreen();
+}
+
+void App::DrainEvents() {
+    ScreenInfo& screen = ScreenInfo::Current();
 
     // Window coordinates -> world units.
     auto toWorld = [&](float wx, float wy) {
@@ -269,6 +376,7 @@ void App::PollEvents() {
     EventSystem& es = EventSystem::Current();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        ++impl_->eventsThisFrame;
         switch (ev.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -328,7 +436,12 @@ void App::PollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) es.CancelAll();
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UIObject::MarkLayoutDirty();
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    // Pointer positions below are converted with the new size.
+                    UIObject::MarkLayoutDirty();
+                    ReadScreen();
+                }
                 break;
             default:
                 break;
@@ -451,12 +564,29 @@ bool App::RunFrame() {
     g_now += g_deltaTime;
     ++g_frameCount;
     Input::BeginFrame();
+    impl_->eventsThisFrame = 0;
     PollEvents();
     if (impl_->script && !impl_->script->Done()) impl_->script->Step(*this);
     Input::CommitPending();
+    bool wokenByTimer = g_wakeAt > 0 && g_now >= g_wakeAt;
+    if (wokenByTimer) g_wakeAt = 0;
+    bool awake = g_awake;
+    g_awake = false;
+    uint64_t layoutBefore = UIObject::LayoutGeneration(), structureBefore = UIObject::StructureGeneration();
     UpdateComponents();
     UpdateLayout();
-    Render();
+    // A frame in which nothing arrived, ran, moved or changed draws nothing: the last frame on
+    // screen is still true. Animations, scrolling and tasks keep the loop awake.
+    bool active = frames_ == 0 || options_.headless || impl_->eventsThisFrame > 0 || awake || g_awake ||
+                  wokenByTimer || impl_->forceDraw || Scheduler::Instance().RunningCount() > 0 ||
+                  Tweens::Count() > 0 || UIObject::LayoutGeneration() != layoutBefore ||
+                  UIObject::StructureGeneration() != structureBefore;
+    impl_->forceDraw = false;
+    if (active) {
+        Render();
+        ++framesDrawn_;
+    }
+    impl_->quiet = !active && !g_awake;
     if (frames_ == 0)
         LogInfo(
             "First frame presented {0} s after start",
@@ -469,6 +599,18 @@ bool App::RunFrame() {
         auto frameTime = std::chrono::duration<double>(1.0 / options_.targetFrameRate);
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
+        // Still: sleep until an event comes, or until a component's next timed change (a caret's
+        // blink). Runs that count frames or replay a script keep the frame rate.
+        if (impl_->quiet && !quit_ && !options_.frames && !impl_->script) {
+            int timeoutMs = 1000;
+            if (g_wakeAt > 0)
+                timeoutMs = std::clamp(static_cast<int>((g_wakeAt - g_now) * 1000 + 1), 1, timeoutMs);
+            auto before = std::chrono::steady_clock::now();
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+            // App time runs on while the window sleeps.
+            g_now += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+            impl_->lastFrame = std::chrono::steady_clock::now();
+        }
     }
     return !quit_;
 }

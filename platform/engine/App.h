@@ -4,7 +4,8 @@
 //   2. runs Start/Update of the components, then the scheduler's tasks, the tweens and
 //      LateUpdate;
 //   3. runs the layout pass when something changed;
-//   4. draws the tree and presents it, then waits for the target frame rate (window runs only).
+//   4. draws the tree and presents it, then waits for the target frame rate (window runs only);
+//      a window with nothing new to draw skips drawing and sleeps until the next event.
 // Headless runs draw with SDL's software renderer into memory: no display needed, and time
 // advances by exactly 1/targetFrameRate per frame, so runs are repeatable.
 
@@ -59,6 +60,10 @@ public:
     UIObject& Root();
     UIObject& Templates();
 
+    // Resizes the window (or the headless surface) to a size in UI units; the next frame lays out
+    // and draws at it.
+    void Resize(int width, int height);
+
     void SetTargetFrameRate(int fps);
     int TargetFrameRate() const { return options_.targetFrameRate; }
     // Screen size in UI units and pixels.
@@ -95,6 +100,14 @@ public:
     Vec2 ScreenToWorld(Vec2 screen) const;
     Vec2 WorldToScreen(Vec2 world) const;
 
+    // The window draws only when something changed and sleeps on events otherwise. Components
+    // that animate ask for the next frame from their Update (a moving scroll view, a colour
+    // fade); RequestFrameAt wakes the loop at a moment of app time (Time::Now) without input.
+    static void RequestFrame();
+    static void RequestFrameAt(double appTime);
+    // Frames drawn since start (frames with nothing new are not drawn).
+    uint64_t FramesDrawn() const { return framesDrawn_; }
+
     // Draw statistics of the last frame.
     int LastFrameDrawCalls() const { return lastDrawCalls_; }
     uint64_t FramesRun() const { return frames_; }
@@ -103,6 +116,9 @@ public:
 
 private:
     void PollEvents();
+    void DrainEvents();
+    void ReadScreen();
+    bool MakeHeadlessSurface(int unitsW, int unitsH);
     void UpdateComponents();
     void Render();
 
@@ -110,6 +126,7 @@ private:
     std::unique_ptr<Impl> impl_;
     bool quit_ = false;
     uint64_t frames_ = 0;
+    uint64_t framesDrawn_ = 0;
     int lastDrawCalls_ = 0;
     Color clearColor_{0x2B / 255.0f, 0x2F / 255.0f, 0x36 / 255.0f, 1};
 };

@@ -25,8 +25,11 @@ void CanvasScaler::Update() {
         factor_ = f;
         OnFactorChanged(screen, f);
     }
-    // Only the UI root's scaler sets the scale the screen is drawn at.
-    if (Object().IsLiveRoot()) ScreenInfo::Current().unitScale = factor_;
+    // Only the UI root's scaler sets the scale the screen is drawn at; a new scale lays out again.
+    if (Object().IsLiveRoot() && ScreenInfo::Current().unitScale != factor_) {
+        ScreenInfo::Current().unitScale = factor_;
+        UIObject::MarkLayoutDirty();
+    }
 }
 
 float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
@@ -37,7 +40,7 @@ float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
 float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     switch (mode) {
         case ScaleMode::ConstantPixelSize:
-            return scaleFactor * screen.windowToPixels;
+            return scaleFactor * screen.density;
         case ScaleMode::ScaleWithScreenSize: {
             float lw = std::log2(screen.pixelWidth / referenceResolution.x);
             float lh = std::log2(screen.pixelHeight / referenceResolution.y);

@@ -20,6 +20,7 @@ struct ScreenInfo {
     int pixelHeight = 896;
     float dpi = 0;             // 0 = not reported
     float windowToPixels = 1;  // drawable pixels per window coordinate (high-DPI)
+    float density = 1;         // pixels per density-independent pixel, in quarter steps
     float unitScale = 1;       // pixels per UI unit in force (the root scaler's factor)
     static ScreenInfo& Current();
 };
@@ -55,7 +56,7 @@ public:
     enum class Unit { Centimeters, Millimeters, Inches, Points, MPoints, Picas };
 
     ScaleMode mode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;               // ConstantPixelSize; multiplied by the high-DPI ratio
+    float scaleFactor = 1;               // ConstantPixelSize; multiplied by the screen's density
     Vec2 referenceResolution{414, 896};  // ScaleWithScreenSize
     float matchWidthOrHeight = 0;        // 0 = width, 1 = height (logarithmic blend)
     Unit physicalUnit = Unit::Points;    // ConstantPhysicalSize

@@ -29,6 +29,11 @@ void Harness::Frames(int n) {
     for (int i = 0; i < n; ++i) app_->RunFrame();
 }
 
+void Harness::Resize(int width, int height) {
+    app_->Resize(width, height);
+    Frames(1);
+}
+
 void Harness::Layout() {
     app_->UpdateLayout();
 }

@@ -30,6 +30,8 @@ public:
     void Frames(int n = 1);
     // Runs the layout now (without a frame).
     void Layout();
+    // Resizes the screen to a size in UI units and runs one frame at it.
+    void Resize(int width, int height);
 
     // --- Pointer, in screen units from the top-left (y down)
     void Tap(Vec2 screen);

@@ -362,6 +362,8 @@ void InputField::HandleKey(const KeyEvent& k) {
 void InputField::Update() {
     Selectable::Update();
     if (!focused_) return;
+    // The caret blinks: wake the still window at its next change.
+    App::RequestFrameAt(Time::Now() + 0.53 - std::fmod(Time::Now(), 0.53));
     if (!IsInteractable()) {
         DeactivateInputField();
         return;

@@ -198,6 +198,7 @@ void ScrollView::LateUpdate() {
     Vec2 offset = CalculateOffset({0, 0});
     Vec2 position = content_->Transform().AnchoredPosition();
     if (!dragging_ && (offset.x != 0 || offset.y != 0 || velocity_.x != 0 || velocity_.y != 0)) {
+        App::RequestFrame();  // gliding or springing back
         for (int axis = 0; axis < 2; ++axis) {
             bool enabled = axis == 0 ? horizontal_ : vertical_;
             if (!enabled) {

@@ -79,7 +79,10 @@ void Selectable::Update() {
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
     targetGraphic_->SetCrossFadeColor({mix(fadeFrom_.r, fadeTo_.r), mix(fadeFrom_.g, fadeTo_.g),
                                        mix(fadeFrom_.b, fadeTo_.b), mix(fadeFrom_.a, fadeTo_.a)});
-    if (t >= 1) fading_ = false;
+    if (t >= 1)
+        fading_ = false;
+    else
+        App::RequestFrame();
 }
 
 void Selectable::OnPointerDown(PointerEvent&) {
