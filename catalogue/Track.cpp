@@ -2,6 +2,9 @@
 
 #include "catalogue/Tracklist.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace steplog {
 
 Chart* Track::FindChart(std::string_view mixID, std::string_view chartText) {
@@ -35,24 +38,55 @@ const std::vector<Chart>* Track::ChartsInMix(int mixT) const {
     return const_cast<Track*>(this)->ChartsInMix(mixT);
 }
 
+std::string Track::LowerCase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const int32_t length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+        if (c < 0x80) {
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        int32_t start = i;
+        UChar32 code = 0;
+        U8_NEXT(text.data(), i, length, code);
+        if (code < 0) {  // not UTF-8: the bytes stand for themselves
+            out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+            continue;
+        }
+        char buffer[U8_MAX_LENGTH];  // room for any code point
+        int32_t written = 0;
+        U8_APPEND_UNSAFE(buffer, written, u_tolower(code));
+        out.append(buffer, static_cast<size_t>(written));
+    }
+    return out;
+}
+
 std::vector<std::string> Track::GetSearchWords(std::string_view title) {
     static const auto isSeparator = [] {
         std::array<bool, 256> table{};
         for (char c : splitSeparators) table[static_cast<unsigned char>(c)] = true;
         return table;
     }();
+    // Separators are ASCII, so splitting the UTF-8 bytes never cuts a character.
     std::vector<std::string> words;
     std::string word;
+    auto flush = [&] {
+        if (!word.empty()) words.push_back(LowerCase(word));
+        word.clear();
+    };
     for (char c : title) {
         if (c == '\'') continue;
         if (isSeparator[static_cast<unsigned char>(c)]) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
+            flush();
             continue;
         }
-        word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        word += c;
     }
-    if (!word.empty()) words.push_back(std::move(word));
+    flush();
     return words;
 }
 

@@ -40,9 +40,14 @@ public:
     // The chart list of a mix, or none when the track has none there (or mixT is out of range).
     std::vector<Chart>* ChartsInMix(int mixT);
     const std::vector<Chart>* ChartsInMix(int mixT) const;
-    // Title words for the name search: apostrophes removed, lower-cased, split at splitSeparators,
-    // empty pieces dropped.
+    // Title words for the name search: apostrophes removed, lower-cased (LowerCase), split at
+    // splitSeparators, empty pieces dropped.
     static std::vector<std::string> GetSearchWords(std::string_view title);
+    // Every letter of a UTF-8 text in lower case by Unicode ("Über CafÉ" gives "über café"; Hangul
+    // and other scripts without case stay as they are); bytes that are not UTF-8 are kept. The
+    // search field passes the typed query through it, so a query matches the title words whatever
+    // case it is typed in.
+    static std::string LowerCase(std::string_view text);
 
     // --- Derived values (through the header current for the selection)
     // From the last header down to the second, the first that matches; else the first.

@@ -5,6 +5,7 @@
 #include "catalogue/TracklistLoader.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "selection/ArcadeTrackOrder.h"
 
 namespace steplog {
 namespace {
@@ -77,7 +78,13 @@ Tracklist& Tracklist::ReplaceInstance(std::unique_ptr<Tracklist> tracklist) {
 }
 
 Event<>& Tracklist::OnLoading() {
-    static Event<> event;
+    // The arcade order listens first, from the event's creation on, so its mix groups are set up
+    // before any catalogue file is read whatever else the program registers.
+    static Event<> event = [] {
+        Event<> e;
+        e.Add(&ArcadeTrackOrder::InitMixesGroups);
+        return e;
+    }();
     return event;
 }
 

@@ -85,9 +85,8 @@ public:
     // Records of the previous catalogue stay alive until the process ends; no catalogue made the
     // instance is ever destroyed (not even at exit).
     static Tracklist& ReplaceInstance(std::unique_ptr<Tracklist> tracklist);
-    // Raised before the catalogue file is read: the arcade order sets up its mix groups here.
-    // Listeners registered from static initialisers of a static library only run when their
-    // object file is linked in; register from code that is sure to run before the first Instance().
+    // Raised before the catalogue file is read. Its first listener is the arcade order, which sets
+    // up its mix groups here; further listeners run after it, in the order they were added.
     static Event<>& OnLoading();
     // The data directory's "Tracklist.json" when it exists, else the packaged one in the resources.
     static std::filesystem::path DefaultFilePath();

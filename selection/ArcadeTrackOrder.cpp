@@ -74,6 +74,10 @@ void ArcadeTrackOrder::InitMixChannels(std::string_view mixID, const std::vector
     GroupTables()[Tracklist::MixByID(mixID)] = std::move(groups);
 }
 
+bool ArcadeTrackOrder::mixesGroupsBuilt() {
+    return GroupsBuilt();
+}
+
 void ArcadeTrackOrder::InitMixesGroups() {
     GroupsBuilt() = true;
     InitMixChannels("Fiesta", {"OBG", "Extra", "Premiere3", "Zero", "NX2", "NXA", "Fiesta"});

@@ -5,8 +5,10 @@
 // then by channel, newer first mix first, then by the two-character prefix of the sorting ID
 // descending, then by the sorting ID.
 //
-// The mix group tables are built by InitMixesGroups, which the catalogue calls when it is created
-// (it is also run on first use, and running it again changes nothing).
+// The mix group tables are built by InitMixesGroups, the first listener of Tracklist::OnLoading(),
+// so the first Tracklist::Instance() builds them before it reads the catalogue file. A program that
+// never loads the instance (a catalogue made with ReplaceInstance or LoadText) has them built on
+// first use; running it again changes nothing.
 
 #include <array>
 #include <functional>
@@ -46,6 +48,7 @@ public:
     // selectable mixes have a table.
     static const std::map<int, std::vector<int>>& mixesGroups();
     static void InitMixesGroups();
+    static bool mixesGroupsBuilt();  // InitMixesGroups has run
     static void InitMixChannels(std::string_view mixID, const std::vector<std::string_view>& splits);
 
     // --- Locations. slotIndex 0 is the main folder, any other slot the first-mix folder.

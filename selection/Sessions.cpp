@@ -125,30 +125,32 @@ private:
     std::priority_queue<Expiry, std::vector<Expiry>, std::greater<>> expiries_;
 };
 
-// Sessions of results in ascending date order, given the results' dates in seconds.
+// Sessions of results in ascending date order, given the results' dates in seconds. A session is
+// kept only once its last date is a real one: results with an unreadable date (read as the
+// minimum date, so they sort first) join the first session of real dates, and a list of only
+// such results gives no session.
 std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResults,
                                     const std::vector<int64_t>& seconds) {
     std::vector<Session> sessions;
     Session s;
     const int64_t gapSeconds = static_cast<int64_t>(Sessions::SESSION_GAP_HOURS * 3600.0);
-    bool open = false;        // s holds results
-    int64_t lastSeconds = 0;  // date of s's last result
+    const int64_t minimum = DateTime::MinValue().TotalSeconds();
+    int64_t lastSeconds = minimum;  // date of s's last result (`to`)
     for (size_t i = 0; i < sortedResults.size(); ++i) {
         const Result* r = sortedResults[i];
-        // More than 4 hours after the session's last result (always true for the first result).
-        if (!open || seconds[i] - lastSeconds > gapSeconds) {
-            if (open) {
+        // More than 4 hours after the session's last result (always true for the first real date).
+        if (seconds[i] - lastSeconds > gapSeconds) {
+            if (lastSeconds != minimum) {
                 sessions.push_back(std::move(s));
                 s = Session();
             }
             s.from = r->date_;
-            open = true;
         }
         s.to = r->date_;
         lastSeconds = seconds[i];
         s.results.push_back(r);
     }
-    if (open) sessions.push_back(std::move(s));
+    if (lastSeconds != minimum) sessions.push_back(std::move(s));
     return sessions;
 }
 

@@ -6,9 +6,19 @@
 namespace steplog {
 namespace {
 
-bool RatioInside(float ratio) {
+// Numeric ranges: only a ratio below 0 or above 1 gives no value; not-a-number is neither, so
+// Lerp gives what UnsafeLerp gives for it (`from` for the integer ranges, not-a-number for the
+// others).
+bool RatioOutside(float ratio) {
+    return ratio < 0.0f || ratio > 1.0f;
+}
+
+// Colours: a ratio that does not lie within 0..1 (not-a-number included) gives no colour.
+bool RatioWithin(float ratio) {
     return ratio >= 0.0f && ratio <= 1.0f;
-}  // false for not-a-number
+}
+
+__extension__ typedef __int128 Int128;
 
 template <class Int>
 Int TruncateTo(double value, Int nanValue) {
@@ -43,16 +53,16 @@ int32_t RangeInt::UnsafeLerp(float ratio) const {
 }
 
 std::optional<int32_t> RangeInt::Lerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (RatioOutside(ratio)) return std::nullopt;
     return UnsafeLerp(ratio);
 }
 
 // --- RangeLong
 
 float RangeLong::Ratio(int64_t value) const {
-    // Differences in double: the ends may be far apart without overflowing.
-    return static_cast<float>(static_cast<double>(value) - static_cast<double>(from)) /
-           static_cast<float>(static_cast<double>(to) - static_cast<double>(from));
+    // Differences in 128 bits are exact for any ends, far apart or close together above 2^53;
+    // only the quotient is rounded.
+    return static_cast<float>(Int128{value} - from) / static_cast<float>(Int128{to} - from);
 }
 
 int64_t RangeLong::UnsafeLerp(float ratio) const {
@@ -61,7 +71,7 @@ int64_t RangeLong::UnsafeLerp(float ratio) const {
 }
 
 std::optional<int64_t> RangeLong::Lerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (RatioOutside(ratio)) return std::nullopt;
     return UnsafeLerp(ratio);
 }
 
@@ -77,7 +87,7 @@ double RangeDouble::UnsafeLerp(float ratio) const {
 }
 
 std::optional<double> RangeDouble::Lerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (RatioOutside(ratio)) return std::nullopt;
     return UnsafeLerp(ratio);
 }
 
@@ -92,7 +102,7 @@ float RangeFloat::UnsafeLerp(float ratio) const {
 }
 
 std::optional<float> RangeFloat::Lerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (RatioOutside(ratio)) return std::nullopt;
     return UnsafeLerp(ratio);
 }
 
@@ -112,12 +122,12 @@ Color RangeColor::UnsafeHSVLerp(float ratio) const {
 }
 
 std::optional<Color> RangeColor::Lerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (!RatioWithin(ratio)) return std::nullopt;
     return UnsafeLerp(ratio);
 }
 
 std::optional<Color> RangeColor::HSVLerp(float ratio) const {
-    if (!RatioInside(ratio)) return std::nullopt;
+    if (!RatioWithin(ratio)) return std::nullopt;
     return UnsafeHSVLerp(ratio);
 }
 

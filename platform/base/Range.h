@@ -5,7 +5,10 @@
 //  - Contains takes an int for every numeric range, both ends included;
 //  - Ratio is (value - from) / (to - from) in the arithmetic of the range's type (single precision
 //    for the integer ranges), so a range with from == to gives an infinite or not-a-number ratio;
-//  - Lerp gives nothing for a ratio outside 0..1 (or not a number); UnsafeLerp extrapolates.
+//  - Lerp gives nothing for a ratio below 0 or above 1; a not-a-number ratio is neither and gives
+//    UnsafeLerp's value (`from` for the integer ranges, not-a-number for the others); a colour
+//    range gives no colour for it;
+//  - UnsafeLerp extrapolates.
 // Converting a float to an integer is defined here for every input: not-a-number gives `from`, values
 // beyond the integer type clamp to its limits.
 

@@ -27,7 +27,6 @@ TEST(RangeInt, RatioAndLerp) {
     EXPECT_EQ(r.Lerp(0.9f), 6);  // 6.6 truncated
     EXPECT_EQ(r.Lerp(1.5f), std::nullopt);
     EXPECT_EQ(r.Lerp(-0.1f), std::nullopt);
-    EXPECT_EQ(r.Lerp(NAN), std::nullopt);
     EXPECT_EQ(r.UnsafeLerp(1.5f), 9);  // extrapolates
 }
 
@@ -56,6 +55,44 @@ TEST(RangeLong, SameRulesInSixtyFourBits) {
     EXPECT_EQ(r.Lerp(0.9f), 6);
     EXPECT_EQ(RangeLong(-10, 0).UnsafeLerp(0.25f), -7);
     EXPECT_NEAR(RangeLong(INT64_MIN, INT64_MAX).Ratio(0), 0.5f, 1e-6);
+}
+
+TEST(RangeLong, RatioOfCloseValuesAboveTwoToTheFiftyThree) {
+    const int64_t base = int64_t{1} << 53;  // beyond it doubles no longer hold every integer
+    const struct {
+        RangeLong range;
+        int64_t value;
+        float ratio;
+    } cases[] = {
+        {{base + 1, base + 5}, base + 2, 0.25f},
+        {{base + 1, base + 5}, base + 4, 0.75f},
+        {{INT64_MAX - 4, INT64_MAX}, INT64_MAX - 3, 0.25f},
+        {{INT64_MIN, INT64_MIN + 8}, INT64_MIN + 2, 0.25f},
+        {{INT64_MAX, INT64_MIN}, 0, 0.5f},  // reversed ends, far apart
+        {{-(base + 3), -(base - 1)}, -(base + 2), 0.25f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.range.Ratio(c.value), c.ratio)
+            << c.range.from << ".." << c.range.to << " at " << c.value;
+}
+
+// Only a ratio below 0 or above 1 gives no value: not-a-number interpolates as UnsafeLerp does.
+TEST(Ranges, LerpOfNotANumberIsTheUnsafeValue) {
+    EXPECT_EQ(RangeInt(3, 7).Lerp(NAN), 3);
+    EXPECT_EQ(RangeInt(-10, 0).Lerp(NAN), -10);
+    EXPECT_EQ(RangeLong(3, 7).Lerp(NAN), 3);
+    std::optional<double> d = RangeDouble(3, 7).Lerp(NAN);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_TRUE(std::isnan(*d));
+    std::optional<float> f = RangeFloat(1, 2).Lerp(NAN);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_TRUE(std::isnan(*f));
+    EXPECT_EQ(RangeInt(3, 7).Lerp(-0.1f), std::nullopt);
+    EXPECT_EQ(RangeDouble(3, 7).Lerp(1.01f), std::nullopt);
+    EXPECT_EQ(RangeFloat(1, 2).Lerp(-INFINITY), std::nullopt);
+    // A colour made of not-a-number channels is never drawn.
+    EXPECT_FALSE(RangeColor({1, 0, 0, 1}, {0, 0, 1, 1}).Lerp(NAN).has_value());
+    EXPECT_FALSE(RangeColor({1, 0, 0, 1}, {0, 0, 1, 1}).HSVLerp(NAN).has_value());
 }
 
 TEST(RangeDouble, RatioInDoubleLerpKeepsFraction) {

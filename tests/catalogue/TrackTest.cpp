@@ -119,9 +119,36 @@ TEST(Track, SearchWords) {
         {"  --A_b+c&d!e?f.g,h/i\\j[k]l{m}n<o>p~q@r#s$t%u^v*w:x;y\"z  ",
          {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
           "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"}},
-        {"Caf\xC3\xA9 NOIR", {"caf\xC3\xA9", "noir"}},  // bytes beyond ASCII kept as they are
+        {"\xC3\x9C"
+         "ber Caf\xC3\x89 ROCK",
+         {"\xC3\xBC"
+          "ber",
+          "caf\xC3\xA9", "rock"}},                                                // Über CafÉ ROCK
+        {"\xEC\x82\xAC\xEB\x9E\x91 LOVE", {"\xEC\x82\xAC\xEB\x9E\x91", "love"}},  // 사랑 LOVE
+        {"Caf\xC3 NOIR", {"caf\xC3", "noir"}},  // a cut character stays as its bytes
     };
     for (const auto& c : cases) EXPECT_EQ(Track::GetSearchWords(c.title), c.words) << c.title;
+}
+
+TEST(Track, LowerCaseByUnicode) {
+    const struct {
+        const char* text;
+        const char* lower;
+    } cases[] = {
+        {"ABC xyz 019", "abc xyz 019"},
+        {"\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C", "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC"},  // ÀÉÎÕÜ
+        {"\xCE\x91\xCE\x92\xCE\x93", "\xCE\xB1\xCE\xB2\xCE\xB3"},                                  // ΑΒΓ
+        {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},                                  // ПРИ
+        {"\xEF\xBC\xA1\xEF\xBC\xA2", "\xEF\xBD\x81\xEF\xBD\x82"},                          // fullwidth ＡＢ
+        {"\xEC\x82\xAC\xEB\x9E\x91\xED\x95\xB4", "\xEC\x82\xAC\xEB\x9E\x91\xED\x95\xB4"},  // 사랑해, no case
+        {"\xE3\x81\x82\xF0\x9F\x8E\xB5", "\xE3\x81\x82\xF0\x9F\x8E\xB5"},  // あ and a note sign
+        {"A\xFF"
+         "B\xC3",
+         "a\xFF"
+         "b\xC3"},  // not UTF-8: kept
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Track::LowerCase(c.text), c.lower) << c.text;
 }
 
 TEST(Track, FindChartAndFromMix) {

@@ -8,11 +8,12 @@
 #include "catalogue/Tracklist.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "selection/ArcadeTrackOrder.h"
 
 namespace steplog {
 namespace {
 
-TEST(TracklistInstance, FirstAccessRaisesOnLoadingThenLoadsThePackagedFile) {
+TEST(TracklistInstance, FirstAccessSetsUpTheArcadeOrderThenLoadsThePackagedFile) {
     auto root = std::filesystem::temp_directory_path() / "steplog-catalogue-instance";
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "resources");
@@ -24,8 +25,12 @@ TEST(TracklistInstance, FirstAccessRaisesOnLoadingThenLoadsThePackagedFile) {
 
     int raised = 0;
     size_t tracksSeenWhileLoading = 99;
+    bool groupsBuiltWhileLoading = false;
+    EXPECT_FALSE(ArcadeTrackOrder::mixesGroupsBuilt());
     Tracklist::OnLoading().Add([&] {
         ++raised;
+        // The arcade order listens first: its groups are there before the file is read.
+        groupsBuiltWhileLoading = ArcadeTrackOrder::mixesGroupsBuilt();
         // The empty catalogue is already the instance: no second load, no recursion.
         tracksSeenWhileLoading = Tracklist::Instance().tracks().size();
     });
@@ -33,6 +38,8 @@ TEST(TracklistInstance, FirstAccessRaisesOnLoadingThenLoadsThePackagedFile) {
     Tracklist& tl = Tracklist::Instance();
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(tracksSeenWhileLoading, 0u);
+    EXPECT_TRUE(groupsBuiltWhileLoading);
+    EXPECT_EQ(ArcadeTrackOrder::mixesGroups().at(Tracklist::MixByID("XX"))[0], 1);
     EXPECT_EQ(tl.tracks().size(), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded 1 tracks in "));
     EXPECT_EQ(&Tracklist::Instance(), &tl);

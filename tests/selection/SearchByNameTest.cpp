@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "catalogue/Track.h"
 #include "selection/SearchByNameTrackFilter.h"
 #include "tests/selection/SelectionFixture.h"
 
@@ -92,6 +93,57 @@ TEST(TitlePartMatchScore, NonAsciiLettersMatchAsSixteenBitUnits) {
     Words words{"caf\xC3\xA9", "\xC3\xA9t\xC3\xA9"};  // café, été
     EXPECT_EQ(SearchByNameTrackFilter::TitlePartMatchScore(words, false, "\xC3\xA9t"), 2);
     EXPECT_EQ(SearchByNameTrackFilter::TitlePartMatchScore(words, false, "caf\xC3\xA9"), 0);
+}
+
+// A player's own catalogue with accented and Hangul titles: the search words are lower case by
+// Unicode, and a query lower-cased the same way (as the search field does) finds them.
+TEST(TitlePartMatchScore, AccentedAndHangulTitles) {
+    auto tl = Tracklist::LoadText(R"({"mixes": {"XX": {"versions": ["1.00"]}}, "tracklist": {
+        "U": {"title": "Über CafÉ ROCK", "channel": "World", "XX": {"1": "S-5"}},
+        "K": {"title": "사랑해 LOVE", "channel": "K-Pop", "XX": {"1": "S-7"}},
+        "E": {"title": "ÉTÉ  [FULL]", "duration": "Full", "channel": "World", "XX": {"1": "S-9"}}}})");
+    ASSERT_EQ(tl->tracks().size(), 3u);
+    const Track& u = *tl->FindTrack("U");
+    const Track& k = *tl->FindTrack("K");
+    const Track& e = *tl->FindTrack("E");
+    const struct {
+        const Track* track;
+        const char* typed;
+        int64_t score;
+    } cases[] = {
+        {&u,
+         "\xC3\xBC"
+         "ber",
+         0},  // über
+        {&u,
+         "\xC3\x9C"
+         "BER",
+         0},                     // ÜBER typed in capitals
+        {&u, "caf\xC3\xA9", 4},  // café: all four characters in word 1
+        {&u,
+         "\xC3\xBC"
+         "cr",
+         1 + 2},                              // ü, c of café, r of rock
+        {&u, "cafe", kNoMatch},               // e is not é
+        {&k, "\xEC\x82\xAC\xEB\x9E\x91", 0},  // 사랑
+        {&k,
+         "\xEC\x82\xAC"
+         "L",
+         1},                             // 사 then the L of love
+        {&k, "\xEB\x9E\x91", kNoMatch},  // 랑 starts no word
+        {&e,
+         "\xC3\xA9t\xC3\xA9"
+         "f",
+         10},  // été, then the duration word counts tenfold
+    };
+    for (const auto& c : cases) {
+        std::string query = Track::LowerCase(c.typed);
+        int64_t score = SearchByNameTrackFilter::TitlePartMatchScore(*c.track, query);
+        if (c.score == kNoMatch)
+            EXPECT_GE(score, kNoMatch) << c.typed;
+        else
+            EXPECT_EQ(score, c.score) << c.typed;
+    }
 }
 
 class SearchByName : public SelectionTest {

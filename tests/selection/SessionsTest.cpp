@@ -38,6 +38,38 @@ TEST_F(SessionsTest, GapsOfMoreThanFourHoursSplitSessions) {
     EXPECT_EQ(view.sessions[0].prevTo, At("01.03.21 17:00"));
 }
 
+// A result whose date could not be read holds the minimum date: it joins the next session of real
+// dates instead of standing alone at "01.01.01 00:00".
+TEST_F(SessionsTest, ResultsWithUnreadableDatesJoinTheFirstRealSession) {
+    Chart& chart = C("B", "S-12");
+    AddResult(chart, DateTime::MinValue());
+    AddResult(chart, DateTime::MinValue());
+    AddResult(chart, At("01.03.21 10:00"));
+    AddResult(chart, At("01.03.21 11:00"));
+    AddResult(chart, At("02.03.21 10:00"));
+    auto view = View(At("03.03.21 00:00"));
+    ASSERT_EQ(view.sessions.size(), 2u);
+    const Session& first = view.sessions[1];
+    EXPECT_EQ(first.from, At("01.03.21 10:00"));
+    EXPECT_EQ(first.to, At("01.03.21 11:00"));
+    EXPECT_EQ(first.resultsCount(), 4);
+    EXPECT_EQ(first.prevTo, DateTime::MinValue());
+    EXPECT_EQ(view.sessions[0].prevTo, At("01.03.21 11:00"));
+    EXPECT_EQ(view.sessions[0].resultsCount(), 1);
+}
+
+TEST_F(SessionsTest, OnlyUnreadableDatesGiveNoSession) {
+    Chart& chart = C("B", "S-12");
+    AddResult(chart, DateTime::MinValue());
+    AddResult(chart, DateTime::MinValue());
+    auto view = View(At("03.03.21 00:00"));
+    EXPECT_TRUE(view.sessions.empty());
+    EXPECT_EQ(view.results.size(), 2u);
+    EXPECT_EQ(view.expNow, 0);
+    std::vector<const Result*> sorted(view.results.begin(), view.results.end());
+    EXPECT_TRUE(Sessions::SplitResultsBySessions(sorted).empty());
+}
+
 TEST_F(SessionsTest, LevelScoreTable) {
     const struct {
         int level;
