@@ -57,13 +57,17 @@ void Input::CommitPending() {
     S().escapeTakenByTextInput =
         S().textInput && std::any_of(S().pendingKeys.begin(), S().pendingKeys.end(),
                                      [](const KeyEvent& e) { return e.key == Key::Escape; });
-    S().keys.insert(S().keys.end(), S().pendingKeys.begin(), S().pendingKeys.end());
+    for (KeyEvent e : S().pendingKeys) {
+        e.textBefore += S().text.size();
+        S().keys.push_back(e);
+    }
     S().text += S().pendingText;
     S().pendingKeys.clear();
     S().pendingText.clear();
 }
 void Input::PushKey(const KeyEvent& e) {
     S().pendingKeys.push_back(e);
+    S().pendingKeys.back().textBefore = S().pendingText.size();
 }
 void Input::PushText(const std::string& utf8) {
     S().pendingText += utf8;

@@ -44,6 +44,7 @@ struct KeyEvent {
     Key key = Key::Unknown;
     KeyModifiers mods;
     bool repeat = false;
+    size_t textBefore = 0;  // bytes of this frame's typed text that came before the key
 };
 
 class Input {

@@ -1,6 +1,7 @@
 #include "platform/engine/InputField.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/engine/App.h"
@@ -41,11 +42,33 @@ size_t CodePoints(const std::string& s) {
     return n;
 }
 
-// Draws the caret and the selection of its field, on an object laid over the field's text.
+// A word is a run of letters, digits or any non-ASCII characters; blanks and punctuation part
+// words. Ctrl+Left and Ctrl+Right stop at word starts and word ends as desktop editors do.
+bool IsWordByte(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) || c == '_';
+}
+
+size_t PrevWord(const std::string& s, size_t i) {
+    while (i > 0 && !IsWordByte(s[i - 1])) i = PrevBoundary(s, i);
+    while (i > 0 && IsWordByte(s[i - 1])) i = PrevBoundary(s, i);
+    return i;
+}
+
+size_t NextWord(const std::string& s, size_t i) {
+    while (i < s.size() && !IsWordByte(s[i])) i = NextBoundary(s, i);
+    while (i < s.size() && IsWordByte(s[i])) i = NextBoundary(s, i);
+    return i;
+}
+
+// Draws its field's caret (Part::Caret, laid over the text) or selection (Part::Selection, an
+// object just before the text, so the glyphs stay on top of it), in the text's own space.
 class InputCaret : public Graphic {
     STEPLOG_COMPONENT(InputCaret)
 public:
+    enum class Part { Caret, Selection };
     InputField* field = nullptr;
+    Part part = Part::Caret;
     void RemapReferences(const CloneMap& map) override { map.Remap(field); }
     void Draw(RenderContext& context, const Affine2D& localToPixels) override;
 };
@@ -58,37 +81,74 @@ void Box(RenderContext& ctx, const Affine2D& m, Rect r, Color c) {
     ctx.DrawTriangles(nullptr, v, {0, 1, 2, 0, 2, 3});
 }
 
-void InputCaret::Draw(RenderContext& context, const Affine2D& localToPixels) {
+void InputCaret::Draw(RenderContext& context, const Affine2D&) {
     if (!field || !field->IsFocused()) return;
     Text* text = field->TextComponent();
     if (!text) return;
-    auto carets = text->CaretPositions();
-    if (carets.empty()) return;
-    Rect r = text->Transform().LocalRect();
-    auto find = [&](size_t byte) {
-        for (auto& c : carets)
-            if (c.byteIndex >= byte) return c;
-        return carets.back();
-    };
     size_t a = std::min(field->SelectionAnchor(), field->CaretPosition());
     size_t b = std::max(field->SelectionAnchor(), field->CaretPosition());
-    if (a != b) {
+    bool blinkOn = std::fmod(Time::Now(), 1.06) < 0.53;
+    if (part == Part::Selection ? a == b : !blinkOn) return;
+    auto carets = text->CaretPositions();
+    if (carets.empty()) return;
+    Affine2D m = context.WorldToPixels() * text->Transform().LocalToWorld();
+    Rect r = text->Transform().LocalRect();
+    // Caret and selection stay inside the text's rectangle when the text is scrolled.
+    context.PushClip(text->Transform().WorldRect());
+    if (part == Part::Selection) {
         for (size_t i = 0; i + 1 < carets.size(); ++i) {
             const auto& c0 = carets[i];
             const auto& c1 = carets[i + 1];
             if (c0.byteIndex < a || c0.byteIndex >= b || c0.line != c1.line) continue;
-            Box(context, localToPixels,
+            Box(context, m,
                 {r.XMin() + c0.position.x, r.YMin() + c0.position.y, c1.position.x - c0.position.x,
                  c0.height},
                 field->SelectionColor());
         }
+    } else {
+        const TextCaretInfo* c = &carets.back();
+        for (auto& info : carets)
+            if (info.byteIndex >= field->CaretPosition()) {
+                c = &info;
+                break;
+            }
+        float w = 1.5f;
+        Box(context, m, {r.XMin() + c->position.x - w / 2, r.YMin() + c->position.y, w, c->height},
+            field->CaretColor());
     }
-    bool blinkOn = std::fmod(Time::Now(), 1.06) < 0.53;
-    if (!blinkOn) return;
-    TextCaretInfo c = find(field->CaretPosition());
-    float w = std::max(1.0f, 1.5f / std::max(0.5f, context.Scale()) * context.Scale() / context.Scale());
-    Box(context, localToPixels, {r.XMin() + c.position.x - w / 2, r.YMin() + c.position.y, w, c.height},
-        field->CaretColor());
+    context.PopClip();
+}
+
+// The child of `host`'s parent (or of `host`) named `name` that draws one part for the field.
+UIObject& PartObject(UIObject& parent, UIObject& host, const char* name, InputCaret::Part part, bool before,
+                     InputField* field) {
+    UIObject* o = parent.FindChild(name);
+    if (!o) {
+        o = &parent.AddChild(name);
+        o->AddComponent<LayoutElement>().SetIgnoreLayout(true);
+        auto& g = o->AddComponent<InputCaret>();
+        g.SetRaycastTarget(false);
+        g.part = part;
+    }
+    // Same rectangle as the text; the drawing uses the text's own placement anyway, this keeps the
+    // object's bounds (used to skip what is off screen) over the text.
+    RectTransform& t = o->Transform();
+    if (&parent == &host) {
+        t.SetAnchorMin({0, 0});
+        t.SetAnchorMax({1, 1});
+        t.SetOffsetMin({0, 0});
+        t.SetOffsetMax({0, 0});
+    } else {
+        const RectTransform& h = host.Transform();
+        t.SetAnchorMin(h.AnchorMin());
+        t.SetAnchorMax(h.AnchorMax());
+        t.SetOffsetMin(h.OffsetMin());
+        t.SetOffsetMax(h.OffsetMax());
+    }
+    t.SetPivot(host.Transform().Pivot());
+    if (before) o->SetSiblingIndex(host.SiblingIndex());
+    if (auto* g = o->GetComponent<InputCaret>()) g->field = field;
+    return *o;
 }
 
 }  // namespace
@@ -102,7 +162,68 @@ void InputField::SetText(std::string text) {
 
 void InputField::SetTextComponent(Text* text) {
     textComponent_ = text;
+    ApplyLineType();
     UpdateVisuals();
+}
+
+void InputField::SetLineType(LineType type) {
+    lineType_ = type;
+    ApplyLineType();
+}
+
+void InputField::ApplyLineType() {
+    // A single line never wraps: it scrolls sideways. Several lines keep every line laid out and
+    // scroll up and down.
+    if (!textComponent_) return;
+    if (lineType_ == LineType::SingleLine) {
+        textComponent_->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    } else {
+        textComponent_->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+        textComponent_->SetVerticalOverflow(VerticalWrapMode::Overflow);
+    }
+}
+
+void InputField::KeepCaretInView() {
+    if (!textComponent_) return;
+    Text& t = *textComponent_;
+    if (!focused_) {
+        if (t.ScrollOffset().x != 0 || t.ScrollOffset().y != 0) t.SetScrollOffset({0, 0});
+        return;
+    }
+    Rect r = t.Transform().LocalRect();
+    Vec2 scroll = t.ScrollOffset();
+    auto carets = t.CaretPositions();
+    if (carets.empty() || r.width <= 0 || r.height <= 0) return;
+    const TextCaretInfo* c = &carets.back();
+    for (auto& info : carets)
+        if (info.byteIndex >= caret_) {
+            c = &info;
+            break;
+        }
+    // Positions without the scroll, relative to the rectangle's lower-left corner.
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+    for (auto& info : carets) {
+        minX = std::min(minX, info.position.x + scroll.x);
+        maxX = std::max(maxX, info.position.x + scroll.x);
+        minY = std::min(minY, info.position.y - scroll.y);
+    }
+    const float margin = 2;
+    if (lineType_ == LineType::SingleLine) {
+        float x = c->position.x + scroll.x;
+        if (x - scroll.x > r.width - margin) scroll.x = x - (r.width - margin);
+        if (x - scroll.x < margin) scroll.x = x - margin;
+        // Never more blank space beside the text than the field needs.
+        float lo = std::min(0.0f, minX - margin), hi = std::max(0.0f, maxX - r.width + margin);
+        scroll.x = std::clamp(scroll.x, lo, hi);
+        scroll.y = 0;
+    } else {
+        float y = c->position.y - scroll.y;
+        if (y + scroll.y < 0) scroll.y = -y;
+        if (y + c->height + scroll.y > r.height) scroll.y = r.height - c->height - y;
+        scroll.y = std::clamp(scroll.y, 0.0f, std::max(0.0f, -minY));
+        scroll.x = 0;
+    }
+    if (scroll.x != t.ScrollOffset().x || scroll.y != t.ScrollOffset().y) t.SetScrollOffset(scroll);
 }
 
 void InputField::SetPlaceholder(Graphic* placeholder) {
@@ -138,6 +259,7 @@ void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
     composition_.clear();
+    KeepCaretInView();  // back to the start of the text
     Input::StopTextInput();
     if (EventSystem::Current().Selected() == &Object()) EventSystem::Current().SetSelected(nullptr);
     onEndEdit.Invoke(text_);
@@ -148,25 +270,12 @@ void InputField::OnSelect() {
     focused_ = true;
     blinkTime_ = 0;
     caret_ = anchor_ = text_.size();
-    // The caret object lies over the text widget and draws caret and selection.
+    // The caret lies over the text widget; the selection lies just before it, under the glyphs.
     if (textComponent_) {
         UIObject& host = textComponent_->Object();
-        UIObject* caretObject = UIObject::FindById(caretObjectId_);
-        if (!caretObject || caretObject->Parent() != &host) caretObject = host.FindChild("Caret");
-        if (!caretObject) {
-            caretObject = &host.AddChild("Caret");
-            RectTransform& t = caretObject->Transform();
-            t.SetAnchorMin({0, 0});
-            t.SetAnchorMax({1, 1});
-            t.SetOffsetMin({0, 0});
-            t.SetOffsetMax({0, 0});
-            caretObject->AddComponent<LayoutElement>().SetIgnoreLayout(true);
-            auto& g = caretObject->AddComponent<InputCaret>();
-            g.SetRaycastTarget(false);
-        }
-        caretObject->Transform().SetPivot(host.Transform().Pivot());
-        if (auto* g = caretObject->GetComponent<InputCaret>()) g->field = this;
-        caretObjectId_ = caretObject->Id();
+        caretObjectId_ = PartObject(host, host, "Caret", InputCaret::Part::Caret, false, this).Id();
+        if (UIObject* parent = host.Parent())
+            PartObject(*parent, host, "Selection", InputCaret::Part::Selection, true, this);
         // The input method's window goes just below the field (window coordinates, y down).
         Rect world = host.Transform().WorldRect();
         Rect screen = world;
@@ -176,6 +285,7 @@ void InputField::OnSelect() {
         }
         Input::StartTextInput(screen);
     }
+    KeepCaretInView();
 }
 
 void InputField::OnDeselect() {
@@ -200,6 +310,7 @@ void InputField::OnPointerDown(PointerEvent& e) {
             caret_ = anchor_ = c.byteIndex;
         }
     }
+    KeepCaretInView();
 }
 
 void InputField::OnPointerClick(PointerEvent&) {
@@ -252,13 +363,17 @@ void InputField::HandleKey(const KeyEvent& k) {
     };
     switch (k.key) {
         case Key::Left:
-            if (!shift && anchor_ != caret_)
+            if (ctrl)
+                move(PrevWord(text_, caret_));
+            else if (!shift && anchor_ != caret_)
                 move(std::min(anchor_, caret_));
             else
                 move(PrevBoundary(text_, caret_));
             break;
         case Key::Right:
-            if (!shift && anchor_ != caret_)
+            if (ctrl)
+                move(NextWord(text_, caret_));
+            else if (!shift && anchor_ != caret_)
                 move(std::max(anchor_, caret_));
             else
                 move(NextBoundary(text_, caret_));
@@ -304,7 +419,7 @@ void InputField::HandleKey(const KeyEvent& k) {
             if (anchor_ != caret_)
                 DeleteSelection();
             else if (caret_ > 0) {
-                size_t p = PrevBoundary(text_, caret_);
+                size_t p = ctrl ? PrevWord(text_, caret_) : PrevBoundary(text_, caret_);
                 text_.erase(p, caret_ - p);
                 caret_ = anchor_ = p;
             }
@@ -316,7 +431,7 @@ void InputField::HandleKey(const KeyEvent& k) {
             if (anchor_ != caret_)
                 DeleteSelection();
             else if (caret_ < text_.size())
-                text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
+                text_.erase(caret_, (ctrl ? NextWord(text_, caret_) : NextBoundary(text_, caret_)) - caret_);
             if (text_ != before) Changed();
             break;
         }
@@ -368,20 +483,30 @@ void InputField::Update() {
         DeactivateInputField();
         return;
     }
+    // Keys and typed text in the order they came: "d", Enter within one frame is "d\n".
+    // Ctrl shortcuts also arrive as text on some platforms; the key handling covers them.
+    const std::string& typed = Input::TextTyped();
+    bool ctrlDown = false;
+    for (const KeyEvent& k : Input::KeyEvents()) ctrlDown = ctrlDown || k.mods.ctrl;
+    size_t used = 0;
+    auto typeUpTo = [&](size_t end) {
+        end = std::min(end, typed.size());
+        if (end <= used) return;
+        if (!ctrlDown) {
+            std::string before = text_;
+            Insert(typed.substr(used, end - used));
+            if (text_ != before) Changed();
+        }
+        used = end;
+    };
     for (const KeyEvent& k : Input::KeyEvents()) {
+        if (!focused_) break;
+        typeUpTo(k.textBefore);
         if (!focused_) break;
         HandleKey(k);
     }
     if (!focused_) return;
-    const std::string& typed = Input::TextTyped();
-    // Ctrl shortcuts also arrive as text on some platforms; the key handling covered them.
-    bool ctrlDown = false;
-    for (const KeyEvent& k : Input::KeyEvents()) ctrlDown = ctrlDown || k.mods.ctrl;
-    if (!typed.empty() && !ctrlDown) {
-        std::string before = text_;
-        Insert(typed);
-        if (text_ != before) Changed();
-    }
+    typeUpTo(typed.size());
     // Text being composed by the input method shows at the caret until it is committed.
     const std::string& composing = Input::CompositionText();
     if (composing != composition_) {
@@ -389,6 +514,12 @@ void InputField::Update() {
         if (textComponent_)
             textComponent_->SetText(
                 composition_.empty() ? text_ : text_.substr(0, caret_) + composition_ + text_.substr(caret_));
+    }
+    ViewKey key{caret_, anchor_, text_.size(),
+                textComponent_ ? textComponent_->Transform().LocalRect().Size() : Vec2{}};
+    if (!(key == lastView_)) {
+        lastView_ = key;
+        KeepCaretInView();
     }
 }
 

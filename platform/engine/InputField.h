@@ -36,7 +36,8 @@ public:
     Graphic* Placeholder() const { return placeholder_; }
     void SetPlaceholder(Graphic* placeholder);
     LineType GetLineType() const { return lineType_; }
-    void SetLineType(LineType type) { lineType_ = type; }
+    // A single line scrolls sideways to keep the caret in view, several lines scroll up and down.
+    void SetLineType(LineType type);
     int CharacterLimit() const { return characterLimit_; }  // 0 = no limit (code points)
     void SetCharacterLimit(int limit) { characterLimit_ = limit; }
     Color CaretColor() const { return caretColor_; }
@@ -68,6 +69,8 @@ private:
     void DeleteSelection();
     void Changed();
     void UpdateVisuals();
+    void ApplyLineType();
+    void KeepCaretInView();
 
     std::string text_;
     Text* textComponent_ = nullptr;
@@ -81,7 +84,16 @@ private:
     size_t anchor_ = 0;
     float blinkTime_ = 0;
     std::string composition_;
-    uint64_t caretObjectId_ = 0;  // child object drawing caret and selection
+    uint64_t caretObjectId_ = 0;  // child object drawing the caret
+    struct ViewKey {
+        size_t caret = 0, anchor = 0, length = 0;
+        Vec2 size;
+        bool operator==(const ViewKey& o) const {
+            return caret == o.caret && anchor == o.anchor && length == o.length && size.x == o.size.x &&
+                   size.y == o.size.y;
+        }
+    };
+    ViewKey lastView_;  // what the caret was last kept in view for
 };
 
 }  // namespace steplog

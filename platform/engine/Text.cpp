@@ -675,8 +675,8 @@ std::vector<TextCaretInfo> Text::CaretPositions() {
         c.byteIndex = byte;
         c.line = line;
         c.height = ln.skip / scale;
-        c.position = {left + (lineOffset(line) + xPx) / scale,
-                      top - (ln.top + ln.ascent + ln.descent) / scale};
+        c.position = {left + (lineOffset(line) + xPx) / scale - scroll_.x,
+                      top - (ln.top + ln.ascent + ln.descent) / scale + scroll_.y};
         out.push_back(c);
     };
     size_t segIndex = 0;
@@ -817,8 +817,8 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
                     : col == 1 ? r.XMin() + (r.width - alignedW) / 2
                                : r.XMax() - alignedW;
     // The texture's top-left in units (1 pixel border around the block).
-    float texLeft = boxLeft - inkLeft / scale - 1 / scale;
-    float texTop = boxTop + inkTop / scale + 1 / scale;
+    float texLeft = boxLeft - inkLeft / scale - 1 / scale - scroll_.x;
+    float texTop = boxTop + inkTop / scale + 1 / scale + scroll_.y;
     (void)blockW;
     (void)blockH;
     float tw = c.texture.Width() / scale, th = c.texture.Height() / scale;
@@ -831,12 +831,19 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
         for (auto& p : corners) p = {p.x + dx, p.y + dy};
     }
     Color tint = CrossFadeColor();
+    bool clip = scroll_.x != 0 || scroll_.y != 0;
+    if (clip) context.PushClip(Transform().WorldRect());
     if (RenderContext::IsUpright(localToPixels) && std::abs(localToPixels.a - scale) < 1e-3f) {
         // Unscaled and upright: a plain copy of the rendered block.
         context.CopyTexture(tex, Rect::FromMinMax(corners[1], corners[3]), tint);
-        return;
+    } else {
+        context.DrawQuad(tex, corners, {tint.r, tint.g, tint.b, tint.a * 1.0f});
     }
-    context.DrawQuad(tex, corners, {tint.r, tint.g, tint.b, tint.a * 1.0f});
+    if (clip) context.PopClip();
+}
+
+void Text::SetScrollOffset(Vec2 offset) {
+    scroll_ = offset;
 }
 
 }  // namespace steplog

@@ -65,6 +65,12 @@ public:
     float LineSpacing() const { return lineSpacing_; }  // multiple of the font's line height
     void SetLineSpacing(float spacing);
 
+    // Moves the text inside its rectangle, in units: x > 0 shows what lies further right, y > 0
+    // what lies further down. While moved, the text is clipped to its rectangle (input fields
+    // keep their caret in view with it).
+    Vec2 ScrollOffset() const { return scroll_; }
+    void SetScrollOffset(Vec2 offset);
+
     // The size the text is drawn at after best fit (== FontSize() without best fit).
     int RenderedFontSize();
     // The text without rich-text tags (the text itself when rich text is off).
@@ -98,6 +104,7 @@ private:
     HorizontalWrapMode hWrap_ = HorizontalWrapMode::Wrap;
     VerticalWrapMode vWrap_ = VerticalWrapMode::Truncate;
     float lineSpacing_ = 1;
+    Vec2 scroll_;
     std::unique_ptr<Cache> cache_;
 };
 
