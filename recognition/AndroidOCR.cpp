@@ -83,8 +83,8 @@ Words AndroidOCR::FindWords(Picture& texture) {
     return words;
 }
 
-std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const Rect& box, Picture& scratch) {
-    Rect b = box;
+std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const CharBox& box, Picture& scratch) {
+    CharBox b = box;
     if (b.X > 0 && b.Y > 0 && b.X + b.Width < prepared.width() && b.Y + b.Height < prepared.height())
         b = {b.X - 1, b.Y - 1, b.Width + 2, b.Height + 2};
     if (b.Width < 1 || b.Height < 2 || !prepared.ContainsBlock(b.X, b.Y, b.Width, b.Height)) {
@@ -118,7 +118,7 @@ std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const Rect& 
     return input;
 }
 
-int AndroidOCR::RecognizeDigit(const Picture& prepared, const Rect& box, Picture& scratch) {
+int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch) {
     if (!neuralNetwork) return -1;
     const std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
@@ -140,7 +140,7 @@ std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& textu
                     word[j].ToString());
         std::string digits;
         bool readable = true;
-        for (const Rect& box : word) {
+        for (const CharBox& box : word) {
             const int digit = RecognizeDigit(texture, box, scratch);
             if (digit < 0)
                 readable = false;
@@ -149,7 +149,7 @@ std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& textu
         }
         numbers.push_back(readable ? ParseDigits(digits) : -1);
         if (debug)
-            for (const Rect& box : word)
+            for (const CharBox& box : word)
                 TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
     }
     while (numbers.size() <= 7) numbers.push_back(-1);

@@ -23,18 +23,26 @@
 namespace steplog {
 
 // A character box in picture coordinates: Y is its lower edge, Y + Height its upper edge.
-struct Rect {
+struct CharBox {
     int X = 0;
     int Y = 0;
     int Width = 0;
     int Height = 0;
     // "{X=1,Y=2,Width=3,Height=4}"
     std::string ToString() const;
-    bool operator==(const Rect& other) const = default;
+    bool operator==(const CharBox& other) const = default;
 };
 
-using Word = std::vector<Rect>;   // one text line, left to right
-using Words = std::vector<Word>;  // lines, the highest first
+using Word = std::vector<CharBox>;  // one text line, left to right
+using Words = std::vector<Word>;    // lines, the highest first
+
+// How the box search runs. The defaults are the first reading's search; the second reading
+// (for photos the first cannot read completely and consistently) changes them.
+struct BoxSearchOptions {
+    // Boxes sharing at least half of the smaller one's area become their union (an outline the
+    // edge map broke into two pieces).
+    bool mergeOverlapping = false;
+};
 
 using OnResultDelegate = std::function<void(const ResultValues& result)>;
 
@@ -64,7 +72,7 @@ public:
     // Eight numbers, one per line (-1 for a line not found or not readable).
     std::vector<int> RecognizeNumbers(const Words& words, Picture& texture, bool debug);
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
-    int RecognizeDigit(const Picture& prepared, const Rect& box, Picture& scratch);
+    int RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch);
 
     // --- Preparation shared with the network trainer
     // Turns (camera path), cuts the central strip, shrinks it to 400 pixels and contrasts it.
@@ -77,17 +85,18 @@ public:
     static Words FindWords(Picture& texture);
     // The 736 network inputs of one box of a prepared picture (23 x 32 gray values, bottom row
     // first); empty when the box cannot be read.
-    static std::vector<double> DigitInput(const Picture& prepared, const Rect& box, Picture& scratch);
+    static std::vector<double> DigitInput(const Picture& prepared, const CharBox& box, Picture& scratch);
     // Decimal digits to a number; -1 for an empty text or one that does not fit 32 bits.
     static int ParseDigits(const std::string& digits);
 
     // --- Box search and grid
     static Words FindWordsByBlobsSearch(const Picture& texture, bool debug);
+    static Words FindWordsByBlobsSearch(const Picture& texture, const BoxSearchOptions& options);
     // Boxes that share at least half of the smaller one's area become their union.
-    static void MergeOverlappingRects(std::vector<Rect>& rects);
-    static void RemoveSignificantSizeDeviations(std::vector<Rect>& rects);
-    static void RemoveLoneRects(std::vector<Rect>& rects);
-    static Words GroupRectsToWords(const std::vector<Rect>& rects);
+    static void MergeOverlappingRects(std::vector<CharBox>& rects);
+    static void RemoveSignificantSizeDeviations(std::vector<CharBox>& rects);
+    static void RemoveLoneRects(std::vector<CharBox>& rects);
+    static Words GroupRectsToWords(const std::vector<CharBox>& rects);
     static int MaxLettersForWord(int wordN);
     static void FindExtraWordsInGrid(Words& words, Picture& texture);
 

@@ -19,10 +19,10 @@ namespace steplog {
 
 namespace {
 
-double CentreX(const Rect& r) {
+double CentreX(const CharBox& r) {
     return r.X + r.Width * 0.5;
 }
-double CentreY(const Rect& r) {
+double CentreY(const CharBox& r) {
     return r.Y + r.Height * 0.5;
 }
 
@@ -43,9 +43,9 @@ int RoundToInt(double v) {
 // Insertion sort: the reading-order comparison is not transitive for boxes that overlap in odd
 // ways, which std::sort does not allow; this sort stays defined (and stable) for any comparison.
 template <class Less>
-void SafeSort(std::vector<Rect>& rects, Less less) {
+void SafeSort(std::vector<CharBox>& rects, Less less) {
     for (size_t i = 1; i < rects.size(); ++i) {
-        Rect key = rects[i];
+        CharBox key = rects[i];
         size_t j = i;
         while (j > 0 && less(key, rects[j - 1])) {
             rects[j] = rects[j - 1];
@@ -62,7 +62,7 @@ bool LinePitch(const Words& words, double averageSymbolHeight, double& pitch) {
     std::vector<double> middles;
     for (const Word& word : words) {
         double sum = 0;
-        for (const Rect& r : word) sum += CentreY(r);
+        for (const CharBox& r : word) sum += CentreY(r);
         if (!word.empty()) middles.push_back(sum / static_cast<double>(word.size()));
     }
     std::sort(middles.begin(), middles.end(), std::greater<>());
@@ -80,14 +80,14 @@ bool LinePitch(const Words& words, double averageSymbolHeight, double& pitch) {
     return true;
 }
 
-bool Overlaps(const Rect& c, const Rect& f) {
+bool Overlaps(const CharBox& c, const CharBox& f) {
     const double cc = CentreX(c), fc = CentreX(f);
     return (cc > f.X && cc < f.X + f.Width) || (fc > c.X && fc < c.X + c.Width);
 }
 
 }  // namespace
 
-std::string Rect::ToString() const {
+std::string CharBox::ToString() const {
     return fmt::format("{{X={},Y={},Width={},Height={}}}", X, Y, Width, Height);
 }
 
@@ -97,6 +97,10 @@ int AndroidOCR::MaxLettersForWord(int wordN) {
 }
 
 Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/) {
+    return FindWordsByBlobsSearch(texture, BoxSearchOptions{});
+}
+
+Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearchOptions& options) {
     const int w = texture.width(), h = texture.height();
     if (w <= 0 || h <= 0) {
         LogError("Too small number of rects");
@@ -155,11 +159,11 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
             b.y1 = std::max(b.y1, y);
         }
     }
-    std::vector<Rect> rects;
+    std::vector<CharBox> rects;
     const int minW = 4, maxW = w / 6, minH = h / 20, maxH = h / 8;
     for (int i = 1; i < count; ++i) {
         const Bounds& b = bounds[static_cast<size_t>(i)];
-        const Rect r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
+        const CharBox r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
         if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH) rects.push_back(r);
     }
     LogInfo("OCR finished blob counting");
@@ -168,12 +172,12 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
         return {};
     }
     // Boxes inside another box (the outline of a digit's hole) go; equal boxes keep each other.
-    std::vector<Rect> kept;
+    std::vector<CharBox> kept;
     for (size_t a = 0; a < rects.size(); ++a) {
-        const Rect& ra = rects[a];
+        const CharBox& ra = rects[a];
         bool inside = false;
         for (size_t b = 0; b < rects.size() && !inside; ++b) {
-            const Rect& r = rects[b];
+            const CharBox& r = rects[b];
             if (b == a || r == ra) continue;
             inside = r.X <= ra.X && r.Y <= ra.Y && r.X + r.Width >= ra.X + ra.Width &&
                      r.Y + r.Height >= ra.Y + ra.Height;
@@ -181,7 +185,7 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
         if (!inside) kept.push_back(ra);
     }
     rects = std::move(kept);
-    MergeOverlappingRects(rects);
+    if (options.mergeOverlapping) MergeOverlappingRects(rects);
     RemoveSignificantSizeDeviations(rects);
     RemoveLoneRects(rects);
     for (size_t i = 0; i < rects.size(); ++i)
@@ -190,17 +194,17 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, bool /*debug*/)
     return GroupRectsToWords(rects);
 }
 
-void AndroidOCR::MergeOverlappingRects(std::vector<Rect>& rects) {
+void AndroidOCR::MergeOverlappingRects(std::vector<CharBox>& rects) {
     // The score screen's characters stand in separate cells, so two boxes that share most of their
     // area are one character whose outline the edge map broke into two pieces (or the same outline
     // found twice); read separately they would give that digit twice.
-    auto area = [](const Rect& r) { return static_cast<long long>(r.Width) * r.Height; };
+    auto area = [](const CharBox& r) { return static_cast<long long>(r.Width) * r.Height; };
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t a = 0; a < rects.size() && !merged; ++a) {
             for (size_t b = a + 1; b < rects.size() && !merged; ++b) {
-                const Rect& ra = rects[a];
-                const Rect& rb = rects[b];
+                const CharBox& ra = rects[a];
+                const CharBox& rb = rects[b];
                 const int x0 = std::max(ra.X, rb.X), x1 = std::min(ra.X + ra.Width, rb.X + rb.Width);
                 const int y0 = std::max(ra.Y, rb.Y), y1 = std::min(ra.Y + ra.Height, rb.Y + rb.Height);
                 if (x1 <= x0 || y1 <= y0) continue;
@@ -217,37 +221,38 @@ void AndroidOCR::MergeOverlappingRects(std::vector<Rect>& rects) {
     }
 }
 
-void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<Rect>& rects) {
+void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<CharBox>& rects) {
     if (rects.empty()) return;
     std::stable_sort(rects.begin(), rects.end(),
-                     [](const Rect& a, const Rect& b) { return a.Width < b.Width; });
+                     [](const CharBox& a, const CharBox& b) { return a.Width < b.Width; });
     const int medianWidth = rects[rects.size() / 2].Width;
     std::stable_sort(rects.begin(), rects.end(),
-                     [](const Rect& a, const Rect& b) { return a.Height < b.Height; });
+                     [](const CharBox& a, const CharBox& b) { return a.Height < b.Height; });
     const int medianHeight = rects[rects.size() / 2].Height;
-    std::erase_if(rects,
-                  [&](const Rect& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
     std::erase_if(
-        rects, [&](const Rect& r) { return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight; });
+        rects, [&](const CharBox& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
+    std::erase_if(rects, [&](const CharBox& r) {
+        return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight;
+    });
 }
 
-void AndroidOCR::RemoveLoneRects(std::vector<Rect>& rects) {
-    SafeSort(rects, [](const Rect& a, const Rect& b) {
+void AndroidOCR::RemoveLoneRects(std::vector<CharBox>& rects) {
+    SafeSort(rects, [](const CharBox& a, const CharBox& b) {
         if (a.Y + a.Height < b.Y) return false;  // a lies wholly below b: it comes after b
         if (b.Y + b.Height < a.Y) return true;   // a lies wholly above b: it comes first
         return a.X < b.X;
     });
     size_t i = 0;
     while (i < rects.size()) {
-        const Rect& c = rects[i];
+        const CharBox& c = rects[i];
         const int m = (c.Y + c.Y + c.Height) / 2;
         bool keep = false;
         if (i > 0) {
-            const Rect& p = rects[i - 1];
+            const CharBox& p = rects[i - 1];
             keep = p.Y < m && m < p.Y + p.Height && c.X - (p.X + p.Width) < c.Height;
         }
         if (!keep && i + 1 < rects.size()) {
-            const Rect& n = rects[i + 1];
+            const CharBox& n = rects[i + 1];
             keep = n.Y < m && m < n.Y + n.Height && n.X - (c.X + c.Width) < c.Height;
         }
         if (keep)
@@ -257,10 +262,10 @@ void AndroidOCR::RemoveLoneRects(std::vector<Rect>& rects) {
     }
 }
 
-Words AndroidOCR::GroupRectsToWords(const std::vector<Rect>& rects) {
+Words AndroidOCR::GroupRectsToWords(const std::vector<CharBox>& rects) {
     Words words;
-    Rect unionRect;
-    for (const Rect& r : rects) {
+    CharBox unionRect;
+    for (const CharBox& r : rects) {
         const int m = (r.Y + r.Y + r.Height) / 2;
         if (!words.empty() && unionRect.Y < m && m < unionRect.Y + unionRect.Height) {
             words.back().push_back(r);
@@ -278,26 +283,27 @@ Words AndroidOCR::GroupRectsToWords(const std::vector<Rect>& rects) {
 
 void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     // Measurements.
-    std::vector<Rect> allSymbols;
+    std::vector<CharBox> allSymbols;
     for (const Word& word : words) allSymbols.insert(allSymbols.end(), word.begin(), word.end());
     if (allSymbols.empty()) {
         LogWarning("OCR grid: no boxes to fit the grid to; the lines stay as found");
         return;
     }
     int minLeftPosition = INT_MAX, maxRightPosition = INT_MIN;
-    for (const Rect& r : allSymbols) {
+    for (const CharBox& r : allSymbols) {
         minLeftPosition = std::min(minLeftPosition, r.X);
         maxRightPosition = std::max(maxRightPosition, r.X + r.Width);
     }
     const int middleLinePosition = (minLeftPosition + maxRightPosition) / 2;
     int countLeft = 0, countRight = 0;
-    for (const Rect& r : allSymbols) (r.X + r.Width / 2 < middleLinePosition ? countLeft : countRight) += 1;
+    for (const CharBox& r : allSymbols)
+        (r.X + r.Width / 2 < middleLinePosition ? countLeft : countRight) += 1;
     const bool rightAligned = countLeft < countRight;
     double averageSymbolHeight = 0;
-    for (const Rect& r : allSymbols) averageSymbolHeight += r.Height;
+    for (const CharBox& r : allSymbols) averageSymbolHeight += r.Height;
     averageSymbolHeight /= static_cast<double>(allSymbols.size());
     std::vector<int> widths;
-    for (const Rect& r : allSymbols) widths.push_back(r.Width);
+    for (const CharBox& r : allSymbols) widths.push_back(r.Width);
     std::sort(widths.begin(), widths.end());
     const double averageSymbolWidth = widths[widths.size() / 2];
     if (!(averageSymbolWidth > 0) || !(averageSymbolHeight > 0)) {
@@ -309,8 +315,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     double sumHorSpacers = 0, sumVerSpacers = 0;
     for (const Word& word : words) {
         for (size_t i = 1; i < word.size(); ++i) {
-            const Rect& a = word[i - 1];
-            const Rect& b = word[i];
+            const CharBox& a = word[i - 1];
+            const CharBox& b = word[i];
             const double e = (b.X - (a.X + a.Width)) / averageSymbolWidth;
             if (e > 0 && e < 0.5 && b.Width > 0.7 * averageSymbolWidth &&
                 a.Width > 0.7 * averageSymbolWidth) {
@@ -329,24 +335,26 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     const double q = sumVerSpacers / numHorSpacers;
 
     // Border column and row pitch.
-    const Rect* reference = nullptr;
-    for (const Rect& r : allSymbols) {
+    const CharBox* reference = nullptr;
+    for (const CharBox& r : allSymbols) {
         if (rightAligned ? r.X + r.Width == maxRightPosition : r.X == minLeftPosition) {
             reference = &r;
             break;
         }
     }
-    const Rect R = *reference;  // one box always has the extreme edge
-    std::vector<Rect> column{R};
-    auto inColumn = [&](const Rect& r) { return std::find(column.begin(), column.end(), r) != column.end(); };
+    const CharBox R = *reference;  // one box always has the extreme edge
+    std::vector<CharBox> column{R};
+    auto inColumn = [&](const CharBox& r) {
+        return std::find(column.begin(), column.end(), r) != column.end();
+    };
     bool added = true;
     while (added) {
         added = false;
         std::stable_sort(column.begin(), column.end(),
-                         [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
-        const Rect first = column.front();
-        const Rect* best = nullptr;
-        for (const Rect& c : allSymbols) {
+                         [](const CharBox& a, const CharBox& b) { return a.Y < b.Y; });
+        const CharBox first = column.front();
+        const CharBox* best = nullptr;
+        for (const CharBox& c : allSymbols) {
             if (inColumn(c) || c.Y <= first.Y || !Overlaps(c, first)) continue;
             if (!best || c.Y - first.Y < best->Y - first.Y) best = &c;
         }
@@ -354,10 +362,10 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
             column.push_back(*best);
             added = true;
         }
-        const Rect last = *std::max_element(column.begin(), column.end(),
-                                            [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+        const CharBox last = *std::max_element(column.begin(), column.end(),
+                                               [](const CharBox& a, const CharBox& b) { return a.Y < b.Y; });
         best = nullptr;
-        for (const Rect& c : allSymbols) {
+        for (const CharBox& c : allSymbols) {
             if (inColumn(c) || c.Y >= last.Y || !Overlaps(c, last)) continue;
             if (!best || last.Y - c.Y < last.Y - best->Y) best = &c;
         }
@@ -366,13 +374,17 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
             added = true;
         }
         std::stable_sort(column.begin(), column.end(),
-                         [](const Rect& a, const Rect& b) { return a.Y < b.Y; });
+                         [](const CharBox& a, const CharBox& b) { return a.Y < b.Y; });
     }
-    std::erase_if(column, [&](const Rect& r) { return r.Width < 0.8 * averageSymbolWidth; });
+    std::erase_if(column, [&](const CharBox& r) { return r.Width < 0.8 * averageSymbolWidth; });
+    if (column.empty()) {
+        LogWarning("OCR grid: the border column holds only narrow characters; the lines stay as found");
+        return;
+    }
     double p = 0, k = 0;
-    const bool singleLineColumn = !(column.size() >= 2 && column.back().Y != column.front().Y);
+    const bool singleLineColumn = column.size() < 2 || column.back().Y == column.front().Y;
     if (!singleLineColumn) {
-        const Rect F = column.front(), L = column.back();
+        const CharBox F = column.front(), L = column.back();
         const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
         p = steps != 0 ? (L.Y - F.Y) / steps : 0;
         k = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
@@ -406,9 +418,10 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                 left = std::min(R.X - k * (lo - R.Y), R.X - k * (hi - R.Y));
             }
             if (!(lo > 0 && hi < texture.height())) continue;
-            const Rect win{TruncToInt(left), TruncToInt(lo), TruncToInt(right - left), TruncToInt(hi - lo)};
+            const CharBox win{TruncToInt(left), TruncToInt(lo), TruncToInt(right - left),
+                              TruncToInt(hi - lo)};
             int inside = 0;
-            for (const Rect& r : allSymbols) {
+            for (const CharBox& r : allSymbols) {
                 const int cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
                 if (win.X <= cx && cx < win.X + win.Width && win.Y <= cy && cy < win.Y + win.Height) ++inside;
             }
@@ -439,8 +452,8 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         pos.cy = TruncToInt(pos.y + 0.5 * averageSymbolHeight);
         return pos;
     };
-    auto match = [&](const Position& pos) -> const Rect* {
-        for (const Rect& r : allSymbols) {
+    auto match = [&](const Position& pos) -> const CharBox* {
+        for (const CharBox& r : allSymbols) {
             const bool contains =
                 r.X <= pos.cx && pos.cx < r.X + r.Width && r.Y <= pos.cy && pos.cy < r.Y + r.Height;
             const double mx = CentreX(r), my = CentreY(r);
@@ -461,7 +474,7 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
         for (int wordN = 0; wordN < 8; ++wordN) {
             for (int idx = 0; idx < MaxLettersForWord(wordN); ++idx) {
                 const Position pos = position(wordN, idx, 0, 0);
-                if (const Rect* m = match(pos)) {
+                if (const CharBox* m = match(pos)) {
                     const double ox = CentreX(*m) - pos.cx, t = pos.y - R.Y;
                     sumX += ox;
                     sumY += CentreY(*m) - pos.cy;
@@ -512,7 +525,7 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     const std::vector<Rgba8> pixels = texture.Pixels32();
     const int width = texture.width(), height = texture.height();
     int minBrightness = INT_MAX;
-    for (const Rect& r : allSymbols)
+    for (const CharBox& r : allSymbols)
         minBrightness = std::min(minBrightness,
                                  TextureTools::GetRectBrightness(pixels, width, r.X, r.Y, r.Width, r.Height));
     const double T = 0.75 * minBrightness;
@@ -530,9 +543,9 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                 if (b <= T) {
                     ++skipped;
                 } else {
-                    const Rect N{xi, yi, wi, hi};
+                    const CharBox N{xi, yi, wi, hi};
                     bool rowHasWord = false;
-                    for (const Rect& r : allSymbols) {
+                    for (const CharBox& r : allSymbols) {
                         const int mid = r.Y + r.Height / 2;
                         rowHasWord = rowHasWord || (mid > yi && mid < yi + hi);
                     }

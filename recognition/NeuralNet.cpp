@@ -129,21 +129,25 @@ void NeuralNet::Train(const std::vector<DataSet>& dataSets, int numEpochs) {
 }
 
 bool NeuralNet::MinimumErrorTraining::Step() {
-    if (!(error_ > minimumError_) || epoch_ >= INT32_MAX) return false;
-    const bool measure = epoch_ % 10 == 0;
-    double sum = 0;
-    for (const DataSet& d : dataSets_) {
-        net_.ForwardPropagate(d.Values);
-        net_.BackPropagate(d.Targets);
-        if (measure) sum += net_.CalculateError(d.Targets);
+    // Epochs run until the next measured one (every tenth); control goes back only there.
+    while (error_ > minimumError_ && epoch_ < INT32_MAX) {
+        const bool measure = epoch_ % 10 == 0;
+        double sum = 0;
+        for (const DataSet& d : dataSets_) {
+            net_.ForwardPropagate(d.Values);
+            net_.BackPropagate(d.Targets);
+            if (measure) sum += net_.CalculateError(d.Targets);
+        }
+        if (measure) {
+            // An empty list of data sets has no error to measure; it counts as trained.
+            error_ = dataSets_.empty() ? 0.0 : sum / static_cast<double>(dataSets_.size());
+            LogInfo("Error {0}, epoch {1}", error_, epoch_);
+            ++epoch_;
+            return error_ > minimumError_ && epoch_ < INT32_MAX;
+        }
+        ++epoch_;
     }
-    if (measure) {
-        // An empty list of data sets has no error to measure; it counts as trained.
-        error_ = dataSets_.empty() ? 0.0 : sum / static_cast<double>(dataSets_.size());
-        LogInfo("Error {0}, epoch {1}", error_, epoch_);
-    }
-    ++epoch_;
-    return error_ > minimumError_ && epoch_ < INT32_MAX;
+    return false;
 }
 
 // --- Flat copy

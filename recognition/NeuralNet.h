@@ -95,7 +95,9 @@ class NeuralNet::MinimumErrorTraining {
 public:
     MinimumErrorTraining(NeuralNet& net, const std::vector<DataSet>& dataSets, double minimumError)
         : net_(net), dataSets_(dataSets), minimumError_(minimumError) {}
-    bool Step();  // true while there is more to do
+    // Trains up to and including the next measured epoch (every tenth, from 0); true while there
+    // is more to do.
+    bool Step();
     double Error() const { return error_; }
     int64_t Epoch() const { return epoch_; }
 

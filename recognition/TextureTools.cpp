@@ -127,8 +127,10 @@ void PointScaleWorker(ThreadData data) {
     const int last = s.w * s.h - 1;
     for (int y = data.start; y < data.end; ++y) {
         for (int x = 0; x < s.w2; ++x) {
-            const float index = std::trunc(s.ratioX * static_cast<float>(x)) +
-                                static_cast<float>(s.w) * std::trunc(s.ratioY * static_cast<float>(y));
+            // trunc(ratioX * x + w * trunc(ratioY * y)), the sum in single precision.
+            const float index =
+                std::trunc(s.ratioX * static_cast<float>(x) +
+                           static_cast<float>(s.w) * std::trunc(s.ratioY * static_cast<float>(y)));
             const int i = std::clamp(TruncToInt(index), 0, last);
             scaleState.newColors[static_cast<size_t>(y) * s.w2 + x] =
                 ToRgba8(SourceColor(s.base + (i % s.w) * s.dx + (i / s.w) * s.dy));
@@ -743,9 +745,10 @@ void TextureTools::SmoothBrightnessCutoff(Picture& texture, int cutoffPoint) {
     std::array<uint8_t, 256> level{};
     for (int v = 0; v < 256; ++v) {
         int e;
-        if (cutoffPoint >= 255) {
+        if (cutoffPoint == 255) {
             e = v >= 255 ? 255 : 0;  // the stretch's limit: only white stays
         } else {
+            // Above 255 the factor turns negative and the formula holds as it stands.
             const float k = 255.0f / static_cast<float>(255 - cutoffPoint);
             e = std::clamp(TruncToInt(k * static_cast<float>(v - cutoffPoint)), 0, 255);
         }

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -49,6 +51,34 @@ double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// The photos of a folder with a labels.jsonl (the validation photos made outside the project):
+// one object per line with "file" (relative to the folder, its first part the tier), "path" and
+// the seven values by name.
+std::vector<photogen::PhotoLabel> ReadJsonLabels(const std::filesystem::path& folder) {
+    std::vector<photogen::PhotoLabel> labels;
+    auto text = ReadFile(folder / "labels.jsonl", 16u * 1024 * 1024);
+    if (!text) return labels;
+    static const char* names[7] = {"perfects", "greats", "goods", "bads", "misses", "maxCombo", "score"};
+    for (const std::string& line : photogen::SplitLabels(*text, '\n')) {
+        auto json = ReadJson(line);
+        if (!json || !json.value->IsObject()) continue;
+        const Json* file = json.value->Find("file");
+        const Json* path = json.value->Find("path");
+        if (!file || !path) continue;
+        photogen::PhotoLabel l;
+        l.file = folder / file->AsString();
+        l.tier = std::filesystem::path(file->AsString()).begin()->string();
+        l.path = path->AsString();
+        for (size_t k = 0; k < 7; ++k) {
+            const Json* v = json.value->Find(names[k]);
+            l.values[k] = v ? v->AsInt(-1) : -1;
+            l.texts[k] = std::to_string(l.values[k]);
+        }
+        labels.push_back(std::move(l));
+    }
+    return labels;
 }
 
 std::array<int, 7> RunTesseract(const std::filesystem::path& png, int psm, double& ms) {
@@ -120,7 +150,10 @@ int main(int argc, char** argv) {
     std::vector<photogen::PhotoLabel> labels;
     for (const std::string& dir : photogen::SplitLabels(photos, ',')) {
         long count = 0;
-        for (auto& l : photogen::ReadPhotoLabels(dir)) {
+        auto folder = std::filesystem::exists(std::filesystem::path(dir) / "labels.jsonl")
+                          ? ReadJsonLabels(dir)
+                          : photogen::ReadPhotoLabels(dir);
+        for (auto& l : folder) {
             if (limit >= 0 && count++ >= limit) break;
             labels.push_back(std::move(l));
         }

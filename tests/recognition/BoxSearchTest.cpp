@@ -82,16 +82,16 @@ TEST(BoxSearch, EmptyPictureGivesNoWords) {
 }
 
 TEST(BoxSearch, SizeDeviationsAreRemoved) {
-    std::vector<Rect> rects{
+    std::vector<CharBox> rects{
         {0, 0, 14, 24}, {20, 0, 14, 24}, {40, 0, 3, 24}, {60, 0, 14, 30}, {80, 0, 14, 24}};
     AndroidOCR::RemoveSignificantSizeDeviations(rects);
     ASSERT_EQ(rects.size(), 3u);  // the 3-wide "1" (< 0.25 of 14) and the 30-high box go
-    for (const Rect& r : rects) EXPECT_EQ(r.Height, 24);
+    for (const CharBox& r : rects) EXPECT_EQ(r.Height, 24);
 }
 
 TEST(BoxSearch, LoneBoxesAreRemoved) {
     const struct {
-        std::vector<Rect> rects;
+        std::vector<CharBox> rects;
         size_t kept;
         const char* why;
     } cases[] = {
@@ -101,15 +101,15 @@ TEST(BoxSearch, LoneBoxesAreRemoved) {
         {{{10, 100, 14, 24}, {28, 100, 14, 24}, {10, 40, 14, 24}}, 2, "the lone box of the lower line"},
     };
     for (const auto& c : cases) {
-        std::vector<Rect> rects = c.rects;
+        std::vector<CharBox> rects = c.rects;
         AndroidOCR::RemoveLoneRects(rects);
         EXPECT_EQ(rects.size(), c.kept) << c.why;
     }
     // Reading order: the higher line first, each left to right.
-    std::vector<Rect> rects{{30, 10, 14, 24}, {10, 10, 14, 24}, {30, 60, 14, 24}, {10, 60, 14, 24}};
+    std::vector<CharBox> rects{{30, 10, 14, 24}, {10, 10, 14, 24}, {30, 60, 14, 24}, {10, 60, 14, 24}};
     AndroidOCR::RemoveLoneRects(rects);
     EXPECT_EQ(rects,
-              (std::vector<Rect>{{10, 60, 14, 24}, {30, 60, 14, 24}, {10, 10, 14, 24}, {30, 10, 14, 24}}));
+              (std::vector<CharBox>{{10, 60, 14, 24}, {30, 60, 14, 24}, {10, 10, 14, 24}, {30, 10, 14, 24}}));
     const Words words = AndroidOCR::GroupRectsToWords(rects);
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1].size(), 2u);
@@ -163,7 +163,7 @@ TEST(BoxSearch, GridTakesPitchAndDriftFromTheLinesWhenOnlyOneLineReachesTheBorde
             EXPECT_EQ(words[static_cast<size_t>(line)].size(), static_cast<size_t>(to - from))
                 << c.why << ", line " << line;
         }
-        const Rect& added = words[static_cast<size_t>(c.lone)][0];
+        const CharBox& added = words[static_cast<size_t>(c.lone)][0];
         EXPECT_NEAR(added.X, kLeft + c.position * kAdvance + c.drift * (6 - c.lone), 3) << c.why;
         EXPECT_NEAR(added.Y, 360 - kH - c.lone * kPitch, 3) << c.why;
         EXPECT_TRUE(log.Contains("pitch")) << c.why;
@@ -172,8 +172,8 @@ TEST(BoxSearch, GridTakesPitchAndDriftFromTheLinesWhenOnlyOneLineReachesTheBorde
 
 TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
     const struct {
-        std::vector<Rect> rects;
-        std::vector<Rect> merged;
+        std::vector<CharBox> rects;
+        std::vector<CharBox> merged;
         const char* why;
     } cases[] = {
         {{{123, 284, 13, 20}, {123, 281, 14, 20}}, {{123, 281, 14, 23}}, "an outline broken into two pieces"},
@@ -187,7 +187,7 @@ TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
         {{{50, 100, 14, 24}, {52, 101, 14, 24}, {51, 99, 14, 24}}, {{50, 99, 16, 26}}, "three pieces"},
     };
     for (const auto& c : cases) {
-        std::vector<Rect> rects = c.rects;
+        std::vector<CharBox> rects = c.rects;
         AndroidOCR::MergeOverlappingRects(rects);
         EXPECT_EQ(rects, c.merged) << c.why;
     }
@@ -204,9 +204,14 @@ TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
         {{{{10, 100, 14, 24}, {60, 100, 14, 24}}, {{10, 40, 14, 24}, {60, 40, 14, 24}}},
          "gaps too wide for spacers"},
         {{{{0, 0, 0, 0}, {0, 0, 0, 0}}}, "boxes without size"},
+        {{{{20, 300, 8, 24}, {34, 300, 14, 24}, {52, 300, 14, 24}},
+          {{20, 256, 8, 24}, {34, 256, 14, 24}, {52, 256, 14, 24}},
+          {{20, 212, 8, 24}, {34, 212, 14, 24}, {52, 212, 14, 24}}},
+         "left-aligned, a border column of narrow characters only: empty once they are dropped"},
     };
     for (const auto& c : cases) {
-        Picture p(171, 400, {0, 0, 0, 255});
+        // All white: wherever a grid were placed, its positions would be bright enough to add.
+        Picture p(171, 400, {255, 255, 255, 255});
         Words words = c.words;
         LogCapture log;
         AndroidOCR::FindExtraWordsInGrid(words, p);

@@ -119,8 +119,16 @@ TEST(NeuralNet, LearnsExclusiveOrUntilTheErrorIsSmall) {
     const std::vector<DataSet> data{{{0, 0}, {0}}, {{0, 1}, {1}}, {{1, 0}, {1}}, {{1, 1}, {0}}};
     NeuralNet::MinimumErrorTraining training(net, data, 0.1);
     LogCapture log;
+    // Control comes back at the measured epochs only: after epoch 0, then after every tenth.
+    ASSERT_TRUE(training.Step());
+    EXPECT_EQ(training.Epoch(), 1);
+    ASSERT_TRUE(training.Step());
+    EXPECT_EQ(training.Epoch(), 11);
     int steps = 0;
-    while (training.Step() && steps < 20000) ++steps;
+    while (training.Step() && steps < 2000) {
+        ++steps;
+        EXPECT_EQ(training.Epoch() % 10, 1);
+    }
     EXPECT_LE(training.Error(), 0.1);
     EXPECT_TRUE(log.Contains("Error "));
     for (const auto& d : data) EXPECT_NEAR(net.Compute(d.Values)[0], d.Targets[0], 0.3);

@@ -69,6 +69,31 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         EXPECT_EQ(results[i], results[i % std::size(scales)]) << i;
 }
 
+TEST(TextureTools, NearestScalerIndexIsOneSingleSum) {
+    // Index trunc(ratioX * x + w * trunc(ratioY * y)) in single precision: on a wide picture the
+    // row offset is large enough for the sum to round up to the next source pixel, which the
+    // index formed from two truncated terms would not do.
+    const int w = 4096, h = 600, newW = 4095, newH = 599;
+    const Picture source = Noise(w, h, 9);
+    Picture p = source;
+    ASSERT_TRUE(TextureTools::ThreadedScale(p, newW, newH, false));
+    ASSERT_EQ(p.width(), newW);
+    const float ratioX = static_cast<float>(w) / static_cast<float>(newW);
+    const float ratioY = static_cast<float>(h) / static_cast<float>(newH);
+    long wrong = 0, roundedUp = 0;
+    for (int y = 0; y < newH; ++y) {
+        const float row = static_cast<float>(w) * std::trunc(ratioY * static_cast<float>(y));
+        for (int x = 0; x < newW; ++x) {
+            const float sum = ratioX * static_cast<float>(x) + row;
+            const int i = static_cast<int>(std::trunc(sum));
+            roundedUp += i != static_cast<int>(std::trunc(ratioX * static_cast<float>(x)) + row);
+            wrong += !(p.GetPixel32(x, y) == source.Pixels32()[static_cast<size_t>(i)]);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(roundedUp, 0);  // the case the single sum decides
+}
+
 // The bilinear worker's arithmetic written out pixel by pixel from the float pixels.
 Picture ReferenceBilinear(const Picture& source, int newWidth, int newHeight) {
     // Each channel as the 8-bit value over 255.
@@ -284,7 +309,7 @@ TEST(TextureTools, SmoothBrightnessCutoff) {
     } cases[] = {
         {140, 140, 0},   {140, 200, 133}, {140, 255, 255}, {140, 100, 0},
         {255, 254, 0},   {255, 255, 255},  // no stretch range left: only white stays, no division by zero
-        {300, 255, 255},
+        {300, 255, 255}, {300, 254, 255}, {300, 100, 255},  // above 255 the stretch turns over: all white
     };
     for (const auto& c : cases) {
         Picture p = Gray(1, 1, static_cast<uint8_t>(c.gray));
