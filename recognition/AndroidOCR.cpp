@@ -1,5 +1,6 @@
 #include "recognition/AndroidOCR.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -83,6 +84,56 @@ Words AndroidOCR::FindWords(Picture& texture) {
     return words;
 }
 
+Words AndroidOCR::FindWords(Picture& texture, const BoxSearchOptions& options) {
+    Words words = FindWordsByBlobsSearch(texture, options);
+    if (words.size() <= 7) FindExtraWordsInGrid(words, texture);
+    return words;
+}
+
+const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
+    static const BoxSearchOptions options = [] {
+        BoxSearchOptions o;
+        o.mergeOverlapping = true;
+        return o;
+    }();
+    return options;
+}
+
+void AndroidOCR::PrepareSecondReading(Picture& strip) {
+    auto& px = strip.Pixels32();
+    if (px.empty()) return;
+    std::array<int, 256> histogram{};
+    for (Rgba8& p : px) {
+        const uint8_t m = std::max({p.r, p.g, p.b});
+        p = {m, m, m, p.a};
+        ++histogram[m];
+    }
+    // The background is most of the strip, the characters a small part of it: the median level
+    // stands for the background and the level that only the brightest 2 % exceed for the
+    // characters.
+    auto level = [&](double fraction) {
+        const auto wanted = static_cast<long>(fraction * static_cast<double>(px.size()));
+        long seen = 0;
+        for (int v = 0; v < 256; ++v) {
+            seen += histogram[static_cast<size_t>(v)];
+            if (seen > wanted) return v;
+        }
+        return 255;
+    };
+    const int lo = level(0.5), hi = std::max(level(0.98), lo + 16);
+    std::array<uint8_t, 256> stretched{};
+    for (int v = 0; v < 256; ++v)
+        stretched[static_cast<size_t>(v)] =
+            static_cast<uint8_t>(std::clamp((v - lo) * 255 / (hi - lo), 0, 255));
+    for (Rgba8& p : px) {
+        const uint8_t e = stretched[p.r];
+        p = {e, e, e, p.a};
+    }
+    TextureTools::SmoothBrightnessCutoff(strip, 140);
+    TextureTools::Blur(strip, 2);
+    TextureTools::AdaptiveContrasting(strip, 2);
+}
+
 std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const CharBox& box, Picture& scratch) {
     CharBox b = box;
     if (b.X > 0 && b.Y > 0 && b.X + b.Width < prepared.width() && b.Y + b.Height < prepared.height())
@@ -118,7 +169,8 @@ std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const CharBo
     return input;
 }
 
-int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch) {
+int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch,
+                               double* margin) {
     if (!neuralNetwork) return -1;
     const std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
@@ -126,7 +178,80 @@ int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Pict
     int best = 0;
     for (size_t i = 1; i < outputs.size(); ++i)
         if (outputs[i] > outputs[static_cast<size_t>(best)]) best = static_cast<int>(i);
+    if (margin) {
+        double runnerUp = 0;
+        for (size_t i = 0; i < outputs.size(); ++i)
+            if (static_cast<int>(i) != best) runnerUp = std::max(runnerUp, outputs[i]);
+        *margin = outputs[static_cast<size_t>(best)] - runnerUp;
+    }
     return best;
+}
+
+int Reading::DoubtfulCount() const {
+    return static_cast<int>(std::count(doubtful.begin(), doubtful.end(), true));
+}
+
+Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) {
+    Picture scratch;
+    Reading reading;
+    reading.linesFound = static_cast<int>(std::min<size_t>(words.size(), 8));
+    const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
+    for (size_t i = 0; i < lines; ++i) {
+        const Word& word = words[i];
+        LineReading& line = reading.lines[i];
+        bool readable = true;
+        for (const CharBox& box : word) {
+            double margin = 0;
+            const int digit = RecognizeDigit(texture, box, scratch, &margin);
+            if (digit < 0) {
+                readable = false;
+            } else {
+                line.digits += static_cast<char>('0' + digit);
+                line.doubtfulDigit = line.doubtfulDigit || margin < DOUBTFUL_MARGIN;
+            }
+        }
+        line.value = readable ? ParseDigits(line.digits) : -1;
+        if (debug)
+            for (const CharBox& box : word)
+                TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
+    }
+    CheckReading(reading);
+    return reading;
+}
+
+void AndroidOCR::CheckReading(Reading& reading) {
+    auto& d = reading.doubtful;
+    for (int i = 0; i < Reading::LINES; ++i) {
+        const LineReading& line = reading.lines[static_cast<size_t>(i)];
+        d[static_cast<size_t>(i)] = line.value < 0 || line.doubtfulDigit ||
+                                    static_cast<int>(line.digits.size()) > MaxLettersForWord(i);
+    }
+    const LineReading& score = reading.lines[6];
+    if (score.digits.size() > 1 && score.digits[0] == '0') d[6] = true;
+    long long judgements = 0;
+    bool allKnown = true;
+    for (int i = 0; i < 5; ++i) {
+        judgements += reading.lines[static_cast<size_t>(i)].value;
+        allKnown = allKnown && reading.lines[static_cast<size_t>(i)].value >= 0;
+    }
+    if (allKnown && reading.lines[5].value > judgements) d[5] = d[0] = true;
+}
+
+const char* AndroidOCR::ValueName(int index) {
+    static const char* names[ResultValues::VALUES_COUNT] = {"score", "maxCombo", "misses",  "bads",
+                                                            "goods", "greats",   "perfects"};
+    return index >= 0 && index < ResultValues::VALUES_COUNT ? names[index] : "";
+}
+
+std::vector<std::string> AndroidOCR::DoubtfulNames() const {
+    // In the order of the score screen's lines, as the values are listed.
+    static const int order[] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
+                                ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,
+                                ResultValues::SCORE};
+    std::vector<std::string> names;
+    for (int index : order)
+        if (doubtful_[static_cast<size_t>(index)]) names.emplace_back(ValueName(index));
+    return names;
 }
 
 std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& texture, bool debug) {
@@ -159,20 +284,43 @@ std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& textu
 Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,
                                             bool shouldRotateTexture, bool debug) {
     LogInfo("OCR Recognize start, Texture size {0}x{1}", texture.width(), texture.height());
-    std::vector<int> numbers(8, -1);
+    Reading reading;
+    reading.doubtful.fill(true);
+    secondReadingRan_ = secondReadingUsed_ = false;
     if (!neuralNetwork) {
         LogError("OCR: no digit network; every value stays unknown");
-    } else if (PrepareTexture(texture, shouldRotateTexture)) {
-        const Words words = FindWords(texture);
-        numbers = RecognizeNumbers(words, texture, debug);
+    } else if (CutStrip(texture, shouldRotateTexture)) {
+        Picture strip = texture;  // the colour strip, kept for a second reading
+        TextureTools::SmoothBrightnessCutoff(texture, 140);
+        TextureTools::Blur(texture, 2);
+        TextureTools::AdaptiveContrasting(texture, 2);
+        reading = ReadLines(FindWords(texture), texture, debug);
+        // A photo the first reading reads completely and consistently keeps its answer; otherwise
+        // a second reading, prepared and searched differently, replaces it when it leaves fewer
+        // values in doubt.
+        if (reading.DoubtfulCount() > 0) {
+            secondReadingRan_ = true;
+            PrepareSecondReading(strip);
+            Reading second = ReadLines(FindWords(strip, SecondReadingSearch()), strip, debug);
+            if (second.DoubtfulCount() < reading.DoubtfulCount()) {
+                reading = second;
+                texture = std::move(strip);
+                secondReadingUsed_ = true;
+            }
+        }
+        LogInfo("OCR read {0} lines{1}; {2} values in doubt", reading.linesFound,
+                !secondReadingRan_   ? ""
+                : secondReadingUsed_ ? " in a second reading"
+                                     : " (a second reading did not help)",
+                reading.DoubtfulCount());
     }
-    result_.set_perfects(numbers[0]);
-    result_.set_greats(numbers[1]);
-    result_.set_goods(numbers[2]);
-    result_.set_bads(numbers[3]);
-    result_.set_misses(numbers[4]);
-    result_.set_maxCombo(numbers[5]);
-    result_.set_score(numbers[6]);
+    const int order[Reading::LINES] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
+                                       ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,
+                                       ResultValues::SCORE};
+    for (int i = 0; i < Reading::LINES; ++i) {
+        result_.array[static_cast<size_t>(order[i])] = reading.lines[static_cast<size_t>(i)].value;
+        doubtful_[static_cast<size_t>(order[i])] = reading.doubtful[static_cast<size_t>(i)];
+    }
     if (handler) handler(result_);
     co_await NextFrame{};
 }

@@ -9,6 +9,7 @@
 // Without a usable network file the recognizer still runs but reads nothing: every value is -1,
 // and LoadError() tells why.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,6 +45,23 @@ struct BoxSearchOptions {
     bool mergeOverlapping = false;
 };
 
+// The digits read on one line and how sure the network was of them.
+struct LineReading {
+    std::string digits;          // as read, leading zeros included; empty when the line is missing
+    int value = -1;              // the number, -1 when not read
+    bool doubtfulDigit = false;  // some digit's output was not clearly ahead of the runner-up
+};
+
+// One reading of the seven values, in line order (perfects, greats, goods, bads, misses, max
+// combo, score), with the values that failed a consistency check or hold a doubtful digit.
+struct Reading {
+    static constexpr int LINES = 7;
+    std::array<LineReading, LINES> lines;
+    std::array<bool, LINES> doubtful{};
+    int linesFound = 0;  // lines the box search and the grid gave (up to eight)
+    int DoubtfulCount() const;
+};
+
 using OnResultDelegate = std::function<void(const ResultValues& result)>;
 
 class AndroidOCR {
@@ -72,7 +90,26 @@ public:
     // Eight numbers, one per line (-1 for a line not found or not readable).
     std::vector<int> RecognizeNumbers(const Words& words, Picture& texture, bool debug);
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
-    int RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch);
+    // With `margin`, also how far the best output is ahead of the runner-up.
+    int RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch,
+                       double* margin = nullptr);
+    // The first seven lines of `words` read digit by digit, checked (see CheckReading).
+    Reading ReadLines(const Words& words, Picture& texture, bool debug);
+    // Marks the values that fail a check: not read; more digits than the line's positions; a
+    // score with a leading zero (the score is not padded); a max combo above the sum of the five
+    // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit.
+    static void CheckReading(Reading& reading);
+    // A digit is doubtful when its output leads the runner-up by less than this.
+    static constexpr double DOUBTFUL_MARGIN = 0.3;
+
+    // --- What the last recognition found besides the values
+    // The values (ResultValues indices) that failed a check or hold a doubtful digit.
+    const std::array<bool, ResultValues::VALUES_COUNT>& Doubtful() const { return doubtful_; }
+    // Their names as "recognize --json" writes them ("perfects", ..., "maxCombo", "score").
+    std::vector<std::string> DoubtfulNames() const;
+    static const char* ValueName(int resultValuesIndex);
+    bool SecondReadingRan() const { return secondReadingRan_; }
+    bool SecondReadingUsed() const { return secondReadingUsed_; }
 
     // --- Preparation shared with the network trainer
     // Turns (camera path), cuts the central strip, shrinks it to 400 pixels and contrasts it.
@@ -80,6 +117,14 @@ public:
     static bool PrepareTexture(Picture& texture, bool shouldRotateTexture);
     // The first steps of PrepareTexture: turned, cut and shrunk to 400 pixels, not yet contrasted.
     static bool CutStrip(Picture& texture, bool shouldRotateTexture);
+    // The second reading's preparation of a cut strip: the brightness as the largest channel (a
+    // saturated blue or red digit is as bright as a white one), its levels stretched from the
+    // strip's background to its brightest characters, then the first reading's cut-off, blur and
+    // contrast.
+    static void PrepareSecondReading(Picture& strip);
+    static const BoxSearchOptions& SecondReadingSearch();
+    // The boxes and lines of a prepared picture with the given search, completed by the grid.
+    static Words FindWords(Picture& texture, const BoxSearchOptions& options);
     // The boxes and lines of a prepared picture, completed by the grid when 7 lines or fewer were
     // found; added boxes are outlined in red on the picture.
     static Words FindWords(Picture& texture);
@@ -107,6 +152,9 @@ public:
 private:
     void LoadNetwork(const std::filesystem::path& file);
     std::string loadError_;
+    std::array<bool, ResultValues::VALUES_COUNT> doubtful_{};
+    bool secondReadingRan_ = false;
+    bool secondReadingUsed_ = false;
 };
 
 }  // namespace steplog

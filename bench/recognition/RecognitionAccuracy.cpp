@@ -44,6 +44,7 @@ namespace {
 
 struct Tally {
     long values = 0, oursValues = 0, tessValues = 0, photos = 0, oursPhotos = 0, tessPhotos = 0;
+    long secondRan = 0, secondUsed = 0, doubtful = 0, doubtfulWrong = 0, wrongNotDoubtful = 0;
     std::vector<double> oursMs, tessMs;
 };
 
@@ -175,6 +176,19 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         readings[i] = std::array<int, 7>{got.perfects(), got.greats(),   got.goods(), got.bads(),
                                          got.misses(),   got.maxCombo(), got.score()};
+        Tally& t = tiers[l.tier];
+        t.secondRan += ocr.SecondReadingRan();
+        t.secondUsed += ocr.SecondReadingUsed();
+        static const int order[7] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
+                                     ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,
+                                     ResultValues::SCORE};
+        for (size_t k = 0; k < 7; ++k) {
+            const bool doubtful = ocr.Doubtful()[static_cast<size_t>(order[k])];
+            const bool wrong = (*readings[i])[k] != l.values[k];
+            t.doubtful += doubtful;
+            t.doubtfulWrong += doubtful && wrong;
+            t.wrongNotDoubtful += wrong && !doubtful;
+        }
     }
     for (size_t i = 0; i < labels.size(); ++i) {
         if (!readings[i]) continue;
@@ -287,5 +301,12 @@ int main(int argc, char** argv) {
             100.0 * t.tessPhotos / std::max(1L, t.photos), om, tm, om > 0 ? tm / om : 0.0, mean, bm,
             mean > 0 ? bm / mean : 0.0);
     }
+    std::printf(
+        "\n| tier | second reading ran | its answer used | values in doubt | of them wrong | wrong, not in "
+        "doubt "
+        "|\n|---|---|---|---|---|---|\n");
+    for (const auto& [tier, t] : tiers)
+        std::printf("| %s | %ld of %ld | %ld | %ld | %ld | %ld |\n", tier.c_str(), t.secondRan, t.photos,
+                    t.secondUsed, t.doubtful, t.doubtfulWrong, t.wrongNotDoubtful);
     return 0;
 }
