@@ -2,16 +2,19 @@
 // Reads the seven values of a score-screen photo with the digit network. The camera path (a
 // landscape photo showing the screen turned a quarter counter-clockwise) is the default;
 // --upright reads an upright cut-out as the gallery panel hands it over. -1 = not read.
+// --json writes one standard JSON object per file and line: the file, the seven values,
+// "doubtful" (the names of the values that failed a check or hold a doubtful digit) and the time,
+// or the file and "error" for a file that cannot be read.
 #ifdef STEPLOG_HAS_RECOGNITION
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "apps/cli/CliCommands.h"
-#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -19,6 +22,54 @@
 namespace steplog::cli {
 
 namespace {
+
+// Standard JSON text: quotes, backslashes and control characters escaped, and bytes that are not
+// UTF-8 (a file name can hold any) written as U+FFFD, so every line parses.
+std::string JsonText(const std::string& s) {
+    std::string out = "\"";
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7f) {
+            out += fmt::format("\\u{:04x}", c);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // The length of a well-formed sequence starting here, 0 when it is not one.
+            size_t len = c >= 0xc2 && c <= 0xdf   ? 2
+                         : c >= 0xe0 && c <= 0xef ? 3
+                         : c >= 0xf0 && c <= 0xf4 ? 4
+                                                  : 0;
+            if (len && i + len <= n) {
+                for (size_t k = 1; k < len; ++k)
+                    if ((p[i + k] & 0xc0) != 0x80) len = 0;
+                if (len >= 3) {
+                    const unsigned c1 = p[i + 1];
+                    if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 > 0x9f) || (c == 0xf0 && c1 < 0x90) ||
+                        (c == 0xf4 && c1 > 0x8f))
+                        len = 0;  // overlong forms, surrogates, beyond U+10FFFF
+                }
+            } else {
+                len = 0;
+            }
+            if (len) {
+                out.append(s, i, len);
+                i += len;
+            } else {
+                out += "\\ufffd";
+                ++i;
+            }
+        }
+    }
+    return out + "\"";
+}
 
 int RunRecognize(const std::vector<std::string>& args) {
     bool upright = false, json = false;
@@ -48,7 +99,13 @@ int RunRecognize(const std::vector<std::string>& args) {
     for (const std::string& file : files) {
         auto picture = LoadPicture(file);
         if (!picture) {
-            std::fprintf(stderr, "steplog-cli: \"%s\" is not a readable JPEG or PNG picture\n", file.c_str());
+            std::error_code ec;
+            const std::string why = std::filesystem::is_regular_file(file, ec)
+                                        ? "not a readable JPEG or PNG picture"
+                                        : "no such file";
+            if (json)
+                std::printf("{\"file\":%s,\"error\":%s}\n", JsonText(file).c_str(), JsonText(why).c_str());
+            std::fprintf(stderr, "steplog-cli: \"%s\" is %s\n", file.c_str(), why.c_str());
             exitCode = 1;
             continue;
         }
@@ -60,23 +117,26 @@ int RunRecognize(const std::vector<std::string>& args) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (json) {
-            Json o = Json::MakeObject();
-            o.Add("file", file);
-            o.Add("perfects", values.perfects());
-            o.Add("greats", values.greats());
-            o.Add("goods", values.goods());
-            o.Add("bads", values.bads());
-            o.Add("misses", values.misses());
-            o.Add("maxCombo", values.maxCombo());
-            o.Add("score", values.score());
-            o.Add("ms", std::round(ms * 100) / 100);
-            std::printf("%s\n", WriteJson(o, JsonStyle::Compact).c_str());
-        } else {
+            std::string doubtful;
+            for (const std::string& name : ocr.DoubtfulNames())
+                doubtful += (doubtful.empty() ? "" : ",") + JsonText(name);
             std::printf(
-                "%s\tperfects %d\tgreats %d\tgoods %d\tbads %d\tmisses %d\tmaxCombo %d\tscore %d\t%.2f ms\n",
+                "{\"file\":%s,\"perfects\":%d,\"greats\":%d,\"goods\":%d,\"bads\":%d,\"misses\":%d,"
+                "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],\"ms\":%.2f}\n",
+                JsonText(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
+                values.misses(), values.maxCombo(), values.score(), doubtful.c_str(), ms);
+        } else {
+            std::string doubtful;
+            for (const std::string& name : ocr.DoubtfulNames())
+                doubtful += (doubtful.empty() ? "" : ",") + name;
+            std::printf(
+                "%s\tperfects %d\tgreats %d\tgoods %d\tbads %d\tmisses %d\tmaxCombo %d\tscore "
+                "%d\t%.2f ms%s%s\n",
                 file.c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
-                values.misses(), values.maxCombo(), values.score(), ms);
+                values.misses(), values.maxCombo(), values.score(), ms, doubtful.empty() ? "" : "\tdoubtful ",
+                doubtful.c_str());
         }
+        std::fflush(stdout);
     }
     return exitCode;
 }

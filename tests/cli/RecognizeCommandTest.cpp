@@ -1,0 +1,72 @@
+// steplog-cli recognize --json, run as a separate process: one standard JSON object per file and
+// line, also for files it cannot read. Read back by a standard parser (nlohmann::json).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
+    const fs::path dir = fs::temp_directory_path() / ("steplog-recognize-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path photo = fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "typical-camera.jpg";
+    // A name with a quote, a backslash, a line break and a byte that is not UTF-8.
+    const fs::path oddName = dir / "a\"b\\c\nd\xff.jpg";
+    fs::copy_file(photo, oddName);
+    std::ofstream(dir / "notes.jpg") << "not a picture";
+    const std::vector<std::string> files{oddName.string(), (dir / "notes.jpg").string(),
+                                         (dir / "missing.jpg").string()};
+    std::string command = Quote(STEPLOG_CLI_PATH) + " recognize --json";
+    for (const auto& f : files) command += " " + Quote(f);
+    const fs::path out = dir / "out.txt";
+    command += " >" + Quote(out.string()) + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // some file could not be read
+
+    std::istringstream lines(steplog::ReadFile(out).value_or(""));
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) {
+        const auto json = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << line;
+        ASSERT_TRUE(json.is_object()) << line;
+        objects.push_back(json);
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]["file"], (dir / "a\"b\\c\nd\xef\xbf\xbd.jpg").string());
+    EXPECT_EQ(objects[0]["score"], 7107867);
+    EXPECT_EQ(objects[0]["perfects"], 1331);
+    ASSERT_TRUE(objects[0].contains("doubtful"));
+    EXPECT_TRUE(objects[0]["doubtful"].is_array());
+    EXPECT_FALSE(objects[0].contains("error"));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(objects[i]["file"], files[i]);
+        ASSERT_TRUE(objects[i].contains("error")) << i;
+        EXPECT_FALSE(objects[i].contains("score")) << i;
+    }
+    EXPECT_EQ(objects[2]["error"], "no such file");
+    fs::remove_all(dir);
+}
+
+}  // namespace
