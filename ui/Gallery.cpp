@@ -123,6 +123,13 @@ void InputsPage(ObjGen page) {
     const char* texts[] = {"S 987,654", "A 912,000", "B 801,345"};
     for (int i = 0; i < 3; ++i) boxes(texts[i]).MakeBoxedText("bold.16").Color(colors[i]).text.Text(texts[i]);
 
+    Caption(column, "Titles of any script");
+    Row(column, "titles", 30)
+        .MakeLabel("bold.18")
+        .Text("상남자 恋愛 ♪ ★ ひらがな カタカナ")
+        .MiddleLeft()
+        .Color("#F2F2F2");
+
     Caption(column, "Text styles");
     ObjGen card = Row(column, "styles", 5 * 30 + 16);
     card.MakeRoundedRectR(4).Color("#FFFFFF");

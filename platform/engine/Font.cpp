@@ -2,14 +2,15 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/base/Log.h"
 
 namespace steplog {
 
-Font::Font(std::string name, std::vector<std::string> files, std::vector<std::string> boldFiles,
-           std::vector<std::string> italicFiles, std::vector<std::string> boldItalicFiles)
+Font::Font(std::string name, std::vector<FontFile> files, std::vector<FontFile> boldFiles,
+           std::vector<FontFile> italicFiles, std::vector<FontFile> boldItalicFiles)
     : name_(std::move(name)),
       files_(std::move(files)),
       boldFiles_(std::move(boldFiles)),
@@ -25,9 +26,11 @@ void Font::CloseFaces() {
         for (auto& [key, face] : faces_)
             if (face) TTF_CloseFont(face);
     faces_.clear();
+    // Lookups made without a font renderer found nothing; the next ones may.
+    if (!TTF_WasInit()) faceForCodepoint_.clear();
 }
 
-const std::vector<std::string>& Font::FilesFor(FontStyle style) const {
+const std::vector<FontFile>& Font::FilesFor(FontStyle style) const {
     switch (style) {
         case FontStyle::Bold:
             return boldFiles_.empty() ? files_ : boldFiles_;
@@ -42,7 +45,15 @@ const std::vector<std::string>& Font::FilesFor(FontStyle style) const {
 }
 
 size_t Font::FallbackCount(FontStyle style) const {
-    return FilesFor(style).size();
+    return FilesFor(style).size() + systemFiles_[static_cast<int>(style)].size();
+}
+
+const FontFile* Font::FileAt(FontStyle style, size_t index) const {
+    const auto& files = FilesFor(style);
+    if (index < files.size()) return &files[index];
+    const auto& extra = systemFiles_[static_cast<int>(style)];
+    index -= files.size();
+    return index < extra.size() ? &extra[index] : nullptr;
 }
 
 TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
@@ -51,12 +62,12 @@ TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
     auto key = std::make_tuple(pixelSize, static_cast<int>(style), fallback);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
-    const auto& files = FilesFor(style);
+    const FontFile* file = FileAt(style, fallback);
     TTF_Font* face = nullptr;
-    if (fallback < files.size()) {
-        face = TTF_OpenFont(files[fallback].c_str(), pixelSize);
+    if (file) {
+        face = TTF_OpenFontIndex(file->path.c_str(), pixelSize, file->index);
         if (!face)
-            LogError("Cannot open the font '{0}': {1}", files[fallback], TTF_GetError());
+            LogError("Cannot open the font '{0}': {1}", file->path, TTF_GetError());
         else {
             TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
             // Synthesised styles when the family has no file of its own for them.
@@ -68,7 +79,9 @@ TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
                 (style == FontStyle::Italic || boldItalicFiles_.empty()))
                 synth |= TTF_STYLE_ITALIC;
             if (fallback > 0) {
-                if (wantsBold) synth |= TTF_STYLE_BOLD;
+                // Fallback faces of their own weight (a bold CJK file) are not emboldened again.
+                bool boldFile = file->path.find("Bold") != std::string::npos;
+                if (wantsBold && !boldFile) synth |= TTF_STYLE_BOLD;
                 if (wantsItalic) synth |= TTF_STYLE_ITALIC;
             }
             TTF_SetFontStyle(face, synth);
@@ -78,13 +91,40 @@ TTF_Font* Font::Face(int pixelSize, FontStyle style, size_t fallback) {
     return face;
 }
 
-size_t Font::FaceForCodepoint(uint32_t codepoint, int pixelSize, FontStyle style) {
+bool Font::Provides(FontStyle style, size_t index, uint32_t codepoint) {
+    // Whether a face has a glyph does not depend on its size: one size answers for all.
+    TTF_Font* f = Face(16, style, index);
+    return f && TTF_GlyphIsProvided32(f, codepoint);
+}
+
+size_t Font::FaceForCodepoint(uint32_t codepoint, int, FontStyle style) {
+    uint64_t key = (static_cast<uint64_t>(style) << 32) | codepoint;
+    if (auto it = faceForCodepoint_.find(key); it != faceForCodepoint_.end()) return it->second;
+    size_t found = 0;
+    bool has = false;
     size_t n = FallbackCount(style);
-    for (size_t i = 0; i < n; ++i) {
-        TTF_Font* f = Face(pixelSize, style, i);
-        if (f && TTF_GlyphIsProvided32(f, codepoint)) return i;
+    for (size_t i = 0; i < n && !has; ++i)
+        if (Provides(style, i, codepoint)) {
+            found = i;
+            has = true;
+        }
+    if (!has && TTF_WasInit()) {
+        bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+        if (std::optional<FontFile> file = SystemFontFor(codepoint, bold)) {
+            auto& extra = systemFiles_[static_cast<int>(style)];
+            size_t index = FilesFor(style).size();
+            auto same = std::find(extra.begin(), extra.end(), *file);
+            if (same != extra.end()) {
+                index += static_cast<size_t>(same - extra.begin());
+            } else {
+                extra.push_back(*file);
+                index += extra.size() - 1;
+            }
+            if (Provides(style, index, codepoint)) found = index;
+        }
     }
-    return 0;
+    faceForCodepoint_.emplace(key, found);
+    return found;
 }
 
 }  // namespace steplog

@@ -25,19 +25,30 @@ std::string Existing(const std::vector<std::filesystem::path>& candidates) {
     return {};
 }
 
-// Faces tried for glyphs the main face lacks (symbols, arrows, CJK...).
-std::vector<std::string> Fallbacks() {
-    std::vector<std::string> out;
-    for (const char* f : {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
-                          "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
-                          "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"})
-        if (std::filesystem::exists(f)) out.push_back(f);
+// Faces tried for glyphs the main face lacks (symbols, arrows, Hangul, kana, kanji), in order; the
+// system's font configuration is asked after them. The CJK faces are collections: face 0 is the
+// Japanese one, which has every Hangul syllable and the unified ideographs too.
+std::vector<FontFile> Fallbacks(bool bold) {
+    std::vector<FontFile> out;
+    const FontFile candidates[] = {
+        {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf"},
+        {"/usr/share/fonts/truetype/freefont/FreeSans.ttf"},
+        {"/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"},
+        {bold ? "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+              : "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+         0},
+        {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"},
+        {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+    };
+    for (const FontFile& f : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(f.path, ec)) out.push_back(f);
+    }
     return out;
 }
 
-std::vector<std::string> WithFallbacks(const std::string& main, const std::vector<std::string>& extra) {
-    std::vector<std::string> out;
+std::vector<FontFile> WithFallbacks(const std::string& main, const std::vector<FontFile>& extra) {
+    std::vector<FontFile> out;
     if (!main.empty()) out.push_back(main);
     for (auto& e : extra) out.push_back(e);
     return out;
@@ -54,15 +65,15 @@ std::unique_ptr<Font> MakeFamily(const std::string& name, bool boldFace) {
     std::string boldItalic = Existing(
         {dir / "DejaVuSans-BoldOblique.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"});
     if (regular.empty()) return nullptr;
-    auto fb = Fallbacks();
+    auto fb = Fallbacks(false), fbBold = Fallbacks(true);
     if (boldFace) {
         // The bold family: its regular weight is the bold file.
-        return std::make_unique<Font>(name, WithFallbacks(bold.empty() ? regular : bold, fb),
-                                      WithFallbacks(bold, fb), WithFallbacks(boldItalic, fb),
-                                      WithFallbacks(boldItalic, fb));
+        return std::make_unique<Font>(name, WithFallbacks(bold.empty() ? regular : bold, fbBold),
+                                      WithFallbacks(bold, fbBold), WithFallbacks(boldItalic, fbBold),
+                                      WithFallbacks(boldItalic, fbBold));
     }
-    return std::make_unique<Font>(name, WithFallbacks(regular, fb), WithFallbacks(bold, fb),
-                                  WithFallbacks(italic, fb), WithFallbacks(boldItalic, fb));
+    return std::make_unique<Font>(name, WithFallbacks(regular, fb), WithFallbacks(bold, fbBold),
+                                  WithFallbacks(italic, fb), WithFallbacks(boldItalic, fbBold));
 }
 
 // Resource paths come partly from data (a catalogue names its banners); they must stay inside the
@@ -91,7 +102,7 @@ Font* Resources::LoadFont(std::string_view path) {
         auto base = ResourcesDirectory() / name;
         std::string file = Existing({base.string() + ".ttf", base.string() + ".otf", base});
         if (!file.empty() && std::filesystem::is_regular_file(file))
-            font = std::make_unique<Font>(name, WithFallbacks(file, Fallbacks()));
+            font = std::make_unique<Font>(name, WithFallbacks(file, Fallbacks(false)));
     }
     if (!font) LogError("Font '{0}' not found", name);
     Font* raw = font.get();

@@ -50,6 +50,59 @@ TEST_F(TextTest, FontsResolveAndSymbolsHaveGlyphs) {
     }
 }
 
+// The ink of one character drawn alone in a 40 x 40 box, as grey levels.
+std::vector<uint8_t> InkOf(Harness& h, Text& t, const std::string& character) {
+    t.SetText(character);
+    h.Frames(1);
+    PixelImage frame = h.Capture();
+    Rect r = t.Transform().WorldRect();
+    std::vector<uint8_t> ink;
+    for (int y = 400 - static_cast<int>(r.YMax()); y < 400 - static_cast<int>(r.YMin()); ++y)
+        for (int x = static_cast<int>(r.XMin()); x < static_cast<int>(r.XMax()); ++x)
+            ink.push_back(frame.Pixel(x, y)[1]);
+    return ink;
+}
+
+TEST_F(TextTest, TitlesInHangulKanjiAndSymbolsRenderWithoutBoxes) {
+    // A character no face has is drawn as the primary face's box; none of the title's may be.
+    const std::string title = "상남자 恋愛 ♪ ★";
+    for (const char* family : {"Fonts/Eurostile", "Fonts/EurostileBold"}) {
+        Font* font = Resources::LoadFont(family);
+        ASSERT_NE(font, nullptr);
+        Text& t = Label({10, 10, 40, 40}, "", 24);
+        t.SetFont(font);
+        t.SetColor(Color::White());
+        std::vector<uint8_t> box = InkOf(h, t, "\U0010FFFD");
+        for (size_t i = 0; i < title.size();) {
+            size_t start = i;
+            do ++i;
+            while (i < title.size() && (static_cast<unsigned char>(title[i]) & 0xC0) == 0x80);
+            std::string ch = title.substr(start, i - start);
+            if (ch == " ") continue;
+            uint32_t cp =
+                static_cast<unsigned char>(ch[0]) & (ch.size() == 1 ? 0x7F : 0x3F >> (ch.size() - 1));
+            for (size_t k = 1; k < ch.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+            EXPECT_TRUE(font->HasGlyph(cp, 24)) << family << " " << ch;
+            EXPECT_NE(InkOf(h, t, ch), box) << family << " draws a box for " << ch;
+        }
+        t.Object().Destroy();
+    }
+    // A script none of the listed faces covers (Khmer, in fonts-noto-core) comes from the system's font
+    // configuration, asked once for the code point.
+    Font* regular = Resources::LoadFont("Fonts/Eurostile");
+    if (SystemFontFor(0x1780, false)) {
+        uint64_t lookups = SystemFontLookups();
+        EXPECT_TRUE(regular->HasGlyph(0x1780));
+        EXPECT_TRUE(regular->HasGlyph(0x1780, 40));
+        EXPECT_EQ(SystemFontLookups(), lookups);
+    }
+    // Drawn as one text, every character on one line with its own ink.
+    Text& whole = Label({10, 100, 380, 40}, title, 24);
+    h.Frames(1);
+    EXPECT_EQ(whole.CaretPositions().back().line, 0);
+}
+
 TEST_F(TextTest, RichTextColoursAndTagsAreNotShown) {
     Text& t = Label({10, 300, 380, 60},
                     "<color=red>RED</color> <b>bold</b> <size=30>big</size> <color=#0000FFFF>b</color>");
