@@ -1,6 +1,5 @@
-// steplog: the GUI app. Until the app's screens exist it shows the widget gallery.
-//   steplog [--data-dir DIR] [--headless] [--script FILE] [--frames N] [--screenshot FILE.png]
-//           [--size WxH] [--demo]
+// steplog: the app. Starts on the most recently saved profile (or asks for a first profile name);
+// --demo shows the widget gallery instead.
 
 #include <cstdio>
 #include <cstring>
@@ -14,14 +13,28 @@
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/SpritePicture.h"
 #include "platform/engine/UIObject.h"
+#include "shell/AppPanels.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: steplog [--data-dir DIR] [--screen NAME] [--demo] [--help]\n"
+    "               [--headless] [--script FILE] [--frames N] [--screenshot FILE.png] [--size WxH]\n"
+    "\n"
+    "  --data-dir DIR        profiles and settings (else $STEPLOG_DATA_DIR, $XDG_DATA_HOME/steplog,\n"
+    "                        ~/.local/share/steplog)\n"
+    "  --screen NAME         after start-up, show that screen: tracklist, goal, attitude, sessions,\n"
+    "                        searchByName, searchInNotes, profileSelection\n"
+    "  --demo                the widget gallery instead of the app\n"
+    "  --headless            no window: software rendering into memory, fixed frame time\n"
+    "  --script FILE         replay input from FILE (see the README's script language)\n"
+    "  --frames N            stop after N frames\n"
+    "  --screenshot FILE.png save the last frame as PNG on exit\n"
+    "  --size WxH            window size in UI units (default 414x896)\n"
+    "  --help                this text\n";
+
 int Usage(const char* reason) {
-    std::fprintf(stderr,
-                 "steplog: %s\nusage: steplog [--data-dir DIR] [--headless] [--script FILE] [--frames N] "
-                 "[--screenshot FILE.png] [--size WxH] [--demo]\n",
-                 reason);
+    std::fprintf(stderr, "steplog: %s\n%s", reason, kUsage);
     return 2;
 }
 
@@ -31,31 +44,41 @@ int main(int argc, char** argv) {
     using namespace steplog;
     SetDefaultResourcesDirectory(STEPLOG_DEFAULT_RESOURCES);
     AppOptions options;
+    AppStartOptions start;
+    bool demo = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--headless") {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--headless") {
             options.headless = true;
         } else if (a == "--demo") {
-            // The gallery is what the app shows for now.
+            demo = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screenshot" ||
-                   a == "--size") {
+                   a == "--size" || a == "--screen") {
             const char* v = value();
             if (!v) return Usage(("missing value after " + a).c_str());
-            if (a == "--data-dir")
+            if (a == "--data-dir") {
+                if (!*v) return Usage("--data-dir needs a folder");
                 SetDataDirectory(std::filesystem::path(v));
-            else if (a == "--script")
+            } else if (a == "--script") {
                 options.scriptFile = v;
-            else if (a == "--screenshot")
+            } else if (a == "--screenshot") {
                 options.screenshotFile = v;
-            else if (a == "--frames") {
+            } else if (a == "--screen") {
+                start.screen = v;
+            } else if (a == "--frames") {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);
                 if (!end || *end || n <= 0 || n > 100000000) return Usage("--frames needs a positive number");
                 options.frames = static_cast<int>(n);
             } else {
                 int w = 0, h = 0;
-                if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192)
+                char tail = 0;
+                if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 8192 ||
+                    h > 8192)
                     return Usage("--size needs WxH, each 100 to 8192");
                 options.width = w;
                 options.height = h;
@@ -68,7 +91,11 @@ int main(int argc, char** argv) {
     App app(options);
     if (!app.Init()) return 1;
     app.SetTargetFrameRate(60);
-    TracklistResources::SetPictureLoader(SpritePictureLoader());
-    BuildDemoGallery(app.Root());
+    if (demo) {
+        TracklistResources::SetPictureLoader(SpritePictureLoader());
+        BuildDemoGallery(app.Root());
+    } else {
+        BuildApp(app.Root(), start);
+    }
     return app.Run();
 }

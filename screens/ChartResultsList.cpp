@@ -1,0 +1,85 @@
+#include "screens/ChartResultsList.h"
+
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
+#include "profile/ChartProfile.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "profile/SharedChartProfile.h"
+#include "screens/AppStyle.h"
+#include "screens/ResultItem.h"
+#include "shell/PanelRoot.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+
+ChartResultsList& ChartResultsList::Build(ObjGen node) {
+    ChartResultsList& list = node.AddComponent<ChartResultsList>();
+    node.AddComp<RectMask>();
+    node.MakeImage().A(0);
+    ScrollView* scroll = &node.AddComponent<ScrollView>();
+    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
+    content.MakeVerticalGroup(true, true, true, false).Spacing(6).Fit();
+    scroll->SetContent(content.obj);
+    scroll->SetViewport(node.obj);
+    ObjGen row = content("result").ItemHeight(ResultItem::kRowHeight);
+    ResultItem::BuildListRow(row);
+    row.Active(false);
+    ItemsList* items = &node.AddComponent<ItemsList>();
+    items->content = content.obj;
+    items->contentScrollRect = scroll;
+    items->sampleItem = row.obj;
+    list.itemsList = items;
+    ObjGen empty = node("empty", 0, 0, Unset, 8, Unset, 40);
+    empty.MakeLabel("normal.16").MiddleCenter().Text("No results yet").Color(AppStyle::kSecondaryOnLight);
+    empty.Active(false);
+    list.emptyBlock = empty.obj;
+    return list;
+}
+
+void ChartResultsList::Awake() {
+    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] {
+        if (sharedChartProfile) UpdateList(false);
+    });
+}
+
+void ChartResultsList::OnDestroy() {
+    Notifications::onChartRecordChanged.Remove(chartRecordId_);
+}
+
+void ChartResultsList::RemapReferences(const CloneMap& map) {
+    map.Remap(itemsList);
+    map.Remap(emptyBlock);
+}
+
+void ChartResultsList::Setup(ChartProfile& profile) {
+    if (&profile == chartProfile) {
+        // The same chart again: its results may have changed while the panel was closed.
+        UpdateList(false);
+        return;
+    }
+    chartProfile = &profile;
+    sharedChartProfile = profile.sharedChartProfile_;
+    UpdateList(true);
+}
+
+void ChartResultsList::UpdateList(bool resetPosition) {
+    if (!itemsList || !sharedChartProfile) return;
+    std::vector<Result*> rows(sharedChartProfile->allResults_.rbegin(),
+                              sharedChartProfile->allResults_.rend());
+    itemsList->SetupItems<ResultItem, Result*>(
+        rows, resetPosition, [](ResultItem& item, Result* const& result) { item.Setup(*result, false); });
+    if (emptyBlock) emptyBlock->SetActive(rows.empty());
+}
+
+void ChartResultsList::OnAddNewResult() {
+    Profile* profile = Profiles::Current();
+    if (!sharedChartProfile || !profile) return;
+    Result* prev = nullptr;
+    if (!sharedChartProfile->allResults_.empty() && profile->copyConditionsToNewResult)
+        prev = sharedChartProfile->allResults_.back();
+    if (PanelRoot* root = PanelRoot::Instance()) root->ShowNewResultDetails(*sharedChartProfile, prev);
+}
+
+}  // namespace steplog

@@ -1,0 +1,26 @@
+#include "screens/ChartsListScreen.h"
+
+#include "catalogue/Chart.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "screens/ChartsList.h"
+#include "selection/ChartsListOrder.h"
+#include "selection/Randomizer.h"
+#include "shell/PanelRoot.h"
+
+namespace steplog {
+
+void ChartsListScreen::RemapReferences(const CloneMap& map) {
+    map.Remap(chartsList);
+}
+
+void ChartsListScreen::PickAndShowRandomChart() {
+    Profile* profile = Profiles::Current();
+    if (!chartsList || !profile) return;
+    std::vector<Chart*> pool = ChartsListOrder::RandomPool(chartsList->charts_, profile->mixFilter);
+    Chart* chart = Randomizer::PickRandomChart(pool);
+    if (!chart) return;
+    if (PanelRoot* root = PanelRoot::Instance()) root->ShowChartResults(*chart, true);
+}
+
+}  // namespace steplog

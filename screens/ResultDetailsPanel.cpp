@@ -1,0 +1,498 @@
+#include "screens/ResultDetailsPanel.h"
+
+#include "catalogue/Chart.h"
+#include "platform/base/DateTime.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/RoundedImage.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
+#include "profile/ChartProfile.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "profile/SharedChartProfile.h"
+#include "screens/AppColors.h"
+#include "screens/AppStyle.h"
+#include "screens/ChartDetailsPanel2.h"
+#include "screens/ResultItem.h"
+#include "screens/ScreenLayout.h"
+#include "shell/PanelRoot.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+namespace {
+
+constexpr float kFieldHeight = 44;
+constexpr float kCellHeight = 18 + kFieldHeight;
+
+struct FieldSpec {
+    int index;
+    const char* caption;
+    const char* hint;
+};
+
+// A labelled field in a row of the values grid.
+InputField* ValueCell(ObjGen row, const FieldSpec& spec, float weight, UIObject*& doubtFrame) {
+    ObjGen cell = row(spec.caption).ItemFlexWidth(weight);
+    cell("caption", 2, 0, Unset, 0, Unset, 16)
+        .MakeLabel("normal.14")
+        .MiddleLeft()
+        .Text(spec.caption)
+        .Color(AppStyle::kSecondaryOnLight);
+    InputFieldGen field =
+        cell("field", 0, 0, Unset, 18, Unset, kFieldHeight).MakeInputField("bold.22", "normal.16", false);
+    field.Hint(spec.hint);
+    ScreenLayout::TintField(field);
+    ObjGen doubt = field("doubt", -1, -1, Unset, -1, -1);
+    doubt.MakeRoundedRectR(5).Border(2).Color("#D2553A");
+    doubt("mark", Unset, 4, 14, 2, Unset, 18).MakeLabel("bold.16").MiddleCenter().Text("?").Color("#D2553A");
+    doubt.Active(false);
+    doubtFrame = doubt.obj;
+    return field.c;
+}
+
+TextButtonGen ActionButton(ObjGen parent, const char* name, const char* caption, float width,
+                           const char* color, const char* style = "normal.18") {
+    TextButtonGen b = parent(name).ItemWidth(width).MakeTextButton(caption, style);
+    b.image.Color(color);
+    return b;
+}
+
+}  // namespace
+
+ResultDetailsPanel::ResultDetailsPanel(const ResultDetailsPanel& other)
+    : PanelComponent(other),
+      conditionsField(other.conditionsField),
+      notesField(other.notesField),
+      prevResultField(other.prevResultField),
+      prevResultBlock(other.prevResultBlock),
+      dateLabel(other.dateLabel),
+      valueFields(other.valueFields),
+      doubtFrames(other.doubtFrames),
+      perfectsRow(other.perfectsRow),
+      markSelector(other.markSelector),
+      messageLabel(other.messageLabel),
+      newButtons(other.newButtons),
+      viewButtons(other.viewButtons),
+      editButtons(other.editButtons),
+      recognizeButtons(other.recognizeButtons),
+      saveButton(other.saveButton),
+      saveButtonLabel(other.saveButtonLabel) {}
+
+SharedChartProfile* ResultDetailsPanel::sharedChartProfile() const {
+    ChartProfile* cp = chartProfile();
+    return cp ? cp->sharedChartProfile_ : nullptr;
+}
+
+std::string ResultDetailsPanel::AcceptDigits(const std::string& text, bool& refused) {
+    refused = false;
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9' && out.size() < static_cast<size_t>(kMaxDigits))
+            out += c;
+        else
+            refused = true;
+    }
+    return out;
+}
+
+ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
+    using namespace AppStyle;
+    PopupPanelGen sheet = ScreenLayout::Sheet(root, "Result details", 24);
+    ResultDetailsPanel& panel = sheet.AddComponent<ResultDetailsPanel>();
+
+    // The form scrolls on short screens; the actions stay at the bottom.
+    ObjGen view = sheet.content("form", 0, 0, Unset, 0, kPrimaryActionHeight + 24);
+    view.AddComp<RectMask>();
+    view.MakeImage().A(0);
+    ScrollView* scroll = &view.AddComponent<ScrollView>();
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
+    VerticalGroupGen column = content.MakeVerticalGroup(true, true, true, false);
+    column.Spacing(kGap).Padding(12, 12, 12, 12).Fit();
+    scroll->SetContent(content.obj);
+    scroll->SetViewport(view.obj);
+
+    ObjGen header = ScreenLayout::Row(column, "header", 28);
+    header("title", 0, 120, Unset, 0, 0).MakeLabel("bold.20").MiddleLeft().Text("Result").Color(kTextOnLight);
+    header("date", Unset, 0, 150, 0, 0)
+        .MakeLabel("normal.14")
+        .MiddleRight()
+        .Color(kSecondaryOnLight)
+        .Get(panel.dateLabel);
+
+    ObjGen prev = ScreenLayout::Row(column, "previous", 36);
+    prev("caption", 0, 0, Unset, 0, Unset, 14)
+        .MakeLabel("normal.12")
+        .MiddleLeft()
+        .Text("Previous result")
+        .Color(kSecondaryOnLight);
+    prev("text", 0, 0, Unset, 14, 0)
+        .MakeLabel("normal.16")
+        .MiddleLeft()
+        .Color(kTextOnLight)
+        .Get(panel.prevResultField);
+    panel.prevResultBlock = prev.obj;
+
+    const FieldSpec score{ResultValues::SCORE, "Score", "score"};
+    const FieldSpec grade{kGradeField, "Grade", "grade"};
+    const FieldSpec combo{ResultValues::MAX_COMBO, "Max combo", "combo"};
+    const FieldSpec misses{ResultValues::MISSES, "Misses", "miss"};
+    const FieldSpec bads{ResultValues::BADS, "Bads", "bad"};
+    const FieldSpec goods{ResultValues::GOODS, "Goods", "good"};
+    const FieldSpec greats{ResultValues::GREATS, "Greats", "great"};
+    const FieldSpec perfects{ResultValues::PERFECTS, "Perfects", "perfect"};
+    auto gridRow = [&](const char* name) {
+        ObjGen row = ScreenLayout::Row(column, name, kCellHeight);
+        row.MakeHorizontalGroup(true, true, true, true).Spacing(kGap);
+        return row;
+    };
+    auto cell = [&](ObjGen row, const FieldSpec& spec, float weight) {
+        panel.valueFields[static_cast<size_t>(spec.index)] =
+            ValueCell(row, spec, weight, panel.doubtFrames[static_cast<size_t>(spec.index)]);
+    };
+    ObjGen row1 = gridRow("score row");
+    cell(row1, score, 2);
+    cell(row1, grade, 1);
+    ObjGen row2 = gridRow("combo row");
+    cell(row2, combo, 1);
+    cell(row2, misses, 1);
+    cell(row2, bads, 1);
+    ObjGen row3 = gridRow("judgement row");
+    cell(row3, goods, 1);
+    cell(row3, greats, 1);
+    ObjGen recognize = row3("recognize").ItemFlexWidth(1);
+    recognize.MakeVerticalGroup(true, true, true, true).Spacing(4).Padding(0, 0, 18, 0);
+    panel.recognizeButtons = recognize.obj;
+    ObjGen row4 = gridRow("perfects row");
+    cell(row4, perfects, 1);
+    row4("space").ItemFlexWidth(2);
+    panel.perfectsRow = row4.obj;
+
+    ObjGen message = ScreenLayout::Row(column, "message", 18);
+    message.MakeLabel("normal.14").MiddleLeft().Color("#B03A1E").Text("").Get(panel.messageLabel);
+
+    ObjGen marks = ScreenLayout::Row(column, "marks", 52);
+    marks.MakeHorizontalGroup(true, true, true, true).Spacing(kGap);
+    ToggleSwitcherGroupGen markGroup = marks.MakeToggleSwitcherGroup(true);
+    markGroup.SwitchOff(true);
+    markGroup.toggleSwitcherGroupC->noSelectionTagValue = "None";
+    panel.markSelector = markGroup.toggleSwitcherGroupC;
+    struct MarkSpec {
+        ResultMark mark;
+        const char* tag;
+        const char* caption;
+    };
+    const MarkSpec kMarks[] = {{ResultMark::Bad, "Bad", "Bad"},
+                               {ResultMark::Avg, "Avg", "Fair"},
+                               {ResultMark::Good, "Good", "Good"}};
+    for (const MarkSpec& m : kMarks) {
+        markGroup.Add(m.tag, [&](ToggleItemGen& item) {
+            Color color = AppColors::Mark(m.mark);
+            item.background.Free(8, 8, 8, 8);
+            item.checkmark.Free(8, 8, 8, 8);
+            item.background.imageC->SetColor(AppColors::ResultBackground(m.mark));
+            item.checkmark.imageC->SetColor(color);
+            item("frame", Pos::Full()).MakeRoundedRectR(8).Border(2).imageC->SetColor(color);
+            item("label", Pos::Full())
+                .MakeLabel("bold.18")
+                .MiddleCenter()
+                .Text(m.caption)
+                .Color(kTextOnLight);
+        });
+    }
+
+    auto textField = [&](const char* name, const char* caption, const char* hint, InputField*& out) {
+        ObjGen row = ScreenLayout::Row(column, name, 18 + kFieldHeight);
+        row("caption", 2, 0, Unset, 0, Unset, 16)
+            .MakeLabel("normal.14")
+            .MiddleLeft()
+            .Text(caption)
+            .Color(kSecondaryOnLight);
+        InputFieldGen f = row("field", 0, 0, Unset, 18, Unset, kFieldHeight)
+                              .MakeInputField("normal.18", "normal.16", false);
+        f.Hint(hint);
+        ScreenLayout::TintField(f);
+        out = f.c;
+    };
+    textField("conditions", "Conditions", "speed, modifiers, machine", panel.conditionsField);
+    textField("notes", "Notes", "anything to remember", panel.notesField);
+
+    // --- Actions
+    ObjGen actionsArea = sheet.content("actions", 12, 12, Unset, Unset, 12, kPrimaryActionHeight);
+    auto block = [&](const char* name) {
+        ObjGen b = actionsArea(name, Pos::Full());
+        b.MakeHorizontalGroup(true, true, false, true).Spacing(kGap).MidR();
+        return b;
+    };
+    ResultDetailsPanel* self = &panel;
+    ObjGen newBlock = block("new");
+    ActionButton(newBlock, "Cancel", "Cancel", 100, kQuietButton).onClick().Do([self] { self->CancelNew(); });
+    TextButtonGen save = ActionButton(newBlock, "Save", "Select mark", 150, kPrimaryButton, "bold.18");
+    save.Get(panel.saveButton).Get(panel.saveButtonLabel);
+    save.onClick().Do([self] { self->CreateNew(); });
+    panel.newButtons = newBlock.obj;
+
+    ObjGen viewBlock = block("view");
+    ActionButton(viewBlock, "Delete", "Delete", 84, "#FFE3DC").onClick().Do([self] { self->Delete(); });
+    viewBlock("space").ItemFlexWidth(1);
+    ActionButton(viewBlock, "Edit", "Edit", 70, kQuietButton).onClick().Do([self] { self->SetEditMode(); });
+    ActionButton(viewBlock, "Try again", "Try again", 104, kQuietButton).onClick().Do([self] {
+        self->TryAgain();
+    });
+    ActionButton(viewBlock, "Close", "Close", 76, kPrimaryButton, "bold.18").onClick().Do([self] {
+        self->CloseExisting();
+    });
+    viewBlock.obj->GetComponent<HorizontalLayoutGroup>()->SetChildForceExpandWidth(false);
+    panel.viewButtons = viewBlock.obj;
+
+    ObjGen editBlock = block("edit");
+    ActionButton(editBlock, "Cancel", "Cancel", 100, kQuietButton).onClick().Do([self] {
+        self->CancelEditing();
+    });
+    ActionButton(editBlock, "Finish", "Finish", 120, kPrimaryButton, "bold.18").onClick().Do([self] {
+        self->FinishEditing();
+    });
+    panel.editButtons = editBlock.obj;
+
+    panel.markSelector->onToggleOn.AddListener([self](const std::string& tag) { self->SetMark(tag); });
+    for (int i = 0; i < kFieldCount; ++i) {
+        InputField* field = panel.valueFields[static_cast<size_t>(i)];
+        if (!field) continue;
+        if (i == kGradeField) field->SetCharacterLimit(kMaxGradeLength);
+        field->onValueChanged.AddListener(
+            [self, i](const std::string& text) { self->OnFieldEdited(i, text); });
+    }
+    // Closing by the back key or a tap outside counts as cancel (new) or close (stored).
+    sheet.c->mayBeClosed = true;
+    sheet.c->onClosed.AddListener([self] {
+        if (self->isExistingResult_ && self->result_) {
+            self->AskChartDetailsToSave();
+            Notifications::onChartRecordChanged.Raise();
+        }
+    });
+    return panel;
+}
+
+void ResultDetailsPanel::RemapReferences(const CloneMap& map) {
+    map.Remap(conditionsField);
+    map.Remap(notesField);
+    map.Remap(prevResultField);
+    map.Remap(prevResultBlock);
+    map.Remap(dateLabel);
+    for (auto*& f : valueFields) map.Remap(f);
+    for (auto*& f : doubtFrames) map.Remap(f);
+    map.Remap(perfectsRow);
+    map.Remap(markSelector);
+    map.Remap(messageLabel);
+    map.Remap(newButtons);
+    map.Remap(viewButtons);
+    map.Remap(editButtons);
+    map.Remap(recognizeButtons);
+    map.Remap(saveButton);
+    map.Remap(saveButtonLabel);
+}
+
+// --- Set-up
+
+void ResultDetailsPanel::SetupNew(SharedChartProfile& shared, Result* prevResult, bool returnToPrevResult) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    prevResult_ = prevResult;
+    returnToPrevResult_ = returnToPrevResult;
+    Chart* chart = shared.currentMixChart();
+    if (!chart && shared.sharedChart_)
+        chart = shared.sharedChart_->FindChartInMix(shared.lastChangedFromMixT);
+    if (!chart) return;
+    ChartProfile& chartProfile = profile->GetOrCreateProfile(*chart);
+    newResult_ = std::make_unique<Result>(chartProfile);
+    newResult_->conditions_ = prevResult ? prevResult->conditions_ : std::string();
+    newResult_->date_ = DateTime::Now();
+    result_ = newResult_.get();
+    isExistingResult_ = false;
+    isEditing_ = true;
+    UpdateContent();
+}
+
+void ResultDetailsPanel::SetupExisting(Result& result) {
+    newResult_.reset();
+    result_ = &result;
+    prevResult_ = nullptr;
+    returnToPrevResult_ = false;
+    isExistingResult_ = true;
+    isEditing_ = false;
+    UpdateContent();
+}
+
+void ResultDetailsPanel::UpdateContent() {
+    if (!result_) return;
+    if (newButtons) newButtons->SetActive(!isExistingResult_);
+    if (viewButtons) viewButtons->SetActive(isExistingResult_ && !isEditing_);
+    if (editButtons) editButtons->SetActive(isExistingResult_ && isEditing_);
+    if (recognizeButtons) recognizeButtons->SetActive(isEditing_ && recognizeButtons->ChildCount() > 0);
+    if (conditionsField) conditionsField->SetText(result_->conditions_);
+    if (notesField) notesField->SetText(result_->notes_);
+    if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date_));
+    if (messageLabel) messageLabel->SetText("");
+    UpdateScoresContent(result_->values_);
+    for (InputField* f : {conditionsField, notesField})
+        if (f) f->SetInteractable(isEditing_);
+    for (InputField* f : valueFields)
+        if (f) f->SetInteractable(isEditing_);
+    if (markSelector) markSelector->SetInteractable(isEditing_);
+    std::string prev = ResultItem::ResultDescr(prevResult_);
+    if (prevResultField) prevResultField->SetText(prev);
+    if (prevResultBlock) prevResultBlock->SetActive(!prev.empty());
+    std::string mark(EnumName(result_->mark_));
+    if (markSelector) markSelector->SwitchTo(result_->mark_ == ResultMark::None ? std::string("None") : mark);
+    SetMark(mark);
+}
+
+void ResultDetailsPanel::UpdateScoresContent(const ResultValues& values) {
+    for (int i = 0; i < ResultValues::VALUES_COUNT; ++i)
+        if (InputField* f = valueFields[static_cast<size_t>(i)]) f->SetText(values.indexedValueToText(i));
+    if (InputField* f = valueFields[kGradeField]) f->SetText(values.gradeText);
+    for (UIObject* doubt : doubtFrames)
+        if (doubt) doubt->SetActive(false);
+    if (perfectsRow) {
+        Profile* profile = Profiles::Current();
+        perfectsRow->SetActive(!values.perfectsText().empty() || (profile && profile->recognizePerfects));
+    }
+    if (values.date && result_) {
+        result_->date_ = *values.date;
+        if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date_));
+    }
+}
+
+void ResultDetailsPanel::SetMark(const std::string& tag) {
+    const char* caption = tag == "Bad"    ? "\u2611  Bad"
+                          : tag == "Avg"  ? "\u2611  Fair"
+                          : tag == "Good" ? "\u2611  Good"
+                                          : "Select mark";
+    if (saveButtonLabel) saveButtonLabel->SetText(caption);
+    bool marked = tag == "Bad" || tag == "Avg" || tag == "Good";
+    if (saveButton) saveButton->SetInteractable(marked);
+}
+
+void ResultDetailsPanel::OnFieldEdited(int index, const std::string& text) {
+    InputField* field = valueFields[static_cast<size_t>(index)];
+    if (UIObject* doubt = doubtFrames[static_cast<size_t>(index)]) doubt->SetActive(false);
+    if (!field || index == kGradeField) return;
+    bool refused = false;
+    std::string accepted = AcceptDigits(text, refused);
+    if (refused) {
+        field->SetText(accepted);
+        if (messageLabel)
+            messageLabel->SetText(accepted.size() >= static_cast<size_t>(kMaxDigits)
+                                      ? "Values have at most 9 digits"
+                                      : "Values are whole numbers: only the digits 0 to 9");
+    } else if (messageLabel) {
+        messageLabel->SetText("");
+    }
+}
+
+void ResultDetailsPanel::SetValueDoubtful(int index, bool doubtful) {
+    if (index < 0 || index >= kFieldCount) return;
+    if (UIObject* doubt = doubtFrames[static_cast<size_t>(index)]) doubt->SetActive(doubtful);
+}
+
+UIObject* ResultDetailsPanel::AddRecognizeAction(const std::string& caption, std::function<void()> onTap) {
+    if (!recognizeButtons) return nullptr;
+    ObjGen node = ObjGen(*recognizeButtons)(caption);
+    TextButtonGen button = node.MakeTextButton(caption, "normal.16");
+    button.image.Color(AppStyle::kQuietButton);
+    button.onClick().Do(std::move(onTap));
+    if (result_) UpdateContent();
+    return node.obj;
+}
+
+void ResultDetailsPanel::SaveInput() {
+    if (!result_) return;
+    std::string tag = markSelector ? markSelector->value() : std::string();
+    ResultMark mark = EnumFromName<ResultMark>(tag).value_or(ResultMark::None);
+    // A stored result always keeps a mark.
+    if (mark != ResultMark::None || !isExistingResult_) result_->mark_ = mark;
+    if (conditionsField) result_->conditions_ = conditionsField->GetText();
+    if (notesField) result_->notes_ = notesField->GetText();
+    std::array<std::string, ResultValues::VALUES_COUNT> texts;
+    for (int i = 0; i < ResultValues::VALUES_COUNT; ++i)
+        if (InputField* f = valueFields[static_cast<size_t>(i)]) {
+            bool refused = false;
+            texts[static_cast<size_t>(i)] = AcceptDigits(f->GetText(), refused);
+        }
+    std::string grade = valueFields[kGradeField] ? valueFields[kGradeField]->GetText() : std::string();
+    result_->values_ = ResultValues(texts, grade);
+}
+
+// --- Actions
+
+void ResultDetailsPanel::AskChartDetailsToSave() {
+    PanelRoot* root = PanelRoot::Instance();
+    if (root && root->chartResultsPanel) root->chartResultsPanel->SaveIfNeeded();
+}
+
+void ResultDetailsPanel::CreateNew() {
+    if (!newResult_ || isExistingResult_) return;
+    SaveInput();
+    if (result_->mark_ == ResultMark::None) return;
+    ChartProfile* owner = newResult_->chartProfile;
+    Result& stored = owner->AddResult(std::move(newResult_));
+    if (owner->chart().isLocked()) owner->SetUnlocked(true);
+    result_ = &stored;
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+    isExistingResult_ = true;
+    isEditing_ = false;
+    AskChartDetailsToSave();
+    Notifications::onChartRecordChanged.Raise();
+}
+
+void ResultDetailsPanel::CancelNew() {
+    if (prevResult_ && returnToPrevResult_) {
+        SetupExisting(*prevResult_);
+        return;
+    }
+    newResult_.reset();
+    result_ = nullptr;
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+}
+
+void ResultDetailsPanel::CloseExisting() {
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+}
+
+void ResultDetailsPanel::SetEditMode() {
+    isEditing_ = true;
+    UpdateContent();
+}
+
+void ResultDetailsPanel::TryAgain() {
+    SharedChartProfile* shared = sharedChartProfile();
+    if (!shared || !result_) return;
+    SetupNew(*shared, result_, true);
+}
+
+void ResultDetailsPanel::Delete() {
+    if (!isExistingResult_ || !result_) return;
+    ChartProfile* owner = result_->chartProfile;
+    owner->RemoveResult(*result_);
+    result_ = nullptr;
+    isExistingResult_ = false;
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+    AskChartDetailsToSave();
+    Notifications::onChartRecordChanged.Raise();
+}
+
+void ResultDetailsPanel::FinishEditing() {
+    SaveInput();
+    isEditing_ = false;
+    UpdateContent();
+}
+
+void ResultDetailsPanel::CancelEditing() {
+    isEditing_ = false;
+    UpdateContent();
+}
+
+}  // namespace steplog

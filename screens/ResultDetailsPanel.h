@@ -1,0 +1,118 @@
+#pragma once
+// The result dialog: one result of a chart, new or stored. A new result is typed in (or filled by
+// a capture panel) and saved with a mark; a stored one is viewed, edited, played again ("Try
+// again": a new result with the same conditions, cancelling returns to this one) or deleted.
+//
+// Layout: the seven values and the grade as a grid of labelled fields, the three marks as large
+// buttons with their names, the date, conditions and notes, then the actions at the bottom right
+// (delete apart, at the left). Value fields take digits only and say so when something else is
+// typed; nothing typed can make a damaged result.
+//
+// Capture seam: the camera and gallery actions belong to the capture panels. The app's layout adds
+// them with AddRecognizeAction (they land in `recognizeButtons`, beside the values, shown only while
+// editing); a capture panel submits what it read through UpdateScoresContent and may frame values
+// it doubts with SetValueDoubtful. Nothing is stored until the player saves.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "profile/Enums.h"
+#include "profile/Forward.h"
+#include "profile/Result.h"
+#include "profile/ResultValues.h"
+#include "screens/PanelComponent.h"
+
+namespace steplog {
+
+class Button;
+class InputField;
+class Text;
+class ToggleSwitcherGroup;
+class UIObject;
+
+class ResultDetailsPanel : public PanelComponent {
+    STEPLOG_COMPONENT(ResultDetailsPanel)
+public:
+    // Value fields in the order of ResultValues (score ... perfects), then the grade.
+    static constexpr int kGradeField = ResultValues::VALUES_COUNT;
+    static constexpr int kFieldCount = ResultValues::VALUES_COUNT + 1;
+    static constexpr int kMaxDigits = 9;  // keeps every value a valid integer
+    static constexpr int kMaxGradeLength = 8;
+
+    InputField* conditionsField = nullptr;
+    InputField* notesField = nullptr;
+    Text* prevResultField = nullptr;
+    UIObject* prevResultBlock = nullptr;
+    Text* dateLabel = nullptr;
+    std::array<InputField*, kFieldCount> valueFields{};
+    std::array<UIObject*, kFieldCount> doubtFrames{};
+    UIObject* perfectsRow = nullptr;
+    ToggleSwitcherGroup* markSelector = nullptr;
+    Text* messageLabel = nullptr;
+    UIObject* newButtons = nullptr;
+    UIObject* viewButtons = nullptr;
+    UIObject* editButtons = nullptr;
+    UIObject* recognizeButtons = nullptr;
+    Button* saveButton = nullptr;
+    Text* saveButtonLabel = nullptr;
+
+    ResultDetailsPanel() = default;
+    // A copy shows no result (the new result being typed stays with the original).
+    ResultDetailsPanel(const ResultDetailsPanel& other);
+
+    static ResultDetailsPanel& Build(UIObject& root);
+
+    // --- Set-up
+    void SetupNew(SharedChartProfile& sharedChartProfile, Result* prevResult, bool returnToPrevResult);
+    void SetupExisting(Result& result);
+    void UpdateContent();
+    void UpdateScoresContent(const ResultValues& values);
+    void SetMark(const std::string& tag);
+
+    // --- Actions
+    void CreateNew();
+    void CancelNew();
+    void CloseExisting();
+    void SetEditMode();
+    void TryAgain();
+    void Delete();
+    void FinishEditing();
+    void CancelEditing();
+
+    // --- Capture seam
+    // A button in the recognize block; returns its object.
+    UIObject* AddRecognizeAction(const std::string& caption, std::function<void()> onTap);
+    // Frames a value field (index as in ResultValues, or kGradeField) as doubtful, with a "?",
+    // until the player edits it.
+    void SetValueDoubtful(int index, bool doubtful);
+
+    // --- State
+    Result* result() const { return result_; }
+    Result* prevResult() const { return prevResult_; }
+    bool isExistingResult() const { return isExistingResult_; }
+    bool isEditing() const { return isEditing_; }
+    ChartProfile* chartProfile() const { return result_ ? result_->chartProfile : nullptr; }
+    SharedChartProfile* sharedChartProfile() const;
+
+    // What a value field keeps of typed text: digits only, at most kMaxDigits; `refused` tells
+    // whether anything was dropped.
+    static std::string AcceptDigits(const std::string& text, bool& refused);
+
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    void SaveInput();
+    void OnFieldEdited(int index, const std::string& text);
+    void AskChartDetailsToSave();
+
+    Result* result_ = nullptr;
+    std::unique_ptr<Result> newResult_;  // the new result until it is saved
+    Result* prevResult_ = nullptr;
+    bool returnToPrevResult_ = false;
+    bool isExistingResult_ = false;
+    bool isEditing_ = false;
+};
+
+}  // namespace steplog

@@ -1,0 +1,40 @@
+#include "screens/ScreenLayout.h"
+
+#include "platform/engine/RoundedImage.h"
+#include "screens/AppStyle.h"
+#include "ui/Builders.h"
+
+namespace steplog::ScreenLayout {
+
+PopupPanelGen MainScreen(UIObject& root, std::string name) {
+    ObjGen node = ObjGen(root)(std::move(name), 0, 0, Unset, AppStyle::kTopBarHeight, 0);
+    node.MakeImage().Color(AppStyle::kBackground);
+    PopupPanelGen panel = node.MakePopupPanel(false);
+    return panel;
+}
+
+PopupPanelGen Dialog(UIObject& root, std::string name, std::string title, float height, bool mayBeClosed) {
+    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
+        std::move(name), Pos(16, 16, Unset, Unset, Unset, height), std::move(title), mayBeClosed);
+    dialog.obj->SetParent(&root);
+    return dialog;
+}
+
+PopupPanelGen Sheet(UIObject& root, std::string name, float top) {
+    ObjGen node = ObjGen(root)(std::move(name), Pos::Full());
+    PopupPanelGen panel = node.MakeDialogPanel(true, true);
+    ObjGen frame = node("frame", 0, 0, Unset, top, 0);
+    frame.MakeRoundedRectFree(AppStyle::kDialogRadius, AppStyle::kDialogRadius, 0, 0).Color(AppStyle::kSheet);
+    panel.content = frame("content", 0, 0, Unset, 0, 0);
+    return panel;
+}
+
+void TintField(InputFieldGen& field) {
+    if (auto* face = field.obj->GetComponent<RoundedImage>()) face->SetColor(*ParseHtmlColor("#EEF2F7"));
+}
+
+ObjGen Row(ObjGen column, std::string name, float height) {
+    return column(std::move(name)).ItemHeight(height).ItemFlexHeight(0);
+}
+
+}  // namespace steplog::ScreenLayout

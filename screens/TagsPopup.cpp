@@ -1,0 +1,107 @@
+#include "screens/TagsPopup.h"
+
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
+#include "platform/engine/ToggleGroup.h"
+#include "screens/AppStyle.h"
+#include "screens/ScreenLayout.h"
+#include "shell/PanelRoot.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+
+void TagListItem::Setup(const std::string& tagValue, const std::string& labelText, bool isOn) {
+    if (label) label->SetText(labelText);
+    if (toggle) toggle->SetIsOn(isOn, Notify::No);
+    if (toggleSwitcher) toggleSwitcher->tagValue = tagValue;
+}
+
+void TagListItem::RemapReferences(const CloneMap& map) {
+    map.Remap(toggle);
+    map.Remap(toggleSwitcher);
+    map.Remap(label);
+}
+
+TagsPopup& TagsPopup::Build(UIObject& root, std::string title) {
+    using namespace AppStyle;
+    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Tags popup", title, 560);
+    TagsPopup& popup = dialog.AddComponent<TagsPopup>();
+    if (UIObject* t = dialog.obj->Find("frame/header frame/header/title"))
+        popup.titleLabel = t->GetComponent<Text>();
+
+    ObjGen view = dialog.content("list", Pos::Full());
+    view.AddComp<RectMask>();
+    view.MakeImage().A(0);
+    ScrollView* scroll = &view.AddComponent<ScrollView>();
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
+    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
+    scroll->SetContent(content.obj);
+    scroll->SetViewport(view.obj);
+
+    ToggleSwitcherGroupGen switchers = content.MakeToggleSwitcherGroup(true);
+    switchers.SwitchOff(true);
+    popup.toggleGroup = switchers.toggleGroupC;
+    popup.toggleSwitcherGroup = switchers.toggleSwitcherGroupC;
+
+    ObjGen row = content("item").ItemHeight(48);
+    ToggleItemGen toggle = row.MakeToggleItem("", popup.toggleGroup, popup.toggleSwitcherGroup);
+    toggle.background.Color("#F2F6FA");
+    TagListItem& item = row.AddComponent<TagListItem>();
+    item.toggle = toggle.toggleC;
+    item.toggleSwitcher = toggle.toggleSwitcherC;
+    row("label", 16, 16, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Get(item.label);
+
+    ItemsList* items = &view.AddComponent<ItemsList>();
+    items->content = content.obj;
+    items->contentScrollRect = scroll;
+    items->sampleItem = row.obj;
+    popup.itemsList = items;
+
+    TagsPopup* self = &popup;
+    popup.toggleSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) { self->ToggleTagOn(v); });
+    popup.toggleSwitcherGroup->onToggleOff.AddListener(
+        [self](const std::string& v) { self->ToggleTagOff(v); });
+    return popup;
+}
+
+void TagsPopup::RemapReferences(const CloneMap& map) {
+    map.Remap(itemsList);
+    map.Remap(toggleGroup);
+    map.Remap(toggleSwitcherGroup);
+    map.Remap(titleLabel);
+}
+
+void TagsPopup::SetupItems(const std::vector<Item>& items, const std::string& noSelectionValue) {
+    if (!itemsList || !toggleSwitcherGroup) return;
+    toggleSwitcherGroup->noSelectionTagValue = noSelectionValue;
+    std::string value = noSelectionValue;
+    itemsList->SetupItems<TagListItem, Item>(items, true, [&value](TagListItem& item, const Item& data) {
+        item.Setup(data.value, data.label, data.isOn);
+        if (data.isOn) value = data.value;
+    });
+    toggleSwitcherGroup->SwitchTo(value);
+}
+
+const std::string& TagsPopup::Value() const {
+    static const std::string none;
+    return toggleSwitcherGroup ? toggleSwitcherGroup->value() : none;
+}
+
+void TagsPopup::ShowToSelect(std::function<void(const std::string&)> onSelect, bool canBeDeselected) {
+    if (toggleGroup) toggleGroup->SetAllowSwitchOff(canBeDeselected);
+    initialValue = Value();
+    TagsPopup* self = this;
+    PanelRoot::OpenInFront(panel(), [self, onSelect = std::move(onSelect)] {
+        if (self->Value() != self->initialValue && onSelect) onSelect(self->Value());
+    });
+}
+
+void TagsPopup::ToggleTagOn(const std::string&) {
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+}
+
+void TagsPopup::ToggleTagOff(const std::string&) {}
+
+}  // namespace steplog

@@ -1,0 +1,122 @@
+#include "shell/AppPanels.h"
+
+#include <functional>
+#include <vector>
+
+#include "catalogue/TracklistResources.h"
+#include "platform/engine/SpritePicture.h"
+#include "platform/engine/UIObject.h"
+#include "screens/ChartDetailsPanel2.h"
+#include "screens/ChartNotesEditingPanel.h"
+#include "screens/ResultDetailsPanel.h"
+#include "screens/TagsPopup.h"
+#include "screens/TracklistScreen.h"
+#include "shell/PanelRoot.h"
+#include "shell/Preferences.h"
+#include "shell/ProfileNameInputPanel.h"
+#include "shell/ProfileSelectionPanel.h"
+#include "shell/SideBar.h"
+#include "shell/TopBar.h"
+#include "ui/Create.h"
+#include "ui/PopupPanelStack.h"
+
+namespace steplog {
+namespace {
+
+using PanelField = PopupPanel* PanelRoot::*;
+
+// A screen or dialog the root knows by one of its panel fields: the builder makes it under the UI
+// root and returns its popup panel.
+struct PanelEntry {
+    PanelField field;
+    std::function<PopupPanel*(UIObject& root, PanelRoot& panelRoot)> build;
+};
+
+template <class T>
+PopupPanel* PanelOf(T& component) {
+    return component.Object().template GetComponent<PopupPanel>();
+}
+
+// --- Main screens, in drawing order (they lie under the bars).
+const std::vector<PanelEntry>& Screens() {
+    static const std::vector<PanelEntry> entries = {
+        {&PanelRoot::tracklistScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(TracklistScreen::Build(r)); }},
+        // {&PanelRoot::goalWorkoutScreen, ...}, {&PanelRoot::attitudeScreen, ...},
+        // {&PanelRoot::sessionsScreen, ...}, {&PanelRoot::searchByNameScreen, ...},
+        // {&PanelRoot::searchInNotesScreen, ...}
+    };
+    return entries;
+}
+
+// --- Dialogs with a plain panel field, above the bars.
+const std::vector<PanelEntry>& Dialogs() {
+    static const std::vector<PanelEntry> entries = {
+        {&PanelRoot::profileSelectionPanel,
+         [](UIObject& r, PanelRoot&) { return PanelOf(ProfileSelectionPanel::Build(r)); }},
+        {&PanelRoot::preferencesPanel,
+         [](UIObject& r, PanelRoot&) { return PanelOf(Preferences::Build(r)); }},
+        // {&PanelRoot::mixSelectionPanel, ...}, {&PanelRoot::excludedMixSelectionPanel, ...},
+        // {&PanelRoot::backupPanel, ...}, {&PanelRoot::photoPanel, ...},
+        // {&PanelRoot::recognizeFromGalleryPanel, ...}, {&PanelRoot::attitudeTutorialPanel, ...}
+    };
+    return entries;
+}
+
+// Shown while the root has the panel: entries of screens the app lacks stay hidden.
+std::function<bool()> Has(PanelRoot& root, PanelField field) {
+    return [&root, field] { return root.*field != nullptr; };
+}
+
+std::vector<SideBarEntry> SideBarEntries(PanelRoot& root) {
+    return {
+        {"Tracklist", "tracklist", Has(root, &PanelRoot::tracklistScreen), {}},
+        {"Goals", "goal", Has(root, &PanelRoot::goalWorkoutScreen), {}},
+        {"Attitudes", "attitude", Has(root, &PanelRoot::attitudeScreen), {}},
+        {"Sessions", "sessions", Has(root, &PanelRoot::sessionsScreen), {}},
+        {"Search by name", "searchByName", Has(root, &PanelRoot::searchByNameScreen), {}},
+        {"Search in notes", "searchInNotes", Has(root, &PanelRoot::searchInNotesScreen), {}},
+        {"Profiles", "profileSelection", Has(root, &PanelRoot::profileSelectionPanel), {}},
+        {"Mix", "", Has(root, &PanelRoot::mixSelectionPanel), [&root] { root.OpenMixSelectionPanel(); }},
+        {"Excluded mixes", "", Has(root, &PanelRoot::excludedMixSelectionPanel),
+         [&root] { root.OpenExcludedMixesSelectionPanel(); }},
+        {"Preferences", "", Has(root, &PanelRoot::preferencesPanel),
+         [&root] { root.OpenPreferencesPanel(); }},
+        {"Backup", "", Has(root, &PanelRoot::backupPanel), [&root] { root.OpenBackupPanel(); }},
+    };
+}
+
+}  // namespace
+
+PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
+    TracklistResources::SetPictureLoader(SpritePictureLoader());
+    Create::InstallTemplateBlocks();
+    if (!root.GetComponent<PopupPanelStack>()) root.AddComponent<PopupPanelStack>();
+    PanelRoot& panelRoot = root.AddComponent<PanelRoot>();
+    panelRoot.startScreenName = options.screen;
+
+    for (const PanelEntry& e : Screens()) panelRoot.*(e.field) = e.build(root, panelRoot);
+    TopBar::Build(root);
+    for (const PanelEntry& e : Dialogs()) panelRoot.*(e.field) = e.build(root, panelRoot);
+
+    // Dialogs the root holds by their own type.
+    panelRoot.chartResultsPanel = &ChartDetailsPanel2::Build(root);
+    panelRoot.chartDetailsPanel = &ChartNotesEditingPanel::Build(root);
+    panelRoot.resultDetailsPanel = &ResultDetailsPanel::Build(root);
+    panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
+    panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);
+
+    SideBar& sideBar = SideBar::Build(root, SideBarEntries(panelRoot));
+    panelRoot.sideBar = PanelOf(sideBar);
+
+    panelRoot.FillScreenRegistry();
+    if (auto* stack = root.GetComponent<PopupPanelStack>()) {
+        PanelRoot* r = &panelRoot;
+        stack->isCurrentScreen = [r](const PopupPanel& panel) { return &panel == r->currentScreen; };
+        stack->openSideMenu = [r] { r->ShowModeSelectionPanel(); };
+    }
+    panelRoot.OnLayoutBuilt();
+    return panelRoot;
+}
+
+}  // namespace steplog

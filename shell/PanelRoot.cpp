@@ -1,0 +1,313 @@
+#include "shell/PanelRoot.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "catalogue/Chart.h"
+#include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/Log.h"
+#include "platform/engine/App.h"
+#include "profile/ChartProfile.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "profile/Result.h"
+#include "profile/SharedChartProfile.h"
+#include "screens/AppText.h"
+#include "screens/ChartDetailsPanel2.h"
+#include "screens/ChartNotesEditingPanel.h"
+#include "screens/ChartsListScreen.h"
+#include "screens/ResultDetailsPanel.h"
+#include "screens/TagsPopup.h"
+#include "selection/G.h"
+#include "shell/ProfileNameInputPanel.h"
+#include "ui/PopupPanel.h"
+#include "ui/PopupPanelStack.h"
+
+namespace steplog {
+
+PanelRoot::PanelRoot(const PanelRoot& other) : Component(other) {
+    // A copy is a second root: it starts with no panels and reports itself when created.
+    badMark_Color = other.badMark_Color;
+    avgMark_Color = other.avgMark_Color;
+    goodMark_Color = other.goodMark_Color;
+    badResult_Color = other.badResult_Color;
+    avgResult_Color = other.avgResult_Color;
+    goodResult_Color = other.goodResult_Color;
+    largeSpanColor = other.largeSpanColor;
+    mediumSpanColor = other.mediumSpanColor;
+    shortSpanColor = other.shortSpanColor;
+    bannedChartColor = other.bannedChartColor;
+}
+
+Color PanelRoot::ParseColorOrBlack(std::string_view html) {
+    return ParseHtmlColor(html).value_or(Color::Black());
+}
+
+// --- Creation and start
+
+void PanelRoot::Awake() {
+    if (App* app = App::Current()) {
+        app->SetTargetFrameRate(60);
+        LogInfo("Screen resolution is {0}x{1}", app->PixelWidth(), app->PixelHeight());
+    }
+    if (!instance_) {
+        instance_ = this;
+    } else {
+        LogError("Duplicate PanelRoot instance");
+    }
+}
+
+void PanelRoot::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void PanelRoot::FillScreenRegistry() {
+    const std::pair<const char*, PopupPanel*> entries[] = {
+        {"tracklist", tracklistScreen},
+        {"goal", goalWorkoutScreen},
+        {"attitude", attitudeScreen},
+        {"sessions", sessionsScreen},
+        {"searchByName", searchByNameScreen},
+        {"searchInNotes", searchInNotesScreen},
+        {"profileSelection", profileSelectionPanel},
+        {"", tracklistScreen},
+    };
+    screens_.clear();
+    // A screen the app does not have is not registered: its name falls back to the default screen.
+    for (const auto& [name, panel] : entries)
+        if (panel) screens_[name] = panel;
+}
+
+PopupPanel* PanelRoot::FindScreen(std::string_view name) const {
+    auto it = screens_.find(name);
+    return it == screens_.end() ? nullptr : it->second;
+}
+
+void PanelRoot::OnLayoutBuilt() {
+    // The profile selection is a screen too; closed by a tap outside while it is the current screen,
+    // it leaves no screen shown, and the next frame shows the tracklist.
+    if (profileSelectionPanel) {
+        PanelRoot* self = this;
+        profileSelectionPanel->onClosed.AddListener([self] {
+            if (self->currentScreen == self->profileSelectionPanel) self->currentScreen = nullptr;
+        });
+    }
+}
+
+void PanelRoot::Update() {
+    if (instance_ != this || !started_ || currentScreen) return;
+    if (Profiles::Current()) SwitchToScreen("tracklist");
+}
+
+void PanelRoot::Start() {
+    if (instance_ != this) return;
+    started_ = true;
+    for (const auto& [name, panel] : screens_) panel->Object().SetActive(false);
+    PopupPanel* hidden[] = {
+        attitudeTutorialPanel,
+        chartResultsPanel ? chartResultsPanel->panel() : nullptr,
+        chartDetailsPanel ? chartDetailsPanel->panel() : nullptr,
+        resultDetailsPanel ? resultDetailsPanel->panel() : nullptr,
+        profileNameInputPanel ? profileNameInputPanel->panel() : nullptr,
+        profileSelectionPanel,
+        preferencesPanel,
+        photoPanel,
+        recognizeFromGalleryPanel,
+        tagsPopup ? tagsPopup->panel() : nullptr,
+        mixSelectionPanel,
+        excludedMixSelectionPanel,
+        backupPanel,
+    };
+    for (PopupPanel* panel : hidden)
+        if (panel) panel->Object().SetActive(false);
+    if (sideBar) sideBar->Object().SetActive(false);
+
+    std::vector<Profile*> list = Profiles::Instance().GetSortedList();
+    if (!list.empty()) {
+        SwitchProfile(*list.front());
+        if (!startScreenName.empty()) {
+            if (!FindScreen(startScreenName))
+                LogWarning("No screen named '{0}'; showing the tracklist", startScreenName);
+            SwitchToScreen(startScreenName);
+        }
+    } else if (profileNameInputPanel) {
+        // First run: nothing but the name dialog until a profile exists.
+        profileNameInputPanel->SetInputIsMandatory(true);
+        OpenInFront(profileNameInputPanel->panel());
+    }
+}
+
+// --- Screens
+
+void PanelRoot::SwitchToScreen(const std::string& name) {
+    PopupPanel* panel = FindScreen(name);
+    if (!panel) panel = FindScreen("");
+    if (!panel) return;
+    if (panel == currentScreen) return;
+    if (currentScreen) currentScreen->Close();
+    currentScreen = panel;
+    if (Profile* profile = Profiles::Current()) profile->currentScreenName = name;
+    // Main screens lie under the bars; the profile selection is a dialog and lies above them.
+    if (panel == profileSelectionPanel)
+        panel->Object().SetAsLastSibling();
+    else
+        panel->Object().SetAsFirstSibling();
+    panel->Open();
+    if (sideBar) {
+        if (sideBar->IsOpen()) {
+            if (auto* stack = PopupPanelStack::Instance()) stack->PopPanel(*sideBar);
+        }
+        sideBar->Object().SetActive(false);
+    }
+}
+
+void PanelRoot::SwitchProfile(Profile& profile) {
+    Profiles::Instance().SwitchTo(profile);
+    SwitchToScreen(profile.currentScreenName);
+}
+
+void PanelRoot::ShowModeSelectionPanel() {
+    if (!sideBar) return;
+    sideBar->Object().SetAsLastSibling();
+    sideBar->Open();
+}
+
+void PanelRoot::HideModeSelectionPanel() {
+    if (sideBar && sideBar->IsOpen()) sideBar->Close();
+}
+
+// --- Dialogs
+
+void PanelRoot::OpenInFront(PopupPanel* panel, std::function<void()> onComplete) {
+    if (!panel) return;
+    panel->Object().SetAsLastSibling();
+    panel->Open(std::move(onComplete));
+}
+
+void PanelRoot::ShowProfileSelectionPanel() {
+    OpenInFront(profileSelectionPanel);
+}
+
+void PanelRoot::ShowAttitudeTutorial() {
+    OpenInFront(attitudeTutorialPanel);
+}
+
+void PanelRoot::OpenPreferencesPanel() {
+    OpenInFront(preferencesPanel);
+}
+
+void PanelRoot::OpenMixSelectionPanel() {
+    OpenInFront(mixSelectionPanel);
+}
+
+void PanelRoot::OpenExcludedMixesSelectionPanel() {
+    OpenInFront(excludedMixSelectionPanel);
+}
+
+void PanelRoot::OpenBackupPanel() {
+    OpenInFront(backupPanel);
+}
+
+void PanelRoot::ShowChartResults(Chart& chart, bool randomized) {
+    if (!chartResultsPanel) return;
+    OpenInFront(chartResultsPanel->panel());
+    chartResultsPanel->Setup(chart, randomized);
+}
+
+void PanelRoot::ShowChartNotesEditingPanel(Chart& chart, ChartProfile& chartProfile,
+                                           std::function<void()> onComplete) {
+    if (!chartDetailsPanel) return;
+    OpenInFront(chartDetailsPanel->panel(), std::move(onComplete));
+    chartDetailsPanel->Setup(chart, chartProfile);
+}
+
+void PanelRoot::ShowNewResultDetails(SharedChartProfile& sharedChartProfile, Result* prevResult) {
+    if (!resultDetailsPanel) return;
+    OpenInFront(resultDetailsPanel->panel());
+    resultDetailsPanel->SetupNew(sharedChartProfile, prevResult, false);
+}
+
+void PanelRoot::ShowResultDetails(Result& result) {
+    if (!resultDetailsPanel) return;
+    if (chartResultsPanel && !chartResultsPanel->Object().ActiveInHierarchy()) {
+        if (Chart* chart = result.chart()) ShowChartResults(*chart, false);
+    }
+    OpenInFront(resultDetailsPanel->panel());
+    resultDetailsPanel->SetupExisting(result);
+}
+
+void PanelRoot::ShowTagsPopup(std::function<void()> onComplete) {
+    Profile* profile = Profiles::Current();
+    if (!tagsPopup || !profile) return;
+    std::vector<const Tag*> tags;
+    for (const auto& [name, tag] : profile->tags())
+        if (tag->counter > 0) tags.push_back(tag.get());
+    std::stable_sort(tags.begin(), tags.end(), [](const Tag* a, const Tag* b) {
+        if (a->order != b->order) return a->order < b->order;
+        return a->name < b->name;
+    });
+    WorkoutFilter& filter = profile->workoutFilter;
+    auto countCharts = [](const Tag* tag) {
+        int count = 0;
+        for (const Track* track : G::tracks()) {
+            if (!G::TrackMixAndDurationOk(*track)) continue;
+            const std::vector<Chart>* charts = G::MixCharts(*track);
+            if (!charts) continue;
+            for (const Chart& chart : *charts)
+                if (G::ChartModeOk(chart) && (!tag || G::ChartHasTag(chart, *tag))) ++count;
+        }
+        return count;
+    };
+    std::vector<TagsPopup::Item> items;
+    items.push_back({"", "<none>", filter.requiredTags().empty()});
+    for (const Tag* tag : tags) {
+        std::string label = AppText("{0}  ({1})", tag->descr, countCharts(tag));
+        items.push_back({tag->name, std::move(label), filter.TagIsRequired(*tag)});
+    }
+    tagsPopup->SetupItems(items, "");
+    tagsPopup->Object().SetAsLastSibling();
+    tagsPopup->ShowToSelect(
+        [onComplete = std::move(onComplete)](const std::string& value) {
+            Profile* current = Profiles::Current();
+            if (!current) return;
+            current->workoutFilter.ClearRequiredTags();
+            if (!value.empty()) current->workoutFilter.RequireTag(value, true);
+            if (onComplete) onComplete();
+        },
+        true);
+}
+
+void PanelRoot::PickAndShowRandomChart() {
+    if (!currentScreen) return;
+    if (auto* screen = currentScreen->Object().GetComponent<ChartsListScreen>())
+        screen->PickAndShowRandomChart();
+}
+
+// --- Colours
+
+Color PanelRoot::GetMarkColor(ResultMark mark) const {
+    if (mark == ResultMark::Good) return goodMark_Color;
+    if (mark == ResultMark::Bad) return badMark_Color;
+    return avgMark_Color;
+}
+
+Color PanelRoot::GetResultBackgroundColor(ResultMark mark) const {
+    if (mark == ResultMark::Good) return goodResult_Color;
+    if (mark == ResultMark::Bad) return badResult_Color;
+    return avgResult_Color;
+}
+
+Color PanelRoot::GetResultFrameColor(ResultMark mark) {
+    if (mark == ResultMark::Good) return ParseColorOrBlack("#0F9A25");
+    if (mark == ResultMark::Bad) return ParseColorOrBlack("#C0390E");
+    return ParseColorOrBlack("#9D884880");
+}
+
+Color PanelRoot::GetResultFieldBackgroundColor(ResultMark mark) {
+    if (mark == ResultMark::Good) return ParseColorOrBlack("#E3FFE480");
+    if (mark == ResultMark::Bad) return ParseColorOrBlack("#FFE6E680");
+    return ParseColorOrBlack("#FFFFFF80");
+}
+
+}  // namespace steplog

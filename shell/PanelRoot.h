@@ -1,0 +1,131 @@
+#pragma once
+// PanelRoot: the app's root controller, one component on the UI root, reachable through Instance().
+// It knows every screen and dialog of the app (the fields below, filled by the app's layout in
+// shell/AppPanels.cpp), keeps the registry of the switchable main screens by name, runs the
+// start-up (first profile, first screen), switches screens, opens the dialogs with their arguments
+// and carries the colours that several list rows share.
+//
+// Every screen and dialog is a popup panel. A dialog opened through one of the operations below is
+// brought in front of everything shown before it. A field left empty means the app has no such
+// panel (yet): operations that would open it do nothing, and the side bar hides its entry.
+//
+// What it does not do: it builds nothing itself (see shell/AppPanels.cpp) and saves nothing; the
+// operations that change records save them.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Color.h"
+#include "platform/engine/Component.h"
+#include "profile/Enums.h"
+#include "profile/Forward.h"
+
+namespace steplog {
+
+class PopupPanel;
+class Chart;
+class ChartDetailsPanel2;
+class ChartNotesEditingPanel;
+class ResultDetailsPanel;
+class ProfileNameInputPanel;
+class TagsPopup;
+
+class PanelRoot : public Component {
+    STEPLOG_COMPONENT(PanelRoot)
+public:
+    PanelRoot() = default;
+    PanelRoot(const PanelRoot& other);
+
+    // The first root made, or none before it (and after it was destroyed).
+    static PanelRoot* Instance() { return instance_; }
+
+    // --- Screens and dialogs (set by the layout; empty = the app has none)
+    PopupPanel* currentScreen = nullptr;
+    PopupPanel* sideBar = nullptr;
+    PopupPanel* tracklistScreen = nullptr;
+    PopupPanel* goalWorkoutScreen = nullptr;
+    PopupPanel* attitudeScreen = nullptr;
+    PopupPanel* searchByNameScreen = nullptr;
+    PopupPanel* searchInNotesScreen = nullptr;
+    PopupPanel* sessionsScreen = nullptr;
+    PopupPanel* profileSelectionPanel = nullptr;
+    PopupPanel* mixSelectionPanel = nullptr;
+    PopupPanel* excludedMixSelectionPanel = nullptr;
+    PopupPanel* preferencesPanel = nullptr;
+    PopupPanel* backupPanel = nullptr;
+    PopupPanel* photoPanel = nullptr;
+    PopupPanel* recognizeFromGalleryPanel = nullptr;
+    std::map<std::string, PopupPanel*, std::less<>> screens_;
+    PopupPanel* attitudeTutorialPanel = nullptr;
+    ChartDetailsPanel2* chartResultsPanel = nullptr;
+    ChartNotesEditingPanel* chartDetailsPanel = nullptr;
+    ResultDetailsPanel* resultDetailsPanel = nullptr;
+    ProfileNameInputPanel* profileNameInputPanel = nullptr;
+    TagsPopup* tagsPopup = nullptr;
+
+    // --- Colours shared by the rows (settings of the layout; nothing assigns them at run time)
+    Color badMark_Color = ParseColorOrBlack("#D2553A");
+    Color avgMark_Color = ParseColorOrBlack("#9D8848");
+    Color goodMark_Color = ParseColorOrBlack("#2E9E4A");
+    Color badResult_Color = ParseColorOrBlack("#FFE3DC");
+    Color avgResult_Color = ParseColorOrBlack("#F4F0E2");
+    Color goodResult_Color = ParseColorOrBlack("#E2F6E4");
+    Color largeSpanColor = ParseColorOrBlack("#F6C6B8");
+    Color mediumSpanColor = ParseColorOrBlack("#F3E7B5");
+    Color shortSpanColor = ParseColorOrBlack("#CFEFD6");
+    Color bannedChartColor = ParseColorOrBlack("#B8B8B8");
+
+    // The screen switched to right after start-up when a profile is current ("--screen NAME").
+    std::string startScreenName;
+
+    // --- Registry and screens
+    // Fills the screen registry from the screen fields (the layout calls it once they are set).
+    void FillScreenRegistry();
+    // The registered panel of that name, or none.
+    PopupPanel* FindScreen(std::string_view name) const;
+    void SwitchToScreen(const std::string& name);
+    void SwitchProfile(Profile& profile);
+    void ShowModeSelectionPanel();
+    void HideModeSelectionPanel();
+
+    // --- Dialogs
+    void ShowProfileSelectionPanel();
+    void ShowAttitudeTutorial();
+    void OpenPreferencesPanel();
+    void OpenMixSelectionPanel();
+    void OpenExcludedMixesSelectionPanel();
+    void OpenBackupPanel();
+    void ShowChartResults(Chart& chart, bool randomized);
+    void ShowChartNotesEditingPanel(Chart& chart, ChartProfile& chartProfile,
+                                    std::function<void()> onComplete);
+    void ShowNewResultDetails(SharedChartProfile& sharedChartProfile, Result* prevResult);
+    void ShowResultDetails(Result& result);
+    void ShowTagsPopup(std::function<void()> onComplete);
+    void PickAndShowRandomChart();
+    // Opens `panel` in front of everything shown so far; nothing for none.
+    static void OpenInFront(PopupPanel* panel, std::function<void()> onComplete = {});
+
+    // --- Colours by mark
+    Color GetMarkColor(ResultMark mark) const;
+    Color GetResultBackgroundColor(ResultMark mark) const;
+    static Color GetResultFrameColor(ResultMark mark);
+    static Color GetResultFieldBackgroundColor(ResultMark mark);
+
+    // Called by the layout once every field is set.
+    void OnLayoutBuilt();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static Color ParseColorOrBlack(std::string_view html);
+
+    static inline PanelRoot* instance_ = nullptr;
+    bool started_ = false;
+};
+
+}  // namespace steplog

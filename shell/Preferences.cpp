@@ -1,0 +1,133 @@
+#include "shell/Preferences.h"
+
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "screens/AppMessages.h"
+#include "screens/AppStyle.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+namespace {
+
+// A switch row: the whole row is the toggle; its state word follows it.
+Toggle* SwitchRow(ObjGen column, const char* name, const char* caption, const char* details) {
+    ObjGen row = column(name).ItemHeight(60).ItemFlexHeight(0);
+    ToggleItemGen item = row.MakeToggleItem(name, nullptr, nullptr);
+    item.background.Color("#F2F6FA");
+    row("caption", 12, 64, Unset, 6, Unset, 26).MakeLabel("normal.18").MiddleLeft().Text(caption);
+    row("details", 12, 64, Unset, Unset, 6, 20)
+        .MakeLabel("normal.14")
+        .MiddleLeft()
+        .Text(details)
+        .Color(AppStyle::kSecondaryOnLight);
+    Text* state = nullptr;
+    row("state", Unset, 12, 48, 0, 0).MakeLabel("bold.16").MiddleRight().Text("Off").Get(state);
+    Toggle* toggle = item.toggleC;
+    auto follow = [state](bool on) { state->SetText(on ? "On" : "Off"); };
+    toggle->onValueChanged.AddListener(follow);
+    return toggle;
+}
+
+void SetQuietly(Toggle* toggle, bool on) {
+    if (!toggle) return;
+    toggle->SetIsOn(on, Notify::No);
+    if (auto* state = toggle->Object().FindChild("state"))
+        if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "On" : "Off");
+}
+
+}  // namespace
+
+Preferences& Preferences::Build(UIObject& root) {
+    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
+        "Preferences", Pos(16, 16, Unset, Unset, Unset, 5 * 64 + 56 + 12), "Preferences");
+    dialog.obj->SetParent(&root);
+    Preferences& p = dialog.AddComponent<Preferences>();
+    VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
+    column.Spacing(4).UpperLeft();
+    p.useEstimations_Toggle = SwitchRow(column, "useEstimations", "Use my level estimates",
+                                        "Filters compare my estimate, not the level shown");
+    p.usePriorities_Toggle =
+        SwitchRow(column, "usePriorities", "Use priorities", "The random pick favours high priorities");
+    p.copyConditionsToNewResult_Toggle = SwitchRow(column, "copyConditions", "Copy conditions",
+                                                   "A new result starts with the last conditions");
+    p.allowTags_Toggle = SwitchRow(column, "allowTags", "Tags", "Show the tag choice on the tracklist");
+    p.recognizePerfects_Toggle = SwitchRow(column, "recognizePerfects", "Read perfects",
+                                           "Photos are also read for the perfects count");
+
+    Preferences* self = &p;
+    p.useEstimations_Toggle->onValueChanged.AddListener([self](bool v) { self->ToggleUseEstimations(v); });
+    p.usePriorities_Toggle->onValueChanged.AddListener([self](bool v) { self->ToggleUsePriorities(v); });
+    p.copyConditionsToNewResult_Toggle->onValueChanged.AddListener(
+        [self](bool v) { self->ToggleCopyConditionsToNewResult(v); });
+    p.allowTags_Toggle->onValueChanged.AddListener([self](bool v) { self->ToggleAllowTags(v); });
+    p.recognizePerfects_Toggle->onValueChanged.AddListener(
+        [self](bool v) { self->ToggleRecognizePerfects(v); });
+    dialog.c->onOpened.AddListener([self] { self->OnOpened(); });
+    dialog.c->onClosed.AddListener([self] { self->OnClosed(); });
+    return p;
+}
+
+void Preferences::RemapReferences(const CloneMap& map) {
+    map.Remap(useEstimations_Toggle);
+    map.Remap(usePriorities_Toggle);
+    map.Remap(copyConditionsToNewResult_Toggle);
+    map.Remap(allowTags_Toggle);
+    map.Remap(recognizePerfects_Toggle);
+}
+
+void Preferences::OnOpened() {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    SetQuietly(useEstimations_Toggle, profile->mixFilter.useChartLevelEstimations);
+    SetQuietly(usePriorities_Toggle, profile->mixFilter.useChartPriorities);
+    SetQuietly(copyConditionsToNewResult_Toggle, profile->copyConditionsToNewResult);
+    SetQuietly(allowTags_Toggle, profile->allowTags);
+    SetQuietly(recognizePerfects_Toggle, profile->recognizePerfects);
+}
+
+void Preferences::OnClosed() {
+    if (Profile* profile = Profiles::Current()) SaveProfileChanges(*profile);
+}
+
+void Preferences::ToggleUseEstimations(bool value) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    profile->mixFilter.useChartLevelEstimations = value;
+    profile->SetShouldSave(true);
+    Notifications::onMixFilterChanged.Raise();
+}
+
+void Preferences::ToggleUsePriorities(bool value) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    profile->mixFilter.useChartPriorities = value;
+    profile->SetShouldSave(true);
+    Notifications::onMixFilterChanged.Raise();
+}
+
+void Preferences::ToggleCopyConditionsToNewResult(bool value) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    profile->copyConditionsToNewResult = value;
+    profile->SetShouldSave(true);
+}
+
+void Preferences::ToggleAllowTags(bool value) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    profile->allowTags = value;
+    profile->SetShouldSave(true);
+    Notifications::onMixFilterChanged.Raise();
+}
+
+void Preferences::ToggleRecognizePerfects(bool value) {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    profile->recognizePerfects = value;
+    profile->SetShouldSave(true);
+}
+
+}  // namespace steplog

@@ -1,0 +1,97 @@
+#include "shell/ProfileSelectionPanel.h"
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Text.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "screens/AppStyle.h"
+#include "shell/PanelRoot.h"
+#include "shell/ProfileNameInputPanel.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+
+ProfileSelectionPanel& ProfileSelectionPanel::Build(UIObject& root) {
+    using namespace AppStyle;
+    constexpr float kSlotHeight = 48;
+    float contentHeight = (kSlots + 1) * (kSlotHeight + 4);
+    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
+        "Profile selection", Pos(16, 16, Unset, Unset, Unset, contentHeight + 56 + 12), "Profiles");
+    dialog.obj->SetParent(&root);
+    ProfileSelectionPanel& panel = dialog.AddComponent<ProfileSelectionPanel>();
+    VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
+    column.Spacing(4).UpperLeft();
+    for (int i = 0; i < kSlots; ++i) {
+        ObjGen slot =
+            column(std::string("Profile ") + std::to_string(i + 1)).ItemHeight(kSlotHeight).ItemFlexHeight(0);
+        TextButtonGen button = slot.MakeTextButton("", "bold.18");
+        button.image.Color("#F2F6FA");
+        button.label.MiddleLeft().Place(16, 16, Unset, 0, 0);
+        panel.profileSlots.push_back(slot.obj);
+    }
+    ObjGen add = column("New profile").ItemHeight(kSlotHeight).ItemFlexHeight(0);
+    TextButtonGen addButton = add.MakeTextButton("+  New profile", "normal.18");
+    addButton.image.Color(kPrimaryButton);
+    ProfileSelectionPanel* self = &panel;
+    addButton.onClick().Do([self] { self->ShowNewProfileDialog(); });
+    panel.newProfile_Button = add.obj;
+    dialog.c->onOpened.AddListener([self] { self->OnOpened(); });
+    return panel;
+}
+
+void ProfileSelectionPanel::Awake() {
+    listUpdatedId_ = Notifications::onProfileListUpdated.Add([this] { OnOpened(); });
+    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+        if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+    });
+}
+
+void ProfileSelectionPanel::OnDestroy() {
+    Notifications::onProfileListUpdated.Remove(listUpdatedId_);
+    Notifications::onProfileSwitch.Remove(profileSwitchId_);
+}
+
+void ProfileSelectionPanel::RemapReferences(const CloneMap& map) {
+    for (auto*& slot : profileSlots) map.Remap(slot);
+    map.Remap(newProfile_Button);
+}
+
+void ProfileSelectionPanel::OnOpened() {
+    std::vector<Profile*> list = Profiles::Instance().GetSortedList();
+    Profile* current = Profiles::Current();
+    for (size_t i = 0; i < profileSlots.size(); ++i) {
+        UIObject* slot = profileSlots[i];
+        bool shown = i < list.size();
+        slot->SetActive(shown);
+        if (!shown) continue;
+        Profile* profile = list[i];
+        if (auto* label = slot->FindDescendant("label")) {
+            if (auto* text = label->GetComponent<Text>())
+                text->SetText(profile == current
+                                  ? profile->name() + "  <size=14><color=#5A5A5A>(current)</color></size>"
+                                  : profile->name());
+        }
+        if (auto* button = slot->GetComponent<Button>()) {
+            button->onClick.RemoveAllListeners();
+            ProfileSelectionPanel* self = this;
+            button->onClick.AddListener([self, profile] { self->SwitchToProfile(*profile); });
+            button->SetInteractable(profile != current);
+        }
+    }
+    if (newProfile_Button) newProfile_Button->SetActive(list.size() < profileSlots.size());
+}
+
+void ProfileSelectionPanel::SwitchToProfile(Profile& profile) {
+    if (PanelRoot* root = PanelRoot::Instance()) root->SwitchProfile(profile);
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+}
+
+void ProfileSelectionPanel::ShowNewProfileDialog() {
+    PanelRoot* root = PanelRoot::Instance();
+    if (!root || !root->profileNameInputPanel) return;
+    root->profileNameInputPanel->SetInputIsMandatory(false);
+    PanelRoot::OpenInFront(root->profileNameInputPanel->panel());
+}
+
+}  // namespace steplog

@@ -1,0 +1,43 @@
+#pragma once
+// The profile selection dialog: one slot per profile, the most recently saved first, each a button
+// that makes its profile current (the current one's is disabled), and a button that opens the new
+// profile name dialog while there are free slots. The number of slots is also the largest number
+// of profiles a player can create here. The dialog is a registered screen ("profileSelection") as
+// well, so the side bar can show it as the current screen.
+
+#include <vector>
+
+#include "platform/base/Event.h"
+#include "screens/PanelComponent.h"
+
+namespace steplog {
+
+class Button;
+class Text;
+class UIObject;
+class Profile;
+
+class ProfileSelectionPanel : public PanelComponent {
+    STEPLOG_COMPONENT(ProfileSelectionPanel)
+public:
+    static constexpr int kSlots = 8;
+
+    std::vector<UIObject*> profileSlots;
+    UIObject* newProfile_Button = nullptr;
+
+    static ProfileSelectionPanel& Build(UIObject& root);
+
+    void OnOpened();
+    void SwitchToProfile(Profile& profile);
+    void ShowNewProfileDialog();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    Event<>::Id listUpdatedId_ = 0;
+    Event<>::Id profileSwitchId_ = 0;
+};
+
+}  // namespace steplog

@@ -1,0 +1,42 @@
+#pragma once
+// The top bar: the menu button at the left, the current profile's name beside it (a tap opens the
+// profile selection), the random pick button (a die) at the right. Under it, a one-line banner in
+// the bad result colour shows an error the player must see (a profile that could not be read, a
+// save that failed); it never blocks input and a tap hides it.
+
+#include <string>
+
+#include "platform/base/Event.h"
+#include "platform/engine/Component.h"
+
+namespace steplog {
+
+class Text;
+class Button;
+class UIObject;
+
+class TopBar : public Component {
+    STEPLOG_COMPONENT(TopBar)
+public:
+    Text* profileNameLabel = nullptr;
+    Button* pickRandomButton = nullptr;
+    Button* menuButton = nullptr;
+    UIObject* errorBanner = nullptr;
+    Text* errorLabel = nullptr;
+
+    // Builds the bar as the last child of `root`; the buttons are bound to the app root's actions.
+    static TopBar& Build(UIObject& root);
+
+    void OnProfileSwitch();
+    // Shows `message` in the banner ("" hides it).
+    void ShowError(const std::string& message);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    Event<>::Id profileSwitchId_ = 0;
+};
+
+}  // namespace steplog
