@@ -51,11 +51,22 @@ void Outline(const Rect& r, const CornerRadii& radii, float offset, const int se
     }
 }
 
-void Strip(std::vector<int>& idx, int a, int b, int n) {
-    // Ring a (n points) to ring b (n points), closed.
+// Ring a (n points) to ring b (n points), closed. Each quad is cut into four triangles around its
+// middle, so the colour blends the same way in mirrored quads (one diagonal per quad would make the
+// left and right, top and bottom soft edges differ).
+void Strip(std::vector<Vertex>& vertices, std::vector<int>& idx, int a, int b, int n) {
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
-        idx.insert(idx.end(), {a + i, b + i, b + j, a + i, b + j, a + j});
+        const Vertex* p[4] = {&vertices[a + i], &vertices[b + i], &vertices[b + j], &vertices[a + j]};
+        Vertex mid{{0, 0}, {0, 0, 0, 0}, {0, 0}};
+        for (const Vertex* v : p) {
+            mid.position = mid.position + v->position * 0.25f;
+            mid.color = {mid.color.r + v->color.r / 4, mid.color.g + v->color.g / 4,
+                         mid.color.b + v->color.b / 4, mid.color.a + v->color.a / 4};
+        }
+        int m = static_cast<int>(vertices.size());
+        vertices.push_back(mid);
+        idx.insert(idx.end(), {a + i, b + i, m, b + i, b + j, m, b + j, a + j, m, a + j, a + i, m});
     }
 }
 
@@ -107,17 +118,22 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
         int outer = addRing(half, clear);
         int n = static_cast<int>(vertices_.size()) - outer;
         int solidOuter = addRing(-half, color);
-        Strip(indices_, outer, solidOuter, n);
+        Strip(vertices_, indices_, outer, solidOuter, n);
         if (fast) {
-            // Corner fans around each corner's centre.
-            float rad = radii.topLeft;
-            Vec2 centers[4] = {{r.XMax() - rad, r.YMin() + rad},
-                               {r.XMax() - rad, r.YMax() - rad},
-                               {r.XMin() + rad, r.YMax() - rad},
-                               {r.XMin() + rad, r.YMin() + rad}};
-            int first = solidOuter;
+            // A solid ring two pixels inside the soft edge, and corner fans within it; the
+            // rectangles below fill the middle and stop inside that ring, so the soft edge is
+            // drawn by triangles alone, the same on every side.
+            int deep = addRing(-half - 2 / scale, color);
+            Strip(vertices_, indices_, solidOuter, deep, n);
+            float rad = std::max(0.0f, radii.topLeft - half - 2 / scale);
+            float inset = half + 2 / scale;
+            Vec2 centers[4] = {{r.XMax() - inset - rad, r.YMin() + inset + rad},
+                               {r.XMax() - inset - rad, r.YMax() - inset - rad},
+                               {r.XMin() + inset + rad, r.YMax() - inset - rad},
+                               {r.XMin() + inset + rad, r.YMin() + inset + rad}};
+            int first = deep;
             for (int c = 0; c < 4; ++c) {
-                if (rad - half > 0) {
+                if (rad > 0) {
                     int center = static_cast<int>(vertices_.size());
                     vertices_.push_back({centers[c], color, {0, 0}});
                     for (int i = 0; i < segments[c]; ++i)
@@ -134,20 +150,21 @@ void RoundedImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
         } else {
             int solidInner = addRing(-borderWidth_ + half, color);
             int inner = addRing(-borderWidth_ - half, clear);
-            Strip(indices_, solidOuter, solidInner, n);
-            Strip(indices_, solidInner, inner, n);
+            Strip(vertices_, indices_, solidOuter, solidInner, n);
+            Strip(vertices_, indices_, solidInner, inner, n);
         }
     }
     if (fast) {
-        float rad = std::max(0.0f, radii.topLeft - half);
-        Rect inner{r.x + half, r.y + half, r.width - 2 * half, r.height - 2 * half};
-        float px = 1.0f / scale;  // one pixel of overlap hides seams between rectangles and fans
-        // The rectangles reach the outer edge: straight edges need no soft band of their own,
-        // and sampling at pixel centres could otherwise leave a row between band and fill.
-        Rect a{inner.x + rad - px, r.y, inner.width - 2 * rad + 2 * px, r.height};
-        Rect b{r.x, inner.y + rad - px, r.width, inner.height - 2 * rad + 2 * px};
-        context.FillRect(RenderContext::ToPixelRect(localToPixels, a), color);
-        if (rad > 0) context.FillRect(RenderContext::ToPixelRect(localToPixels, b), color);
+        float inset = half + 2 / scale;
+        float rad = std::max(0.0f, radii.topLeft - inset);
+        Rect inner{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        float px = 1.0f / scale;  // one pixel of overlap with the solid ring hides seams
+        Rect a{inner.x + rad - px, inner.y - px, inner.width - 2 * rad + 2 * px, inner.height + 2 * px};
+        Rect b{inner.x - px, inner.y + rad - px, inner.width + 2 * px, inner.height - 2 * rad + 2 * px};
+        if (a.width > 0 && a.height > 0)
+            context.FillRect(RenderContext::ToPixelRect(localToPixels, a), color);
+        if (rad > 0 && b.width > 0 && b.height > 0)
+            context.FillRect(RenderContext::ToPixelRect(localToPixels, b), color);
     }
     static std::vector<Vertex> transformed;
     transformed = vertices_;
