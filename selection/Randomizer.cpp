@@ -20,6 +20,31 @@ double DaysBetween(const DateTime& from, const DateTime& to) {
     return static_cast<double>(to.TotalSeconds() - from.TotalSeconds()) / 86400.0;
 }
 
+// A uniform number in [0, 1) from the source; a broken source (not a number, out of range) gives 0.
+double Draw(const UniformSource& uniform) {
+    double u = uniform ? uniform() : 0.0;
+    return u >= 0.0 && u < 1.0 ? u : 0.0;
+}
+
+// When the charts of one weight run across the cut after the first `kept` (a new profile: every
+// chart unplayed and weighing the same), which of them are kept is drawn from that run, so that
+// each is equally likely; list order would offer the same few charts every time. A partial
+// Fisher-Yates shuffle of the run, one draw per kept place it fills; no draw at all when the cut
+// falls between different weights, so draws over distinct weights are as they always were.
+void KeepEqualWeightsAtRandom(std::vector<std::pair<Chart*, double>>& rated, size_t kept,
+                              const UniformSource& uniform) {
+    if (kept == 0 || kept >= rated.size() || rated[kept - 1].second != rated[kept].second) return;
+    const double weight = rated[kept].second;
+    size_t first = kept - 1;
+    while (first > 0 && rated[first - 1].second == weight) --first;
+    size_t end = kept;
+    while (end < rated.size() && rated[end].second == weight) ++end;
+    for (size_t i = first; i < kept; ++i) {
+        size_t j = i + static_cast<size_t>(Draw(uniform) * static_cast<double>(end - i));
+        std::swap(rated[i], rated[std::min(j, end - 1)]);
+    }
+}
+
 }  // namespace
 
 double Randomizer::ChartSpanRating(const Chart& chart, const DateTime& now, bool applyRollModifier) {
@@ -107,8 +132,11 @@ Chart* Randomizer::PickRandomChart(const std::vector<Chart*>& charts, const Date
     std::vector<std::pair<Chart*, double>> rated;
     rated.reserve(pool.size());
     for (Chart* chart : pool) rated.emplace_back(chart, ChartSpanRating(*chart, now, true));
-    std::sort(rated.begin(), rated.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    rated.resize(std::min(rated.size(), static_cast<size_t>(KeptCount(pool.size()))));
+    std::stable_sort(rated.begin(), rated.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    const size_t kept = std::min(rated.size(), static_cast<size_t>(KeptCount(pool.size())));
+    KeepEqualWeightsAtRandom(rated, kept, uniform);
+    rated.resize(kept);
 
     double sum = 0;
     for (const auto& entry : rated) sum += entry.second;

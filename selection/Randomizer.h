@@ -5,7 +5,9 @@
 // years; a chart rolled less than a week ago is dampened in proportion. A banned chart rates 0.
 // PickRandomChart draws among the best-rated few charts (a third of the pool, 1 to 6), preferring
 // charts never played (or not suggested for a week), with the probability of each proportional
-// to its rating. The randomizer changes nothing; the caller records the roll.
+// to its rating. Charts of equal rating are in random order before the few are kept (from the same
+// uniform source), so on a new profile, where every chart weighs the same, every chart is equally
+// likely. The randomizer changes nothing; the caller records the roll.
 
 #include <optional>
 #include <vector>

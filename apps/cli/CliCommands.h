@@ -3,6 +3,7 @@
 //   static const cli::Registration reg({"profile", "create"}, "profile create NAME", &RunCreate);
 // Handlers get the arguments after the command words, print results on stdout, a one-line reason
 // on stderr on failure, and return the exit code (0 success, 1 failure, 2 usage error).
+// "--help" after the command words is answered by the dispatcher from `usage` and `help`.
 
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@ struct Command {
     std::vector<std::string> words;
     std::string usage;
     Handler run;
+    std::string help;  // lines shown under the usage by "steplog-cli COMMAND --help"; may be empty
 };
 
 inline std::vector<Command>& Commands() {
@@ -24,8 +26,8 @@ inline std::vector<Command>& Commands() {
 }
 
 struct Registration {
-    Registration(std::vector<std::string> words, std::string usage, Handler run) {
-        Commands().push_back({std::move(words), std::move(usage), std::move(run)});
+    Registration(std::vector<std::string> words, std::string usage, Handler run, std::string help = {}) {
+        Commands().push_back({std::move(words), std::move(usage), std::move(run), std::move(help)});
     }
 };
 

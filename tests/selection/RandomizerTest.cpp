@@ -144,8 +144,57 @@ TEST_F(RandomizerTest, SeededDrawsAreRepeatableAndSpreadOverTheKept) {
         EXPECT_EQ(a, Randomizer::PickRandomChart(pool, now, second.Source()));
         ++counts[a];
     }
-    EXPECT_EQ(counts.size(), 4u);  // k = ceiling(12 x 0.33) = 4, uniform among equal weights
-    for (const auto& [chart, n] : counts) EXPECT_GT(n, 50);
+    // Four are kept each time (k = ceiling(12 x 0.33)), but which four is drawn: equal weights
+    // give every chart the same chance.
+    EXPECT_EQ(counts.size(), pool.size());
+    for (const auto& [chart, n] : counts) EXPECT_GT(n, 10);
+}
+
+TEST_F(RandomizerTest, EqualWeightsOfANewProfileAreEquallyLikely) {
+    // Every chart of the mix unplayed: 200 seeds reach every one of them, not only the first few.
+    std::vector<Chart*> pool;
+    for (Track* track : tracklist->tracks())
+        if (auto* charts = track->ChartsInMix(25))
+            for (Chart& chart : *charts) pool.push_back(&chart);
+    ASSERT_GE(pool.size(), 12u);
+    std::map<Chart*, int> counts;
+    for (uint64_t seed = 0; seed < 200; ++seed) {
+        Random random(seed);
+        ++counts[Randomizer::PickRandomChart(pool, now, random.Source())];
+    }
+    EXPECT_EQ(counts.size(), pool.size());
+}
+
+TEST_F(RandomizerTest, OnlyTheTieAtTheCutIsDrawnFrom) {
+    // Ten played charts: one 400 days ago, eight 300 days ago, one yesterday. Four are kept: the
+    // oldest always, three of the eight drawn, yesterday's never.
+    std::vector<Chart*> pool;
+    for (const char* id : {"A", "B", "C", "E", "F"})
+        for (Chart& chart : *T(id).ChartsInMix(25)) pool.push_back(&chart);
+    pool.resize(10);
+    AddResult(*pool[5], now.AddDays(-400));
+    AddResult(*pool[0], now.AddDays(-1));
+    for (size_t i : {1, 2, 3, 4, 6, 7, 8, 9}) AddResult(*pool[i], now.AddDays(-300));
+    std::map<Chart*, int> counts;
+    Random random(3);
+    for (int i = 0; i < 3000; ++i) ++counts[Randomizer::PickRandomChart(pool, now, random.Source())];
+    EXPECT_EQ(counts.size(), 9u);
+    EXPECT_EQ(counts.count(pool[0]), 0u);
+    // The oldest: 400 of 1300 days each time (about 920); each of the eight: kept 3 times in 8,
+    // then 300 of 1300 (about 260).
+    EXPECT_GT(counts[pool[5]], 800);
+    for (size_t i : {1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_GT(counts[pool[i]], 180) << i;
+
+    // The same pool with distinct weights: the first draw decides alone, as before.
+    for (size_t i : {1, 2, 3, 4, 6, 7, 8, 9})
+        AddResult(*pool[i], now.AddMinutes(-300 * 1440 + static_cast<int64_t>(i)));
+    std::vector<double> draws;
+    auto source = [&draws] {
+        draws.push_back(0.5);
+        return 0.5;
+    };
+    Randomizer::PickRandomChart(pool, now, source);
+    EXPECT_EQ(draws.size(), 1u);
 }
 
 }  // namespace

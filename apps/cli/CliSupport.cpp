@@ -1,0 +1,277 @@
+#include "apps/cli/CliSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "apps/cli/CliCommands.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/Files.h"
+#include "platform/base/StrictJson.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+
+namespace steplog::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Optimal string alignment distance (a swap of two neighbours counts once), on lower case.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::string x = Lower(a), y = Lower(b);
+    std::vector<std::vector<size_t>> d(x.size() + 1, std::vector<size_t>(y.size() + 1));
+    for (size_t i = 0; i <= x.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= y.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= x.size(); ++i)
+        for (size_t j = 1; j <= y.size(); ++j) {
+            size_t cost = x[i - 1] == y[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[x.size()][y.size()];
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
+    for (const auto& spec : specs)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
+int UsageError(const std::string& reason, std::string_view usage) {
+    std::fprintf(stderr, "steplog-cli: %s (usage: steplog-cli %.*s)\n", reason.c_str(),
+                 static_cast<int>(usage.size()), usage.data());
+    return 2;
+}
+
+bool ParsedArgs::Has(std::string_view name) const {
+    for (const auto& [option, value] : options)
+        if (option == name) return true;
+    return false;
+}
+
+const std::string* ParsedArgs::Get(std::string_view name) const {
+    for (const auto& [option, value] : options)
+        if (option == name) return &value;
+    return nullptr;
+}
+
+std::vector<std::string> ParsedArgs::All(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [option, value] : options)
+        if (option == name) values.push_back(value);
+    return values;
+}
+
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
+                                    const std::vector<OptionSpec>& specs, int positionalCount,
+                                    std::string_view usage) {
+    ParsedArgs parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = FindSpec(specs, name);
+        if (!spec) {
+            std::vector<std::string> names;
+            for (const auto& s : specs) names.emplace_back(s.name);
+            std::vector<std::string> nearest = NearestNames(name, names);
+            std::string reason = "unknown option " + Quoted(name);
+            if (!nearest.empty()) reason += "; did you mean " + JoinNames(nearest) + "?";
+            UsageError(reason, usage);
+            return std::nullopt;
+        }
+        if (!spec->repeatable && parsed.Has(name)) {
+            UsageError(name + " given twice", usage);
+            return std::nullopt;
+        }
+        if (!spec->takesValue) {
+            if (inlineValue) {
+                UsageError(name + " takes no value", usage);
+                return std::nullopt;
+            }
+            parsed.options.emplace_back(name, "");
+            continue;
+        }
+        if (!inlineValue) {
+            // The next argument is the value, unless it is another option of this command: then
+            // the value was forgotten.
+            if (i + 1 >= args.size() || FindSpec(specs, args[i + 1])) {
+                UsageError(name + " needs a value", usage);
+                return std::nullopt;
+            }
+            inlineValue = args[++i];
+        }
+        parsed.options.emplace_back(name, *inlineValue);
+    }
+    if (positionalCount >= 0 && parsed.positional.size() != static_cast<size_t>(positionalCount)) {
+        if (parsed.positional.size() < static_cast<size_t>(positionalCount))
+            UsageError("missing argument", usage);
+        else
+            UsageError(
+                "unexpected argument " + Quoted(parsed.positional[static_cast<size_t>(positionalCount)]),
+                usage);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::string JoinNames(const std::vector<std::string>& names, std::string_view last) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) out += i + 1 == names.size() ? std::string(last) : std::string(", ");
+        out += names[i];
+    }
+    return out;
+}
+
+std::vector<std::string> NearestNames(std::string_view given, const std::vector<std::string>& names) {
+    // Close enough: a third of the letters wrong at most (one for short names), or the given text
+    // is the start of a name ("Fies" for Fiesta, Fiesta2 and FiestaEX).
+    size_t limit = std::max<size_t>(1, given.size() / 3);
+    size_t best = limit + 1;
+    std::vector<std::string> nearest;
+    for (const auto& name : names) {
+        size_t d = EditDistance(given, name);
+        if (d < best) {
+            best = d;
+            nearest.clear();
+        }
+        if (d == best) nearest.push_back(Quoted(name));
+    }
+    if (nearest.empty() && given.size() >= 2) {
+        std::string lower = Lower(given);
+        for (const auto& name : names)
+            if (Lower(name).compare(0, lower.size(), lower) == 0) nearest.push_back(Quoted(name));
+    }
+    if (nearest.size() > 5) nearest.clear();
+    return nearest;
+}
+
+int MatchName(std::string_view kind, std::string_view given, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == given) return static_cast<int>(i);
+    int found = -1;
+    std::string lower = Lower(given);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (Lower(names[i]) != lower) continue;
+        if (found >= 0) {
+            found = -2;  // two names differ only in letter case: the case decides
+            break;
+        }
+        found = static_cast<int>(i);
+    }
+    if (found >= 0) return found;
+    std::string reason = "unknown " + std::string(kind) + " " + Quoted(given);
+    std::vector<std::string> nearest = NearestNames(given, names);
+    if (!nearest.empty()) {
+        reason += "; did you mean " + JoinNames(nearest) + "?";
+    } else if (names.size() <= 30) {
+        std::vector<std::string> quoted;
+        for (const auto& name : names) quoted.push_back(name);
+        reason += "; use " + JoinNames(quoted);
+    }
+    Fail(reason);
+    return -1;
+}
+
+std::vector<std::string> ChartMixNames() {
+    std::vector<std::string> names;
+    Tracklist& tracklist = Tracklist::Instance();
+    for (int mixT = Tracklist::FirstChartsMixT; mixT < static_cast<int>(Tracklist::MixIDs.size()); ++mixT)
+        if (tracklist.FindMix(mixT)) names.emplace_back(Tracklist::MixIDs[static_cast<size_t>(mixT)]);
+    return names;
+}
+
+int MatchMix(std::string_view given) {
+    std::vector<std::string> names = ChartMixNames();
+    int index = MatchName("mix", given, names);
+    return index < 0 ? -1 : Tracklist::MixByID(names[static_cast<size_t>(index)]);
+}
+
+bool CheckProfileName(const std::string& name) {
+    if (Profiles::IsValidProfileName(name)) return true;
+    Fail("profile name " + Quoted(name) + " is not valid: use ASCII letters, digits, spaces and underscores");
+    return false;
+}
+
+bool ProfilesFolderExists() {
+    std::error_code ec;
+    return fs::is_directory(DataDirectory() / "Profiles", ec);
+}
+
+Profile* OpenProfile(const std::string& name, ProfileAccess access) {
+    if (!CheckProfileName(name)) return nullptr;
+    if (access == ProfileAccess::ReadOnly && !ProfilesFolderExists()) {
+        Fail("no profile named " + Quoted(name) + " (no profiles in " + DataDirectory().string() + ")");
+        return nullptr;
+    }
+    // The catalogue is made first so that it outlives the profiles manager at exit (the manager
+    // unlinks the current profile from the catalogue's tracks when it is destroyed).
+    Tracklist::Instance();
+    Profiles& profiles = Profiles::Instance();
+    Profile* profile = profiles.Find(name);
+    if (!profile) {
+        std::vector<std::string> names;
+        for (const Profile* p : profiles.GetSortedList()) names.push_back(p->name());
+        std::vector<std::string> nearest = NearestNames(name, names);
+        std::string reason = "no profile named " + Quoted(name);
+        if (!nearest.empty()) reason += "; did you mean " + JoinNames(nearest) + "?";
+        Fail(reason);
+        return nullptr;
+    }
+    if (access == ProfileAccess::ReadOnly) {
+        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::ReadOnly)) {
+            Fail("profile " + Quoted(name) + " cannot be read");
+            return nullptr;
+        }
+        profiles.SwitchTo(*profile);
+    } else {
+        profiles.SwitchTo(*profile);
+        if (!profile->isLoaded()) {
+            Fail("profile " + Quoted(name) + " cannot be read; nothing written");
+            return nullptr;
+        }
+    }
+    return profile;
+}
+
+void PrintJson(const Json& value) {
+    std::string text = WriteStrictJson(value, JsonStyle::Compact);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+Json JsonText(std::string_view text) {
+    return Json(JsonEscaped(text));
+}
+
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+}  // namespace steplog::cli
