@@ -178,11 +178,8 @@ int RunCharts(const std::vector<std::string>& args) {
     if (!parsed) return 2;
     std::vector<int> mixes = MixesToShow(*parsed);
     if (mixes.empty()) return 1;
-    Tracklist& tracklist = Tracklist::Instance();
-    const std::string& id = parsed->positional[0];
-    const Track* track = tracklist.FindTrack(id);
-    if (!track) track = tracklist.FindTrackByAltID(id);
-    if (!track) return Fail("no track with ID \"" + id + "\"; catalogue find TITLE gives the IDs");
+    const Track* track = MatchTrack(parsed->positional[0]);
+    if (!track) return 1;
 
     if (parsed->Has("--json")) {
         PrintJson(TrackJson(*track, mixes));

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "apps/cli/CliCommands.h"
+#include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Files.h"
 #include "platform/base/StrictJson.h"
@@ -52,8 +53,22 @@ const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_vie
 }  // namespace
 
 int UsageError(const std::string& reason, std::string_view usage) {
-    std::fprintf(stderr, "steplog-cli: %s (usage: steplog-cli %.*s)\n", reason.c_str(),
-                 static_cast<int>(usage.size()), usage.data());
+    // The command's own words lead its usage ("result add NAME ..."): they name its help.
+    std::string words;
+    size_t at = 0;
+    while (at < usage.size()) {
+        size_t end = usage.find(' ', at);
+        std::string_view word =
+            usage.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        bool isWord = !word.empty() && std::all_of(word.begin(), word.end(),
+                                                   [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        if (!isWord || word.front() == '-') break;
+        words += (words.empty() ? "" : " ") + std::string(word);
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    std::fprintf(stderr, "steplog-cli: %s; see steplog-cli %s--help\n", reason.c_str(),
+                 words.empty() ? "" : (words + " ").c_str());
     return 2;
 }
 
@@ -98,7 +113,7 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
             for (const auto& s : specs) names.emplace_back(s.name);
             std::vector<std::string> nearest = NearestNames(name, names);
             std::string reason = "unknown option " + Quoted(name);
-            if (!nearest.empty()) reason += "; did you mean " + JoinNames(nearest) + "?";
+            if (!nearest.empty()) reason += " (did you mean " + JoinNames(nearest) + "?)";
             UsageError(reason, usage);
             return std::nullopt;
         }
@@ -169,20 +184,21 @@ std::vector<std::string> NearestNames(std::string_view given, const std::vector<
     return nearest;
 }
 
-int MatchName(std::string_view kind, std::string_view given, const std::vector<std::string>& names) {
+int FindName(std::string_view given, const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == given) return static_cast<int>(i);
     int found = -1;
     std::string lower = Lower(given);
     for (size_t i = 0; i < names.size(); ++i) {
         if (Lower(names[i]) != lower) continue;
-        if (found >= 0) {
-            found = -2;  // two names differ only in letter case: the case decides
-            break;
-        }
+        if (found >= 0) return -1;  // two names differ only in letter case: the case decides
         found = static_cast<int>(i);
     }
-    if (found >= 0) return found;
+    return found;
+}
+
+int MatchName(std::string_view kind, std::string_view given, const std::vector<std::string>& names) {
+    if (int found = FindName(given, names); found >= 0) return found;
     std::string reason = "unknown " + std::string(kind) + " " + Quoted(given);
     std::vector<std::string> nearest = NearestNames(given, names);
     if (!nearest.empty()) {
@@ -204,6 +220,20 @@ std::vector<std::string> ChartMixNames() {
     return names;
 }
 
+Track* MatchTrack(std::string_view id) {
+    Tracklist& tracklist = Tracklist::Instance();
+    if (Track* track = tracklist.FindTrack(id)) return track;
+    if (Track* track = tracklist.FindTrackByAltID(id)) return track;
+    std::vector<std::string> ids;
+    for (const Track* t : tracklist.tracks()) ids.push_back(t->ID);
+    std::vector<std::string> nearest = NearestNames(id, ids);
+    std::string reason = "no track with ID " + Quoted(id);
+    reason += nearest.empty() ? "; catalogue find TITLE gives the IDs"
+                              : "; did you mean " + JoinNames(nearest) + "?";
+    Fail(reason);
+    return nullptr;
+}
+
 int MatchMix(std::string_view given) {
     std::vector<std::string> names = ChartMixNames();
     int index = MatchName("mix", given, names);
@@ -212,7 +242,7 @@ int MatchMix(std::string_view given) {
 
 bool CheckProfileName(const std::string& name) {
     if (Profiles::IsValidProfileName(name)) return true;
-    Fail("profile name " + Quoted(name) + " is not valid: use ASCII letters, digits, spaces and underscores");
+    Fail("profile name " + Quoted(name) + " is not valid: " + Profiles::NameRuleProblem(name));
     return false;
 }
 
@@ -232,6 +262,7 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access) {
     Tracklist::Instance();
     Profiles& profiles = Profiles::Instance();
     Profile* profile = profiles.Find(name);
+    if (!profile) profile = profiles.FindAnyCase(name);
     if (!profile) {
         std::vector<std::string> names;
         for (const Profile* p : profiles.GetSortedList()) names.push_back(p->name());

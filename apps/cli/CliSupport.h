@@ -16,13 +16,15 @@
 
 namespace steplog {
 class Profile;
-}
+class Track;
+}  // namespace steplog
 
 namespace steplog::cli {
 
 // --- Refusals (one line on stderr each)
 
-// "steplog-cli: <reason> (usage: steplog-cli <usage>)"; returns 2.
+// "steplog-cli: <reason>; see steplog-cli <command> --help"; returns 2. `usage` begins with the
+// command's words.
 int UsageError(const std::string& reason, std::string_view usage);
 
 // --- Options
@@ -57,6 +59,8 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
 // without regard to letter case. -1 when none; then a reason is printed: the nearest names when
 // they are close ("did you mean"), else the valid names (`kind` names the thing: "mix").
 int MatchName(std::string_view kind, std::string_view given, const std::vector<std::string>& names);
+// The same without a reason: -1 when none.
+int FindName(std::string_view given, const std::vector<std::string>& names);
 // The names closest to `given` (edit distance without regard to case), when close enough.
 std::vector<std::string> NearestNames(std::string_view given, const std::vector<std::string>& names);
 // "A, B or C"
@@ -64,6 +68,8 @@ std::string JoinNames(const std::vector<std::string>& names, std::string_view la
 
 // Mixes that have charts (from "Exceed" on, as the catalogue file defines them), oldest first.
 std::vector<std::string> ChartMixNames();
+// A track by ID or by an ID it was known by; null after a reason ("did you mean").
+Track* MatchTrack(std::string_view id);
 // A mix by name for a chart, a filter or a search: -1 (reason printed) when unknown.
 int MatchMix(std::string_view given);
 

@@ -1,77 +1,76 @@
 // steplog-cli sessions and pick: the sessions view with EXP, and one chart drawn by the randomizer
 // from the list a filter gives. Both only read the profile; --now fixes "now" for both.
 //
-//   sessions NAME
+//   sessions NAME [--json]
 //     XX tracklist knowledge: 1234 EXP  (310 charts, 2210 results)      (or: ... No results, no EXP)
 //     FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER EXP   one line per session,
 //     newest first, at most 50; dates as "dd.MM.yy HH:mm"
-//   pick NAME [--filter workout|goal|attitude] [--seed N]
+//   pick NAME [--filter workout|goal|attitude] [--seed N] [--json]
 //     TRACK_ID<TAB>MIX<TAB>CHART_TEXT<TAB>TITLE of one chart drawn from the filter's list (banned and
-//     locked charts left out); exit 1 when the list offers nothing. --seed makes the draw repeatable.
+//     locked charts left out); exit 1 when the list offers nothing, saying which setting to change.
+//     --seed makes the draw repeatable.
 
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/cli/CliCommands.h"
+#include "apps/cli/CliSupport.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/base/Range.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "selection/ChartsListOrder.h"
 #include "selection/Randomizer.h"
 #include "selection/Sessions.h"
+#include "selection/WorkoutFilter.h"
 
 namespace steplog::cli {
 namespace {
 
-constexpr const char* kSessionsUsage = "sessions NAME";
-constexpr const char* kPickUsage = "pick NAME [--filter workout|goal|attitude] [--seed N]";
-
-int Usage(const char* usage) {
-    std::fprintf(stderr, "usage: steplog-cli %s\n", usage);
-    return 2;
-}
-
-// Loads the named profile without writing anything and makes it current. Null after a message.
-Profile* OpenProfile(const std::string& name) {
-    if (!Profiles::IsValidProfileName(name)) {
-        Fail("profile name \"" + name + "\" is not valid: use ASCII letters, digits, spaces and underscores");
-        return nullptr;
-    }
-    // The catalogue is made first so that it outlives the profiles manager at exit (the manager
-    // unlinks the current profile from the catalogue's tracks when it is destroyed).
-    Tracklist::Instance();
-    Profiles& profiles = Profiles::Instance();
-    Profile* profile = profiles.Find(name);
-    if (!profile) {
-        Fail("no profile named \"" + name + "\"");
-        return nullptr;
-    }
-    if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::ReadOnly)) {
-        Fail("profile \"" + name + "\" cannot be read");
-        return nullptr;
-    }
-    profiles.SwitchTo(*profile);
-    return profile;
-}
+constexpr const char* kSessionsUsage = "sessions NAME [--json]";
+constexpr const char* kPickUsage = "pick NAME [--filter workout|goal|attitude] [--seed N] [--json]";
 
 std::string Plural(int count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 int RunSessions(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Usage(kSessionsUsage);
-    SetLogLevel(LogLevel::Warning);
-    Profile* profile = OpenProfile(args[0]);
+    auto parsed = ParseArgs(args, {{"--json", false}}, 1, kSessionsUsage);
+    if (!parsed) return 2;
+    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
     Sessions::View view = Sessions::BuildSessionsView(*profile, profile->mixFilter.mixT, DateTime::Now());
     std::string mix = profile->mixFilter.mixID();
+    if (parsed->Has("--json")) {
+        Json out = Json::MakeObject();
+        out.Add("mix", mix);
+        out.Add("exp", static_cast<long long>(view.sessions.empty() ? 0 : view.expNow));
+        out.Add("charts", static_cast<long long>(view.charts.size()));
+        out.Add("results", static_cast<long long>(view.results.size()));
+        Json list = Json::MakeArray();
+        for (const Session& s : view.sessions) {
+            Json o = Json::MakeObject();
+            o.Add("from", FormatDateMinutes(s.from));
+            o.Add("to", FormatDateMinutes(s.to));
+            o.Add("results", s.resultsCount());
+            o.Add("idleLoss", static_cast<long long>(s.idleLoss()));
+            o.Add("gain", static_cast<long long>(s.gain()));
+            o.Add("exp", static_cast<long long>(s.scoreTo));
+            list.Push(std::move(o));
+        }
+        out.Add("sessions", std::move(list));
+        PrintJson(out);
+        return 0;
+    }
     if (view.sessions.empty()) {
         std::printf("%s tracklist knowledge: No results, no EXP\n", mix.c_str());
         return 0;
@@ -89,59 +88,118 @@ int RunSessions(const std::vector<std::string>& args) {
     return 0;
 }
 
-int RunPick(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].rfind("--", 0) == 0) return Usage(kPickUsage);
-    std::string filterName = "workout";
-    std::optional<uint64_t> seed;
-    for (size_t i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "steplog-cli: %s needs a value\n", args[i].c_str());
-            return 2;
-        }
-        const std::string& value = args[i + 1];
-        if (args[i] == "--filter") {
-            if (value != "workout" && value != "goal" && value != "attitude") {
-                std::fprintf(stderr, "steplog-cli: --filter wants workout, goal or attitude, got \"%s\"\n",
-                             value.c_str());
-                return 2;
-            }
-            filterName = value;
-        } else if (args[i] == "--seed") {
-            uint64_t parsed = 0;
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-            if (error != std::errc() || end != value.data() + value.size()) {
-                std::fprintf(stderr, "steplog-cli: --seed wants a non-negative integer, got \"%s\"\n",
-                             value.c_str());
-                return 2;
-            }
-            seed = parsed;
-        } else {
-            std::fprintf(stderr, "steplog-cli: unknown option \"%s\"\n", args[i].c_str());
-            return Usage(kPickUsage);
-        }
+// The charts pick draws from, as the chart list offers them: listed, neither banned nor locked.
+std::vector<Chart*> PickPool(const Profile& profile, ChartFilter& filter) {
+    return ChartsListOrder::RandomPool(Tracklist::Instance().FindCharts(filter), profile.mixFilter);
+}
+
+// Why a filter gives nothing to pick, and which setting to change. Tries each setting relaxed on
+// the filter itself and puts it back: nothing is saved.
+std::string WhyNothingToPick(Profile& profile, ChartFilter& filter, const std::string& filterName) {
+    const std::string set = "steplog-cli filter set \"" + profile.name() + "\"" +
+                            (filterName == "workout" ? std::string() : " --filter " + filterName);
+    const std::string subject = "the " + filterName + " filter of \"" + profile.name() + "\"";
+    if (filter.levels.from < 0 || filter.levels.to < 0)
+        return subject + " has no level range; set one: " + set + " --levels 10-15";
+    std::vector<Chart*> listed = Tracklist::Instance().FindCharts(filter);
+    if (!listed.empty())
+        return subject + " lists " + Plural(static_cast<int>(listed.size()), "chart") +
+               ", all banned or locked; widen --levels or change --mode";
+    std::string levels = std::to_string(filter.levels.from) + "-" + std::to_string(filter.levels.to);
+    if (auto* workout = dynamic_cast<WorkoutFilter*>(&filter)) {
+        std::string nearest;
+        if (workout->closestLower != INT_MIN) nearest += std::to_string(workout->closestLower) + " below";
+        if (workout->closestHigher != INT_MAX)
+            nearest += (nearest.empty() ? "" : ", ") + std::to_string(workout->closestHigher) + " above";
+        if (!nearest.empty())
+            return subject + " lists no chart of levels " + levels +
+                   " (nearest levels with charts: " + nearest + "); widen them: " + set + " --levels FROM-TO";
     }
-    SetLogLevel(LogLevel::Warning);
-    Profile* profile = OpenProfile(args[0]);
+    struct Relaxed {
+        const char* option;
+        std::function<void()> relax;
+        std::function<void()> restore;
+    };
+    const int mode = filter.modeT, duration = filter.durationT;
+    const RangeInt range = filter.levels;
+    std::vector<Relaxed> tries = {
+        {"--mode any", [&] { filter.modeT = -1; }, [&] { filter.modeT = mode; }},
+        {"--duration any", [&] { filter.durationT = -1; }, [&] { filter.durationT = duration; }},
+        {"--levels 1-99",
+         [&] {
+             filter.levels = RangeInt{1, 99};
+         },
+         [&] { filter.levels = range; }},
+    };
+    for (const Relaxed& r : tries) {
+        r.relax();
+        size_t count = PickPool(profile, filter).size();
+        r.restore();
+        if (count > 0)
+            return subject + " lists no chart to pick; with " + r.option + " it would list " +
+                   Plural(static_cast<int>(count), "chart") + ": " + set + " " + r.option;
+    }
+    return subject + " lists no chart to pick in " + profile.mixFilter.mixID() + "; try another mix: " + set +
+           " --mix MIX";
+}
+
+int RunPick(const std::vector<std::string>& args) {
+    auto parsed = ParseArgs(args, {{"--filter"}, {"--seed"}, {"--json", false}}, 1, kPickUsage);
+    if (!parsed) return 2;
+    std::string filterName = "workout";
+    if (const std::string* value = parsed->Get("--filter")) {
+        if (*value != "workout" && *value != "goal" && *value != "attitude")
+            return UsageError("--filter wants workout, goal or attitude, got \"" + *value + "\"", kPickUsage);
+        filterName = *value;
+    }
+    std::optional<uint64_t> seed;
+    if (const std::string* value = parsed->Get("--seed")) {
+        uint64_t number = 0;
+        auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+        if (value->empty() || error != std::errc() || end != value->data() + value->size())
+            return UsageError("--seed wants a non-negative integer, got \"" + *value + "\"", kPickUsage);
+        seed = number;
+    }
+    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
 
     ChartFilter& filter = filterName == "goal"       ? static_cast<ChartFilter&>(profile->goalFilter)
                           : filterName == "attitude" ? static_cast<ChartFilter&>(profile->attitudeFilter)
                                                      : static_cast<ChartFilter&>(profile->workoutFilter);
-    // As the chart list offers it: the listed charts that are neither banned nor locked.
-    std::vector<Chart*> pool =
-        ChartsListOrder::RandomPool(Tracklist::Instance().FindCharts(filter), profile->mixFilter);
-
+    std::vector<Chart*> pool = PickPool(*profile, filter);
     Random random = seed ? Random(*seed) : Random();
     Chart* picked = Randomizer::PickRandomChart(pool, DateTime::Now(), random.Source());
-    if (!picked) return Fail("the " + filterName + " filter of \"" + args[0] + "\" lists no chart to pick");
+    if (!picked) return Fail(WhyNothingToPick(*profile, filter, filterName));
     const Track* track = picked->track();
-    std::printf("%s\t%s\t%s\t%s\n", track ? track->ID.c_str() : "", std::string(picked->mixID()).c_str(),
-                picked->text.c_str(), track ? track->title.c_str() : "");
+    if (parsed->Has("--json")) {
+        Json o = Json::MakeObject();
+        o.Add("track", track ? track->ID : std::string());
+        o.Add("mix", picked->mixID());
+        o.Add("chart", picked->text);
+        o.Add("title", track ? track->title : std::string());
+        o.Add("mode", picked->modeID());
+        o.Add("level", picked->indicatedLevel);
+        PrintJson(o);
+        return 0;
+    }
+    std::printf("%s\t%s\t%s\t%s\n", track ? OneLine(track->ID).c_str() : "",
+                std::string(picked->mixID()).c_str(), OneLine(picked->text).c_str(),
+                track ? OneLine(track->title).c_str() : "");
     return 0;
 }
 
-const Registration kSessions({"sessions"}, kSessionsUsage, &RunSessions);
-const Registration kPick({"pick"}, kPickUsage, &RunPick);
+const Registration kSessions(
+    {"sessions"}, kSessionsUsage, &RunSessions,
+    "  EXP now, then one line per session, newest first (at most 50):\n"
+    "  FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER EXP. --json: one object\n"
+    "  with \"mix\", \"exp\", \"charts\", \"results\" and \"sessions\". Example:\n"
+    "    steplog-cli sessions P1 --json");
+const Registration kPick(
+    {"pick"}, kPickUsage, &RunPick,
+    "  One chart drawn by the randomizer from the filter's list (banned and locked charts\n"
+    "  left out): TRACK_ID<TAB>MIX<TAB>CHART<TAB>TITLE. --seed makes the draw repeatable. When\n"
+    "  the list offers nothing it says which filter setting to change. Example:\n"
+    "    steplog-cli pick P1 --seed 7 --json");
 
 }  // namespace
 }  // namespace steplog::cli

@@ -68,11 +68,12 @@ int UnknownCommand(const std::vector<std::string>& args, size_t from) {
         given += " " + args[from + 1];
         nearest = cli::NearestNames(given, group);
     } else {
-        nearest = cli::NearestNames(given, all);
-        if (nearest.empty() && from + 1 < args.size()) {
-            nearest = cli::NearestNames(given + " " + args[from + 1], all);
-            if (!nearest.empty()) given += " " + args[from + 1];
-        }
+        // "profil lsit": the two words first, then the first alone ("pck").
+        if (from + 1 < args.size()) nearest = cli::NearestNames(given + " " + args[from + 1], all);
+        if (!nearest.empty())
+            given += " " + args[from + 1];
+        else
+            nearest = cli::NearestNames(given, all);
     }
     std::string reason = "unknown command \"" + given + "\"";
     if (!nearest.empty())

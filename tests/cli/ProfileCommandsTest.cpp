@@ -1,94 +1,14 @@
 // steplog-cli's profile and result commands, run as a separate process on a temporary data folder.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "platform/base/Files.h"
-#include "platform/base/Json.h"
 #include "profile/GZip.h"
+#include "tests/cli/CliTestSupport.h"
 
-namespace fs = std::filesystem;
 using steplog::GZip;
+using steplog::testing::CliRun;
 
 namespace {
-
-constexpr const char* kCatalogue = R"({
-  "mixes": {"Prime": {"versions": ["1.00", "2.00"]}, "XX": {"versions": ["1.00", "2.00"]}},
-  "tracklist": {
-    "T1": {"title": "Alpha", "channel": "Original", "altID": ["OLD1"],
-           "Prime": {"1": "S-18"},
-           "XX": {"1": "S-18", "4": {"text": "D-23", "unlockDescr": "Boss"}}}
-  }
-})";
-
-struct CliRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class ProfileCommandsTest : public ::testing::Test {
-protected:
-    fs::path dir =
-        fs::temp_directory_path() / ("steplog-cli-test-" + std::to_string(::getpid()) + "-" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "Tracklist.json") << kCatalogue;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string Quote(const std::string& arg) {
-        std::string q = "'";
-        for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    }
-    CliRun Cli(const std::vector<std::string>& args, const char* now = "05.03.19 14:07") {
-        std::string command = Quote(STEPLOG_CLI_PATH) + " --data-dir " + Quote(dir.string());
-        if (now) command += std::string(" --now ") + Quote(now);
-        for (const auto& a : args) command += " " + Quote(a);
-        fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        CliRun run;
-        int status = std::system(command.c_str());
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = steplog::ReadFile(out).value_or("");
-        run.err = steplog::ReadFile(err).value_or("");
-        fs::remove(out);
-        fs::remove(err);
-        return run;
-    }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        if (fs::exists(dir / "Profiles"))
-            for (auto& e : fs::directory_iterator(dir / "Profiles"))
-                names.insert(e.path().filename().string());
-        return names;
-    }
-    steplog::Json Export(const std::string& name) {
-        CliRun run = Cli({"profile", "export", name});
-        EXPECT_EQ(run.code, 0) << run.err;
-        auto parsed = steplog::ReadJson(run.out);
-        EXPECT_TRUE(parsed) << run.out;
-        return parsed ? *parsed.value : steplog::Json();
-    }
-    static size_t Lines(const std::string& text) {
-        size_t n = 0;
-        for (char c : text) n += c == '\n';
-        return n;
-    }
-};
-
+class ProfileCommandsTest : public steplog::testing::CliTest {};
+namespace fs = std::filesystem;
 }  // namespace
 
 TEST_F(ProfileCommandsTest, CreateAndList) {
@@ -139,7 +59,7 @@ TEST_F(ProfileCommandsTest, ResultAddAppendsAndSavesAPatch) {
              "--values", "1000 50 0 0 1 2 47 A", "--conditions", "x2 \"v\" \\", "--notes", "fun"},
             "05.03.19 14:09");
     EXPECT_EQ(first.code, 0) << first.err;
-    EXPECT_EQ(first.out, "05.03.19 14:09:  x2 \"v\" \\  /  1000 50 0 0 1 2 47 A\n");
+    EXPECT_EQ(first.out, "Added Good: Alpha S-18 (Prime) 05.03.19 14:09\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"P.190305-140700.json.zip", "P.190305-140700.patch.json.zip"}));
     auto patch = GZip::Decompress(dir / "Profiles" / "P.190305-140700.patch.json.zip");
     ASSERT_TRUE(patch);

@@ -1,0 +1,477 @@
+// steplog-cli results export | import | undo-import: every result of a profile as a table a
+// spreadsheet reads, and the same table read back.
+//
+//   results export NAME [--csv|--json]   one row per result, oldest first
+//   results import NAME FILE.csv         adds the rows not there yet; reports the counts
+//   results undo-import NAME             takes back what the last import added
+//
+// Columns: date, mix, track, title, chart, mark, perfects, greats, goods, bads, misses, maxCombo,
+// score, grade, conditions, notes. The date is "yyyy-MM-dd HH:mm" (every spreadsheet reads it as a
+// date; import also takes "dd.MM.yy HH:mm"); a value not known is an empty cell. A text cell that
+// a spreadsheet would run as a formula (beginning with = + - @ or a tab) gets a leading
+// apostrophe, which import takes off again.
+//
+// An import is remembered in the data folder's "Imports" folder until it is taken back or the next
+// import replaces it.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/cli/CliCommands.h"
+#include "apps/cli/CliSupport.h"
+#include "apps/cli/ResultRows.h"
+#include "catalogue/Chart.h"
+#include "catalogue/Mix.h"
+#include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "profile/ChartProfile.h"
+#include "profile/JSU.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "profile/Result.h"
+#include "profile/SharedChartProfile.h"
+#include "profile/TrackProfile.h"
+
+namespace steplog::cli {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kExportUsage = "results export NAME [--csv|--json]";
+constexpr const char* kImportUsage = "results import NAME FILE.csv";
+constexpr const char* kUndoUsage = "results undo-import NAME";
+constexpr size_t kMaxImportBytes = 64u << 20;
+
+// --- The table
+
+std::vector<std::string> Columns() {
+    std::vector<std::string> columns = {"date", "mix", "track", "title", "chart", "mark"};
+    for (const ValueName& v : kValueNames) columns.emplace_back(v.key);
+    for (const char* c : {"grade", "conditions", "notes"}) columns.emplace_back(c);
+    return columns;
+}
+
+std::string IsoDate(const DateTime& d) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour,
+                  d.minute);
+    return buffer;
+}
+
+std::optional<DateTime> ParseIsoDate(std::string_view text) {
+    // yyyy-MM-dd HH:mm, also with "T" and seconds as spreadsheets may write it back.
+    if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
+        text[13] != ':')
+        return std::nullopt;
+    auto number = [&](size_t at, size_t n) -> int {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    DateTime d{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), 0};
+    if (text.size() != 16 && !(text.size() == 19 && text[16] == ':' && number(17, 2) >= 0))
+        return std::nullopt;
+    if (d.year < 1 || !d.IsValid()) return std::nullopt;
+    return d;
+}
+
+bool StartsLikeAFormula(std::string_view text) {
+    while (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+    return !text.empty() && (text.front() == '=' || text.front() == '+' || text.front() == '-' ||
+                             text.front() == '@' || text.front() == '\t' || text.front() == '\r');
+}
+
+// A text cell as a spreadsheet should show it: no formula, quoted when it holds a separator, a
+// quote, a line break or blanks at its ends.
+std::string TextCell(std::string_view text) {
+    std::string cell = StartsLikeAFormula(text) ? "'" + std::string(text) : std::string(text);
+    bool quote = cell.find_first_of(",\"\r\n") != std::string::npos ||
+                 (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+    if (!quote) return cell;
+    std::string out = "\"";
+    for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string FromTextCell(std::string text) {
+    if (!text.empty() && text.front() == '\'' && StartsLikeAFormula(text)) text.erase(0, 1);
+    return text;
+}
+
+// Rows of CSV (RFC 4180): quoted cells may hold separators, quotes and line breaks. Each row
+// keeps the line it starts on. False with the reason on a quote left open.
+struct CsvRow {
+    size_t line;
+    std::vector<std::string> cells;
+};
+bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    size_t line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        CsvRow row{line, {}};
+        std::string cell;
+        bool rowDone = false;
+        while (!rowDone) {
+            cell.clear();
+            if (i < text.size() && text[i] == '"') {
+                size_t startLine = line;
+                ++i;
+                while (true) {
+                    if (i >= text.size()) {
+                        error = "line " + std::to_string(startLine) + ": a quoted cell is not closed";
+                        return false;
+                    }
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            cell += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (text[i] == '\n') ++line;
+                    cell += text[i++];
+                }
+            }
+            while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') cell += text[i++];
+            row.cells.push_back(cell);
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < text.size() && text[i] == '\r') ++i;
+            if (i < text.size() && text[i] == '\n') ++i;
+            ++line;
+            rowDone = true;
+        }
+        bool blank = row.cells.size() == 1 && row.cells[0].empty();
+        if (!blank) rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// Every result of the profile with its chart, oldest first (results of one minute in entry order).
+std::vector<const Result*> AllResults(const Profile& profile) {
+    std::vector<const Result*> results;
+    for (const auto& track : profile.tracks())
+        for (const auto& [id, shared] : track->sharedCharts)
+            for (const auto& [mixT, chart] : shared->charts)
+                for (const auto& result : chart->mixResults_) results.push_back(result.get());
+    std::stable_sort(results.begin(), results.end(), [](const Result* a, const Result* b) {
+        return a->date_.TotalMinutes() < b->date_.TotalMinutes();
+    });
+    return results;
+}
+
+int RunExport(const std::vector<std::string>& args) {
+    auto parsed = ParseArgs(args, {{"--csv", false}, {"--json", false}}, 1, kExportUsage);
+    if (!parsed) return 2;
+    if (parsed->Has("--csv") && parsed->Has("--json"))
+        return UsageError("give --csv or --json, not both", kExportUsage);
+    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
+    if (!profile) return 1;
+    std::vector<const Result*> results = AllResults(*profile);
+    if (parsed->Has("--json")) {
+        Json list = Json::MakeArray();
+        for (const Result* result : results) list.Push(ResultJson(*result));
+        PrintJson(list);
+        return 0;
+    }
+    std::string out;
+    std::vector<std::string> columns = Columns();
+    for (size_t i = 0; i < columns.size(); ++i) out += (i ? "," : "") + columns[i];
+    out += '\n';
+    for (const Result* result : results) {
+        const Chart* chart = result->chart();
+        const Track* track = chart ? chart->track() : nullptr;
+        out += IsoDate(result->date_) + "," + std::string(chart ? chart->mixID() : "") + "," +
+               TextCell(track ? track->ID : "") + "," + TextCell(track ? track->title : "") + "," +
+               TextCell(chart ? chart->text : "") + "," + std::string(EnumName(result->mark_));
+        for (const ValueName& v : kValueNames)
+            out += "," + ResultValues::numberToText(result->values_.array[static_cast<size_t>(v.index)]);
+        out += "," + TextCell(result->values_.gradeText) + "," + TextCell(result->conditions_) + "," +
+               TextCell(result->notes_) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+// --- Import
+
+struct Row {
+    size_t line;
+    Chart* chart;
+    DateTime date;
+    ResultMark mark;
+    ResultValues values;
+    std::string conditions;
+    std::string notes;
+};
+
+// One row read against the catalogue; the reason when it cannot be.
+std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, std::string& error) {
+    auto cell = [&](std::string_view column) -> std::string {
+        std::vector<std::string> columns = Columns();
+        size_t index =
+            static_cast<size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+        int position = at[index];
+        return position >= 0 && static_cast<size_t>(position) < csv.cells.size()
+                   ? csv.cells[static_cast<size_t>(position)]
+                   : std::string();
+    };
+    Row row{csv.line,
+            nullptr,
+            {},
+            ResultMark::Avg,
+            {},
+            FromTextCell(cell("conditions")),
+            FromTextCell(cell("notes"))};
+    std::string date = cell("date");
+    auto parsed = ParseIsoDate(date);
+    if (!parsed) parsed = ParseDateMinutes(date);
+    if (!parsed)
+        return error = "date \"" + date + "\" is neither yyyy-MM-dd HH:mm nor dd.MM.yy HH:mm", std::nullopt;
+    row.date = *parsed;
+    std::string mix = cell("mix");
+    int mixIndex = FindName(mix, ChartMixNames());
+    if (mixIndex < 0) return error = "unknown mix \"" + mix + "\"", std::nullopt;
+    int mixT = Tracklist::MixByID(ChartMixNames()[static_cast<size_t>(mixIndex)]);
+    std::string trackID = FromTextCell(cell("track"));
+    Tracklist& tracklist = Tracklist::Instance();
+    Track* track = tracklist.FindTrack(trackID);
+    if (!track) track = tracklist.FindTrackByAltID(trackID);
+    if (!track) return error = "no track with ID \"" + trackID + "\"", std::nullopt;
+    std::string chartText = FromTextCell(cell("chart"));
+    row.chart = FindChartByText(*track, mixT, chartText);
+    if (!row.chart)
+        return error = "track \"" + track->ID + "\" has no chart \"" + chartText + "\" in " + mix,
+               std::nullopt;
+    std::string mark = cell("mark");
+    if (!mark.empty()) {
+        int markIndex = FindName(mark, {"Bad", "Avg", "Good"});
+        if (markIndex < 0) return error = "mark \"" + mark + "\" is not Bad, Avg or Good", std::nullopt;
+        row.mark = static_cast<ResultMark>(markIndex + static_cast<int>(ResultMark::Bad));
+    }
+    for (const ValueName& v : kValueNames) {
+        std::string text = cell(v.key);
+        if (text.empty()) continue;
+        auto count = ParseCount(text);
+        if (!count) return error = std::string(v.key) + " \"" + text + "\" is not a count", std::nullopt;
+        row.values.array[static_cast<size_t>(v.index)] = *count;
+    }
+    row.values.gradeText = FromTextCell(cell("grade"));
+    if (!IsValidGrade(row.values.gradeText))
+        return error = "grade \"" + row.values.gradeText + "\" has blanks or control characters",
+               std::nullopt;
+    return row;
+}
+
+bool SameResult(const Result& result, const DateTime& date, const ResultValues& values) {
+    return result.date_.TotalMinutes() == date.TotalMinutes() && result.values_.array == values.array &&
+           result.values_.gradeText == values.gradeText;
+}
+
+fs::path ImportRecordPath(const Profile& profile) {
+    return DataDirectory() / "Imports" / (profile.name() + ".last-import.json");
+}
+
+// What an import added, so that undo-import can take exactly that back.
+Json ImportRecordEntry(const Result& result) {
+    const Chart& chart = *result.chart();
+    Json o = Json::MakeObject();
+    o.Add("track", chart.track()->ID);
+    o.Add("chart", result.chartProfile->SaveKey());
+    o.Add("date", FormatDateMinutes(result.date_));
+    o.Add("mark", EnumName(result.mark_));
+    o.Add("values", result.values_.JSaved());
+    o.Add("conditions", JSU::Encode(result.conditions_));
+    o.Add("notes", JSU::Encode(result.notes_));
+    return o;
+}
+
+int RunImport(const std::vector<std::string>& args) {
+    auto parsed = ParseArgs(args, {}, 2, kImportUsage);
+    if (!parsed) return 2;
+    const std::string& file = parsed->positional[1];
+    if (!CheckProfileName(parsed->positional[0])) return 1;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return Fail("\"" + file + "\" is a folder, not a CSV file");
+    auto text = ReadFile(file, kMaxImportBytes);
+    if (!text) return Fail("cannot read \"" + file + "\" (or it is larger than 64 MiB)");
+
+    std::vector<CsvRow> csv;
+    std::string error;
+    if (!ParseCsv(*text, csv, error)) return Fail("\"" + file + "\" " + error + "; nothing imported");
+    if (csv.empty()) return Fail("\"" + file + "\" is empty; nothing imported");
+    // Columns by their names in the first row, in any order; date, mix, track and chart needed.
+    std::vector<std::string> columns = Columns();
+    std::vector<int> at(columns.size(), -1);
+    for (size_t i = 0; i < csv[0].cells.size(); ++i) {
+        std::string name = csv[0].cells[i];
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        int index = FindName(name, columns);
+        if (index < 0) {
+            std::vector<std::string> nearest = NearestNames(name, columns);
+            return Fail("\"" + file + "\" line 1: unknown column \"" + name + "\"" +
+                        (nearest.empty() ? "; the columns are " + JoinNames(columns, ", ")
+                                         : "; did you mean " + JoinNames(nearest) + "?") +
+                        "; nothing imported");
+        }
+        if (at[static_cast<size_t>(index)] >= 0)
+            return Fail("\"" + file + "\" line 1: column \"" + name + "\" twice; nothing imported");
+        at[static_cast<size_t>(index)] = static_cast<int>(i);
+    }
+    for (const char* required : {"date", "mix", "track", "chart"})
+        if (at[static_cast<size_t>(std::find(columns.begin(), columns.end(), required) - columns.begin())] <
+            0)
+            return Fail("\"" + file + "\" has no column \"" + required + "\"; nothing imported");
+
+    // Every row is checked before anything is added: an import is all or nothing.
+    std::vector<Row> rows;
+    std::string firstProblem;
+    size_t problems = 0;
+    for (size_t r = 1; r < csv.size(); ++r) {
+        auto row = ReadRow(csv[r], at, error);
+        if (row) {
+            rows.push_back(std::move(*row));
+        } else if (problems++ == 0) {
+            firstProblem = "line " + std::to_string(csv[r].line) + ": " + error;
+        }
+    }
+    if (problems)
+        return Fail(
+            "\"" + file + "\" " + firstProblem +
+            (problems > 1 ? " (and " + std::to_string(problems - 1) + " more rows with problems)" : "") +
+            "; nothing imported");
+
+    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::Write);
+    if (!profile) return 1;
+    size_t there = 0;
+    Json added = Json::MakeArray();
+    std::vector<ChartProfile*> changed;
+    for (Row& row : rows) {
+        ChartProfile& record = profile->GetOrCreateProfile(*row.chart);
+        bool present = std::any_of(record.mixResults_.begin(), record.mixResults_.end(),
+                                   [&](const auto& r) { return SameResult(*r, row.date, row.values); });
+        if (present) {
+            ++there;
+            continue;
+        }
+        auto result = std::make_unique<Result>(record);
+        result->date_ = row.date;
+        result->mark_ = row.mark;
+        result->values_ = row.values;
+        result->conditions_ = row.conditions;
+        result->notes_ = row.notes;
+        added.Push(ImportRecordEntry(record.AddResult(std::move(result))));
+        record.SetChangedResults(true);
+    }
+    std::string source = fs::path(file).filename().string();
+    if (added.empty()) {
+        std::printf("Imported 0 results from %s (%zu already there); nothing saved\n",
+                    OneLine(source).c_str(), there);
+        return 0;
+    }
+    // The record of the import is written first: a save that fails then takes it back again.
+    Json record = Json::MakeObject();
+    record.Add("profile", profile->name());
+    record.Add("file", JSU::Encode(fs::absolute(file, ec).string()));
+    record.Add("date", FormatDateMinutes(DateTime::Now()));
+    record.Add("results", added);
+    fs::path recordPath = ImportRecordPath(*profile);
+    if (!EnsureDirectory(recordPath.parent_path()) || !WriteFileAtomic(recordPath, WriteJson(record) + "\n"))
+        return Fail("cannot write " + recordPath.string() + "; nothing imported");
+    if (!profile->SaveChanges()) {
+        RemoveFile(recordPath);
+        return Fail("cannot save profile \"" + profile->name() + "\"; nothing imported");
+    }
+    std::printf("Imported %zu results from %s (%zu already there); results undo-import %s takes them back\n",
+                added.size(), OneLine(source).c_str(), there, profile->name().c_str());
+    return 0;
+}
+
+int RunUndoImport(const std::vector<std::string>& args) {
+    auto parsed = ParseArgs(args, {}, 1, kUndoUsage);
+    if (!parsed) return 2;
+    const std::string& name = parsed->positional[0];
+    if (!CheckProfileName(name)) return 1;
+    if (!ProfilesFolderExists()) return Fail("no profile named \"" + name + "\"");
+    const Profile* known = Profiles::Instance().FindAnyCase(name);
+    if (!known) return Fail("no profile named \"" + name + "\"");
+    fs::path recordPath = ImportRecordPath(*known);
+    if (!FileExists(recordPath)) return Fail("no import into \"" + known->name() + "\" to take back");
+    auto text = ReadFile(recordPath, kMaxImportBytes);
+    auto record = text ? ReadJson(*text) : JsonReadResult{};
+    if (!record || !(*record.value)["results"].IsArray())
+        return Fail(recordPath.string() + " cannot be read");
+
+    Profile* profile = OpenProfile(name, ProfileAccess::Write);
+    if (!profile) return 1;
+    size_t removed = 0, gone = 0;
+    for (const Json& entry : (*record.value)["results"].Items()) {
+        TrackProfile* track = profile->FindTrackProfile(entry["track"].AsString());
+        Chart* chart = track ? track->FindChartByKey(entry["chart"].AsString()) : nullptr;
+        ChartProfile* chartProfile = chart ? chart->mixProfile : nullptr;
+        auto date = ParseDateMinutes(entry["date"].AsString());
+        const Result* match = nullptr;
+        if (chartProfile && date) {
+            ResultValues values(entry["values"].AsString());
+            std::string conditions = JSU::Decode(entry["conditions"].AsString());
+            std::string notes = JSU::Decode(entry["notes"].AsString());
+            for (const auto& r : chartProfile->mixResults_)
+                if (SameResult(*r, *date, values) && EnumName(r->mark_) == entry["mark"].AsString() &&
+                    r->conditions_ == conditions && r->notes_ == notes) {
+                    match = r.get();
+                    break;
+                }
+        }
+        if (!match) {
+            ++gone;
+            continue;
+        }
+        chartProfile->RemoveResult(*match);
+        chartProfile->SetChangedResults(true);
+        ++removed;
+    }
+    if (removed > 0 && !profile->SaveChanges())
+        return Fail("cannot save profile \"" + profile->name() + "\"; nothing taken back");
+    RemoveFile(recordPath);
+    std::printf("Took back %zu results of the import of %s", removed,
+                (*record.value)["date"].AsString().c_str());
+    if (gone) std::printf(" (%zu no longer there)", gone);
+    std::printf("\n");
+    return 0;
+}
+
+const Registration kExport(
+    {"results", "export"}, kExportUsage, &RunExport,
+    "  Every result, oldest first, as CSV (the default) with the columns date, mix,\n"
+    "  track, title, chart, mark, perfects, greats, goods, bads, misses, maxCombo, score,\n"
+    "  grade, conditions, notes; dates as yyyy-MM-dd HH:mm, a value not known empty.\n"
+    "  --json: an array of objects with the same members (dates as dd.MM.yy HH:mm,\n"
+    "  -1 = not known). Example:\n"
+    "    steplog-cli results export P1 > results.csv");
+const Registration kImport(
+    {"results", "import"}, kImportUsage, &RunImport,
+    "  Adds the rows of a CSV file with the columns of results export (in any order;\n"
+    "  date, mix, track and chart needed) that are not there yet: a result of the same\n"
+    "  chart, minute and values counts as there. Any row that cannot be read refuses\n"
+    "  the whole file. Example:\n"
+    "    steplog-cli results import P1 results.csv");
+const Registration kUndo({"results", "undo-import"}, kUndoUsage, &RunUndoImport,
+                         "  Takes back the results the last import added (those still there). Example:\n"
+                         "    steplog-cli results undo-import P1");
+
+}  // namespace
+}  // namespace steplog::cli
