@@ -3,7 +3,7 @@
 // cannot be read or parsed; format problems alone do not fail the check.
 //
 // catalogue find QUERY [--mix MIX] [--json]: tracks whose title matches as in the app's name search
-// (the query as a sequence of word beginnings, in word order; letter case and separators do not
+// (the query as a sequence of word beginnings, in word order; letter case and blanks do not
 // matter), best match first, with their charts per mix.
 // catalogue charts TRACK_ID [--mix MIX] [--json]: every chart of one track, mix by mix.
 
@@ -126,10 +126,11 @@ Json TrackJson(const Track& track, const std::vector<int>& mixes) {
 int RunFind(const std::vector<std::string>& args) {
     auto parsed = ParseArgs(args, kListOptions, 1, kFindUsage);
     if (!parsed) return 2;
-    // The query is read as the titles are: lower case, apostrophes and separators dropped.
+    // As the search field passes it on: lower case by Unicode, blanks removed.
     std::string query;
-    for (const auto& word : Track::GetSearchWords(parsed->positional[0])) query += word;
-    if (query.empty()) return UsageError("the query has no letters or digits", kFindUsage);
+    for (char c : Track::LowerCase(parsed->positional[0]))
+        if (c != ' ') query += c;
+    if (query.empty()) return UsageError("the query is empty", kFindUsage);
     std::vector<int> mixes = MixesToShow(*parsed);
     if (mixes.empty()) return 1;
 
