@@ -187,7 +187,7 @@ int RunCharts(const std::vector<std::string>& args) {
         return 0;
     }
     // MIX, chart, mode, level, then what else the arcade says of it.
-    std::printf("%s\t%s\n", OneLine(track->ID).c_str(), OneLine(track->title).c_str());
+    std::string out = OneLine(track->ID) + "\t" + OneLine(track->title) + "\n";
     bool any = false;
     for (int mixT : mixes) {
         const auto* charts = track->ChartsInMix(mixT);
@@ -202,15 +202,15 @@ int RunCharts(const std::vector<std::string>& args) {
                 if (chart.unlockVersionIndex != Chart::NOT_UNLOCKED_VERSION)
                     extra += " (unlocked from " + VersionName(mixT, chart.unlockVersionIndex) + ")";
             }
-            std::printf("%s\t%s\t%s\t%d%s\n",
-                        std::string(Tracklist::MixIDs[static_cast<size_t>(mixT)]).c_str(),
-                        OneLine(chart.text).c_str(), std::string(chart.modeID()).c_str(),
-                        chart.indicatedLevel, extra.c_str());
+            out += std::string(Tracklist::MixIDs[static_cast<size_t>(mixT)]) + "\t" + OneLine(chart.text) +
+                   "\t" + std::string(chart.modeID()) + "\t" + std::to_string(chart.indicatedLevel) + extra +
+                   "\n";
         }
     }
     if (!any)
         return Fail("track \"" + track->ID + "\" has no charts in " +
                     (parsed->Has("--mix") ? "that mix" : "any mix"));
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 

@@ -1,0 +1,421 @@
+// steplog-cli as scripts and people use it: help and exit codes, finding charts, values by name,
+// JSON out, filters and pick, results out and in. Run as a separate process.
+
+#include <algorithm>
+
+#include "profile/GZip.h"
+#include "tests/cli/CliTestSupport.h"
+
+namespace steplog::testing {
+namespace {
+
+// Fiesta, Prime and XX. T1 "Alpha" (old ID OLD1, S-18 tagged "run", a locked D-23 in XX); T2
+// "Alpha Beta" (a remix, in XX only, with a chart whose level is not in its text and a CoOp
+// chart); T3 a title with an upper-case umlaut, a quote and a tab.
+constexpr const char* kCatalogue = R"({
+  "mixes": {"Fiesta": {"versions": ["1.00"]}, "Prime": {"versions": ["1.00", "2.00"]},
+            "XX": {"versions": ["1.00", "2.00"]}},
+  "tracklist": {
+    "T1": {"title": "Alpha", "channel": "Original", "altID": ["OLD1"],
+           "Prime": {"1": "S-18"},
+           "XX": {"1": "S-18", "4": {"text": "D-23", "unlockDescr": "Boss"}},
+           "charts": {"1": {"tags": "run"}}},
+    "T2": {"title": "Alpha Beta", "channel": "Original", "duration": "Remix",
+           "XX": {"2": "S-10", "3": {"text": "D-??", "levelNum": 20}, "5": "CoOp x2"}},
+    "T3": {"title": "Über \"Quote\"	Tab", "channel": "Original", "XX": {"1": "S-7"}}
+  }
+})";
+
+class CliCommandsTest : public CliTest {
+protected:
+    const char* Catalogue() const override { return kCatalogue; }
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    // A refusal: the exit code, nothing on stdout, one line on stderr.
+    void ExpectRefused(const CliRun& run, int code, const std::string& why) {
+        EXPECT_EQ(run.code, code) << why << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << why << ": " << run.out;
+        EXPECT_EQ(Lines(run.err), 1u) << why << ": " << run.err;
+    }
+    std::vector<std::string> Add(std::vector<std::string> extra, const std::string& profile = "P") {
+        std::vector<std::string> args = {"result", "add",     profile, "--mix",  "XX",  "--track",
+                                         "T1",     "--chart", "S-18",  "--mark", "Good"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+};
+
+TEST_F(CliCommandsTest, HelpAndExitCodes) {
+    CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.err.empty());
+    for (const char* command : {"catalogue find", "filter set", "results import", "result add"})
+        EXPECT_TRUE(Has(help.out, command)) << command;
+    CliRun one = Cli({"result", "add", "--help"});
+    EXPECT_EQ(one.code, 0);
+    EXPECT_TRUE(Has(one.out, "usage: steplog-cli result add NAME")) << one.out;
+    EXPECT_EQ(Cli({"help", "pick"}).code, 0);
+
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* expected;  // in the one line on stderr
+    } refusals[] = {
+        {{}, 2, "no command given"},
+        {{"profil", "list"}, 2, "did you mean \"profile list\"?"},
+        {{"pck", "P"}, 2, "did you mean \"pick\"?"},
+        {{"catalogue", "fnd", "x"}, 2, "did you mean \"catalogue find\"?"},
+        {{"results"}, 2, "needs a command: results export, results import or results undo-import"},
+        {{"profile", "list", "--jsn"}, 2, "unknown option \"--jsn\" (did you mean \"--json\"?)"},
+        {{"profile", "list", "extra"}, 2, "unexpected argument \"extra\""},
+        {{"--bogus", "profile", "list"}, 2, "unknown option \"--bogus\""},
+        {{"--now", "yesterday", "profile", "list"}, 2, "--now wants"},
+        {{"sessions", "Nobody"}, 1, "no profile named \"Nobody\""},
+    };
+    for (const auto& r : refusals) {
+        CliRun run = Cli(r.args);
+        ExpectRefused(run, r.code, r.expected);
+        EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
+    }
+}
+
+TEST_F(CliCommandsTest, LogLinesOnlyWithVerbose) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    EXPECT_TRUE(Cli({"sessions", "P"}).err.empty());
+    CliRun verbose = Cli({"--verbose", "sessions", "P"});
+    EXPECT_EQ(verbose.code, 0);
+    EXPECT_TRUE(Has(verbose.err, "Loaded")) << verbose.err;
+}
+
+TEST_F(CliCommandsTest, ReadingCommandsCreateNothing) {
+    // A mistyped data folder: every reading command answers and leaves no folder behind.
+    const std::string missing = (dir / "mistyped").string();
+    const std::vector<std::vector<std::string>> reads = {
+        {"profile", "list"},        {"profile", "list", "--json"},
+        {"sessions", "P"},          {"pick", "P"},
+        {"filter", "show", "P"},    {"results", "export", "P"},
+        {"profile", "export", "P"}, {"results", "undo-import", "P"}};
+    for (const auto& args : reads) {
+        std::vector<std::string> all = {"--data-dir", missing};
+        all.insert(all.end(), args.begin(), args.end());
+        CliRun run = Cli(all);
+        EXPECT_LE(run.code, 1) << args[0];
+        EXPECT_FALSE(fs::exists(missing)) << args[0] << " " << args[1];
+    }
+    EXPECT_EQ(Cli({"--data-dir", missing, "profile", "list"}).out, "");
+    EXPECT_EQ(Cli({"--data-dir", missing, "profile", "list", "--json"}).out, "[]\n");
+
+    // A data folder that is a file fails every command.
+    std::ofstream(dir / "file") << "x";
+    ExpectRefused(Cli({"--data-dir", (dir / "file").string(), "profile", "list"}), 1,
+                  "data folder is a file");
+    ExpectRefused(Cli({"--data-dir", (dir / "file").string(), "profile", "create", "P"}), 1,
+                  "data folder is a file");
+}
+
+TEST_F(CliCommandsTest, FindsTracksAndCharts) {
+    // Both titles begin with "alpha": the newer track first, as the name search lists them.
+    CliRun found = Cli({"catalogue", "find", "ALPHA"});
+    EXPECT_EQ(found.code, 0) << found.err;
+    EXPECT_EQ(found.out,
+              "T2\tAlpha Beta\n  XX: S-10, D-?? (20), CoOp x2\n"
+              "T1\tAlpha\n  Prime: S-18\n  XX: S-18, D-23\n");
+    EXPECT_EQ(Cli({"catalogue", "find", "al b"}).out.substr(0, 3), "T2\t");
+    EXPECT_EQ(Cli({"catalogue", "find", "alpha", "--mix", "prime"}).out, "T1\tAlpha\n  Prime: S-18\n");
+    EXPECT_EQ(Cli({"catalogue", "find", "ÜBER"}).out, "T3\tÜber \\\"Quote\\\" Tab\n  XX: S-7\n");
+    CliRun none = Cli({"catalogue", "find", "zzz"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "");
+
+    // JSON: standard, the title's quote and tab escaped.
+    CliRun json = Cli({"catalogue", "find", "über", "--json"});
+    EXPECT_EQ(
+        json.out,
+        R"([{"track":"T3","title":"Über \"Quote\"\tTab","artist":"","mixes":[{"mix":"XX","charts":[{"chart":"S-7","mode":"Single","level":7}]}]}])"
+        "\n");
+
+    CliRun charts = Cli({"catalogue", "charts", "OLD1", "--mix", "xx"});
+    EXPECT_EQ(charts.code, 0) << charts.err;
+    EXPECT_EQ(charts.out, "T1\tAlpha\nXX\tS-18\tSingle\t18\nXX\tD-23\tDouble\t23\tunlock: Boss\n");
+
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* expected;
+    } refusals[] = {
+        {{"catalogue", "find", " "}, 2, "the query is empty"},
+        {{"catalogue", "find", "alpha", "--mix", "Prme"}, 1, "unknown mix \"Prme\"; did you mean \"Prime\"?"},
+        {{"catalogue", "find", "alpha", "--mix", "1st"}, 1, "use Fiesta, Prime or XX"},
+        {{"catalogue", "charts", "T9"}, 1, "did you mean \"T1\", \"T2\" or \"T3\"?"},
+        {{"catalogue", "charts", "T2", "--mix", "Prime"}, 1, "has no charts in that mix"},
+        {{"catalogue", "charts"}, 2, "missing argument"},
+    };
+    for (const auto& r : refusals) {
+        CliRun run = Cli(r.args);
+        ExpectRefused(run, r.code, r.expected);
+        EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
+    }
+}
+
+TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    // Names in any letter case; values by name; the result as stored.
+    CliRun byName = Cli(
+        {"result", "add",        "P",   "--mix",    "xx", "--track", "T1",     "--chart", "s-18", "--mark",
+         "good",   "--perfects", "512", "--misses", "3",  "--score", "901000", "--grade", "SS",   "--json"},
+        "05.03.19 14:09");
+    EXPECT_EQ(byName.code, 0) << byName.err;
+    EXPECT_EQ(
+        byName.out,
+        R"({"date":"05.03.19 14:09","mix":"XX","track":"T1","title":"Alpha","chart":"S-18","mark":"Good",)"
+        R"("perfects":512,"greats":-1,"goods":-1,"bads":-1,"misses":3,"maxCombo":-1,"score":901000,)"
+        R"("grade":"SS","conditions":"","notes":""})"
+        "\n");
+
+    // One object of recognize --json on stdin: members it does not use are ignored, -1 is not
+    // read, and a value given by name replaces the photo's.
+    std::string photo =
+        R"({"file":"my \"photo\".jpg","perfects":400,"greats":20,"goods":-1,"bads":1,"misses":2,)"
+        R"("maxCombo":300,"score":812345,"doubtful":["goods"],"ms":41.5})"
+        "\n";
+    CliRun fromPhoto = CliWithInput(Add({"--from-json", "-", "--goods", "7"}), photo);
+    EXPECT_EQ(fromPhoto.code, 0) << fromPhoto.err;
+    EXPECT_EQ(fromPhoto.out, "Added Good: Alpha S-18 (XX) 05.03.19 14:07\n");
+    std::ofstream(dir / "photo.json") << photo;
+    ASSERT_EQ(Cli(Add({"--from-json", (dir / "photo.json").string(), "--date", "05.03.19 15:00"})).code, 0);
+    Json doc = Export("P");
+    const Json& results = doc["results"]["T1"]["XX:S-18"];
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results.Members()[0].value["values"].AsString(), "901000  3    512 SS");
+    EXPECT_EQ(results.Members()[1].value["values"].AsString(), "812345 300 2 1 7 20 400 ");
+    EXPECT_EQ(results.Members()[2].value["values"].AsString(), "812345 300 2 1  20 400 ");
+
+    auto before = Files();
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        const char* expected;
+    } refusals[] = {
+        {Add({"--values", "1000 50 x"}), "", 2, "field 3 of the values text (misses) is not a count: \"x\""},
+        {Add({"--values", "1 2 3 4 5 6 7 A extra"}), "", 2, "has 9 fields; it holds at most 8"},
+        {Add({"--values", "-5"}), "", 2, "(score) is not a count"},
+        {Add({"--perfects", "-1"}), "", 2, "--perfects wants a count"},
+        {Add({"--score", "1e3"}), "", 2, "--score wants a count"},
+        {Add({"--score", "99999999999"}), "", 2, "--score wants a count"},
+        {Add({"--values", "1", "--from-json", "-"}), "", 2, "not both"},
+        {Add({"--grade", "S S"}), "", 1, "--grade wants"},
+        {Add({"--from-json", "-"}), R"({"file":"a.jpg","error":"not a readable JPEG or PNG picture"})", 1,
+         "was not read: not a readable JPEG"},
+        {Add({"--from-json", "-"}), "{\"score\":1}\n{\"score\":2}\n", 1, "more than one object"},
+        {Add({"--from-json", "-"}), "score=12", 1, "is not JSON"},
+        {Add({"--from-json", "-"}), R"({"score":"12"})", 1, "\"score\" is not a count"},
+        {Add({"--from-json", "-"}), R"({"score":1.5})", 1, "\"score\" is not a count"},
+        {Add({"--from-json", "-"}), R"([1, 2])", 1, "not an object of recognize --json"},
+        {Add({"--from-json", "-"}), R"({"file":"a.jpg"})", 1, "no values in it"},
+        {Add({"--from-json", (dir / "none.json").string()}), "", 1, "cannot read"},
+        {Add({"--date", "31.02.19 10:00"}), "", 1, "--date wants"},
+        {{"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-18", "--mark", "Goo"},
+         "",
+         1,
+         "did you mean \"Good\"?"},
+        {{"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-19", "--mark", "Bad"},
+         "",
+         1,
+         "has no chart \"S-19\" in XX; it has S-18, D-23"},
+        {{"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-18"},
+         "",
+         2,
+         "--mark is required"},
+    };
+    for (const auto& r : refusals) {
+        CliRun run = r.input.empty() ? Cli(r.args) : CliWithInput(r.args, r.input);
+        ExpectRefused(run, r.code, r.expected);
+        EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
+        EXPECT_EQ(Files(), before) << r.expected;
+    }
+}
+
+TEST_F(CliCommandsTest, JsonOutputs) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    CliRun list = Cli({"profile", "list", "--json"});
+    EXPECT_EQ(list.out.substr(0, 30), "[{\"name\":\"P\",\"lastSaveStamp\":\"") << list.out;
+    EXPECT_EQ(list.out.substr(list.out.size() - 4), "\"}]\n") << list.out;
+    EXPECT_EQ(Cli({"sessions", "P", "--json"}).out,
+              "{\"mix\":\"XX\",\"exp\":0,\"charts\":0,\"results\":0,\"sessions\":[]}\n");
+    // Two results in one minute, a note with a line break and a byte that is not UTF-8.
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--mark", "Bad"})).code, 2);  // --mark twice
+    ASSERT_EQ(Cli({"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-18", "--mark", "Bad",
+                   "--date", "01.03.19 10:00"})
+                  .code,
+              0);
+    CliRun sessions = Cli({"sessions", "P", "--json"});
+    EXPECT_TRUE(
+        Has(sessions.out, R"("sessions":[{"from":"01.03.19 10:00","to":"01.03.19 10:00","results":2,)"))
+        << sessions.out;
+
+    CliRun strict = Cli({"profile", "export", "P", "--strict"});
+    EXPECT_EQ(strict.code, 0) << strict.err;
+    EXPECT_TRUE(Has(strict.out, R"("notes": "two\nlines \u00ff")")) << strict.out;
+    auto read = ReadJson(strict.out);
+    ASSERT_TRUE(read) << read.error;
+    const Json& minute = (*read.value)["results"]["T1"]["XX:S-18"];
+    ASSERT_EQ(minute.size(), 2u);
+    EXPECT_EQ(minute.Members()[0].name, minute.Members()[1].name);
+    // Nothing inside a text is left a control character.
+    bool inText = false, escaped = false, clean = true;
+    for (char c : strict.out) {
+        if (inText && static_cast<unsigned char>(c) < 0x20) clean = false;
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = inText;
+        } else if (c == '"') {
+            inText = !inText;
+        }
+    }
+    EXPECT_TRUE(clean);
+}
+
+TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    CliRun empty = Cli({"pick", "P"});
+    ExpectRefused(empty, 1, "no level range");
+    EXPECT_TRUE(Has(empty.err, "steplog-cli filter set \"P\" --levels 10-15")) << empty.err;
+
+    auto before = Files();
+    EXPECT_EQ(Cli({"filter", "show", "P"}).out,
+              "mix: XX 2.00\n"
+              "workout: mode any, duration any, levels not set (lists nothing), tags none\n"
+              "goal: get S  (no misses), mode any, duration any, levels not set (lists nothing)\n"
+              "attitude: mode any, duration any, levels not set (lists nothing), charts without attitude\n");
+    EXPECT_EQ(Files(), before);
+
+    CliRun set = Cli({"filter", "set", "P", "--levels", "18-20", "--mode", "single"});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_TRUE(Has(set.out, "workout: mode Single, duration any, levels 18-20, tags none")) << set.out;
+    EXPECT_NE(Files(), before);
+    CliRun picked = Cli({"pick", "P", "--seed", "1", "--json"});
+    EXPECT_EQ(picked.code, 0) << picked.err;
+    EXPECT_EQ(picked.out,
+              R"({"track":"T1","mix":"XX","chart":"S-18","title":"Alpha","mode":"Single","level":18})"
+              "\n");
+
+    // Nothing at these levels: the nearest levels are named.
+    ASSERT_EQ(Cli({"filter", "set", "P", "--levels", "24-25", "--mode", "any"}).code, 0);
+    CliRun nearest = Cli({"pick", "P"});
+    ExpectRefused(nearest, 1, "nearest levels");
+    EXPECT_TRUE(Has(nearest.err, "nearest levels with charts: 23 below")) << nearest.err;
+    // Only a mode keeps charts out: changing it is offered.
+    ASSERT_EQ(Cli({"filter", "set", "P", "--levels", "7-20", "--mode", "couple", "--mix", "prime"}).code, 0);
+    CliRun mode = Cli({"pick", "P"});
+    EXPECT_TRUE(Has(mode.err, "with --mode any it would list 1 chart")) << mode.err;
+
+    ASSERT_EQ(Cli({"filter", "set", "P", "--tag", "RUN", "--mix", "XX"}).code, 0);
+    CliRun json = Cli({"filter", "show", "P", "--json"});
+    EXPECT_TRUE(Has(json.out, R"("mix":{"mix":"XX","excludedMixes":null})")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("requiredTags":["run"])")) << json.out;
+    EXPECT_TRUE(
+        Has(Cli({"filter", "show", "P"}).out, "tags run (not applied: tags are off in the preferences)"));
+
+    before = Files();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* expected;
+    } refusals[] = {
+        {{"filter", "set", "P"}, 2, "nothing to set"},
+        {{"filter", "set", "P", "--levels", "9-3"}, 2, "--levels wants FROM-TO"},
+        {{"filter", "set", "P", "--levels", "ten"}, 2, "--levels wants FROM-TO"},
+        {{"filter", "set", "P", "--mode", "doubel"}, 1, "unknown mode \"doubel\"; did you mean \"Double\"?"},
+        {{"filter", "set", "P", "--duration", "long"}, 1, "use Standard, Short, Remix, Full or any"},
+        {{"filter", "set", "P", "--mix", "Fiesta2"}, 1, "did you mean \"Fiesta\"?"},
+        {{"filter", "set", "P", "--tag", "walk"}, 1, "unknown tag \"walk\""},
+        {{"filter", "set", "P", "--filter", "goal", "--tag", "run"}, 2, "only the workout filter"},
+        {{"filter", "set", "P", "--filter", "best", "--levels", "3"}, 2, "--filter wants"},
+        {{"filter", "set", "Q", "--levels", "3"}, 1, "no profile named \"Q\""},
+    };
+    for (const auto& r : refusals) {
+        CliRun run = Cli(r.args);
+        ExpectRefused(run, r.code, r.expected);
+        EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
+        EXPECT_EQ(Files(), before) << r.expected;
+    }
+}
+
+TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    ASSERT_EQ(Cli({"profile", "create", "Q"}).code, 0);
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--values", "901000 300 2 1 0 20 400 S", "--conditions",
+                       "x2, \"v\"", "--notes", "=1+1\nsecond line"}))
+                  .code,
+              0);
+    ASSERT_EQ(Cli({"result", "add", "P", "--mix", "XX", "--track", "T2", "--chart", "D-??", "--mark", "Bad",
+                   "--date", "02.03.19 09:30", "--notes", "-3 combo"})
+                  .code,
+              0);
+    CliRun csv = Cli({"results", "export", "P"});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(
+        csv.out,
+        "date,mix,track,title,chart,mark,perfects,greats,goods,bads,misses,maxCombo,score,grade,conditions,"
+        "notes\n"
+        "2019-03-01 10:00,XX,T1,Alpha,S-18,Good,400,20,0,1,2,300,901000,S,\"x2, \"\"v\"\"\",\"'=1+1\n"
+        "second line\"\n"
+        "2019-03-02 09:30,XX,T2,Alpha Beta,D-??,Bad,,,,,,,,,,'-3 combo\n");
+    CliRun json = Cli({"results", "export", "P", "--json"});
+    EXPECT_TRUE(Has(json.out, R"("notes":"=1+1\nsecond line"})")) << json.out;
+
+    // Into another profile and back out: the same table. Again: nothing new.
+    std::ofstream(dir / "r.csv", std::ios::binary) << csv.out;
+    CliRun imported = Cli({"results", "import", "Q", (dir / "r.csv").string()});
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out,
+              "Imported 2 results from r.csv (0 already there); results undo-import Q takes them back\n");
+    EXPECT_EQ(Cli({"results", "export", "Q"}).out, csv.out);
+    EXPECT_EQ(Cli({"results", "import", "Q", (dir / "r.csv").string()}).out,
+              "Imported 0 results from r.csv (2 already there); nothing saved\n");
+
+    // Columns in another order, the app's dates, a CRLF spreadsheet file with a BOM: one new row.
+    std::ofstream(dir / "s.csv", std::ios::binary) << "\xEF\xBB\xBFMark,Date,Mix,Track,Chart,Score\r\n"
+                                                      "good,01.03.19 10:00,XX,T1,S-18,\r\n"
+                                                      "Avg,2019-03-01 10:00,xx,OLD1,s-18,901000\r\n\r\n";
+    EXPECT_EQ(Cli({"results", "import", "Q", (dir / "s.csv").string()}).out,
+              "Imported 2 results from s.csv (0 already there); results undo-import Q takes them back\n");
+    CliRun undone = Cli({"results", "undo-import", "Q"});
+    EXPECT_EQ(undone.out, "Took back 2 results of the import of 05.03.19 14:07\n");
+    EXPECT_EQ(Cli({"results", "export", "Q"}).out, csv.out);
+    ExpectRefused(Cli({"results", "undo-import", "Q"}), 1, "no import to take back");
+
+    auto before = Files();
+    const struct {
+        std::string file;
+        const char* expected;
+    } refusals[] = {
+        {"date,mix,track,chart,scroe\n", "unknown column \"scroe\"; did you mean \"score\"?"},
+        {"date,mix,track\n", "has no column \"chart\""},
+        {"date,mix,track,chart\n2019-03-01 10:00,XX,T1,S-18\n2019-13-01 "
+         "10:00,XX,T1,S-18\n01.03.19,XX,T9,S-18\n",
+         "line 3: date \"2019-13-01 10:00\" is neither"},
+        {"date,mix,track,chart\n2019-03-01 10:00,XX,T9,S-18\n", "line 2: no track with ID \"T9\""},
+        {"date,mix,track,chart,mark\n2019-03-01 10:00,XX,T1,S-18,Great\n",
+         "mark \"Great\" is not Bad, Avg or Good"},
+        {"date,mix,track,chart,score\n2019-03-01 10:00,XX,T1,S-18,lots\n", "score \"lots\" is not a count"},
+        {"date,mix,track,chart,notes\n2019-03-01 10:00,XX,T1,S-18,\"open\n", "a quoted cell is not closed"},
+        {"", "is empty"},
+    };
+    for (const auto& r : refusals) {
+        std::ofstream(dir / "bad.csv", std::ios::binary) << r.file;
+        CliRun run = Cli({"results", "import", "Q", (dir / "bad.csv").string()});
+        ExpectRefused(run, 1, r.expected);
+        EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
+        EXPECT_EQ(Files(), before) << r.expected;
+    }
+    EXPECT_TRUE(Has(Cli({"results", "import", "Q", (dir / "bad.csv").string() + "x"}).err, "cannot read"));
+    EXPECT_TRUE(Has(Cli({"results", "import", "Q", dir.string()}).err, "is a folder"));
+}
+
+}  // namespace
+}  // namespace steplog::testing
