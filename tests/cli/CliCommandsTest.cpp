@@ -1,6 +1,8 @@
 // steplog-cli as scripts and people use it: help and exit codes, finding charts, values by name,
 // JSON out, filters and pick, results out and in. Run as a separate process.
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "profile/GZip.h"
@@ -245,12 +247,12 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     EXPECT_EQ(Cli({"sessions", "P", "--json"}).out,
               "{\"mix\":\"XX\",\"exp\":0,\"charts\":0,\"results\":0,\"sessions\":[]}\n");
     // Two results in one minute, a note with a line break and a byte that is not UTF-8.
-    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
-    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--mark", "Bad"})).code, 2);  // --mark twice
     ASSERT_EQ(Cli({"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-18", "--mark", "Bad",
                    "--date", "01.03.19 10:00"})
                   .code,
               0);
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--mark", "Bad"})).code, 2);  // --mark twice
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
     CliRun sessions = Cli({"sessions", "P", "--json"});
     EXPECT_TRUE(
         Has(sessions.out, R"("sessions":[{"from":"01.03.19 10:00","to":"01.03.19 10:00","results":2,)"))
@@ -264,19 +266,15 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     const Json& minute = (*read.value)["results"]["T1"]["XX:S-18"];
     ASSERT_EQ(minute.size(), 2u);
     EXPECT_EQ(minute.Members()[0].name, minute.Members()[1].name);
-    // Nothing inside a text is left a control character.
-    bool inText = false, escaped = false, clean = true;
-    for (char c : strict.out) {
-        if (inText && static_cast<unsigned char>(c) < 0x20) clean = false;
-        if (escaped) {
-            escaped = false;
-        } else if (c == '\\') {
-            escaped = inText;
-        } else if (c == '"') {
-            inText = !inText;
-        }
+    // A standard parser reads the note as it was written, the stray byte as Latin-1 (of the two
+    // members of one minute it keeps the last).
+    nlohmann::json standard = nlohmann::json::parse(strict.out);
+    EXPECT_EQ(standard["results"]["T1"]["XX:S-18"]["01.03.19 10:00"]["notes"], "two\nlines \u00ff");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"results", "export", "P", "--json"}, {"sessions", "P", "--json"}, {"catalogue", "find", "a", "--json"}}) {
+        std::string out = Cli(args).out;
+        EXPECT_TRUE(nlohmann::json::accept(out)) << out;
     }
-    EXPECT_TRUE(clean);
 }
 
 TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
