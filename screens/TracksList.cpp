@@ -1,0 +1,203 @@
+#include "screens/TracksList.h"
+
+#include <algorithm>
+
+#include "catalogue/Chart.h"
+#include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
+#include "catalogue/TracklistResources.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/LayoutElement.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Text.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "screens/AppStyle.h"
+#include "screens/BannerCache.h"
+#include "selection/G.h"
+#include "selection/TrackFilter.h"
+#include "shell/PanelRoot.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+namespace {
+
+constexpr float kTrackRowHeight = 64;
+constexpr float kCellSize = 52;
+
+}  // namespace
+
+// --- Chart cell
+
+void TrackChartItem::Setup(Chart& shown) {
+    chart = &shown;
+    if (levelAndTypeIcon) levelAndTypeIcon->SetSprite(BannerCache::LevelIcon(shown));
+}
+
+void TrackChartItem::OnTap() {
+    if (PanelRoot* root = PanelRoot::Instance(); root && chart) root->ShowChartResults(*chart, false);
+}
+
+void TrackChartItem::Awake() {
+    if (auto* button = Object().GetComponent<Button>()) button->onClick.AddListener([this] { OnTap(); });
+}
+
+void TrackChartItem::RemapReferences(const CloneMap& map) {
+    map.Remap(levelAndTypeIcon);
+}
+
+// --- Track row
+
+bool TrackItem::ChartComparer(const Chart* c1, const Chart* c2) {
+    if (c1->modeT() != c2->modeT()) return c1->modeT() < c2->modeT();
+    if (c1->tag != c2->tag) return c1->tag < c2->tag;
+    auto level = [](const Chart* c) { return c->indicatedLevel <= 0 ? INT32_MAX : c->indicatedLevel; };
+    return level(c1) < level(c2);
+}
+
+void TrackItem::Setup(TracksList& list, Track& track) {
+    list_ = &list;
+    track_ = &track;
+    if (title) title->SetText(track.titleWithoutDuration);
+    if (duration) {
+        int d = track.durationT;
+        duration->SetText(d >= 0 && d < static_cast<int>(Tracklist::TrackDurationUILabels.size())
+                              ? std::string(Tracklist::TrackDurationUILabels[static_cast<size_t>(d)])
+                              : std::string());
+    }
+    if (banner) {
+        std::string path = TracklistResources::bannerPath(track);
+        SpritePtr sprite = BannerCache::Find(path);
+        if (!sprite) {
+            BannerCache::Request(path);
+            sprite = BannerCache::Placeholder();
+        }
+        banner->SetSprite(sprite);
+    }
+    ShowCharts(false);
+}
+
+void TrackItem::OnTap() {
+    if (!list_) return;
+    bool open = chartsGrid && chartsGrid->Object().ActiveSelf();
+    list_->ShowChartsForItem(open ? nullptr : this);
+}
+
+void TrackItem::ShowCharts(bool on) {
+    if (!chartsGrid) return;
+    UIObject& grid = chartsGrid->Object();
+    if (on && track_) {
+        std::vector<Chart*> charts;
+        if (const std::vector<Chart>* mixCharts = G::MixCharts(*track_))
+            for (const Chart& c : *mixCharts) charts.push_back(const_cast<Chart*>(&c));
+        std::stable_sort(charts.begin(), charts.end(), ChartComparer);
+        std::vector<TrackChartItem*> cells = chartsGrid->SetupItems<TrackChartItem, Chart*>(
+            charts, false, [](TrackChartItem& item, Chart* const& c) { item.Setup(*c); });
+        // Cells wrap into rows as wide as the list.
+        float width = Object().Transform().Size().x;
+        int perRow = std::max(1, static_cast<int>((width > 0 ? width - 8 : 400) / (kCellSize + 4)));
+        for (size_t i = 0; i < cells.size(); ++i) {
+            int col = static_cast<int>(i) % perRow, line = static_cast<int>(i) / perRow;
+            ObjGen(cells[i]->Object())
+                .Place(4 + col * (kCellSize + 4), Unset, kCellSize, 4 + line * (kCellSize + 4), Unset,
+                       kCellSize);
+        }
+        int rows = (static_cast<int>(charts.size()) + perRow - 1) / perRow;
+        if (auto* hints = grid.GetComponent<LayoutElement>())
+            hints->SetPreferredHeight(rows * (kCellSize + 4) + 4);
+    }
+    grid.SetActive(on);
+    if (auto* hints = Object().GetComponent<LayoutElement>()) {
+        float gridHeight = 0;
+        if (on)
+            if (auto* g = grid.GetComponent<LayoutElement>()) gridHeight = g->PreferredHeight();
+        hints->SetPreferredHeight(kTrackRowHeight + gridHeight);
+    }
+}
+
+void TrackItem::Awake() {
+    if (UIObject* head = Object().FindChild("head"))
+        if (auto* button = head->GetComponent<Button>()) button->onClick.AddListener([this] { OnTap(); });
+}
+
+void TrackItem::RemapReferences(const CloneMap& map) {
+    map.Remap(list_);
+    map.Remap(title);
+    map.Remap(duration);
+    map.Remap(banner);
+    map.Remap(chartsGrid);
+}
+
+// --- List
+
+TracksList& TracksList::Build(ObjGen node) {
+    using namespace AppStyle;
+    TracksList& list = node.AddComponent<TracksList>();
+    node.AddComp<RectMask>();
+    node.MakeImage().A(0);
+    ScrollView* scroll = &node.AddComponent<ScrollView>();
+    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
+    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
+    scroll->SetContent(content.obj);
+    scroll->SetViewport(node.obj);
+
+    ObjGen row = content("track").ItemHeight(kTrackRowHeight);
+    row.MakeVerticalGroup(true, true, true, false).UpperLeft();
+    ObjGen head = row("head").ItemHeight(kTrackRowHeight);
+    head.MakeInvisibleButton();
+    head("background", Pos::Full()).MakeRoundedRectR(6).Color("#F2F6FA");
+    TrackItem& item = row.AddComponent<TrackItem>();
+    head("banner", 4, Unset, 80, 4, 4).MakeImage().Get(item.banner);
+    head("title", 92, 64, Unset, 0, 0).MakeLabel("bold.18").MiddleLeft().Color(kTextOnLight).Get(item.title);
+    head("duration", Unset, 8, 56, 0, 0)
+        .MakeLabel("bold.12")
+        .MiddleRight()
+        .Color(kSecondaryOnLight)
+        .Get(item.duration);
+    ObjGen grid = row("charts").ItemHeight(kCellSize + 8);
+    ObjGen cell = grid("chart", 4, Unset, kCellSize, 4, Unset, kCellSize);
+    cell.MakeInvisibleButton();
+    TrackChartItem& chartItem = cell.AddComponent<TrackChartItem>();
+    cell("icon", Pos::Full()).MakeImage().Get(chartItem.levelAndTypeIcon);
+    chartItem.levelAndTypeIcon->SetPreserveAspect(true);
+    ItemsList* gridList = &grid.AddComponent<ItemsList>();
+    gridList->content = grid.obj;
+    gridList->sampleItem = cell.obj;
+    item.chartsGrid = gridList;
+    grid.Active(false);
+    row.Active(false);
+
+    ItemsList* items = &node.AddComponent<ItemsList>();
+    items->content = content.obj;
+    items->contentScrollRect = scroll;
+    items->sampleItem = row.obj;
+    list.itemsList = items;
+    return list;
+}
+
+void TracksList::RemapReferences(const CloneMap& map) {
+    map.Remap(itemsList);
+    for (auto*& i : items_) map.Remap(i);
+}
+
+void TracksList::Setup(TrackFilter* filter) {
+    filter_ = filter;
+    tracks_.clear();
+}
+
+void TracksList::UpdateContent(bool resetPosition) {
+    if (!filter_ || !itemsList) return;
+    tracks_ = Tracklist::Instance().FindTracks(*filter_);
+    TracksList* self = this;
+    items_ = itemsList->SetupItems<TrackItem, Track*>(
+        tracks_, resetPosition, [self](TrackItem& item, Track* const& t) { item.Setup(*self, *t); });
+    if (!items_.empty() && items_.size() <= 3) ShowChartsForItem(items_.front());
+}
+
+void TracksList::ShowChartsForItem(TrackItem* item) {
+    for (TrackItem* i : items_) i->ShowCharts(i == item);
+}
+
+}  // namespace steplog

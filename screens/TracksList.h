@@ -1,0 +1,73 @@
+#pragma once
+// Tracks as a list, each row with the track's banner, title and duration tag, and an expandable
+// grid of the track's charts in the played mix (used by the search by name). Tapping a track opens
+// its grid and closes the others; tapping it again closes it. A list of one to three tracks opens
+// the first grid by itself. A chart of a grid opens the chart details.
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace steplog {
+
+class Chart;
+class Image;
+class ItemsList;
+class Text;
+class Track;
+class TrackFilter;
+class UIObject;
+class ObjGen;
+class TracksList;
+
+class TrackChartItem : public Component {
+    STEPLOG_COMPONENT(TrackChartItem)
+public:
+    Chart* chart = nullptr;
+    Image* levelAndTypeIcon = nullptr;
+
+    void Setup(Chart& shown);
+    void OnTap();
+    void Awake() override;
+    void RemapReferences(const CloneMap& map) override;
+};
+
+class TrackItem : public Component {
+    STEPLOG_COMPONENT(TrackItem)
+public:
+    TracksList* list_ = nullptr;
+    Track* track_ = nullptr;
+    Text* title = nullptr;
+    Text* duration = nullptr;
+    Image* banner = nullptr;
+    ItemsList* chartsGrid = nullptr;
+
+    void Setup(TracksList& list, Track& track);
+    void OnTap();
+    void ShowCharts(bool on);
+    // Grid order: mode, then the chart's tag, then level (0 or below counts as the highest).
+    static bool ChartComparer(const Chart* c1, const Chart* c2);
+
+    void Awake() override;
+    void RemapReferences(const CloneMap& map) override;
+};
+
+class TracksList : public Component {
+    STEPLOG_COMPONENT(TracksList)
+public:
+    TrackFilter* filter_ = nullptr;
+    std::vector<Track*> tracks_;
+    std::vector<TrackItem*> items_;
+    ItemsList* itemsList = nullptr;
+
+    // The list filling `node`.
+    static TracksList& Build(ObjGen node);
+
+    void Setup(TrackFilter* filter);
+    void UpdateContent(bool resetPosition);
+    void ShowChartsForItem(TrackItem* item);
+
+    void RemapReferences(const CloneMap& map) override;
+};
+
+}  // namespace steplog
