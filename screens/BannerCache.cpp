@@ -1,5 +1,6 @@
 #include "screens/BannerCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -42,9 +43,19 @@ PixelImage DecodeFile(const std::string& path) {
     return {};
 }
 
+// Banners kept decoded; beyond this the least recently asked for that no row shows are dropped
+// (about 100 KB each at twice the design size).
+constexpr size_t kKeptBanners = 320;
+
+struct Entry {
+    SpritePtr sprite;  // none = missing
+    uint64_t lastUse = 0;
+};
+
 struct State {
     // Main thread only.
-    std::map<std::string, SpritePtr, std::less<>> done;  // none = missing
+    std::map<std::string, Entry, std::less<>> done;
+    uint64_t useClock = 0;
     // Shared with the worker, under `mutex`.
     std::mutex mutex;
     std::condition_variable wake;
@@ -97,8 +108,33 @@ struct State {
         for (auto& [path, image] : ready) {
             SpritePtr sprite =
                 image.Empty() ? nullptr : std::make_shared<const Sprite>(path, std::move(image));
-            done.insert_or_assign(path, std::move(sprite));
+            done.insert_or_assign(path, Entry{std::move(sprite), ++useClock});
         }
+        Trim();
+    }
+
+    // Drops the least recently used banners no one else holds, down to kKeptBanners pictures.
+    void Trim() {
+        size_t pictures = 0;
+        for (const auto& [path, e] : done) pictures += e.sprite != nullptr;
+        if (pictures <= kKeptBanners) return;
+        std::vector<std::pair<uint64_t, std::string>> unused;
+        for (const auto& [path, e] : done)
+            if (e.sprite && e.sprite.use_count() == 1) unused.emplace_back(e.lastUse, path);
+        std::sort(unused.begin(), unused.end());
+        for (const auto& [use, path] : unused) {
+            if (pictures <= kKeptBanners) break;
+            done.erase(path);
+            --pictures;
+        }
+    }
+
+    // The entry of `path`, marked as used now; none when it is not decoded.
+    const Entry* Use(std::string_view path) {
+        auto it = done.find(path);
+        if (it == done.end()) return nullptr;
+        it->second.lastUse = ++useClock;
+        return &it->second;
     }
 };
 
@@ -112,15 +148,15 @@ State& S() {
 SpritePtr BannerCache::Find(std::string_view path) {
     State& s = S();
     s.Collect();
-    auto it = s.done.find(path);
-    return it == s.done.end() ? nullptr : it->second;
+    const Entry* e = s.Use(path);
+    return e ? e->sprite : nullptr;
 }
 
 bool BannerCache::IsMissing(std::string_view path) {
     State& s = S();
     s.Collect();
     auto it = s.done.find(path);
-    return it != s.done.end() && !it->second;
+    return it != s.done.end() && !it->second.sprite;
 }
 
 void BannerCache::Request(std::string_view path) {
@@ -139,13 +175,13 @@ void BannerCache::Request(std::string_view path) {
 SpritePtr BannerCache::Load(std::string_view path) {
     State& s = S();
     s.Collect();
-    auto it = s.done.find(path);
-    if (it != s.done.end()) return it->second;
+    if (const Entry* e = s.Use(path)) return e->sprite;
     PixelImage image = DecodeFile(std::string(path));
     ++s.mainDecodes;
     SpritePtr sprite =
         image.Empty() ? nullptr : std::make_shared<const Sprite>(std::string(path), std::move(image));
-    s.done.insert_or_assign(std::string(path), sprite);
+    s.done.insert_or_assign(std::string(path), Entry{sprite, ++s.useClock});
+    s.Trim();
     return sprite;
 }
 

@@ -2,8 +2,9 @@
 // The banners of the chart rows, decoded off the main thread. A row asks for its banner (Request);
 // one worker thread reads and decodes the picture file; the main thread picks finished pictures up
 // when a row looks for them (Find) and makes them sprites (their textures are uploaded when first
-// drawn). Every banner is kept for the whole run, a missing one as missing, so scrolling back never
-// decodes again. Level icons are few and small: they are loaded on first use on the main thread.
+// drawn). The most recently used few hundred banners stay decoded (those a row shows always stay),
+// so scrolling back rarely decodes again and memory stays bounded on long lists; a missing banner
+// is remembered as missing. Level icons are few and small: they are loaded on first use on the main thread.
 //
 // Paths are resource paths without extension ("Banners/Name"); a path that would leave the
 // resources folder counts as missing.

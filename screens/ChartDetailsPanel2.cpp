@@ -165,9 +165,8 @@ void ChartDetailsPanel2::Setup(Chart& shownChart, bool randomized) {
     UpdateUnlockState();
     if (resultsList) resultsList->Setup(*chartProfile);
     if (notes)
-        notes->SetText(shared.notes.empty()
-                           ? std::string("<color=#32323280>Notes, attitude, estimated level</color>")
-                           : shared.notes);
+        notes->SetText(shared.notes.empty() ? std::string("<color=#32323280>Notes, attitude, level</color>")
+                                            : shared.notes);
     if (tracklistNotesList && shownChart.shared)
         tracklistNotesList->SetupItems<ChartNote, SharedChart::Note>(
             shownChart.shared->notes, false,
@@ -209,9 +208,8 @@ void ChartDetailsPanel2::OnRestored() {
     if (briefInfo) briefInfo->Setup(*chart);
     UpdateUnlockState();
     if (notes)
-        notes->SetText(shared.notes.empty()
-                           ? std::string("<color=#32323280>Notes, attitude, estimated level</color>")
-                           : shared.notes);
+        notes->SetText(shared.notes.empty() ? std::string("<color=#32323280>Notes, attitude, level</color>")
+                                            : shared.notes);
     shared.ParseNotesTags();
     SaveIfNeeded();
 }

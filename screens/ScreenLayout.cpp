@@ -2,9 +2,18 @@
 
 #include "platform/engine/RoundedImage.h"
 #include "screens/AppStyle.h"
+#include "screens/MaxWidth.h"
 #include "ui/Builders.h"
 
 namespace steplog::ScreenLayout {
+
+ObjGen MainColumn(PopupPanelGen& screen) {
+    ObjGen column = screen("column", AppStyle::kMargin, AppStyle::kMargin, Unset, AppStyle::kGap, 0);
+    auto& limit = column.AddComponent<MaxWidth>();
+    limit.maxWidth = 640;
+    limit.margin = AppStyle::kMargin;
+    return column;
+}
 
 PopupPanelGen MainScreen(UIObject& root, std::string name) {
     ObjGen node = ObjGen(root)(std::move(name), 0, 0, Unset, AppStyle::kTopBarHeight, 0);
@@ -17,6 +26,11 @@ PopupPanelGen Dialog(UIObject& root, std::string name, std::string title, float 
     PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
         std::move(name), Pos(16, 16, Unset, Unset, Unset, height), std::move(title), mayBeClosed);
     dialog.obj->SetParent(&root);
+    if (UIObject* frame = dialog.obj->FindChild("frame")) {
+        auto& limit = frame->AddComponent<MaxWidth>();
+        limit.maxWidth = 480;
+        limit.margin = 16;
+    }
     return dialog;
 }
 
@@ -25,6 +39,7 @@ PopupPanelGen Sheet(UIObject& root, std::string name, float top) {
     PopupPanelGen panel = node.MakeDialogPanel(true, true);
     ObjGen frame = node("frame", 0, 0, Unset, top, 0);
     frame.MakeRoundedRectFree(AppStyle::kDialogRadius, AppStyle::kDialogRadius, 0, 0).Color(AppStyle::kSheet);
+    frame.AddComponent<MaxWidth>().maxWidth = 640;
     panel.content = frame("content", 0, 0, Unset, 0, 0);
     return panel;
 }

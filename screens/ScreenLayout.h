@@ -17,6 +17,10 @@ namespace ScreenLayout {
 // the app root closes (taps on its background do nothing). Made as the last child of `root`.
 PopupPanelGen MainScreen(UIObject& root, std::string name);
 
+// The content column of a main screen: the screen's width less the side margins, at most 640 units
+// wide and centred, from 8 units under the top bar to the bottom.
+ObjGen MainColumn(PopupPanelGen& screen);
+
 // A dialog from the app's dialog template (dimmed background, white frame with a title, content
 // below) of `height` units, centred, 16 units from the sides; made as the last child of `root`.
 PopupPanelGen Dialog(UIObject& root, std::string name, std::string title, float height,

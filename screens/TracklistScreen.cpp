@@ -20,7 +20,7 @@ TracklistScreen& TracklistScreen::Build(UIObject& root) {
     using namespace AppStyle;
     PopupPanelGen panel = ScreenLayout::MainScreen(root, "Tracklist screen");
     TracklistScreen& screen = panel.AddComponent<TracklistScreen>();
-    ObjGen columnNode = panel("column", kMargin, kMargin, Unset, kGap, 0);
+    ObjGen columnNode = ScreenLayout::MainColumn(panel);
     VerticalGroupGen column = columnNode.MakeVerticalGroup(true, true, true, false);
     column.Spacing(kGap).UpperLeft();
 

@@ -7,6 +7,7 @@
 #include "profile/Profiles.h"
 #include "screens/AppMessages.h"
 #include "screens/AppStyle.h"
+#include "screens/ScreenLayout.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -41,9 +42,7 @@ void SetQuietly(Toggle* toggle, bool on) {
 }  // namespace
 
 Preferences& Preferences::Build(UIObject& root) {
-    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
-        "Preferences", Pos(16, 16, Unset, Unset, Unset, 5 * 64 + 56 + 12), "Preferences");
-    dialog.obj->SetParent(&root);
+    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Preferences", "Preferences", 5 * 64 + 56 + 12);
     Preferences& p = dialog.AddComponent<Preferences>();
     VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
     column.Spacing(4).UpperLeft();

@@ -15,9 +15,7 @@ namespace steplog {
 
 ProfileNameInputPanel& ProfileNameInputPanel::Build(UIObject& root) {
     using namespace AppStyle;
-    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
-        "Profile name dialog", Pos(16, 16, Unset, Unset, Unset, 250), "New profile");
-    dialog.obj->SetParent(&root);
+    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Profile name dialog", "New profile", 250);
     ProfileNameInputPanel& panel = dialog.AddComponent<ProfileNameInputPanel>();
     ObjGen body = dialog.content;
     body("caption", 0, 0, Unset, 0, Unset, 20)

@@ -1,11 +1,14 @@
 #include "shell/ProfileSelectionPanel.h"
 
+#include <algorithm>
+
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
 #include "profile/Notifications.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "screens/AppStyle.h"
+#include "screens/ScreenLayout.h"
 #include "shell/PanelRoot.h"
 #include "shell/ProfileNameInputPanel.h"
 #include "ui/Builders.h"
@@ -16,9 +19,8 @@ ProfileSelectionPanel& ProfileSelectionPanel::Build(UIObject& root) {
     using namespace AppStyle;
     constexpr float kSlotHeight = 48;
     float contentHeight = (kSlots + 1) * (kSlotHeight + 4);
-    PopupPanelGen dialog = Create::MakeCloseableDialogPanel(
-        "Profile selection", Pos(16, 16, Unset, Unset, Unset, contentHeight + 56 + 12), "Profiles");
-    dialog.obj->SetParent(&root);
+    PopupPanelGen dialog =
+        ScreenLayout::Dialog(root, "Profile selection", "Profiles", contentHeight + 56 + 12);
     ProfileSelectionPanel& panel = dialog.AddComponent<ProfileSelectionPanel>();
     VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
     column.Spacing(4).UpperLeft();
@@ -79,7 +81,13 @@ void ProfileSelectionPanel::OnOpened() {
             button->SetInteractable(profile != current);
         }
     }
-    if (newProfile_Button) newProfile_Button->SetActive(list.size() < profileSlots.size());
+    bool canAdd = list.size() < profileSlots.size();
+    if (newProfile_Button) newProfile_Button->SetActive(canAdd);
+    // The frame is as tall as the rows it shows.
+    if (UIObject* frame = Object().FindChild("frame")) {
+        size_t rows = std::min(list.size(), profileSlots.size()) + (canAdd ? 1 : 0);
+        frame->Transform().SetSizeWithCurrentAnchors(Axis::Vertical, 56 + 12 + static_cast<float>(rows) * 52);
+    }
 }
 
 void ProfileSelectionPanel::SwitchToProfile(Profile& profile) {

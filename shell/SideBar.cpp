@@ -133,7 +133,9 @@ void SideBar::OnProfileSwitch() {
     ShowAvailableEntries();
     Profile* profile = Profiles::Current();
     if (!profile) return;
-    for (SideBarMenuItem* item : items) item->SetActive(item->itemTag == profile->currentScreenName);
+    // Entries without a screen are never the active one (an empty stored name marks none).
+    for (SideBarMenuItem* item : items)
+        item->SetActive(!item->itemTag.empty() && item->itemTag == profile->currentScreenName);
     if (profileLabel)
         profileLabel->SetText(AppText("<color=yellow><size=24>{0}</size></color>", profile->name()));
     if (mixLabel) mixLabel->SetText(AppText("Playing <color=white>{0}</color>", profile->mixFilter.mixID()));
@@ -175,7 +177,7 @@ void SideBar::OnClose() {
 }
 
 void SideBar::OnItemSelected(const std::string& itemTag) {
-    for (SideBarMenuItem* item : items) item->SetActive(item->itemTag == itemTag);
+    for (SideBarMenuItem* item : items) item->SetActive(!item->itemTag.empty() && item->itemTag == itemTag);
     if (PanelRoot* root = PanelRoot::Instance()) {
         root->SwitchToScreen(itemTag);
         root->HideModeSelectionPanel();

@@ -52,7 +52,7 @@ protected:
     }
     ~AppTest() override {
         harness.reset();
-        Profiles::ReplaceInstance(nullptr);
+        // The manager stays (unlinked by the next test's); its folder goes with `dir`.
         DateTime::SetNow(std::nullopt);
         SetDataDirectory(std::nullopt);
     }
