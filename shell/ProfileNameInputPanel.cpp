@@ -71,9 +71,11 @@ void ProfileNameInputPanel::RemapReferences(const CloneMap& map) {
 
 std::string ProfileNameInputPanel::NameProblem(const std::string& name) {
     if (name.empty()) return {};
-    if (!Profiles::IsValidProfileName(name)) return "Use only letters A-Z, digits, spaces and underscores";
-    if (!Profiles::Instance().IsNewProfileNameValid(name)) return "A profile with this name already exists";
-    return {};
+    // The profiles manager's own rule and wording, with a capital first letter.
+    std::string problem = Profiles::Instance().NewProfileNameProblem(name);
+    if (!problem.empty() && problem[0] >= 'a' && problem[0] <= 'z')
+        problem[0] = static_cast<char>(problem[0] - 'a' + 'A');
+    return problem;
 }
 
 void ProfileNameInputPanel::OnOpened() {

@@ -72,11 +72,12 @@ TEST_F(AppTest, NameDialogSaysWhyANameIsRefused) {
         bool accepted;
         const char* message;  // start of the message; "" = none
     } cases[] = {
-        {"", false, ""},                                // nothing typed: nothing to explain
-        {"player", false, "A profile with this name"},  // the same name in another letter case
-        {"Player.2", false, "Use only letters"},        // a point
-        {"Jos\xC3\xA9", false, "Use only letters"},     // a letter outside ASCII
-        {"player_2 b", true, ""},                       // underscores and spaces are fine
+        {"", false, ""},                                                 // nothing typed: nothing to explain
+        {"player", false, "A profile named \"Player\" already exists"},  // another letter case
+        {"Player.2", false, "Use ASCII letters"},                        // a point
+        {"Jos\xC3\xA9", false, "Use ASCII letters"},                     // a letter outside ASCII
+        {" Player 2", false, "The name starts or ends with a blank"},
+        {"player_2 b", true, ""},  // underscores and spaces are fine
     };
     for (const auto& c : cases) {
         dialog.OnNameEdited(c.typed);
