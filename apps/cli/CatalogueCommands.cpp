@@ -169,8 +169,11 @@ int RunFind(const std::vector<std::string>& args) {
                         line.c_str());
         }
     }
-    if (found.empty())
-        std::fprintf(stderr, "steplog-cli: no title matches \"%s\"\n", parsed->positional[0].c_str());
+    if (found.empty()) {
+        std::string shown = OneLine(parsed->positional[0]);
+        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+        std::fprintf(stderr, "steplog-cli: no title matches \"%s\"\n", shown.c_str());
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // steplog-cli profile create | list | export, and result add.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -92,6 +93,11 @@ std::optional<std::string> ReadInput(const std::string& file, std::string& error
     std::istream* in = &std::cin;
     std::ifstream stream;
     if (file != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            error = "\"" + file + "\" is a folder, not an object of recognize --json";
+            return std::nullopt;
+        }
         stream.open(file, std::ios::binary);
         if (!stream) {
             error = "cannot read \"" + file + "\"";
@@ -104,7 +110,7 @@ std::optional<std::string> ReadInput(const std::string& file, std::string& error
         text.append(buffer, static_cast<size_t>(in->gcount()));
         if (text.size() > kLimit) {
             error = (file == "-" ? std::string("stdin") : "\"" + file + "\"") +
-                    " holds more than one object of recognize --json";
+                    " holds more than 1 MiB; give one object of recognize --json";
             return std::nullopt;
         }
     }
