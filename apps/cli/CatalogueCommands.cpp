@@ -58,6 +58,7 @@ const std::vector<OptionSpec> kListOptions = {{"--mix"}, {"--json", false}};
 
 // The mixes to show: the one asked for, or every mix with charts. Empty after a reason.
 std::vector<int> MixesToShow(const ParsedArgs& parsed) {
+    if (!CatalogueReadable()) return {};
     if (const std::string* mix = parsed.Get("--mix")) {
         int mixT = MatchMix(*mix);
         return mixT < 0 ? std::vector<int>{} : std::vector<int>{mixT};

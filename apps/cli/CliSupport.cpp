@@ -212,6 +212,13 @@ int MatchName(std::string_view kind, std::string_view given, const std::vector<s
     return -1;
 }
 
+bool CatalogueReadable() {
+    Tracklist& tracklist = Tracklist::Instance();
+    if (!tracklist.mixes().empty() || !tracklist.tracks().empty()) return true;
+    Fail("the catalogue " + Tracklist::DefaultFilePath().string() + " cannot be read (see --verbose)");
+    return false;
+}
+
 std::vector<std::string> ChartMixNames() {
     std::vector<std::string> names;
     Tracklist& tracklist = Tracklist::Instance();
@@ -259,7 +266,7 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access) {
     }
     // The catalogue is made first so that it outlives the profiles manager at exit (the manager
     // unlinks the current profile from the catalogue's tracks when it is destroyed).
-    Tracklist::Instance();
+    if (!CatalogueReadable()) return nullptr;
     Profiles& profiles = Profiles::Instance();
     Profile* profile = profiles.Find(name);
     if (!profile) profile = profiles.FindAnyCase(name);

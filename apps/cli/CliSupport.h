@@ -66,6 +66,8 @@ std::vector<std::string> NearestNames(std::string_view given, const std::vector<
 // "A, B or C"
 std::string JoinNames(const std::vector<std::string>& names, std::string_view last = " or ");
 
+// False after a reason when the catalogue could not be read at all (no mixes, no tracks).
+bool CatalogueReadable();
 // Mixes that have charts (from "Exceed" on, as the catalogue file defines them), oldest first.
 std::vector<std::string> ChartMixNames();
 // A track by ID or by an ID it was known by; null after a reason ("did you mean").

@@ -134,6 +134,7 @@ int RunSet(const std::vector<std::string>& args) {
     if (!CheckProfileName(parsed->positional[0])) return 1;
 
     // Names are checked before the profile is loaded for writing.
+    if (!CatalogueReadable()) return 1;
     int mixT = -2, modeT = -2, durationT = -2;
     if (const std::string* value = parsed->Get("--mix")) {
         std::vector<std::string> names;

@@ -175,6 +175,7 @@ int RunResultAdd(const std::vector<std::string>& args) {
     }
 
     // Everything the catalogue can check is checked before the profile is loaded.
+    if (!CatalogueReadable()) return 1;
     int mixT = MatchMix(*parsed->Get("--mix"));
     if (mixT < 0) return 1;
     Chart* chart = MatchChart(*parsed->Get("--track"), mixT, *parsed->Get("--chart"));

@@ -310,6 +310,7 @@ int RunImport(const std::vector<std::string>& args) {
     if (!text) return Fail("cannot read \"" + file + "\" (or it is larger than 64 MiB)");
 
     std::vector<CsvRow> csv;
+    if (!CatalogueReadable()) return 1;
     std::string error;
     if (!ParseCsv(*text, csv, error)) return Fail("\"" + file + "\" " + error + "; nothing imported");
     if (csv.empty()) return Fail("\"" + file + "\" is empty; nothing imported");

@@ -158,6 +158,11 @@ TEST_F(CliCommandsTest, FindsTracksAndCharts) {
         ExpectRefused(run, r.code, r.expected);
         EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
     }
+    // No catalogue at all: said so, not an empty answer.
+    const std::string nowhere = (dir / "none").string();
+    CliRun noCatalogue = Cli({"--data-dir", nowhere, "--resources", nowhere, "catalogue", "find", "a"});
+    ExpectRefused(noCatalogue, 1, "no catalogue");
+    EXPECT_TRUE(Has(noCatalogue.err, "Tracklist.json cannot be read")) << noCatalogue.err;
 }
 
 TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
@@ -270,8 +275,9 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     // members of one minute it keeps the last).
     nlohmann::json standard = nlohmann::json::parse(strict.out);
     EXPECT_EQ(standard["results"]["T1"]["XX:S-18"]["01.03.19 10:00"]["notes"], "two\nlines \u00ff");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"results", "export", "P", "--json"}, {"sessions", "P", "--json"}, {"catalogue", "find", "a", "--json"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"results", "export", "P", "--json"},
+                                                                  {"sessions", "P", "--json"},
+                                                                  {"catalogue", "find", "a", "--json"}}) {
         std::string out = Cli(args).out;
         EXPECT_TRUE(nlohmann::json::accept(out)) << out;
     }
