@@ -253,6 +253,16 @@ bool CheckProfileName(const std::string& name) {
     return false;
 }
 
+bool IsFilterName(std::string_view name) {
+    return name == "workout" || name == "goal" || name == "attitude";
+}
+
+ChartFilter& FilterByName(Profile& profile, std::string_view name) {
+    if (name == "goal") return profile.goalFilter;
+    if (name == "attitude") return profile.attitudeFilter;
+    return profile.workoutFilter;
+}
+
 bool ProfilesFolderExists() {
     std::error_code ec;
     return fs::is_directory(DataDirectory() / "Profiles", ec);

@@ -15,6 +15,7 @@
 #include "platform/base/Json.h"
 
 namespace steplog {
+class ChartFilter;
 class Profile;
 class Track;
 }  // namespace steplog
@@ -86,6 +87,10 @@ enum class ProfileAccess {
 Profile* OpenProfile(const std::string& name, ProfileAccess access);
 // The name rule, checked before a name is used in a file path; the reason printed when broken.
 bool CheckProfileName(const std::string& name);
+// The chart lists of a profile by the names --filter takes: "workout" (the tracklist screen's),
+// "goal", "attitude".
+bool IsFilterName(std::string_view name);
+ChartFilter& FilterByName(Profile& profile, std::string_view name);
 // True when the data folder holds a profiles folder (reading commands create none).
 bool ProfilesFolderExists();
 

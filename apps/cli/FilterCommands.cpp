@@ -114,12 +114,10 @@ int RunSet(const std::vector<std::string>& args) {
     if (!parsed) return 2;
     if (parsed->options.empty() || (parsed->options.size() == 1 && parsed->Has("--filter")))
         return UsageError("nothing to set", kSetUsage);
-    std::string filterName = "workout";
-    if (const std::string* value = parsed->Get("--filter")) {
-        if (*value != "workout" && *value != "goal" && *value != "attitude")
-            return UsageError("--filter wants workout, goal or attitude, got \"" + *value + "\"", kSetUsage);
-        filterName = *value;
-    }
+    const std::string* given = parsed->Get("--filter");
+    const std::string filterName = given ? *given : "workout";
+    if (!IsFilterName(filterName))
+        return UsageError("--filter wants workout, goal or attitude, got \"" + filterName + "\"", kSetUsage);
     if ((parsed->Has("--tag") || parsed->Has("--no-tags")) && filterName != "workout")
         return UsageError("only the workout filter requires tags", kSetUsage);
     if (parsed->Has("--tag") && parsed->Has("--no-tags"))
@@ -163,16 +161,14 @@ int RunSet(const std::vector<std::string>& args) {
             names.push_back(name);
             all.push_back(tag.get());
         }
-        for (const std::string& given : parsed->All("--tag")) {
-            int index = MatchName("tag", given, names);
+        for (const std::string& tagName : parsed->All("--tag")) {
+            int index = MatchName("tag", tagName, names);
             if (index < 0) return 1;
             tags.push_back(all[static_cast<size_t>(index)]);
         }
     }
 
-    ChartFilter& filter = filterName == "goal"       ? static_cast<ChartFilter&>(profile->goalFilter)
-                          : filterName == "attitude" ? static_cast<ChartFilter&>(profile->attitudeFilter)
-                                                     : static_cast<ChartFilter&>(profile->workoutFilter);
+    ChartFilter& filter = FilterByName(*profile, filterName);
     if (mixT >= 0) {
         // As the mix selection sets it: the mix at its newest version, included again if it was
         // excluded.

@@ -146,12 +146,10 @@ std::string WhyNothingToPick(Profile& profile, ChartFilter& filter, const std::s
 int RunPick(const std::vector<std::string>& args) {
     auto parsed = ParseArgs(args, {{"--filter"}, {"--seed"}, {"--json", false}}, 1, kPickUsage);
     if (!parsed) return 2;
-    std::string filterName = "workout";
-    if (const std::string* value = parsed->Get("--filter")) {
-        if (*value != "workout" && *value != "goal" && *value != "attitude")
-            return UsageError("--filter wants workout, goal or attitude, got \"" + *value + "\"", kPickUsage);
-        filterName = *value;
-    }
+    const std::string* given = parsed->Get("--filter");
+    const std::string filterName = given ? *given : "workout";
+    if (!IsFilterName(filterName))
+        return UsageError("--filter wants workout, goal or attitude, got \"" + filterName + "\"", kPickUsage);
     std::optional<uint64_t> seed;
     if (const std::string* value = parsed->Get("--seed")) {
         uint64_t number = 0;
@@ -163,9 +161,7 @@ int RunPick(const std::vector<std::string>& args) {
     Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
 
-    ChartFilter& filter = filterName == "goal"       ? static_cast<ChartFilter&>(profile->goalFilter)
-                          : filterName == "attitude" ? static_cast<ChartFilter&>(profile->attitudeFilter)
-                                                     : static_cast<ChartFilter&>(profile->workoutFilter);
+    ChartFilter& filter = FilterByName(*profile, filterName);
     std::vector<Chart*> pool = PickPool(*profile, filter);
     Random random = seed ? Random(*seed) : Random();
     Chart* picked = Randomizer::PickRandomChart(pool, DateTime::Now(), random.Source());

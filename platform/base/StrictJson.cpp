@@ -1,8 +1,7 @@
 #include "platform/base/StrictJson.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 
 namespace steplog {
 namespace {
@@ -88,11 +87,24 @@ size_t EscapeLength(std::string_view s) {
         case 'r':
         case 't':
             return 2;
-        case 'u':
-            if (s.size() < 6) return 0;
-            for (size_t i = 2; i < 6; ++i)
-                if (!IsHex(s[i])) return 0;
-            return 6;
+        case 'u': {
+            // A surrogate escape counts only as a high and low pair (strict readers refuse a
+            // lone one).
+            auto unit = [&](size_t at) -> int {
+                if (s.size() < at + 6 || s[at] != '\\' || s[at + 1] != 'u') return -1;
+                int value = 0;
+                for (size_t i = at + 2; i < at + 6; ++i) {
+                    if (!IsHex(s[i])) return -1;
+                    value = value * 16 + (s[i] <= '9' ? s[i] - '0' : (s[i] | 0x20) - 'a' + 10);
+                }
+                return value;
+            };
+            int first = unit(0);
+            if (first < 0) return 0;
+            if (first < 0xD800 || first > 0xDFFF) return 6;
+            int second = unit(6);
+            return first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF ? 12 : 0;
+        }
         default:
             return 0;
     }
@@ -135,7 +147,7 @@ public:
                 out_ += value.AsBool() ? "true" : "false";
                 break;
             case Json::Type::Number:
-                WriteNumber(value.AsDouble());
+                WriteNumber(value);
                 break;
             case Json::Type::String:
                 AppendRawText(value.AsString(), out_);
@@ -176,19 +188,12 @@ private:
         out_.append(static_cast<size_t>(level) * 2, ' ');
     }
 
-    void WriteNumber(double v) {
-        if (!std::isfinite(v)) {
+    void WriteNumber(const Json& value) {
+        // Finite numbers as our own writer puts them; JSON has no form for the others.
+        if (std::isfinite(value.AsDouble()))
+            WriteJson(value, out_, JsonStyle::Compact);
+        else
             out_ += "null";
-            return;
-        }
-        char buffer[32];
-        if (v == std::trunc(v) && std::fabs(v) < 1e15) {
-            auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(v));
-            out_.append(buffer, ptr);
-            return;
-        }
-        auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-        out_.append(buffer, ptr);
     }
 
     std::string& out_;

@@ -20,6 +20,8 @@ TEST(StrictJson, MendsOnlyWhatStandardJsonForbids) {
         {R"(a\u00e9\n\/)", R"("a\u00e9\n\/")", "JSON escapes kept"},
         {R"(C:\x\u12)", R"("C:\\x\\u12")", "a backslash that starts no escape"},
         {"trailing\\", R"("trailing\\")", "a backslash at the end"},
+        {R"(\ud83c\udfb5 \ud83c \udfb5x)", R"("\ud83c\udfb5 \\ud83c \\udfb5x")",
+         "surrogate escapes only in pairs"},
         {"a\"b", R"("a\"b")", "a bare quote"},
         {"line\nbreak\ttab\r\x01\x1f", R"("line\nbreak\ttab\r\u0001\u001f")", "control characters"},
         {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5\"",
