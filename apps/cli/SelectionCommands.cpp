@@ -28,6 +28,7 @@
 #include "platform/base/Range.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
+#include "selection/AttitudeFilter.h"
 #include "selection/ChartsListOrder.h"
 #include "selection/Randomizer.h"
 #include "selection/Sessions.h"
@@ -99,7 +100,10 @@ std::string WhyNothingToPick(Profile& profile, ChartFilter& filter, const std::s
     const std::string set = "steplog-cli filter set \"" + profile.name() + "\"" +
                             (filterName == "workout" ? std::string() : " --filter " + filterName);
     const std::string subject = "the " + filterName + " filter of \"" + profile.name() + "\"";
-    if (filter.levels.from < 0 || filter.levels.to < 0)
+    // An attitude filter set to an attitude lists that attitude's charts at any level.
+    auto* attitude = dynamic_cast<AttitudeFilter*>(&filter);
+    bool levelsMatter = !attitude || attitude->attitude == Attitude::Undefined;
+    if (levelsMatter && (filter.levels.from < 0 || filter.levels.to < 0))
         return subject + " has no level range; set one: " + set + " --levels 10-15";
     std::vector<Chart*> listed = Tracklist::Instance().FindCharts(filter);
     if (!listed.empty())
