@@ -32,6 +32,7 @@ ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
     notes.Hint("What to watch for");
     notes.c->SetLineType(InputField::LineType::MultiLineNewline);
     notes.text.UpperLeft();
+    notes.placeholder.UpperLeft();
     ScreenLayout::TintField(notes);
     panel.notes = notes.c;
 

@@ -249,12 +249,13 @@ ResultItem& ResultItem::BuildLastResultLine(ObjGen node) {
     item.background = bg.imageC;
     node("mark", 3, Unset, 16, 2, 2).MakeImage().Get(item.markIcon);
     item.markIcon->SetPreserveAspect(true);
-    node("score", 23, 84, Unset, 0, 0)
-        .MakeLabel("normal.16")
+    node("score", 23, 76, Unset, 0, 0)
+        .MakeLabel("normal.14")
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(item.scoreText);
-    node("date", Unset, 4, 80, 0, 0)
+    item.scoreText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    node("date", Unset, 4, 72, 0, 0)
         .MakeLabel("normal.12")
         .MiddleRight()
         .Color(kSecondaryOnLight)

@@ -11,6 +11,7 @@
 #include "screens/ResultDetailsPanel.h"
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
+#include "shell/AttitudeTutorialPanel.h"
 #include "shell/PanelRoot.h"
 #include "shell/Preferences.h"
 #include "shell/ProfileNameInputPanel.h"
@@ -58,7 +59,7 @@ const std::vector<PanelEntry>& Dialogs() {
          [](UIObject& r, PanelRoot&) { return PanelOf(Preferences::Build(r)); }},
         // {&PanelRoot::mixSelectionPanel, ...}, {&PanelRoot::excludedMixSelectionPanel, ...},
         // {&PanelRoot::backupPanel, ...}, {&PanelRoot::photoPanel, ...},
-        // {&PanelRoot::recognizeFromGalleryPanel, ...}, {&PanelRoot::attitudeTutorialPanel, ...}
+        // {&PanelRoot::recognizeFromGalleryPanel, ...}
     };
     return entries;
 }
@@ -103,6 +104,9 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
     panelRoot.chartResultsPanel = &ChartDetailsPanel2::Build(root);
     panelRoot.chartDetailsPanel = &ChartNotesEditingPanel::Build(root);
     panelRoot.resultDetailsPanel = &ResultDetailsPanel::Build(root);
+    // Capture actions of the result dialog (shown beside the values while editing) are added here,
+    // once their panels exist, e.g.:
+    //   panelRoot.resultDetailsPanel->AddRecognizeAction("Camera", [r = &panelRoot] { ... });
     panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
     panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);
 
