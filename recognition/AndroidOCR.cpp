@@ -94,6 +94,9 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
     static const BoxSearchOptions options = [] {
         BoxSearchOptions o;
         o.mergeOverlapping = true;
+        o.minHeightDivisor = 30;
+        o.maxWidthDivisor = 2;
+        o.splitWide = true;
         return o;
     }();
     return options;

@@ -43,6 +43,13 @@ struct BoxSearchOptions {
     // Boxes sharing at least half of the smaller one's area become their union (an outline the
     // edge map broke into two pieces).
     bool mergeOverlapping = false;
+    // The blob size filter: heights from picture height / minHeightDivisor, widths up to picture
+    // width / maxWidthDivisor.
+    int minHeightDivisor = 20;
+    int maxWidthDivisor = 6;
+    // Boxes about two or three characters wide (neighbours whose outlines touch) are cut into
+    // that many equal boxes before the size filters.
+    bool splitWide = false;
 };
 
 // The digits read on one line and how sure the network was of them.
@@ -139,6 +146,9 @@ public:
     static Words FindWordsByBlobsSearch(const Picture& texture, const BoxSearchOptions& options);
     // Boxes that share at least half of the smaller one's area become their union.
     static void MergeOverlappingRects(std::vector<CharBox>& rects);
+    // Cuts boxes whose width is a whole multiple (2 or 3) of the median width of the boxes as tall
+    // as the median height into that many equal boxes.
+    static void SplitWideRects(std::vector<CharBox>& rects);
     static void RemoveSignificantSizeDeviations(std::vector<CharBox>& rects);
     static void RemoveLoneRects(std::vector<CharBox>& rects);
     static Words GroupRectsToWords(const std::vector<CharBox>& rects);

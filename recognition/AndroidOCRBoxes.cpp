@@ -160,7 +160,8 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
         }
     }
     std::vector<CharBox> rects;
-    const int minW = 4, maxW = w / 6, minH = h / 20, maxH = h / 8;
+    const int minW = 4, maxW = w / std::max(1, options.maxWidthDivisor),
+              minH = h / std::max(1, options.minHeightDivisor), maxH = h / 8;
     for (int i = 1; i < count; ++i) {
         const Bounds& b = bounds[static_cast<size_t>(i)];
         const CharBox r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
@@ -186,6 +187,7 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     }
     rects = std::move(kept);
     if (options.mergeOverlapping) MergeOverlappingRects(rects);
+    if (options.splitWide) SplitWideRects(rects);
     RemoveSignificantSizeDeviations(rects);
     RemoveLoneRects(rects);
     for (size_t i = 0; i < rects.size(); ++i)
@@ -219,6 +221,35 @@ void AndroidOCR::MergeOverlappingRects(std::vector<CharBox>& rects) {
             }
         }
     }
+}
+
+void AndroidOCR::SplitWideRects(std::vector<CharBox>& rects) {
+    if (rects.size() < 3) return;
+    std::vector<int> heights;
+    for (const CharBox& r : rects) heights.push_back(r.Height);
+    std::sort(heights.begin(), heights.end());
+    const int medianHeight = heights[heights.size() / 2];
+    std::vector<int> widths;
+    for (const CharBox& r : rects)
+        if (r.Height >= 0.8 * medianHeight && r.Height <= 1.2 * medianHeight) widths.push_back(r.Width);
+    if (widths.size() < 3) return;
+    std::sort(widths.begin(), widths.end());
+    const double medianWidth = widths[widths.size() / 2];
+    std::vector<CharBox> out;
+    for (const CharBox& r : rects) {
+        const double parts = r.Width / medianWidth;
+        const int n = static_cast<int>(std::lround(parts));
+        const bool tall = r.Height >= 0.8 * medianHeight && r.Height <= 1.2 * medianHeight;
+        if (!tall || n < 2 || n > 3 || std::fabs(parts - n) > 0.3) {
+            out.push_back(r);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int x0 = r.X + r.Width * i / n, x1 = r.X + r.Width * (i + 1) / n;
+            out.push_back({x0, r.Y, x1 - x0, r.Height});
+        }
+    }
+    rects = std::move(out);
 }
 
 void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<CharBox>& rects) {

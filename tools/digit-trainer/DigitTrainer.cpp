@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,31 +84,42 @@ int Extract(const Args& args) {
     for (size_t n = 0; n < labels.size(); ++n) {
         if (static_cast<int>(n % static_cast<size_t>(shards)) != shard) continue;
         const auto& l = labels[n];
-        auto picture = LoadPicture(l.file);
-        if (!picture) continue;
-        if (!AndroidOCR::PrepareTexture(*picture, l.path == "camera")) continue;
-        const Words words = AndroidOCR::FindWords(*picture);
-        lines += 8;
-        if (words.size() != 8) continue;
-        ++photosUsed;
-        for (size_t i = 0; i < 8; ++i) {
-            const std::string& text = l.texts[i];
-            const int n2 = static_cast<int>(words[i].size());
-            const int len = static_cast<int>(text.size());
-            if (n2 > len || n2 < len - l.dimmedZeros[i] || n2 == 0) continue;
-            const std::string digits = text.substr(static_cast<size_t>(len - n2));
-            ++usedLines;
-            for (int j = 0; j < n2; ++j) {
-                const std::vector<double> input =
-                    AndroidOCR::DigitInput(*picture, words[i][static_cast<size_t>(j)], scratch);
-                if (input.empty()) continue;
-                uint8_t record[1 + INPUTS];
-                record[0] = static_cast<uint8_t>(digits[static_cast<size_t>(j)] - '0');
-                for (int k = 0; k < INPUTS; ++k)
-                    record[1 + k] = static_cast<uint8_t>(
-                        std::clamp(input[static_cast<size_t>(k)] * 255.0 + 0.5, 0.0, 255.0));
-                file.write(reinterpret_cast<const char*>(record), sizeof record);
-                ++samples;
+        auto photo = LoadPicture(l.file);
+        if (!photo) continue;
+        // The digit images of both readings: the first's preparation and search, and the second's.
+        for (int readingN = 0; readingN < 2; ++readingN) {
+            std::optional<Picture> picture = *photo;
+            Words words;
+            if (readingN == 0) {
+                if (!AndroidOCR::PrepareTexture(*picture, l.path == "camera")) continue;
+                words = AndroidOCR::FindWords(*picture);
+            } else {
+                if (!AndroidOCR::CutStrip(*picture, l.path == "camera")) continue;
+                AndroidOCR::PrepareSecondReading(*picture);
+                words = AndroidOCR::FindWords(*picture, AndroidOCR::SecondReadingSearch());
+            }
+            lines += 8;
+            if (words.size() != 8) continue;
+            ++photosUsed;
+            for (size_t i = 0; i < 8; ++i) {
+                const std::string& text = l.texts[i];
+                const int n2 = static_cast<int>(words[i].size());
+                const int len = static_cast<int>(text.size());
+                if (n2 > len || n2 < len - l.dimmedZeros[i] || n2 == 0) continue;
+                const std::string digits = text.substr(static_cast<size_t>(len - n2));
+                ++usedLines;
+                for (int j = 0; j < n2; ++j) {
+                    const std::vector<double> input =
+                        AndroidOCR::DigitInput(*picture, words[i][static_cast<size_t>(j)], scratch);
+                    if (input.empty()) continue;
+                    uint8_t record[1 + INPUTS];
+                    record[0] = static_cast<uint8_t>(digits[static_cast<size_t>(j)] - '0');
+                    for (int k = 0; k < INPUTS; ++k)
+                        record[1 + k] = static_cast<uint8_t>(
+                            std::clamp(input[static_cast<size_t>(k)] * 255.0 + 0.5, 0.0, 255.0));
+                    file.write(reinterpret_cast<const char*>(record), sizeof record);
+                    ++samples;
+                }
             }
         }
     }

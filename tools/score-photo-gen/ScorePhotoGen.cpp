@@ -27,6 +27,8 @@ using namespace steplog::photogen;
 
 namespace {
 
+// Bold, black, condensed and display sans faces of Debian's font packages, at several weights and
+// widths (tools/digit-trainer/install-fonts.sh installs the packages beyond the project's own).
 const std::vector<std::string> TRAIN_FONTS = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
@@ -36,8 +38,37 @@ const std::vector<std::string> TRAIN_FONTS = {
     "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansMono-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Black.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-ExtraBold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-SemiBold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-CondensedBold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-CondensedBlack.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-ExtraCondensedBold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-SemiCondensedExtraBold.ttf",
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf",
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf",
+    "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf",
+    "/usr/share/fonts/truetype/open-sans/OpenSans-ExtraBold.ttf",
+    "/usr/share/fonts/truetype/open-sans/OpenSans-CondBold.ttf",
+    "/usr/share/fonts/truetype/croscore/Arimo-Bold.ttf",
+    "/usr/share/fonts/truetype/croscore/Cousine-Bold.ttf",
+    "/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf",
+    "/usr/share/fonts/opentype/cantarell/Cantarell-ExtraBold.otf",
+    "/usr/share/fonts/truetype/firacode/FiraCode-Bold.ttf",
+    "/usr/share/fonts/opentype/inter/Inter-Bold.otf",
+    "/usr/share/fonts/opentype/inter/Inter-Black.otf",
+    "/usr/share/fonts/opentype/inter/InterDisplay-ExtraBold.otf",
+    "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
+    "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf",
+    "/usr/share/fonts/truetype/hack/Hack-Bold.ttf",
+    "/usr/share/fonts/opentype/jura/Jura-Bold.otf",
+    "/usr/share/fonts/opentype/b612/B612-Bold.otf",
+    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf",
+    "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Bold.otf",
+    "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf",
 };
-// Kept out of every training set.
+// Whole families kept out of every training set (Noto Sans Display, Liberation Sans Narrow).
 const std::vector<std::string> TEST_FONTS = {
     "/usr/share/fonts/truetype/noto/NotoSansDisplay-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
@@ -123,6 +154,14 @@ int main(int argc, char** argv) {
         start = end + 1;
     }
     const auto& fontList = fonts == "test" ? TEST_FONTS : TRAIN_FONTS;
+    for (const std::string& f : fontList) {
+        if (!std::filesystem::exists(f)) {
+            std::fprintf(stderr,
+                         "score-photo-gen: font %s is missing (tools/digit-trainer/install-fonts.sh)\n",
+                         f.c_str());
+            return 1;
+        }
+    }
     std::filesystem::create_directories(out);
     std::vector<std::string> lines(static_cast<size_t>(count));
     std::atomic<long> next{0};

@@ -82,10 +82,10 @@ GlyphMetrics MeasureDigits(FT_Face face) {
 // condensed horizontally by `condense` and their strokes thickened by `embolden` pixels, as the
 // arcade's narrow bold digits are. `colors` gives one colour per character.
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
-              const std::string& text, double x, double y, double cell,
-              const std::vector<cv::Vec3f>& colors) {
+              const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors,
+              double slant = 0) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
-    FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), 0, 0, 65536};
+    FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), static_cast<FT_Fixed>(slant * 65536.0), 0, 65536};
     FT_Vector delta{0, 0};
     double pen = x;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -299,13 +299,16 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double pixelSize = digitH / gm.inkHeight;
     const double inkCell = cell - tracking * digitH;
     // Bold narrow digits: thicken the strokes, then condense the rest to the cell.
-    const double embolden = rng.Uniform(0.06, 0.10) * digitH;
+    // Stroke widths from the face's own to heavy.
+    const double embolden = rng.Uniform(0.0, 0.10) * digitH;
     const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
     const bool dimThemes = !clean && rng.Chance(0.5);
     const double dim = rng.Uniform(0.35, 0.75);
     const bool perLine = hard && rng.Chance(0.6);  // light tints, one per line
     const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
     const double brightness = rng.Uniform(0.85, 1.0);
+    // Some faces lean: an italic-like shear of the digits.
+    const double slant = rng.Chance(0.25) ? rng.Uniform(-0.08, 0.18) : 0.0;
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
         const int positions = LINE_POSITIONS[line];
@@ -323,7 +326,7 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         (void)positions;
         const double baseline = colTop + digitH + line * pitchRatio * digitH;
         DrawText(canvas, face, pixelSize, condense, embolden, text, colLeft + firstPos * cell, baseline, cell,
-                 colors);
+                 colors, slant);
         // Label to the left; the hard tier lets it reach into the strip.
         const double labelH = rng.Uniform(0.4, 0.62) * digitH;
         FT_Set_Transform(labelFace, nullptr, nullptr);
