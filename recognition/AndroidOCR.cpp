@@ -240,6 +240,39 @@ void AndroidOCR::CheckReading(Reading& reading) {
     if (allKnown && reading.lines[5].value > judgements) d[5] = d[0] = true;
 }
 
+void AndroidOCR::MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading) {
+    std::vector<int> widths;
+    for (const Word& word : words)
+        for (const CharBox& r : word) widths.push_back(r.Width);
+    if (widths.empty()) return;
+    std::sort(widths.begin(), widths.end());
+    const double advance = 1.3 * widths[widths.size() / 2];
+    const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
+    for (size_t i = 0; i < lines; ++i) {
+        const Word& word = words[i];
+        if (word.empty()) continue;
+        int y0 = word[0].Y, y1 = word[0].Y + word[0].Height, x0 = word[0].X, x1 = word[0].X + word[0].Width;
+        for (const CharBox& r : word) {
+            y0 = std::min(y0, r.Y);
+            y1 = std::max(y1, r.Y + r.Height);
+            x0 = std::min(x0, r.X);
+            x1 = std::max(x1, r.X + r.Width);
+        }
+        for (const Word& other : candidates) {
+            for (const CharBox& c : other) {
+                const double cx = c.X + c.Width * 0.5, cy = c.Y + c.Height * 0.5;
+                if (!(cy > y0 && cy < y1) || cx < x0 - advance || cx > x1 + advance) continue;
+                bool covered = false;
+                for (const CharBox& r : word) {
+                    const double rx = r.X + r.Width * 0.5;
+                    covered = covered || (cx > r.X && cx < r.X + r.Width) || (rx > c.X && rx < c.X + c.Width);
+                }
+                if (!covered) reading.doubtful[i] = true;
+            }
+        }
+    }
+}
+
 const char* AndroidOCR::ValueName(int index) {
     static const char* names[ResultValues::VALUES_COUNT] = {"score", "maxCombo", "misses",  "bads",
                                                             "goods", "greats",   "perfects"};
@@ -297,7 +330,13 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
         TextureTools::SmoothBrightnessCutoff(texture, 140);
         TextureTools::Blur(texture, 2);
         TextureTools::AdaptiveContrasting(texture, 2);
-        reading = ReadLines(FindWords(texture), texture, debug);
+        Words words = FindWordsByBlobsSearch(texture, false);
+        // The second reading's search on the same picture, before the grid outlines any box,
+        // shows characters that the first reading's filters dropped.
+        const Words candidates = FindWordsByBlobsSearch(texture, SecondReadingSearch());
+        if (words.size() <= 7) FindExtraWordsInGrid(words, texture);
+        reading = ReadLines(words, texture, debug);
+        MarkDroppedCharacters(words, candidates, reading);
         // A photo the first reading reads completely and consistently keeps its answer; otherwise
         // a second reading, prepared and searched differently, replaces it when it leaves fewer
         // values in doubt.

@@ -106,6 +106,11 @@ public:
     // score with a leading zero (the score is not padded); a max combo above the sum of the five
     // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit.
     static void CheckReading(Reading& reading);
+    // A line of `words` next to which (within a character's advance) or inside which the
+    // `candidates` hold a character-sized box that no box of the line covers: the first reading's
+    // size filters dropped a character there (a "1" shorter than they allow, two digits whose
+    // outlines touch), and the line's value is in doubt.
+    static void MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading);
     // A digit is doubtful when its output leads the runner-up by less than this.
     static constexpr double DOUBTFUL_MARGIN = 0.3;
 
