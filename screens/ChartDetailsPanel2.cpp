@@ -1,5 +1,6 @@
 #include "screens/ChartDetailsPanel2.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogue/Chart.h"
@@ -41,7 +42,8 @@ std::string ChartDetailsPanel2::RandomReason(const Chart& chart) {
     SharedChartProfile* shared = chart.sharedProfile();
     std::string text = "Picked: ";
     if (std::optional<DateTime> played = chart.lastTimePlayed()) {
-        int64_t days = (now.TotalSeconds() - played->TotalSeconds()) / 86400;
+        // A clock set back makes the last play look later than now: it counts as today.
+        int64_t days = std::max<int64_t>(0, (now.TotalSeconds() - played->TotalSeconds()) / 86400);
         text += days == 1 ? std::string("1 day unplayed") : AppText("{0} days unplayed", days);
     } else {
         text += "never played";

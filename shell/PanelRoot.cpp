@@ -1,6 +1,7 @@
 #include "shell/PanelRoot.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "catalogue/Chart.h"
@@ -13,6 +14,7 @@
 #include "profile/Profiles.h"
 #include "profile/Result.h"
 #include "profile/SharedChartProfile.h"
+#include "screens/AppMessages.h"
 #include "screens/AppText.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartNotesEditingPanel.h"
@@ -123,6 +125,11 @@ void PanelRoot::Start() {
         if (panel) panel->Object().SetActive(false);
     if (sideBar) sideBar->Object().SetActive(false);
 
+    std::error_code ec;
+    const std::filesystem::path& storage = Profiles::Instance().storagePath();
+    if (!std::filesystem::is_directory(storage, ec))
+        AppMessages::ShowError(
+            AppText("Profiles cannot be kept in {0}: the folder cannot be made", storage.string()));
     std::vector<Profile*> list = Profiles::Instance().GetSortedList();
     if (!list.empty()) {
         SwitchProfile(*list.front());

@@ -7,6 +7,7 @@
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "screens/AppStyle.h"
+#include "screens/AppText.h"
 #include "screens/ScreenLayout.h"
 #include "shell/PanelRoot.h"
 #include "ui/Builders.h"
@@ -98,7 +99,9 @@ void ProfileNameInputPanel::OnCreateButtonPressed() {
     if (enteredName.empty() || !Profiles::Instance().IsNewProfileNameValid(enteredName)) return;
     Profile* profile = Profiles::Instance().CreateNewProfile(enteredName);
     if (!profile) {
-        if (messageLabel) messageLabel->SetText("The profile could not be saved; see the log");
+        if (messageLabel)
+            messageLabel->SetText(AppText("The profile could not be saved in {0}",
+                                          Profiles::Instance().storagePath().string()));
         return;
     }
     if (PanelRoot* root = PanelRoot::Instance()) root->SwitchProfile(*profile);

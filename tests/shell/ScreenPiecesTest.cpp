@@ -22,8 +22,10 @@
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
 #include "screens/TracksList.h"
+#include "selection/SearchByNameTrackFilter.h"
 #include "shell/Preferences.h"
 #include "tests/shell/AppFixture.h"
+#include "ui/Builders.h"
 #include "ui/ItemsList.h"
 #include "ui/ToggleSwitcherGroup.h"
 
@@ -292,6 +294,42 @@ TEST_F(AppTest, UnreadableProfileIsShownWithAMessageAndNeverOverwritten) {
     std::ifstream in(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "not a gzip file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, TrackListOpensTheOnlyGridsOfShortListsAndTogglesOnTaps) {
+    CreateFirstProfile("Player");
+    ObjGen node = ObjGen(h().Root())("Tracks", 0, 0, Unset, 60, 0);
+    TracksList& list = TracksList::Build(node);
+    SearchByNameTrackFilter& filter = Profiles::Current()->searchByNameFilter;
+    list.Setup(&filter);
+    filter.SetText("canyondrive");
+    list.UpdateContent(true);
+    h().Frames(2);
+    ASSERT_GE(list.items_.size(), 1u);
+    ASSERT_LE(list.items_.size(), 3u);
+    EXPECT_TRUE(list.items_[0]->chartsGrid->Object().ActiveSelf()) << "a short list opens the first grid";
+    TrackItem& first = *list.items_[0];
+    first.OnTap();
+    EXPECT_FALSE(first.chartsGrid->Object().ActiveSelf()) << "tapping an open track closes its grid";
+    first.OnTap();
+    EXPECT_TRUE(first.chartsGrid->Object().ActiveSelf());
+    // A chart of the grid opens the chart details.
+    UIObject& grid = first.chartsGrid->Object();
+    ASSERT_GT(grid.ChildCount(), 0u);
+    auto* cell = grid.Child(0)->GetComponent<TrackChartItem>();
+    ASSERT_NE(cell, nullptr);
+    cell->OnTap();
+    EXPECT_TRUE(root->chartResultsPanel->panel()->IsOpen());
+    EXPECT_EQ(root->chartResultsPanel->chart, cell->chart);
+
+    filter.SetText("a");  // a query most titles match: no grid opens by itself
+    list.UpdateContent(true);
+    ASSERT_GT(list.items_.size(), 3u);
+    for (TrackItem* item : list.items_) EXPECT_FALSE(item->chartsGrid->Object().ActiveSelf());
 }
 
 }  // namespace
