@@ -178,7 +178,7 @@ public:
                 item.Find("level/text")->GetComponent<Text>()->SetText(std::to_string(10 + i % 14));
                 return true;
             },
-            nullptr, 60, true);
+            nullptr, 10000, true);
     }
 };
 

@@ -10,7 +10,15 @@
 //    item at once (the list has its final size at once), then the long setup only for items that
 //    are visible on screen, stepwise (one frame per unfinished step), repeating passes every frame
 //    until every item was set up (items scrolled into view get theirs then), then optional
-//    per-item tasks one after another. A new StartFill stops the running one.
+//    per-item tasks one after another. A new StartFill stops the running one; a stopped fill
+//    calls none of its callbacks again, also when it was stopped from inside one of them.
+//
+// Long lists: an incremental fill of more than kVirtualRowsAbove rows of one height (the
+// template's), in a vertical group scrolled by `contentScrollRect` and without per-item tasks,
+// keeps item objects only for the rows in view and a margin of one view above and below. The
+// content keeps the full height (a spacer under the group), rows are placed by the list itself and
+// recycled as the view scrolls: a row that comes into the margin gets the fast setup for its index,
+// and the long setup (its first step at once) when it comes on screen, before it is drawn.
 
 #include <cxxabi.h>
 
@@ -24,6 +32,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Task.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/LayoutGroup.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/UIObject.h"
 
@@ -98,8 +107,16 @@ public:
     bool IsFilling() const;
 
     void RemapReferences(const CloneMap& map) override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // Whether the current fill keeps objects only for the rows near the view; the index a pool
+    // item shows (-1 = none).
+    bool IsVirtual() const { return virtual_.on; }
+    int IndexOf(const UIObject& item) const;
 
     static constexpr const char* kFillTaskName = "ItemsList.Fill";
+    static constexpr int kVirtualRowsAbove = 100;
 
 private:
     template <class T>
@@ -112,7 +129,38 @@ private:
         return colon == std::string::npos ? name : name.substr(colon + 2);
     }
     void ScrollToTop();
-    Task Fill();
+    Task Fill(uint64_t generation);
+    bool Stopped(uint64_t generation) const { return generation != fillGeneration_; }
+    bool CanVirtualize(int count) const;
+    void BeginVirtual(int count);
+    void EndVirtual();
+    // Binds the rows near the view to pool items (fast setup for newly bound rows) and starts the
+    // long setup of bound rows that are on screen. False when the fill was stopped meanwhile.
+    bool Rebind(uint64_t generation);
+    bool StartVisibleLongSetups(uint64_t generation);
+    void Place(UIObject& item, int index) const;
+
+    uint64_t fillGeneration_ = 0;
+    // Long setup progress of the current fill, per row: the next step to run (0 = not started)
+    // and whether it is complete.
+    std::vector<int> nextStep_;
+    std::vector<char> loaded_;
+    bool inLongSetup_ = false;
+    float lastContentY_ = 0;
+    ObjectSetupDelegate runningFast_;
+    ObjectLongSetupDelegate runningLong_;
+
+    struct Virtual {
+        bool on = false;
+        int count = 0;
+        float rowHeight = 0, pitch = 0;
+        Padding padding;
+        UIObject* spacer = nullptr;
+        std::vector<int> slotIndex;  // per pool item: the row it shows, -1 = free
+        std::vector<int> rowSlot;    // per row: its pool item, -1 = none
+        std::vector<char> ignoring;  // per pool item: layout-ignore hint added
+        int first = 0, last = -1;    // bound rows
+    } virtual_;
 };
 
 }  // namespace steplog

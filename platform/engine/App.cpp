@@ -578,7 +578,7 @@ bool App::RunFrame() {
     // A frame in which nothing arrived, ran, moved or changed draws nothing: the last frame on
     // screen is still true. Animations, scrolling and tasks keep the loop awake.
     bool active = frames_ == 0 || options_.headless || impl_->eventsThisFrame > 0 || awake || g_awake ||
-                  wokenByTimer || impl_->forceDraw || Scheduler::Instance().RunningCount() > 0 ||
+                  wokenByTimer || impl_->forceDraw || Scheduler::Instance().ActiveCount() > 0 ||
                   Tweens::Count() > 0 || UIObject::LayoutGeneration() != layoutBefore ||
                   UIObject::StructureGeneration() != structureBefore;
     impl_->forceDraw = false;

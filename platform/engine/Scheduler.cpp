@@ -16,7 +16,11 @@ TaskId Scheduler::StartTask(Task task, std::string name, const UIObject* owner) 
     tasks_.push_back(Entry{id, std::move(name), owner ? owner->Id() : 0, std::move(task), false, frame_});
     auto it = std::prev(tasks_.end());
     // The first step runs now; the entry stays put while it runs (std::list).
-    if (!it->task.Step()) tasks_.erase(it);
+    Entry* outer = current_;
+    current_ = &*it;
+    bool more = it->task.Step();
+    current_ = outer;
+    if (!more) tasks_.erase(it);
     return id;
 }
 
@@ -57,6 +61,17 @@ size_t Scheduler::RunningCount() const {
     return n;
 }
 
+void Scheduler::MarkCurrentTaskWaiting() {
+    if (current_) current_->waiting = true;
+}
+
+size_t Scheduler::ActiveCount() const {
+    size_t n = 0;
+    for (auto& e : tasks_)
+        if (!e.stopped && !e.task.Done() && !e.waiting) ++n;
+    return n;
+}
+
 void Scheduler::CollectOrphans() {
     for (auto& e : tasks_) {
         if (e.ownerId == 0 || e.stopped) continue;
@@ -74,7 +89,10 @@ void Scheduler::StepAll() {
     for (auto it = tasks_.begin(); it != tasks_.end();) {
         if (it->id > lastBefore) break;
         if (!it->stopped && !it->task.Done()) {
+            it->waiting = false;
+            current_ = &*it;
             it->task.Step();
+            current_ = nullptr;
         }
         if (it->stopped || it->task.Done()) {
             // Destroying a stopped task cancels it. Erase after stepping so a task that stops

@@ -32,6 +32,12 @@ public:
     bool IsRunning(TaskId id) const;
     bool IsRunning(const UIObject* owner, std::string_view name) const;
     size_t RunningCount() const;
+    // A running task that has nothing to do until something else changes (a list waiting for its
+    // rows to be scrolled into view) says so before it waits for the next frame; such tasks do not
+    // keep a still window awake. The mark lasts until the task's next step.
+    void MarkCurrentTaskWaiting();
+    // Running tasks that are not waiting so.
+    size_t ActiveCount() const;
 
     // Steps every running task once (tasks started during this call wait for the next frame).
     void StepAll();
@@ -47,7 +53,9 @@ private:
         Task task;
         bool stopped = false;
         uint64_t startedFrame;
+        bool waiting = false;
     };
+    Entry* current_ = nullptr;  // the task being stepped
     std::list<Entry> tasks_;
     TaskId lastId_ = 0;
     uint64_t frame_ = 0;

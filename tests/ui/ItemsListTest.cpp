@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,112 @@ TEST_F(ItemsListTest, ItemTasksRunOneAfterAnother) {
     h.Frames(10);
     EXPECT_EQ(log, (std::vector<std::string>{"0.0", "0.1", "1.0", "1.1", "2.0", "2.1"}));
     EXPECT_FALSE(list->IsFilling());
+}
+
+TEST_F(ItemsListTest, AFillStartedInsideAFillCallbackStopsTheOldOneAtOnce) {
+    std::vector<std::string> calls;
+    auto newFill = [&] {
+        list->StartFill(
+            [&](UIObject& item, int i) {
+                calls.push_back("new fast " + std::to_string(i)), item.SetName("new " + std::to_string(i));
+            },
+            nullptr, nullptr, 3, false);
+    };
+    // From inside the fast setup: the old fill sets up nothing after it.
+    list->StartFill(
+        [&](UIObject& item, int i) {
+            calls.push_back("old fast " + std::to_string(i));
+            item.SetName("old " + std::to_string(i));
+            if (i == 1) newFill();
+        },
+        [&](UIObject&, int i, int) { return calls.push_back("old long " + std::to_string(i)), true; },
+        nullptr, 6, false);
+    h.Frames(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old fast 0", "old fast 1", "new fast 0", "new fast 1",
+                                               "new fast 2"}));
+    EXPECT_EQ(list->content->Child(1)->Name(), "new 1");
+    EXPECT_FALSE(list->IsFilling());
+
+    // From inside a long setup that is still in its steps.
+    calls.clear();
+    list->StartFill([](UIObject&, int) {},
+                    [&](UIObject&, int i, int step) {
+                        calls.push_back("old long " + std::to_string(i) + "." + std::to_string(step));
+                        if (step == 1) newFill();
+                        return false;
+                    },
+                    nullptr, 6, false);
+    h.Frames(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old long 0.0", "old long 0.1", "new fast 0", "new fast 1",
+                                               "new fast 2"}));
+}
+
+// A list of 10,000 rows keeps objects for the rows near the view only, and every row on screen
+// shows its own row, set up before it is drawn, while the view is flung through the list.
+TEST_F(ItemsListTest, LongListsRecycleRowsNearTheView) {
+    std::map<UIObject*, int> fastOf, longOf;
+    int longCalls = 0;
+    list->StartFill([&](UIObject& item, int i) { fastOf[&item] = i, longOf[&item] = -1; },
+                    [&](UIObject& item, int i, int) { return longOf[&item] = i, ++longCalls, true; }, nullptr,
+                    10000, true);
+    ASSERT_TRUE(list->IsVirtual());
+    EXPECT_LT(list->items->size(), 20u);  // 200 units of view, one view of margin each way
+    EXPECT_EQ(longCalls, 3);              // the three rows on screen, within StartFill
+    h.Frames(1);
+    EXPECT_NEAR(list->content->Transform().WorldRect().height, 10000 * 72, 1);
+    auto checkRowsOnScreen = [&](const char* when) {
+        int onScreen = 0;
+        Rect content = list->content->Transform().WorldRect();
+        for (UIObject* item : *list->items) {
+            if (!item->ActiveSelf() || !IsVisibleOnScreen(*item)) continue;
+            ++onScreen;
+            int row = list->IndexOf(*item);
+            ASSERT_GE(row, 0) << when;
+            EXPECT_EQ(fastOf[item], row) << when;
+            EXPECT_EQ(longOf[item], row) << when << ": row " << row << " drawn before its set-up";
+            EXPECT_NEAR(item->Transform().WorldRect().YMax(), content.YMax() - row * 72.0f, 0.01f) << when;
+        }
+        EXPECT_GE(onScreen, 3) << when;
+    };
+    checkRowsOnScreen("at the top");
+    // A fling: a quick drag up, then the glide.
+    h.Drag({200, 180}, {200, 20}, 2);
+    for (int f = 0; f < 30; ++f) {
+        checkRowsOnScreen("gliding");
+        h.Frames(1);
+    }
+    EXPECT_GT(list->IndexOf(*list->items->front()) + list->IndexOf(*list->items->back()), 10);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    h.Frames(1);
+    checkRowsOnScreen("in the middle");
+    EXPECT_LT(list->items->size(), 20u);
+    // Nothing to set up off screen: the fill waits without keeping the app awake.
+    h.Frames(2);
+    EXPECT_EQ(Scheduler::Instance().ActiveCount(), 0u);
+    // A short fill afterwards is a plain list again, one object per row.
+    list->StartFill([](UIObject&, int) {}, nullptr, nullptr, 5, true);
+    EXPECT_FALSE(list->IsVirtual());
+    EXPECT_EQ(ActiveChildren(), 5u);
+}
+
+// In a list of one object per row too, a row that comes on screen during a fling gets its long
+// setup before it is drawn.
+TEST_F(ItemsListTest, RowsFlungIntoViewAreSetUpBeforeTheyAreDrawn) {
+    std::map<UIObject*, int> longOf;
+    list->StartFill([&](UIObject& item, int) { longOf[&item] = -1; },
+                    [&](UIObject& item, int i, int) { return longOf[&item] = i, true; }, nullptr, 60, true);
+    ASSERT_FALSE(list->IsVirtual());
+    h.Frames(1);
+    h.Drag({200, 180}, {200, 20}, 2);
+    for (int f = 0; f < 30; ++f) {
+        for (size_t i = 0; i < list->items->size(); ++i) {
+            UIObject* item = (*list->items)[i];
+            if (IsVisibleOnScreen(*item)) {
+                EXPECT_EQ(longOf[item], static_cast<int>(i)) << "frame " << f;
+            }
+        }
+        h.Frames(1);
+    }
 }
 
 }  // namespace
