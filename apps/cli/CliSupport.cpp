@@ -67,8 +67,7 @@ int UsageError(const std::string& reason, std::string_view usage) {
         if (end == std::string_view::npos) break;
         at = end + 1;
     }
-    std::fprintf(stderr, "steplog-cli: %s; see steplog-cli %s--help\n", reason.c_str(),
-                 words.empty() ? "" : (words + " ").c_str());
+    Fail(reason + "; see steplog-cli " + (words.empty() ? "" : words + " ") + "--help");
     return 2;
 }
 

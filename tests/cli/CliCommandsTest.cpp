@@ -208,6 +208,7 @@ TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
         {Add({"--values", "1000 50 x"}), "", 2, "field 3 of the values text (misses) is not a count: \"x\""},
         {Add({"--values", "1 2 3 4 5 6 7 A extra"}), "", 2, "has 9 fields; it holds at most 8"},
         {Add({"--values", "-5"}), "", 2, "(score) is not a count"},
+        {Add({"--values", "1\n2"}), "", 2, "(score) is not a count: \"1?2\""},  // echoed on one line
         {Add({"--perfects", "-1"}), "", 2, "--perfects wants a count"},
         {Add({"--score", "1e3"}), "", 2, "--score wants a count"},
         {Add({"--score", "99999999999"}), "", 2, "--score wants a count"},
