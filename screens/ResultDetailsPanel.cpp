@@ -54,6 +54,18 @@ InputField* ValueCell(ObjGen row, const FieldSpec& spec, float weight, UIObject*
     return field.c;
 }
 
+// A field being edited has its light face; a stored result reads as plain values on the sheet
+// (not as greyed-out controls).
+void SetFieldEditable(InputField* field, bool editable) {
+    if (!field) return;
+    field->SetInteractable(editable);
+    ColorBlock colors = field->Colors();
+    colors.disabledColor = Color::White();
+    field->SetColors(colors);
+    if (auto* face = field->Object().GetComponent<RoundedImage>())
+        face->SetColor(*ParseHtmlColor(editable ? "#EEF2F7" : "#F7F8FA"));
+}
+
 TextButtonGen ActionButton(ObjGen parent, const char* name, const char* caption, float width,
                            const char* color, const char* style = "normal.18") {
     TextButtonGen b = parent(name).ItemWidth(width).MakeTextButton(caption, style);
@@ -195,6 +207,9 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
             item.checkmark.Free(8, 8, 8, 8);
             item.background.imageC->SetColor(AppColors::ResultBackground(m.mark));
             item.checkmark.imageC->SetColor(color);
+            ColorBlock colors = item.toggleC->Colors();
+            colors.disabledColor = Color::White();  // a stored result's mark keeps its colours
+            item.toggleC->SetColors(colors);
             item("frame", Pos::Full()).MakeRoundedRectR(8).Border(2).imageC->SetColor(color);
             item("label", Pos::Full())
                 .MakeLabel("bold.18")
@@ -337,10 +352,8 @@ void ResultDetailsPanel::UpdateContent() {
     if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date_));
     if (messageLabel) messageLabel->SetText("");
     UpdateScoresContent(result_->values_);
-    for (InputField* f : {conditionsField, notesField})
-        if (f) f->SetInteractable(isEditing_);
-    for (InputField* f : valueFields)
-        if (f) f->SetInteractable(isEditing_);
+    for (InputField* f : {conditionsField, notesField}) SetFieldEditable(f, isEditing_);
+    for (InputField* f : valueFields) SetFieldEditable(f, isEditing_);
     if (markSelector) markSelector->SetInteractable(isEditing_);
     std::string prev = ResultItem::ResultDescr(prevResult_);
     if (prevResultField) prevResultField->SetText(prev);

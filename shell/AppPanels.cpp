@@ -57,6 +57,8 @@ const std::vector<PanelEntry>& Dialogs() {
          [](UIObject& r, PanelRoot&) { return PanelOf(ProfileSelectionPanel::Build(r)); }},
         {&PanelRoot::preferencesPanel,
          [](UIObject& r, PanelRoot&) { return PanelOf(Preferences::Build(r)); }},
+        {&PanelRoot::attitudeTutorialPanel,
+         [](UIObject& r, PanelRoot&) { return &AttitudeTutorialPanel::Build(r); }},
         // {&PanelRoot::mixSelectionPanel, ...}, {&PanelRoot::excludedMixSelectionPanel, ...},
         // {&PanelRoot::backupPanel, ...}, {&PanelRoot::photoPanel, ...},
         // {&PanelRoot::recognizeFromGalleryPanel, ...}
@@ -104,9 +106,9 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
     panelRoot.chartResultsPanel = &ChartDetailsPanel2::Build(root);
     panelRoot.chartDetailsPanel = &ChartNotesEditingPanel::Build(root);
     panelRoot.resultDetailsPanel = &ResultDetailsPanel::Build(root);
-    // Capture actions of the result dialog (shown beside the values while editing) are added here,
-    // once their panels exist, e.g.:
-    //   panelRoot.resultDetailsPanel->AddRecognizeAction("Camera", [r = &panelRoot] { ... });
+    // The capture actions of the result dialog (beside the values, shown while editing) are added
+    // here once their panels exist, e.g.
+    //   panelRoot.resultDetailsPanel->AddRecognizeAction("Camera", [&panelRoot] { ... });
     panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
     panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);
 
