@@ -74,6 +74,8 @@ TEST_F(CliCommandsTest, HelpAndExitCodes) {
         {{"--bogus", "profile", "list"}, 2, "unknown option \"--bogus\""},
         {{"--now", "yesterday", "profile", "list"}, 2, "--now wants"},
         {{"sessions", "Nobody"}, 1, "no profile named \"Nobody\""},
+        {{"results", "export", "P", "--csv", "--json"}, 2, "give --csv or --json, not both"},
+        {{"results", "import", "P"}, 2, "missing argument"},
     };
     for (const auto& r : refusals) {
         CliRun run = Cli(r.args);
