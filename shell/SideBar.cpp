@@ -1,6 +1,9 @@
 #include "shell/SideBar.h"
 
+#include <algorithm>
+
 #include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tween.h"
 #include "profile/Notifications.h"
@@ -151,9 +154,17 @@ void SideBar::Slide(float fromX, float toX, bool hideAtEnd) {
     if (!frame) return;
     Tweens::KillAll(&Object());
     RectTransform* tf = &frame->Transform();
-    auto place = [tf](float x) {
+    Image* dim = Object().GetComponent<Image>();
+    float width = std::max(1.0f, tf->Size().x);
+    // The screen dims as the frame comes in (fully dimmed at x = 0) and clears as it goes.
+    auto place = [tf, dim, width](float x) {
         Vec2 p = tf->AnchoredPosition();
         tf->SetAnchoredPosition({x, p.y});
+        if (dim) {
+            Color c = dim->GetColor();
+            c.a = kDimAlpha * std::clamp(1.0f + x / width, 0.0f, 1.0f);
+            dim->SetColor(c);
+        }
     };
     place(fromX);
     UIObject* object = &Object();

@@ -54,6 +54,7 @@ class SideBar : public PanelComponent {
     STEPLOG_COMPONENT(SideBar)
 public:
     static constexpr float kSlideSeconds = 0.2f;
+    static constexpr float kDimAlpha = 0.5f;  // of the dimming layer while the bar is open
 
     UIObject* frame = nullptr;
     Text* mixLabel = nullptr;
