@@ -212,6 +212,30 @@ std::vector<Sessions::ChartEntry> Sessions::CollectCharts(const Profile& profile
     return charts;
 }
 
+std::vector<int64_t> Sessions::ExpAtMoments(const View& view, const std::vector<DateTime>& moments) {
+    std::vector<int64_t> exp;
+    exp.reserve(moments.size());
+    bool inDateOrder = true;
+    for (const ChartEntry& entry : view.charts) {
+        int64_t previous = INT64_MIN;
+        for (const Result* result : entry.profile->allResults_) {
+            int64_t seconds = result->date_.TotalSeconds();
+            inDateOrder = inDateOrder && seconds >= previous;
+            previous = seconds;
+        }
+    }
+    if (!inDateOrder) {
+        for (const DateTime& t : moments) exp.push_back(TracklistMasteringScore(view.charts, t));
+        return exp;
+    }
+    std::vector<int64_t> resultSeconds;
+    resultSeconds.reserve(view.results.size());
+    for (const Result* r : view.results) resultSeconds.push_back(r->date_.TotalSeconds());
+    ExpSweep sweep(view.charts, resultSeconds, view.results);
+    for (const DateTime& t : moments) exp.push_back(sweep.ExpAt(t.TotalSeconds()));
+    return exp;
+}
+
 Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, const DateTime& now) {
     View view;
     auto runStart = Clock::now();

@@ -49,6 +49,9 @@ public:
 
     // The charts of the profile that take part for mix mixT, and all their results sorted.
     static std::vector<ChartEntry> CollectCharts(const Profile& profile, int mixT);
+    // EXP at each of the moments (ascending), by the same sums as the sessions' figures; for a chart
+    // over time between and after the sessions.
+    static std::vector<int64_t> ExpAtMoments(const View& view, const std::vector<DateTime>& moments);
     // The whole view as the sessions screen shows it; logs the time of each step.
     static View BuildSessionsView(const Profile& profile, int mixT, const DateTime& now);
 };

@@ -8,7 +8,10 @@
 #include "platform/engine/UIObject.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartNotesEditingPanel.h"
+#include "screens/ExcludedMixesSelectionPanel.h"
+#include "screens/MixSelectionPanel.h"
 #include "screens/ResultDetailsPanel.h"
+#include "screens/SessionsScreen.h"
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
 #include "shell/AttitudeTutorialPanel.h"
@@ -43,9 +46,10 @@ const std::vector<PanelEntry>& Screens() {
     static const std::vector<PanelEntry> entries = {
         {&PanelRoot::tracklistScreen,
          [](UIObject& r, PanelRoot&) { return PanelOf(TracklistScreen::Build(r)); }},
+        {&PanelRoot::sessionsScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(SessionsScreen::Build(r)); }},
         // {&PanelRoot::goalWorkoutScreen, ...}, {&PanelRoot::attitudeScreen, ...},
-        // {&PanelRoot::sessionsScreen, ...}, {&PanelRoot::searchByNameScreen, ...},
-        // {&PanelRoot::searchInNotesScreen, ...}
+        // {&PanelRoot::searchByNameScreen, ...}, {&PanelRoot::searchInNotesScreen, ...}
     };
     return entries;
 }
@@ -59,7 +63,10 @@ const std::vector<PanelEntry>& Dialogs() {
          [](UIObject& r, PanelRoot&) { return PanelOf(Preferences::Build(r)); }},
         {&PanelRoot::attitudeTutorialPanel,
          [](UIObject& r, PanelRoot&) { return &AttitudeTutorialPanel::Build(r); }},
-        // {&PanelRoot::mixSelectionPanel, ...}, {&PanelRoot::excludedMixSelectionPanel, ...},
+        {&PanelRoot::mixSelectionPanel,
+         [](UIObject& r, PanelRoot&) { return PanelOf(MixSelectionPanel::Build(r)); }},
+        {&PanelRoot::excludedMixSelectionPanel,
+         [](UIObject& r, PanelRoot&) { return PanelOf(ExcludedMixesSelectionPanel::Build(r)); }},
         // {&PanelRoot::backupPanel, ...}, {&PanelRoot::photoPanel, ...},
         // {&PanelRoot::recognizeFromGalleryPanel, ...}
     };

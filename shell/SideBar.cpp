@@ -177,6 +177,10 @@ void SideBar::Slide(float fromX, float toX, bool hideAtEnd) {
 
 void SideBar::OnOpen() {
     ShowAvailableEntries();
+    // The screen may have been switched without the menu (start-up's "--screen", a script).
+    if (Profile* profile = Profiles::Current())
+        for (SideBarMenuItem* item : items)
+            item->SetActive(!item->itemTag.empty() && item->itemTag == profile->currentScreenName);
     float width = frame ? frame->Transform().Size().x : AppStyle::kSideBarWidth;
     Slide(-width, 0, false);
 }
