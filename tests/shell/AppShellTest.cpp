@@ -147,7 +147,22 @@ TEST_F(AppTest, SideBarListsOnlyEntriesTheAppHasAndSwitchesScreens) {
     std::vector<std::string> shown;
     for (SideBarMenuItem* item : bar->items)
         if (item->Object().ActiveSelf()) shown.push_back(item->Object().Name());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Tracklist", "Profiles", "Preferences"}));
+    // Every entry whose screen or dialog the app has, in the menu's order.
+    std::vector<std::string> expected;
+    for (const auto& [name, has] : std::vector<std::pair<std::string, bool>>{
+             {"Tracklist", root->tracklistScreen != nullptr},
+             {"Goals", root->goalWorkoutScreen != nullptr},
+             {"Attitudes", root->attitudeScreen != nullptr},
+             {"Sessions", root->sessionsScreen != nullptr},
+             {"Search by name", root->searchByNameScreen != nullptr},
+             {"Search in notes", root->searchInNotesScreen != nullptr},
+             {"Profiles", root->profileSelectionPanel != nullptr},
+             {"Mix", root->mixSelectionPanel != nullptr},
+             {"Excluded mixes", root->excludedMixSelectionPanel != nullptr},
+             {"Preferences", root->preferencesPanel != nullptr},
+             {"Backup", root->backupPanel != nullptr}})
+        if (has) expected.push_back(name);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(bar->profileLabel->GetText(), "<color=yellow><size=24>Player</size></color>");
     EXPECT_EQ(bar->mixLabel->GetText(), "Playing <color=white>XX</color>");
     EXPECT_EQ(bar->excludedMixesLabel->GetText(), "No mixes excluded");
