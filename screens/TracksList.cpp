@@ -6,6 +6,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "catalogue/TracklistResources.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/LayoutElement.h"
@@ -70,9 +71,11 @@ void TrackItem::Setup(TracksList& list, Track& track) {
     if (banner) {
         std::string path = TracklistResources::bannerPath(track);
         SpritePtr sprite = BannerCache::Find(path);
+        pendingBanner_.clear();
         if (!sprite) {
             BannerCache::Request(path);
             sprite = BannerCache::Placeholder();
+            pendingBanner_ = path;
         }
         banner->SetSprite(sprite);
     }
@@ -114,6 +117,19 @@ void TrackItem::ShowCharts(bool on) {
         if (on)
             if (auto* g = grid.GetComponent<LayoutElement>()) gridHeight = g->PreferredHeight();
         hints->SetPreferredHeight(kTrackRowHeight + gridHeight);
+    }
+}
+
+void TrackItem::Update() {
+    // The banner is decoded off the main thread: look again each frame until it is in.
+    if (pendingBanner_.empty() || !banner) return;
+    if (SpritePtr sprite = BannerCache::Find(pendingBanner_)) {
+        banner->SetSprite(std::move(sprite));
+        pendingBanner_.clear();
+    } else if (BannerCache::IsMissing(pendingBanner_)) {
+        pendingBanner_.clear();
+    } else {
+        App::RequestFrame();
     }
 }
 

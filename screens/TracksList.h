@@ -4,6 +4,7 @@
 // its grid and closes the others; tapping it again closes it. A list of one to three tracks opens
 // the first grid by itself. A chart of a grid opens the chart details.
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -49,7 +50,11 @@ public:
     static bool ChartComparer(const Chart* c1, const Chart* c2);
 
     void Awake() override;
+    void Update() override;
     void RemapReferences(const CloneMap& map) override;
+
+private:
+    std::string pendingBanner_;  // the banner being decoded for this row; "" = none
 };
 
 class TracksList : public Component {
