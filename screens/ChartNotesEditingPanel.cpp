@@ -31,6 +31,7 @@ ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
     InputFieldGen notes = body("notes", 0, 0, Unset, 52, Unset, 112).MakeInputField("normal.16", false);
     notes.Hint("What to watch for");
     notes.c->SetLineType(InputField::LineType::MultiLineNewline);
+    notes.c->SetCharacterLimit(4000);
     notes.text.UpperLeft();
     notes.placeholder.UpperLeft();
     ScreenLayout::TintField(notes);

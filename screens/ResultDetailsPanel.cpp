@@ -234,6 +234,9 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
     };
     textField("conditions", "Conditions", "speed, modifiers, machine", panel.conditionsField);
     textField("notes", "Notes", "anything to remember", panel.notesField);
+    // Long enough for any remark, short enough to stay a line of the results list.
+    panel.conditionsField->SetCharacterLimit(200);
+    panel.notesField->SetCharacterLimit(1000);
 
     // --- Actions
     ObjGen actionsArea = sheet.content("actions", 12, 12, Unset, Unset, 12, kPrimaryActionHeight);

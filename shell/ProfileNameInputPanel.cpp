@@ -28,6 +28,7 @@ ProfileNameInputPanel& ProfileNameInputPanel::Build(UIObject& root) {
     ScreenLayout::TintField(field);
     field.Hint("Player name");
     field.Get(panel.nameField);
+    panel.nameField->SetCharacterLimit(static_cast<int>(Profiles::kMaxNameLength));
     body("message", 0, 0, Unset, 24 + kTouch + 4, Unset, 36)
         .MakeLabel("normal.14")
         .UpperLeft()
