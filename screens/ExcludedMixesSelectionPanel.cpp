@@ -20,38 +20,44 @@ constexpr float kRow = 44;
 
 void ShowState(Toggle& toggle, bool on) {
     if (auto* state = toggle.Object().FindChild("state"))
-        if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "Hidden" : "Shown");
+        if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "Hidden" : "");
 }
 
 }  // namespace
 
 ExcludedMixesSelectionPanel& ExcludedMixesSelectionPanel::Build(UIObject& root) {
     using namespace AppStyle;
+    // Two toggles a line: every mix with charts fits a phone's height.
     const size_t count = Tracklist::MixIDs.size() - Tracklist::FirstChartsMixT;
+    const size_t lines = (count + 1) / 2;
     PopupPanelGen dialog = ScreenLayout::Dialog(root, "Excluded mixes", "Excluded mixes",
-                                                static_cast<float>(count) * (kRow + 4) + 56 + 24);
+                                                static_cast<float>(lines) * (kRow + kGap) + 56 + 24);
     ExcludedMixesSelectionPanel& p = dialog.AddComponent<ExcludedMixesSelectionPanel>();
     VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
-    column.Spacing(4).UpperLeft();
+    column.Spacing(kGap).UpperLeft();
     p.itemsParentTransform = column.obj;
     ExcludedMixesSelectionPanel* self = &p;
-    for (size_t i = Tracklist::FirstChartsMixT; i < Tracklist::MixIDs.size(); ++i) {
-        const std::string id(Tracklist::MixIDs[i]);
-        ObjGen row = column(id).ItemHeight(kRow).ItemFlexHeight(0);
-        ToggleItemGen item = row.MakeToggleItem(id, nullptr, nullptr);
-        item.background.Color("#F2F6FA");
-        row("caption", 12, 96, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Text(id);
-        row("state", Unset, 12, 80, 0, 0).MakeLabel("bold.16").MiddleRight().Text("Shown");
-        // The toggle carries its mix as its switcher value (no group: each toggle stands alone).
-        row.AddComponent<ToggleSwitcher>().tagValue = id;
-        Toggle* toggle = item.toggleC;
-        toggle->onValueChanged.AddListener([self, toggle, id](bool on) {
-            ShowState(*toggle, on);
-            if (on)
-                self->SetMixExcluded(id);
-            else
-                self->SetMixIncluded(id);
-        });
+    for (size_t first = Tracklist::FirstChartsMixT; first < Tracklist::MixIDs.size(); first += 2) {
+        ObjGen line = column("line " + std::to_string(first)).ItemHeight(kRow).ItemFlexHeight(0);
+        line.MakeHorizontalGroup(true, true, true, true).Spacing(kGap);
+        for (size_t i = first; i < first + 2 && i < Tracklist::MixIDs.size(); ++i) {
+            const std::string id(Tracklist::MixIDs[i]);
+            ObjGen cell = line(id);
+            ToggleItemGen item = cell.MakeToggleItem(id, nullptr, nullptr);
+            item.background.Color("#F2F6FA");
+            cell("caption", 10, 64, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Text(id);
+            cell("state", Unset, 8, 64, 0, 0).MakeLabel("bold.14").MiddleRight().Text("");
+            // The toggle carries its mix as its switcher value (no group: each toggle stands alone).
+            cell.AddComponent<ToggleSwitcher>().tagValue = id;
+            Toggle* toggle = item.toggleC;
+            toggle->onValueChanged.AddListener([self, toggle, id](bool on) {
+                ShowState(*toggle, on);
+                if (on)
+                    self->SetMixExcluded(id);
+                else
+                    self->SetMixIncluded(id);
+            });
+        }
     }
     dialog.c->onOpened.AddListener([self] { self->OnOpened(); });
     dialog.c->onClosed.AddListener([self] { self->OnClosed(); });
@@ -66,15 +72,18 @@ void ExcludedMixesSelectionPanel::OnOpened() {
     Profile* profile = Profiles::Current();
     if (!profile || !itemsParentTransform) return;
     const std::string played = profile->mixFilter.mixID();
-    for (size_t i = 0; i < itemsParentTransform->ChildCount(); ++i) {
-        UIObject& item = *itemsParentTransform->Child(i);
-        auto* switcher = item.GetComponent<ToggleSwitcher>();
-        Toggle* toggle = item.GetComponent<Toggle>();
-        if (!switcher || !toggle) continue;
-        item.SetActive(switcher->tagValue != played);
-        bool excluded = !profile->mixFilter.MixIsIncluded(switcher->tagValue);
-        toggle->SetIsOn(excluded, Notify::No);
-        ShowState(*toggle, excluded);
+    for (size_t l = 0; l < itemsParentTransform->ChildCount(); ++l) {
+        UIObject& line = *itemsParentTransform->Child(l);
+        for (size_t i = 0; i < line.ChildCount(); ++i) {
+            UIObject& item = *line.Child(i);
+            auto* switcher = item.GetComponent<ToggleSwitcher>();
+            Toggle* toggle = item.GetComponent<Toggle>();
+            if (!switcher || !toggle) continue;
+            item.SetActive(switcher->tagValue != played);
+            bool excluded = !profile->mixFilter.MixIsIncluded(switcher->tagValue);
+            toggle->SetIsOn(excluded, Notify::No);
+            ShowState(*toggle, excluded);
+        }
     }
 }
 

@@ -14,7 +14,7 @@ class UIObject;
 class ExcludedMixesSelectionPanel : public PanelComponent {
     STEPLOG_COMPONENT(ExcludedMixesSelectionPanel)
 public:
-    UIObject* itemsParentTransform = nullptr;  // holds one toggle per mix, its value the mix ID
+    UIObject* itemsParentTransform = nullptr;  // lines of two toggles, one per mix, valued by the mix ID
 
     // The dialog as the last child of `root`, hidden.
     static ExcludedMixesSelectionPanel& Build(UIObject& root);

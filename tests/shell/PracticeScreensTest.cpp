@@ -187,11 +187,14 @@ TEST_F(PracticeTest, ExcludedMixesNeverOfferThePlayedMix) {
     auto& panel = *root->excludedMixSelectionPanel->Object().GetComponent<ExcludedMixesSelectionPanel>();
     UIObject* played = nullptr;
     UIObject* nx2 = nullptr;
-    for (size_t i = 0; i < panel.itemsParentTransform->ChildCount(); ++i) {
-        UIObject* item = panel.itemsParentTransform->Child(i);
-        if (auto* s = item->GetComponent<ToggleSwitcher>()) {
-            if (s->tagValue == "XX") played = item;
-            if (s->tagValue == "NX2") nx2 = item;
+    for (size_t l = 0; l < panel.itemsParentTransform->ChildCount(); ++l) {
+        UIObject* line = panel.itemsParentTransform->Child(l);
+        for (size_t i = 0; i < line->ChildCount(); ++i) {
+            UIObject* item = line->Child(i);
+            if (auto* s = item->GetComponent<ToggleSwitcher>()) {
+                if (s->tagValue == "XX") played = item;
+                if (s->tagValue == "NX2") nx2 = item;
+            }
         }
     }
     ASSERT_NE(played, nullptr);
