@@ -37,6 +37,8 @@ Color ChartsListItem::GetBackgroundColor(const Result* result, bool applyPriorit
 void ChartsListItem::SetChartFast(Chart& chart, ChartFilter* filter) {
     ChartInfo::SetChartFast(chart, filter);
     if (background) background->SetColor(GetBackgroundColor(chart));
+    if (durationTagLabel)
+        durationTagLabel->Object().Parent()->SetActive(!durationTagLabel->GetText().empty());
     SharedChartProfile* shared = chart.sharedProfile();
     if (importanceBlock) {
         int priority = shared ? static_cast<int>(shared->priority_) : 0;
@@ -100,7 +102,7 @@ ChartsListItem& ChartsListItem::Build(ObjGen node) {
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(row.trackLabel);
-    node("artist", 104, 116, Unset, 27, Unset, 18)
+    node("artist", 104, 150, Unset, 27, Unset, 18)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Color(kSecondaryOnLight)
@@ -113,11 +115,15 @@ ChartsListItem& ChartsListItem::Build(ObjGen node) {
         .Get(row.importanceLabel);
     stars.Active(false);
     row.importanceBlock = stars.obj;
-    node("duration", Unset, 58, 58, 27, Unset, 18)
+    // The duration tag ("SHORT", "REMIX", "FULL") as a pill on the banner; none for standard tracks.
+    ObjGen duration = node("duration", 6, Unset, 52, 6, Unset, 16);
+    duration.MakeRoundedRectR(3).Color("#000000B0");
+    duration("label", 2, 2, Unset, 0, 0)
         .MakeLabel("bold.12")
-        .MiddleRight()
-        .Color(kSecondaryOnLight)
+        .MiddleCenter()
+        .Color("#FFFFFF")
         .Get(row.durationTagLabel);
+    duration.Active(false);
 
     ObjGen last = node("last result", 100, 56, Unset, 47, Unset, 22);
     row.lastResultItem = &ResultItem::BuildLastResultLine(last);

@@ -249,13 +249,14 @@ ResultItem& ResultItem::BuildLastResultLine(ObjGen node) {
     item.background = bg.imageC;
     node("mark", 3, Unset, 16, 2, 2).MakeImage().Get(item.markIcon);
     item.markIcon->SetPreserveAspect(true);
-    node("score", 23, 76, Unset, 0, 0)
+    node("score", 23, 4, Unset, 0, 0)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(item.scoreText);
     item.scoreText->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    node("date", Unset, 4, 72, 0, 0)
+    // The date stands on the line above (the artist's line of a chart row), at its right end.
+    node("date", Unset, -2, 92, -20, Unset, 18)
         .MakeLabel("normal.12")
         .MiddleRight()
         .Color(kSecondaryOnLight)

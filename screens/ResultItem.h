@@ -60,7 +60,7 @@ public:
     // --- Layouts
     // The row of the chart details' results list (96 units high; 120 with notes).
     static ResultItem& BuildListRow(ObjGen node);
-    // The one-line last result inside a chart row.
+    // The one-line last result inside a chart row; its date stands on the line above.
     static ResultItem& BuildLastResultLine(ObjGen node);
     static constexpr float kRowHeight = 92;
     static constexpr float kRowHeightWithNotes = 116;
