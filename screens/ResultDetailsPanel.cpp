@@ -1,8 +1,11 @@
 #include "screens/ResultDetailsPanel.h"
 
+#include <algorithm>
 #include "catalogue/Chart.h"
 #include "platform/base/DateTime.h"
+
 #include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/RectMask.h"
 #include "platform/engine/RoundedImage.h"
@@ -21,6 +24,7 @@
 #include "screens/ScreenLayout.h"
 #include "shell/PanelRoot.h"
 #include "ui/Builders.h"
+#include "ui/PopupPanelStack.h"
 
 namespace steplog {
 namespace {
@@ -311,6 +315,52 @@ void ResultDetailsPanel::RemapReferences(const CloneMap& map) {
     map.Remap(recognizeButtons);
     map.Remap(saveButton);
     map.Remap(saveButtonLabel);
+}
+
+// --- Keyboard
+
+std::vector<InputField*> ResultDetailsPanel::FieldOrder() const {
+    std::vector<InputField*> order;
+    const int values[] = {ResultValues::SCORE,  kGradeField,           ResultValues::MAX_COMBO,
+                          ResultValues::MISSES, ResultValues::BADS,    ResultValues::GOODS,
+                          ResultValues::GREATS, ResultValues::PERFECTS};
+    for (int i : values)
+        if (InputField* f = valueFields[static_cast<size_t>(i)]; f && f->Object().ActiveInHierarchy())
+            order.push_back(f);
+    for (InputField* f : {conditionsField, notesField})
+        if (f && f->Object().ActiveInHierarchy()) order.push_back(f);
+    return order;
+}
+
+void ResultDetailsPanel::LateUpdate() {
+    if (!isEditing_ || !result_) return;
+    PopupPanel* p = panel();
+    if (!p || !p->IsOpen()) return;
+    if (auto* stack = PopupPanelStack::Instance(); stack && stack->topPanel() != p) return;
+    for (const KeyEvent& key : Input::KeyEvents()) {
+        if (key.key != Key::Tab && key.key != Key::Enter) continue;
+        std::vector<InputField*> order = FieldOrder();
+        // The field being edited; after Enter it has just ended its editing, so the last focused one.
+        auto it = std::find(order.begin(), order.end(), lastFocused_);
+        if (it == order.end()) continue;
+        bool back = key.key == Key::Tab && key.mods.shift;
+        if (key.key == Key::Enter && it + 1 == order.end()) {
+            lastFocused_ = nullptr;
+            if (!isExistingResult_ && saveButton && saveButton->Interactable())
+                CreateNew();
+            else if (isExistingResult_)
+                FinishEditing();
+            return;
+        }
+        InputField* next = back ? (it == order.begin() ? order.back() : *(it - 1))
+                                : (it + 1 == order.end() ? order.front() : *(it + 1));
+        (*it)->DeactivateInputField();
+        next->ActivateInputField();
+        lastFocused_ = next;
+        return;
+    }
+    for (InputField* f : FieldOrder())
+        if (f->IsFocused()) lastFocused_ = f;
 }
 
 // --- Set-up

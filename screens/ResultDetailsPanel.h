@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "profile/Enums.h"
 #include "profile/Forward.h"
@@ -100,6 +101,11 @@ public:
     // whether anything was dropped.
     static std::string AcceptDigits(const std::string& text, bool& refused);
 
+    // The fields in keyboard order: the values, then conditions and notes (hidden ones left out).
+    std::vector<InputField*> FieldOrder() const;
+    // Tab, Shift+Tab and Enter move between the fields while editing; Enter in the last one saves.
+    // (After the fields' own updates, so that the Enter that ends one field does not reach the next.)
+    void LateUpdate() override;
     void RemapReferences(const CloneMap& map) override;
 
 private:
@@ -113,6 +119,7 @@ private:
     bool returnToPrevResult_ = false;
     bool isExistingResult_ = false;
     bool isEditing_ = false;
+    InputField* lastFocused_ = nullptr;  // the field edited last (Enter ends its editing first)
 };
 
 }  // namespace steplog

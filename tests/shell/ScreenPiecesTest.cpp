@@ -333,3 +333,42 @@ TEST_F(AppTest, TrackListOpensTheOnlyGridsOfShortListsAndTogglesOnTaps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, TabAndEnterWalkTheResultFieldsAndEnterInTheLastSaves) {
+    CreateFirstProfile("Player");
+    Chart* chart = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
+    root->ShowChartResults(*chart, false);
+    root->chartResultsPanel->resultsList->OnAddNewResult();
+    h().Frames(1);
+    ResultDetailsPanel& dialog = *root->resultDetailsPanel;
+    dialog.markSelector->SwitchTo("Good");
+    dialog.SetMark("Good");
+    TapPath("Result details/frame/content/form/content/score row/Score/field");
+    h().Type("912345");
+    h().Frames(1);
+    h().Key(Key::Tab);
+    h().Frames(1);
+    EXPECT_TRUE(dialog.valueFields[ResultDetailsPanel::kGradeField]->IsFocused());
+    h().Type("S");
+    h().Key(Key::Enter);
+    h().Frames(1);
+    EXPECT_TRUE(dialog.valueFields[ResultValues::MAX_COMBO]->IsFocused());
+    h().Key(Key::Tab, true);
+    h().Frames(1);
+    EXPECT_TRUE(dialog.valueFields[ResultDetailsPanel::kGradeField]->IsFocused());
+    // Enter in the notes, the last field, saves the new result.
+    dialog.notesField->ActivateInputField();
+    h().Frames(1);
+    h().Type("ok");
+    h().Key(Key::Enter);
+    h().Frames(2);
+    EXPECT_FALSE(dialog.panel()->IsOpen());
+    ASSERT_NE(chart->lastResult(), nullptr);
+    EXPECT_EQ(chart->lastResult()->values_.score(), 912345);
+    EXPECT_EQ(chart->lastResult()->values_.gradeText, "S");
+    EXPECT_EQ(chart->lastResult()->notes_, "ok");
+}
+
+}  // namespace
