@@ -166,13 +166,17 @@ void ChartDetailsPanel2::Setup(Chart& shownChart, bool randomized) {
     if (briefInfo) briefInfo->Setup(shownChart);
     UpdateUnlockState();
     if (resultsList) resultsList->Setup(*chartProfile);
-    if (notes)
-        notes->SetText(shared.notes.empty() ? std::string("<color=#32323280>Notes, attitude, level</color>")
-                                            : shared.notes);
+    ShowNotes(shared);
     if (tracklistNotesList && shownChart.shared)
         tracklistNotesList->SetupItems<ChartNote, SharedChart::Note>(
             shownChart.shared->notes, false,
             [](ChartNote& note, const SharedChart::Note& data) { note.Setup(data); });
+}
+
+void ChartDetailsPanel2::ShowNotes(const SharedChartProfile& shared) {
+    if (notes)
+        notes->SetText(shared.notes.empty() ? std::string("<color=#32323280>Notes, attitude, level</color>")
+                                            : shared.notes);
 }
 
 void ChartDetailsPanel2::OnPriorityChanged(const std::string& value) {
@@ -209,9 +213,7 @@ void ChartDetailsPanel2::OnRestored() {
     SharedChartProfile& shared = *chartProfile->sharedChartProfile_;
     if (briefInfo) briefInfo->Setup(*chart);
     UpdateUnlockState();
-    if (notes)
-        notes->SetText(shared.notes.empty() ? std::string("<color=#32323280>Notes, attitude, level</color>")
-                                            : shared.notes);
+    ShowNotes(shared);
     shared.ParseNotesTags();
     SaveIfNeeded();
 }

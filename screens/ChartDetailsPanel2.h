@@ -59,6 +59,9 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
+    // The player's notes, or a hint of what the notes panel holds.
+    void ShowNotes(const SharedChartProfile& shared);
+
     ChartRecordSnapshot snapshot_;
 };
 

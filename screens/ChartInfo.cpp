@@ -23,6 +23,12 @@ void ChartInfo::RemapReferences(const CloneMap& map) {
     map.Remap(chartLevelIcon);
 }
 
+std::string ChartInfo::DurationTag(const Track& track) {
+    int d = track.durationT;
+    if (d < 0 || d >= static_cast<int>(Tracklist::TrackDurationUILabels.size())) return {};
+    return std::string(Tracklist::TrackDurationUILabels[static_cast<size_t>(d)]);
+}
+
 void ChartInfo::SetChartFast(Chart& chart, ChartFilter* filter) {
     chart_ = &chart;
     filter_ = filter;
@@ -31,12 +37,7 @@ void ChartInfo::SetChartFast(Chart& chart, ChartFilter* filter) {
     if (artistLabel) artistLabel->SetText(track->artist);
     if (trackLabel) trackLabel->SetText(track->titleWithoutDuration);
     if (trackShortTitle) trackShortTitle->SetText(track->shortTitle);
-    if (durationTagLabel) {
-        int d = track->durationT;
-        durationTagLabel->SetText(d >= 0 && d < static_cast<int>(Tracklist::TrackDurationUILabels.size())
-                                      ? std::string(Tracklist::TrackDurationUILabels[static_cast<size_t>(d)])
-                                      : std::string());
-    }
+    if (durationTagLabel) durationTagLabel->SetText(DurationTag(*track));
     if (chartLabel) chartLabel->SetText(chart.text);
     if (trackBannerIcon) {
         std::string path = TracklistResources::bannerPath(*track);

@@ -18,6 +18,7 @@ class Text;
 class Image;
 class Chart;
 class ChartFilter;
+class Track;
 
 class ChartInfo : public Component {
     STEPLOG_COMPONENT(ChartInfo)
@@ -38,6 +39,9 @@ public:
     void SetChartFast(Chart& chart, ChartFilter* filter);
     // Returns true when done; called again with step + 1 (next frame) otherwise.
     bool SetChartLong(Chart& chart, ChartFilter* filter, int step, bool loadSprite);
+
+    // "SHORT", "REMIX", "FULL" for a track of that duration; "" for a standard one.
+    static std::string DurationTag(const Track& track);
 
     void RemapReferences(const CloneMap& map) override;
 

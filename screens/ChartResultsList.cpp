@@ -9,6 +9,7 @@
 #include "profile/SharedChartProfile.h"
 #include "screens/AppStyle.h"
 #include "screens/ResultItem.h"
+#include "screens/ScreenLayout.h"
 #include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
@@ -16,21 +17,10 @@ namespace steplog {
 
 ChartResultsList& ChartResultsList::Build(ObjGen node) {
     ChartResultsList& list = node.AddComponent<ChartResultsList>();
-    node.AddComp<RectMask>();
-    node.MakeImage().A(0);
-    ScrollView* scroll = &node.AddComponent<ScrollView>();
-    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
-    content.MakeVerticalGroup(true, true, true, false).Spacing(6).Fit();
-    scroll->SetContent(content.obj);
-    scroll->SetViewport(node.obj);
-    ObjGen row = content("result").ItemHeight(ResultItem::kRowHeight);
+    ScreenLayout::ScrollList scroll = ScreenLayout::MakeScrollList(node, 6);
+    ObjGen row = scroll.content("result").ItemHeight(ResultItem::kRowHeight);
     ResultItem::BuildListRow(row);
-    row.Active(false);
-    ItemsList* items = &node.AddComponent<ItemsList>();
-    items->content = content.obj;
-    items->contentScrollRect = scroll;
-    items->sampleItem = row.obj;
-    list.itemsList = items;
+    list.itemsList = &ScreenLayout::MakeItemsList(node, scroll, *row.obj);
     ObjGen empty = node("empty", 0, 0, Unset, 8, Unset, 40);
     empty.MakeLabel("normal.16").MiddleCenter().Text("No results yet").Color(AppStyle::kSecondaryOnLight);
     empty.Active(false);

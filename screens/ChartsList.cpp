@@ -10,6 +10,7 @@
 #include "profile/Profiles.h"
 #include "screens/AppStyle.h"
 #include "screens/ChartsListItem.h"
+#include "screens/ScreenLayout.h"
 #include "selection/ChartFilter.h"
 #include "selection/ChartsListOrder.h"
 #include "selection/MixFilter.h"
@@ -20,24 +21,12 @@ namespace steplog {
 ChartsList& ChartsList::Build(ObjGen node) {
     using namespace AppStyle;
     ChartsList& list = node.AddComponent<ChartsList>();
-    node.AddComp<RectMask>();
-    node.MakeImage().A(0);
-    ScrollView* scroll = &node.AddComponent<ScrollView>();
-    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
-    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Padding(0, 0, 4, 8).Fit();
-    scroll->SetContent(content.obj);
-    scroll->SetViewport(node.obj);
-    list.scrollView = scroll;
-
-    ObjGen row = content("row");
+    ScreenLayout::ScrollList scroll = ScreenLayout::MakeScrollList(node, 4);
+    scroll.content.Padding(0, 0, 4, 8);
+    list.scrollView = scroll.scroll;
+    ObjGen row = scroll.content("row");
     ChartsListItem::Build(row);
-    row.Active(false);
-
-    ItemsList* items = &node.AddComponent<ItemsList>();
-    items->content = content.obj;
-    items->contentScrollRect = scroll;
-    items->sampleItem = row.obj;
-    list.itemsList = items;
+    list.itemsList = &ScreenLayout::MakeItemsList(node, scroll, *row.obj);
 
     ObjGen empty = node("empty", 8, 8, Unset, 24, Unset, 120);
     empty("label", 0, 0, Unset, 0, Unset, 48)

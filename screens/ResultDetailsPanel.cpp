@@ -122,14 +122,8 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
 
     // The form scrolls on short screens; the actions stay at the bottom.
     ObjGen view = sheet.content("form", 0, 0, Unset, 0, kPrimaryActionHeight + 24);
-    view.AddComp<RectMask>();
-    view.MakeImage().A(0);
-    ScrollView* scroll = &view.AddComponent<ScrollView>();
-    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
-    VerticalGroupGen column = content.MakeVerticalGroup(true, true, true, false);
-    column.Spacing(kGap).Padding(12, 12, 12, 12).Fit();
-    scroll->SetContent(content.obj);
-    scroll->SetViewport(view.obj);
+    VerticalGroupGen column = ScreenLayout::MakeScrollList(view, kGap).content;
+    column.Padding(12, 12, 12, 12);
 
     ObjGen header = ScreenLayout::Row(column, "header", 28);
     header("title", 0, 120, Unset, 0, 0).MakeLabel("bold.20").MiddleLeft().Text("Result").Color(kTextOnLight);

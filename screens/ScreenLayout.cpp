@@ -1,6 +1,8 @@
 #include "screens/ScreenLayout.h"
 
+#include "platform/engine/RectMask.h"
 #include "platform/engine/RoundedImage.h"
+#include "platform/engine/ScrollView.h"
 #include "screens/AppStyle.h"
 #include "screens/MaxWidth.h"
 #include "ui/Builders.h"
@@ -46,6 +48,27 @@ PopupPanelGen Sheet(UIObject& root, std::string name, float top) {
 
 void TintField(InputFieldGen& field) {
     if (auto* face = field.obj->GetComponent<RoundedImage>()) face->SetColor(*ParseHtmlColor("#EEF2F7"));
+}
+
+ScrollList MakeScrollList(ObjGen node, float spacing) {
+    node.AddComp<RectMask>();
+    node.MakeImage().A(0);  // catches the drags over gaps between rows
+    ScrollView* scroll = &node.AddComponent<ScrollView>();
+    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
+    ScrollList list{scroll, content.MakeVerticalGroup(true, true, true, false)};
+    list.content.Spacing(spacing).Fit();
+    scroll->SetContent(content.obj);
+    scroll->SetViewport(node.obj);
+    return list;
+}
+
+ItemsList& MakeItemsList(ObjGen node, const ScrollList& list, UIObject& sample) {
+    sample.SetActive(false);
+    ItemsList& items = node.AddComponent<ItemsList>();
+    items.content = list.content.obj;
+    items.contentScrollRect = list.scroll;
+    items.sampleItem = &sample;
+    return items;
 }
 
 ObjGen Row(ObjGen column, std::string name, float height) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ui/GroupGen.h"
 #include "ui/InputFieldGen.h"
 #include "ui/ObjGen.h"
 #include "ui/PopupPanelGen.h"
@@ -10,6 +11,8 @@
 namespace steplog {
 
 class UIObject;
+class ScrollView;
+class ItemsList;
 
 namespace ScreenLayout {
 
@@ -33,6 +36,16 @@ PopupPanelGen Sheet(UIObject& root, std::string name, float top);
 
 // Gives a text field on a white dialog its light face, so that it reads as a field.
 void TintField(InputFieldGen& field);
+
+// A vertical scrolling area on `node`: the node clips and scrolls, `content` is a column of rows
+// `spacing` apart that grows with them.
+struct ScrollList {
+    ScrollView* scroll = nullptr;
+    VerticalGroupGen content;
+};
+ScrollList MakeScrollList(ObjGen node, float spacing);
+// The items list on `node` that fills `list` with copies of `sample` (a hidden first row).
+ItemsList& MakeItemsList(ObjGen node, const ScrollList& list, UIObject& sample);
 
 // A row of a vertical group, exactly `height` high.
 ObjGen Row(ObjGen column, std::string name, float height);

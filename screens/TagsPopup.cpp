@@ -32,13 +32,8 @@ TagsPopup& TagsPopup::Build(UIObject& root, std::string title) {
         popup.titleLabel = t->GetComponent<Text>();
 
     ObjGen view = dialog.content("list", Pos::Full());
-    view.AddComp<RectMask>();
-    view.MakeImage().A(0);
-    ScrollView* scroll = &view.AddComponent<ScrollView>();
-    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
-    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
-    scroll->SetContent(content.obj);
-    scroll->SetViewport(view.obj);
+    ScreenLayout::ScrollList scroll = ScreenLayout::MakeScrollList(view, 4);
+    ObjGen content = scroll.content;
 
     ToggleSwitcherGroupGen switchers = content.MakeToggleSwitcherGroup(true);
     switchers.SwitchOff(true);
@@ -53,11 +48,7 @@ TagsPopup& TagsPopup::Build(UIObject& root, std::string title) {
     item.toggleSwitcher = toggle.toggleSwitcherC;
     row("label", 16, 16, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Get(item.label);
 
-    ItemsList* items = &view.AddComponent<ItemsList>();
-    items->content = content.obj;
-    items->contentScrollRect = scroll;
-    items->sampleItem = row.obj;
-    popup.itemsList = items;
+    popup.itemsList = &ScreenLayout::MakeItemsList(view, scroll, *row.obj);
 
     TagsPopup* self = &popup;
     popup.toggleSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) { self->ToggleTagOn(v); });

@@ -17,6 +17,8 @@
 #include "profile/Profiles.h"
 #include "screens/AppStyle.h"
 #include "screens/BannerCache.h"
+#include "screens/ChartInfo.h"
+#include "screens/ScreenLayout.h"
 #include "selection/G.h"
 #include "selection/TrackFilter.h"
 #include "shell/PanelRoot.h"
@@ -62,12 +64,7 @@ void TrackItem::Setup(TracksList& list, Track& track) {
     list_ = &list;
     track_ = &track;
     if (title) title->SetText(track.titleWithoutDuration);
-    if (duration) {
-        int d = track.durationT;
-        duration->SetText(d >= 0 && d < static_cast<int>(Tracklist::TrackDurationUILabels.size())
-                              ? std::string(Tracklist::TrackDurationUILabels[static_cast<size_t>(d)])
-                              : std::string());
-    }
+    if (duration) duration->SetText(ChartInfo::DurationTag(track));
     if (banner) {
         std::string path = TracklistResources::bannerPath(track);
         SpritePtr sprite = BannerCache::Find(path);
@@ -151,15 +148,8 @@ void TrackItem::RemapReferences(const CloneMap& map) {
 TracksList& TracksList::Build(ObjGen node) {
     using namespace AppStyle;
     TracksList& list = node.AddComponent<TracksList>();
-    node.AddComp<RectMask>();
-    node.MakeImage().A(0);
-    ScrollView* scroll = &node.AddComponent<ScrollView>();
-    ObjGen content = node("content", 0, 0, Unset, 0, Unset, 0);
-    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
-    scroll->SetContent(content.obj);
-    scroll->SetViewport(node.obj);
-
-    ObjGen row = content("track").ItemHeight(kTrackRowHeight);
+    ScreenLayout::ScrollList scroll = ScreenLayout::MakeScrollList(node, 4);
+    ObjGen row = scroll.content("track").ItemHeight(kTrackRowHeight);
     row.MakeVerticalGroup(true, true, true, false).UpperLeft();
     ObjGen head = row("head").ItemHeight(kTrackRowHeight);
     head.MakeInvisibleButton();
@@ -183,13 +173,7 @@ TracksList& TracksList::Build(ObjGen node) {
     gridList->sampleItem = cell.obj;
     item.chartsGrid = gridList;
     grid.Active(false);
-    row.Active(false);
-
-    ItemsList* items = &node.AddComponent<ItemsList>();
-    items->content = content.obj;
-    items->contentScrollRect = scroll;
-    items->sampleItem = row.obj;
-    list.itemsList = items;
+    list.itemsList = &ScreenLayout::MakeItemsList(node, scroll, *row.obj);
     return list;
 }
 
