@@ -197,7 +197,7 @@ int Reading::DoubtfulCount() const {
 Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) {
     Picture scratch;
     Reading reading;
-    reading.linesFound = static_cast<int>(std::min<size_t>(words.size(), 8));
+    for (size_t i = 0; i < std::min<size_t>(words.size(), 8); ++i) reading.linesFound += !words[i].empty();
     const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
     for (size_t i = 0; i < lines; ++i) {
         const Word& word = words[i];
@@ -238,6 +238,49 @@ void AndroidOCR::CheckReading(Reading& reading) {
         allKnown = allKnown && reading.lines[static_cast<size_t>(i)].value >= 0;
     }
     if (allKnown && reading.lines[5].value > judgements) d[5] = d[0] = true;
+}
+
+std::vector<int> AndroidOCR::MissingRowsBefore(const Words& words) {
+    std::vector<int> missing(words.size(), 0);
+    std::vector<double> middles;
+    for (const Word& word : words) {
+        double sum = 0;
+        for (const CharBox& r : word) sum += r.Y + r.Height * 0.5;
+        middles.push_back(word.empty() ? 0 : sum / static_cast<double>(word.size()));
+    }
+    std::vector<double> gaps;
+    for (size_t i = 1; i < words.size(); ++i)
+        if (!words[i].empty() && !words[i - 1].empty()) gaps.push_back(middles[i - 1] - middles[i]);
+    if (gaps.size() < 2) return missing;
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double pitch = sorted[(sorted.size() - 1) / 2];  // the lower median: most gaps are one row
+    if (!(pitch > 0)) return missing;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i].empty() || words[i - 1].empty()) continue;
+        const double rows = (middles[i - 1] - middles[i]) / pitch;
+        if (rows > 1.6) missing[i] = static_cast<int>(std::lround(rows)) - 1;
+    }
+    return missing;
+}
+
+void AndroidOCR::MarkMissingLines(const Words& words, Reading& reading) {
+    const std::vector<int> missing = MissingRowsBefore(words);
+    bool shifted = false;
+    for (size_t i = 0; i < std::min<size_t>(missing.size(), Reading::LINES); ++i) {
+        shifted = shifted || missing[i] > 0;
+        if (shifted) reading.doubtful[i] = true;
+    }
+}
+
+void AndroidOCR::InsertMissingLines(Words& words) {
+    const std::vector<int> missing = MissingRowsBefore(words);
+    Words out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (int k = 0; k < missing[i] && out.size() < 8; ++k) out.emplace_back();
+        out.push_back(words[i]);
+    }
+    words = std::move(out);
 }
 
 void AndroidOCR::MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading) {
@@ -337,13 +380,16 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
         if (words.size() <= 7) FindExtraWordsInGrid(words, texture);
         reading = ReadLines(words, texture, debug);
         MarkDroppedCharacters(words, candidates, reading);
+        MarkMissingLines(words, reading);
         // A photo the first reading reads completely and consistently keeps its answer; otherwise
         // a second reading, prepared and searched differently, replaces it when it leaves fewer
         // values in doubt.
         if (reading.DoubtfulCount() > 0) {
             secondReadingRan_ = true;
             PrepareSecondReading(strip);
-            Reading second = ReadLines(FindWords(strip, SecondReadingSearch()), strip, debug);
+            Words secondWords = FindWords(strip, SecondReadingSearch());
+            InsertMissingLines(secondWords);
+            Reading second = ReadLines(secondWords, strip, debug);
             if (second.DoubtfulCount() < reading.DoubtfulCount()) {
                 reading = second;
                 texture = std::move(strip);

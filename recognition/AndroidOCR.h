@@ -110,6 +110,13 @@ public:
     // `candidates` hold a character-sized box that no box of the line covers: the first reading's
     // size filters dropped a character there (a "1" shorter than they allow, two digits whose
     // outlines touch), and the line's value is in doubt.
+    // How many rows are missing before each line of `words` (0 for the first): a line that stands
+    // about two or more row pitches below the one above has lines missing between them.
+    static std::vector<int> MissingRowsBefore(const Words& words);
+    // Lines after a missing one moved up into its place: their values are in doubt.
+    static void MarkMissingLines(const Words& words, Reading& reading);
+    // Empty lines where rows are missing, so that the lines below keep their places (second reading).
+    static void InsertMissingLines(Words& words);
     static void MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading);
     // A digit is doubtful when its output leads the runner-up by less than this.
     static constexpr double DOUBTFUL_MARGIN = 0.3;
