@@ -77,6 +77,10 @@ public:
     static constexpr int numberHeight = 32;
     static constexpr int NETWORK_INPUTS = numberWidth * numberHeight;
     static constexpr const char* NETWORK_FILE = "neuralNetwork.json";
+    // The longer side a photo needs for recognition: the strip, 0.9 of it, is then more than
+    // twice the 400 pixels it is shrunk to. Readers of photo files may decode larger JPEGs at a
+    // reduced scale down to this (LoadPicture's minLongSide).
+    static constexpr int PHOTO_LONG_SIDE = 1000;
 
     // Loads "neuralNetwork.json" from the resources folder.
     AndroidOCR();

@@ -97,7 +97,8 @@ int RunRecognize(const std::vector<std::string>& args) {
     if (!ocr.HasNetwork()) return Fail(ocr.LoadError());
     int exitCode = 0;
     for (const std::string& file : files) {
-        auto picture = LoadPicture(file);
+        const auto start = std::chrono::steady_clock::now();
+        auto picture = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE);
         if (!picture) {
             std::error_code ec;
             const std::string why = std::filesystem::is_regular_file(file, ec)
@@ -110,7 +111,6 @@ int RunRecognize(const std::vector<std::string>& args) {
             continue;
         }
         ResultValues values;
-        const auto start = std::chrono::steady_clock::now();
         Task task = ocr.RecognizeWithNeuralNetwork(
             *picture, [&](const ResultValues& result) { values = result; }, !upright, false);
         task.RunToCompletion();

@@ -51,6 +51,37 @@ void BM_Recognize(benchmark::State& state, const std::string& size) {
     }
 }
 
+// A photo file to values, decoding included, as the command line reads it: a large JPEG is
+// decoded at a reduced scale (AndroidOCR::PHOTO_LONG_SIDE).
+void BM_FileToValues(benchmark::State& state, const std::string& size) {
+    SetLogLevel(LogLevel::Error);
+    const char* dir = std::getenv("STEPLOG_BENCH_PHOTOS");
+    const auto file = std::filesystem::path(dir ? dir : ".") / (size + ".jpg");
+    if (!std::filesystem::exists(file) || !Ocr().HasNetwork()) {
+        state.SkipWithError("photo or network missing (run bench/recognition/run.sh)");
+        return;
+    }
+    int score = 0;
+    for (auto _ : state) {
+        auto photo = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE);
+        Task task = Ocr().RecognizeWithNeuralNetwork(
+            *photo, [&](const ResultValues& r) { score = r.score(); }, true);
+        task.RunToCompletion();
+        benchmark::DoNotOptimize(score);
+    }
+}
+
+// Decoding alone: the full picture, and reduced to the recognizer's long side.
+void BM_Decode(benchmark::State& state, const std::string& size) {
+    const char* dir = std::getenv("STEPLOG_BENCH_PHOTOS");
+    const auto file = std::filesystem::path(dir ? dir : ".") / (size + ".jpg");
+    if (!std::filesystem::exists(file)) {
+        state.SkipWithError("photo missing (run bench/recognition/run.sh)");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LoadPicture(file, static_cast<int>(state.range(0))));
+}
+
 // The parts of one 1280 x 720 recognition, to see where the time goes.
 // Argument: the cores the scaler splits for (0 = the machine's).
 void BM_PrepareStrip(benchmark::State& state) {
@@ -158,6 +189,13 @@ void BM_FlatNetworkCompute(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 1920x1080, std::string("1920x1080"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FileToValues, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FileToValues, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, 4000x3000, std::string("4000x3000"))
+    ->ArgName("minLongSide")
+    ->Arg(0)
+    ->Arg(AndroidOCR::PHOTO_LONG_SIDE)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStrip)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripOperation)->ArgName("operation")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWords)->Unit(benchmark::kMillisecond);

@@ -37,7 +37,7 @@ void JpegMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegExit(info);
 }
 
-std::optional<Picture> DecodeJpeg(std::string_view bytes) {
+std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -45,8 +45,8 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes) {
     err.mgr.emit_message = JpegMessage;
     err.message[0] = 0;
     // Everything the jump can skip over lives outside this frame's automatic objects with
-    // destructors, except `rows`, which is declared before setjmp and only grows afterwards.
-    std::vector<uint8_t> rows;
+    // destructors, except `picture`, which is declared before setjmp and only filled afterwards.
+    std::optional<Picture> picture;
     if (setjmp(err.jump)) {
         LogError("Picture: cannot decode JPEG ({0})", err.message);
         jpeg_destroy_decompress(&info);
@@ -56,28 +56,33 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes) {
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    // Decoded straight into the picture's RGBA layout, each file row into its picture row.
+    info.out_color_space = JCS_EXT_RGBA;
+    if (minLongSide > 0) {
+        // The largest reduction (1/2, 1/4, 1/8) that keeps the long side at least minLongSide;
+        // the decoder's own scaling averages the dropped pixels.
+        const unsigned longSide = std::max(info.image_width, info.image_height);
+        unsigned denom = 1;
+        while (denom < 8 && longSide / (denom * 2) >= static_cast<unsigned>(minLongSide)) denom *= 2;
+        info.scale_num = 1;
+        info.scale_denom = denom;
+    }
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MAX_PICTURE_PIXELS || info.output_components != 3) {
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MAX_PICTURE_PIXELS || info.output_components != 4) {
         LogError("Picture: JPEG of {0}x{1} pixels refused", w, h);
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    rows.resize(static_cast<size_t>(w) * 3 * h);
+    picture.emplace(w, h);
+    auto* base = reinterpret_cast<uint8_t*>(picture->Pixels32().data());  // Rgba8 is 4 packed bytes
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rows.data() + static_cast<size_t>(info.output_scanline) * w * 3;
+        // The file's top row goes to the picture's top row (y = h - 1).
+        JSAMPROW row = base + static_cast<size_t>(h - 1 - static_cast<int>(info.output_scanline)) * w * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    Picture picture(w, h);
-    auto& px = picture.Pixels32();
-    for (int fileRow = 0; fileRow < h; ++fileRow) {
-        const uint8_t* src = rows.data() + static_cast<size_t>(fileRow) * w * 3;
-        Rgba8* dst = px.data() + static_cast<size_t>(h - 1 - fileRow) * w;
-        for (int x = 0; x < w; ++x) dst[x] = {src[3 * x], src[3 * x + 1], src[3 * x + 2], 255};
-    }
     return picture;
 }
 
@@ -157,22 +162,30 @@ void PngFlush(png_structp) {}
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::string_view bytes) {
+    return DecodePicture(bytes, 0);
+}
+
+std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide) {
     static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return DecodePngBytes(bytes);
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
-        return DecodeJpeg(bytes);
+        return DecodeJpeg(bytes, minLongSide);
     LogError("Picture: {0} bytes are neither JPEG nor PNG", bytes.size());
     return std::nullopt;
 }
 
 std::optional<Picture> LoadPicture(const std::filesystem::path& path) {
+    return LoadPicture(path, 0);
+}
+
+std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide) {
     auto bytes = ReadFile(path, 512u * 1024 * 1024);
     if (!bytes) {
         LogError("Picture: cannot read \"{0}\"", path.string());
         return std::nullopt;
     }
-    auto picture = DecodePicture(*bytes);
+    auto picture = DecodePicture(*bytes, minLongSide);
     if (!picture) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
     return picture;
 }

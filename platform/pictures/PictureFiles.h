@@ -19,6 +19,11 @@ inline constexpr int64_t MAX_PICTURE_PIXELS = 64LL * 1024 * 1024;
 // Decodes JPEG or PNG bytes (the format is told by the signature).
 std::optional<Picture> DecodePicture(std::string_view bytes);
 std::optional<Picture> LoadPicture(const std::filesystem::path& path);
+// The same, with a JPEG decoded at a reduced scale (1/2, 1/4 or 1/8, by the decoder's own
+// scaling) as long as its longer side stays at least minLongSide pixels; 0 decodes at full size.
+// For readers that shrink the photo anyway, such as recognition.
+std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide);
+std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide);
 
 std::optional<std::string> EncodePng(const Picture& picture);
 // quality 1..100

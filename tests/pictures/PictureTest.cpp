@@ -78,6 +78,26 @@ TEST(PictureFiles, JpegKeepsTheTopRowOnTop) {
     EXPECT_LT(back->GetPixel32(4, 1).r, 50);
 }
 
+TEST(PictureFiles, LargeJpegDecodesAtAReducedScaleKeepingTheLongSide) {
+    // 256 x 96 with the upper half white: reductions to a long side of at least minLongSide.
+    Picture p(256, 96, {0, 0, 0, 255});
+    for (int x = 0; x < 256; ++x)
+        for (int y = 48; y < 96; ++y) p.SetPixel32(x, y, {255, 255, 255, 255});
+    const std::string bytes = *EncodeJpeg(p, 95);
+    const struct {
+        int minLongSide, width, height;
+    } cases[] = {{0, 256, 96}, {256, 256, 96}, {200, 256, 96}, {128, 128, 48}, {64, 64, 24}, {1, 32, 12}};
+    for (const auto& c : cases) {
+        auto back = DecodePicture(bytes, c.minLongSide);
+        ASSERT_TRUE(back) << c.minLongSide;
+        EXPECT_EQ(back->width(), c.width) << c.minLongSide;
+        EXPECT_EQ(back->height(), c.height) << c.minLongSide;
+        EXPECT_GT(back->GetPixel32(c.width / 2, c.height - 2).r, 200) << c.minLongSide;  // still on top
+        EXPECT_LT(back->GetPixel32(c.width / 2, 1).r, 50) << c.minLongSide;
+        EXPECT_EQ(back->GetPixel32(0, 0).a, 255);
+    }
+}
+
 TEST(PictureFiles, BrokenFilesAreRefusedAndLogged) {
     const Picture p = Gradient(40, 30);
     const std::string png = *EncodePng(p), jpeg = *EncodeJpeg(p, 80);
