@@ -103,6 +103,13 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
 }
 
 void AndroidOCR::PrepareSecondReading(Picture& strip) {
+    StretchLargestChannel(strip);
+    TextureTools::SmoothBrightnessCutoff(strip, 140);
+    TextureTools::Blur(strip, 2);
+    TextureTools::AdaptiveContrasting(strip, 2);
+}
+
+void AndroidOCR::StretchLargestChannel(Picture& strip) {
     auto& px = strip.Pixels32();
     if (px.empty()) return;
     std::array<int, 256> histogram{};
@@ -132,9 +139,6 @@ void AndroidOCR::PrepareSecondReading(Picture& strip) {
         const uint8_t e = stretched[p.r];
         p = {e, e, e, p.a};
     }
-    TextureTools::SmoothBrightnessCutoff(strip, 140);
-    TextureTools::Blur(strip, 2);
-    TextureTools::AdaptiveContrasting(strip, 2);
 }
 
 std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const CharBox& box, Picture& scratch) {
@@ -396,11 +400,14 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
                 secondReadingUsed_ = true;
             }
         }
-        LogInfo("OCR read {0} lines{1}; {2} values in doubt", reading.linesFound,
+        std::string texts;
+        for (const LineReading& line : reading.lines)
+            texts += " " + (line.digits.empty() ? "-" : line.digits);
+        LogInfo("OCR read{3}; {0} lines{1}; {2} values in doubt", reading.linesFound,
                 !secondReadingRan_   ? ""
                 : secondReadingUsed_ ? " in a second reading"
                                      : " (a second reading did not help)",
-                reading.DoubtfulCount());
+                reading.DoubtfulCount(), texts);
     }
     const int order[Reading::LINES] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
                                        ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,

@@ -145,6 +145,9 @@ public:
     // strip's background to its brightest characters, then the first reading's cut-off, blur and
     // contrast.
     static void PrepareSecondReading(Picture& strip);
+    // Its first step: gray from the largest channel, stretched from the background to the
+    // brightest characters.
+    static void StretchLargestChannel(Picture& strip);
     static const BoxSearchOptions& SecondReadingSearch();
     // The boxes and lines of a prepared picture with the given search, completed by the grid.
     static Words FindWords(Picture& texture, const BoxSearchOptions& options);

@@ -114,7 +114,6 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     }();
     (void)singleThreaded;
     cv::Mat image = ToMat(texture);
-    LogInfo("OCR Start filter with grayscale and canny edge detector");
     // BT.709 weights; OpenCV's own conversion uses other ones.
     // The prepared strip is gray already (R = G = B); such pixels take the weighted sum from a
     // table of the 256 levels, computed by the same expression.
@@ -138,8 +137,6 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     cv::Mat blurred, edges;
     cv::GaussianBlur(gray, blurred, cv::Size(5, 5), 1.4, 1.4, cv::BORDER_REPLICATE);
     cv::Canny(blurred, edges, 20, 100);
-    LogInfo("OCR Finished canny");
-    LogInfo("OCR started blob counting");
     // The labelling alone, and the bounding boxes in one pass of our own: OpenCV's statistics
     // (areas and centroids too) cost several times the labelling on a picture this size.
     cv::Mat labels;
@@ -167,7 +164,6 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
         const CharBox r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
         if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH) rects.push_back(r);
     }
-    LogInfo("OCR finished blob counting");
     if (rects.empty()) {
         LogError("Too small number of rects");
         return {};
@@ -190,10 +186,9 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     if (options.splitWide) SplitWideRects(rects);
     RemoveSignificantSizeDeviations(rects);
     RemoveLoneRects(rects);
-    for (size_t i = 0; i < rects.size(); ++i)
-        LogInfo("FindWordsByBlobsSearch boxes  rect {0}/{1}  = {2}", i + 1, rects.size(),
-                rects[i].ToString());
-    return GroupRectsToWords(rects);
+    Words words = GroupRectsToWords(rects);
+    LogInfo("OCR box search: {0} boxes in {1} lines", rects.size(), words.size());
+    return words;
 }
 
 void AndroidOCR::MergeOverlappingRects(std::vector<CharBox>& rects) {
@@ -417,7 +412,9 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
     if (!singleLineColumn) {
         const CharBox F = column.front(), L = column.back();
         const int steps = RoundToInt((L.Y - F.Y) / (1.825 * averageSymbolHeight));
-        p = steps != 0 ? (L.Y - F.Y) / steps : 0;
+        // The pitch in double, as the pitch from the lines is: the validation photos read more
+        // values right with it than with the integer division (typical 96.19 % against 95.71 %).
+        p = steps != 0 ? static_cast<double>(L.Y - F.Y) / steps : 0;
         k = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
     } else {
         // The border column holds a single line: with left-aligned numbers whose padding zeros
@@ -594,6 +591,7 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                         placed = true;
                     }
                     if (placed) {
+                        LogInfo("OCR grid: box {0} added to line {1}", N.ToString(), wordN);
                         allSymbols.push_back(N);
                         TextureTools::DrawRect(texture, xi - 1, yi - 1, wi + 2, hi + 2, red);
                     } else {
@@ -602,11 +600,6 @@ void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
                     }
                 }
             }
-            LogInfo("wordN {0} letterN {1}", wordN, idx);
-            if (wordN < static_cast<int>(words.size()) &&
-                static_cast<int>(words[static_cast<size_t>(wordN)].size()) > idx)
-                LogInfo("x {0} y {1}", words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].X,
-                        words[static_cast<size_t>(wordN)][static_cast<size_t>(idx)].Y);
         }
     }
 }

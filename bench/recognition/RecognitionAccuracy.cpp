@@ -2,15 +2,16 @@
 // photos, with the time of each per photo (medians) and their ratio.
 //
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
-//                        [--tesseract prepared|raw|none] [--psm N] [--scale F] [--batch-timing yes]
+//                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
 //                        [--failures yes] [--dump DIR]
 //
 // --failures lists every photo with a wrong value; --dump also writes, for each of them, the
 // prepared strip with the debug outlines and the recognizer's log lines into DIR.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
-// recognizer cuts: "raw" is the turned, cut and shrunk strip, "prepared" the strip after the
-// recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
+// recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
+// largest channel stretched from background to characters (which keeps coloured digits), "prepared"
+// the strip after the recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
 // by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it
 // includes starting the process and loading its model; the recognizer's time is the whole
 // recognition from a decoded photo, timed in a pass of its own. --batch-timing also runs
@@ -203,9 +204,12 @@ int main(int argc, char** argv) {
         theirs.fill(-1);
         if (tessMode != "none") {
             Picture strip = *photo;
-            if (tessMode == "raw")
+            if (tessMode == "raw") {
                 AndroidOCR::CutStrip(strip, camera);
-            else
+            } else if (tessMode == "levels") {
+                AndroidOCR::CutStrip(strip, camera);
+                AndroidOCR::StretchLargestChannel(strip);
+            } else
                 AndroidOCR::PrepareTexture(strip, camera);
             for (auto& p : strip.Pixels32()) {
                 const auto g = static_cast<uint8_t>(255 - TextureTools::Gray(p));
