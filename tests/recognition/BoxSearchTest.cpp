@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "recognition/AndroidOCR.h"
+#include "recognition/TextureTools.h"
 
 namespace steplog {
 namespace {
@@ -217,6 +218,43 @@ TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
         AndroidOCR::FindExtraWordsInGrid(words, p);
         EXPECT_EQ(words, c.words) << c.why;
     }
+}
+
+TEST(BoxSearch, WideBoxesAreCutIntoCharacters) {
+    const std::vector<CharBox> line{
+        {10, 100, 14, 24}, {28, 100, 14, 24}, {46, 100, 14, 24}, {64, 100, 14, 24}};
+    const struct {
+        CharBox wide;
+        std::vector<CharBox> cut;
+        const char* why;
+    } cases[] = {
+        {{82, 100, 29, 24}, {{82, 100, 14, 24}, {96, 100, 15, 24}}, "two touching digits"},
+        {{82, 100, 43, 24}, {{82, 100, 14, 24}, {96, 100, 14, 24}, {110, 100, 15, 24}}, "three"},
+        {{82, 100, 21, 24}, {{82, 100, 21, 24}}, "one and a half: left alone"},
+        {{82, 100, 29, 12}, {{82, 100, 29, 12}}, "not a character's height: left alone"},
+    };
+    for (const auto& c : cases) {
+        std::vector<CharBox> rects = line;
+        rects.push_back(c.wide);
+        AndroidOCR::SplitWideRects(rects);
+        std::vector<CharBox> expected = line;
+        expected.insert(expected.end(), c.cut.begin(), c.cut.end());
+        EXPECT_EQ(rects, expected) << c.why;
+    }
+}
+
+TEST(BoxSearch, SecondReadingKeepsSaturatedDigitsTheFirstCutOffBlackens) {
+    // A saturated blue block (gray 118, under the cut-off at 140) on a dark background.
+    Picture strip(60, 80, {20, 20, 24, 255});
+    for (int y = 30; y < 54; ++y)
+        for (int x = 20; x < 34; ++x) strip.SetPixel32(x, y, {40, 60, 255, 255});
+    Picture first = strip;
+    TextureTools::SmoothBrightnessCutoff(first, 140);
+    EXPECT_EQ(first.GetPixel32(26, 40).r, 0);
+    Picture second = strip;
+    AndroidOCR::StretchLargestChannel(second);
+    EXPECT_EQ(second.GetPixel32(26, 40).r, 255);
+    EXPECT_EQ(second.GetPixel32(5, 5).r, 0);
 }
 
 }  // namespace
