@@ -11,12 +11,11 @@
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
 // largest channel stretched from background to characters (which keeps coloured digits), "prepared"
-// the strip after the recognizer's cut-off, blur and contrast; both are turned to dark digits on white and enlarged
-// by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it
-// includes starting the process and loading its model; the recognizer's time is the whole
-// recognition from a decoded photo, timed in a pass of its own. --batch-timing also runs
-// Tesseract once per tier over all strips and reports its mean time per photo without the
-// per-process start, against our mean.
+// the strip after the recognizer's cut-off, blur and contrast; both are turned to dark digits on white and
+// enlarged by --scale, with digits-only whitelisting. Its time is the subprocess's wall time, so it includes
+// starting the process and loading its model; the recognizer's time is the whole recognition from a decoded
+// photo, timed in a pass of its own. --batch-timing also runs Tesseract once per tier over all strips and
+// reports its mean time per photo without the per-process start, against our mean.
 
 #include <unistd.h>
 #include <algorithm>
