@@ -65,6 +65,7 @@ void SimpleLevelSelector::RemapReferences(const CloneMap& map) {
     map.Remap(chartsLevelDec_Label);
     map.Remap(chartsLevelInc_Button);
     map.Remap(chartsLevelInc_Label);
+    onLevelSelected.RemapTargets(map);
 }
 
 // --- LevelRangeSelector
@@ -113,6 +114,7 @@ void LevelRangeSelector::RemapReferences(const CloneMap& map) {
     map.Remap(levelTo_Dec_Button);
     map.Remap(levelTo_Inc_Button);
     map.Remap(levelTo_Inc_Label);
+    onLevelSelected.RemapTargets(map);
 }
 
 }  // namespace steplog

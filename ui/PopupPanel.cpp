@@ -24,6 +24,9 @@ void PopupPanel::OnDestroy() {
 
 void PopupPanel::RemapReferences(const CloneMap& map) {
     map.Remap(closeClickObject);
+    onOpened.RemapTargets(map);
+    onClosed.RemapTargets(map);
+    onRestored.RemapTargets(map);
 }
 
 void PopupPanel::Open(std::function<void()> complete) {

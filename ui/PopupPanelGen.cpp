@@ -66,10 +66,12 @@ LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objG
         buttons[i] = button.c;
         captions[i] = button.label.textC;
     }
-    buttons[0]->onClick.AddListener([selector] { selector->ChangeLowerLevel(-1); });
-    buttons[1]->onClick.AddListener([selector] { selector->ChangeLowerLevel(1); });
-    buttons[2]->onClick.AddListener([selector] { selector->ChangeUpperLevel(-1); });
-    buttons[3]->onClick.AddListener([selector] { selector->ChangeUpperLevel(1); });
+    // Bound to the selector, so that a selector cloned from a template or a list item steps itself.
+    using Selector = LevelRangeSelector;
+    buttons[0]->onClick.AddListener<Selector>(selector, [](Selector& s) { s.ChangeLowerLevel(-1); });
+    buttons[1]->onClick.AddListener<Selector>(selector, [](Selector& s) { s.ChangeLowerLevel(1); });
+    buttons[2]->onClick.AddListener<Selector>(selector, [](Selector& s) { s.ChangeUpperLevel(-1); });
+    buttons[3]->onClick.AddListener<Selector>(selector, [](Selector& s) { s.ChangeUpperLevel(1); });
     c->levelFrom_Dec_Button = buttons[0];
     c->levelFrom_Dec_Label = captions[0];
     c->levelFrom_Inc_Button = buttons[1];

@@ -15,6 +15,7 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     // Raises onClick as a tap would (keyboard activation, scripts).
     void Press();
+    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -535,6 +535,8 @@ void InputField::RemapReferences(const CloneMap& map) {
     map.Remap(textComponent_);
     map.Remap(placeholder_);
     caretObjectId_ = 0;
+    onValueChanged.RemapTargets(map);
+    onEndEdit.RemapTargets(map);
 }
 
 }  // namespace steplog

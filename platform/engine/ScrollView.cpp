@@ -254,6 +254,7 @@ void ScrollView::OnDisable() {
 void ScrollView::RemapReferences(const CloneMap& map) {
     map.Remap(content_);
     map.Remap(viewport_);
+    onValueChanged.RemapTargets(map);
 }
 
 bool ScrollView::IsVisibleInViewport(const UIObject& object) const {

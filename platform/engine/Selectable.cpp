@@ -122,6 +122,11 @@ void Selectable::RemapReferences(const CloneMap& map) {
 
 // --- Button
 
+void Button::RemapReferences(const CloneMap& map) {
+    Selectable::RemapReferences(map);
+    onClick.RemapTargets(map);
+}
+
 void Button::OnPointerClick(PointerEvent& e) {
     if (e.button != PointerButton::Left) return;
     Press();

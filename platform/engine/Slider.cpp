@@ -131,6 +131,7 @@ void Slider::RemapReferences(const CloneMap& map) {
     Selectable::RemapReferences(map);
     map.Remap(fill_);
     map.Remap(handle_);
+    onValueChanged.RemapTargets(map);
 }
 
 }  // namespace steplog

@@ -74,6 +74,7 @@ void Toggle::RemapReferences(const CloneMap& map) {
     Selectable::RemapReferences(map);
     map.Remap(graphic_);
     map.Remap(group_);
+    onValueChanged.RemapTargets(map);
 }
 
 // --- ToggleGroup

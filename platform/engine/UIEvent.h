@@ -3,13 +3,20 @@
 // their events only for user actions; code that sets a widget's state (Toggle::SetIsOn with
 // Notify::No, InputField::SetText, ...) does not raise them.
 //
-// Copying a UIEvent gives an event without listeners, so a cloned widget starts with no listeners
-// of its own (listeners capture the original's objects).
+// Two kinds of listeners:
+//  - plain ones (any callable): a copied event (a cloned widget) does not keep them, since they
+//    capture the original's objects;
+//  - listeners bound to a component, AddListener(target, fn), where fn gets the target: a copied
+//    event keeps them, and the widget's RemapReferences points them at the target's copy when the
+//    target lies inside the cloned subtree (a step button cloned with its selector calls the
+//    cloned selector), or leaves them on the target when it lies outside.
 
 #include <functional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
-#include "platform/base/Event.h"
+#include "platform/engine/Component.h"
 
 namespace steplog {
 
@@ -20,22 +27,70 @@ template <class... Args>
 class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    using Id = typename Event<Args...>::Id;
+    using Id = int;
 
     UIEvent() = default;
-    UIEvent(const UIEvent&) {}
-    UIEvent& operator=(const UIEvent&) { return *this; }
+    UIEvent(const UIEvent& other) : lastId_(other.lastId_) {
+        for (const Entry& e : other.entries_)
+            if (e.target) entries_.push_back(e);
+    }
+    UIEvent& operator=(const UIEvent& other) {
+        if (this != &other) {
+            entries_.clear();
+            lastId_ = other.lastId_;
+            for (const Entry& e : other.entries_)
+                if (e.target) entries_.push_back(e);
+        }
+        return *this;
+    }
     UIEvent(UIEvent&&) = default;
     UIEvent& operator=(UIEvent&&) = default;
 
-    Id AddListener(Listener listener) { return event_.Add(std::move(listener)); }
-    void RemoveListener(Id id) { event_.Remove(id); }
-    void RemoveAllListeners() { event_.Clear(); }
-    size_t ListenerCount() const { return event_.Count(); }
-    void Invoke(Args... args) const { event_.Raise(args...); }
+    Id AddListener(Listener listener) {
+        entries_.push_back({++lastId_, std::move(listener), nullptr, {}});
+        return lastId_;
+    }
+    // A listener bound to `target` (kept by clones, remapped with the subtree).
+    template <class T>
+    Id AddListener(T* target, std::function<void(T&, Args...)> listener) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto call = [fn = std::move(listener)](Component& c, Args... args) {
+            fn(static_cast<T&>(c), args...);
+        };
+        entries_.push_back({++lastId_, {}, target, std::move(call)});
+        return lastId_;
+    }
+    void RemoveListener(Id id) {
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    }
+    void RemoveAllListeners() { entries_.clear(); }
+    size_t ListenerCount() const { return entries_.size(); }
+    // Raising copies the list first, so a listener may add or remove listeners (the change
+    // applies from the next raise).
+    void Invoke(Args... args) const {
+        auto copy = entries_;
+        for (auto& e : copy) {
+            if (e.target)
+                e.bound(*e.target, args...);
+            else if (e.plain)
+                e.plain(args...);
+        }
+    }
+    // Points bound listeners at the copies of their targets (from the widget's RemapReferences).
+    void RemapTargets(const CloneMap& map) {
+        for (Entry& e : entries_)
+            if (e.target) map.Remap(e.target);
+    }
 
 private:
-    Event<Args...> event_;
+    struct Entry {
+        Id id;
+        Listener plain;
+        Component* target;
+        std::function<void(Component&, Args...)> bound;
+    };
+    std::vector<Entry> entries_;
+    Id lastId_ = 0;
 };
 
 }  // namespace steplog

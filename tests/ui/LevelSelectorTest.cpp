@@ -146,5 +146,31 @@ TEST_F(RangeSelectorTest, ButtonsNarrowAndWidenTheRange) {
     EXPECT_EQ(selected.size(), 4u);
 }
 
+TEST_F(RangeSelectorTest, AClonedSelectorsButtonsStepTheClone) {
+    // As a list item or a template copy would be: the whole selector cloned under another parent.
+    UIObject& original = *h.Root().FindChild("range");
+    UIObject& copy = original.Clone(&h.Root());
+    copy.SetName("copy");
+    copy.Transform().SetOffsetMin({8, -200});
+    copy.Transform().SetOffsetMax({-8, -156});
+    auto* cloned = copy.GetComponent<LevelRangeSelector>();
+    ASSERT_NE(cloned, nullptr);
+    ASSERT_NE(cloned, selector);
+    std::vector<LevelPair> fromClone;
+    cloned->onLevelSelected.AddListener([&](LevelPair p) { fromClone.push_back(p); });
+    h.Frames(1);
+    cloned->UpdateChartsSlider(10, 12, 8, 14);
+    selector->UpdateChartsSlider(1, 1, kNoLowerLevel, kNoHigherLevel);
+    h.Tap(*copy.FindChild("Level to -1"));
+    h.Tap(*copy.FindChild("Level from -1"));
+    EXPECT_EQ(fromClone, (std::vector<LevelPair>{{10, 11}, {8, 11}}));
+    EXPECT_TRUE(selected.empty());  // the original was not stepped
+    // The original still steps itself.
+    selector->UpdateChartsSlider(10, 12, 8, 14);
+    TapButton("Level to -1");
+    EXPECT_EQ(selected, std::vector<LevelPair>{LevelPair(10, 11)});
+    EXPECT_EQ(fromClone.size(), 2u);
+}
+
 }  // namespace
 }  // namespace steplog
