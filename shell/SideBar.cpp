@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/App.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
@@ -171,6 +172,9 @@ void SideBar::Slide(float fromX, float toX, bool hideAtEnd) {
     Tweens::Start(
         object, kSlideSeconds, Ease::InSine, [place, fromX, toX](float t) { place(Lerp(fromX, toX, t)); },
         [object, hideAtEnd] {
+            // The slide's last step lands in a frame of its own: draw it (a still window would
+            // otherwise keep showing the step before).
+            App::RequestFrame();
             if (hideAtEnd) object->SetActive(false);
         });
 }
