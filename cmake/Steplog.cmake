@@ -1,9 +1,12 @@
 # Shared build settings and one-line helpers.
 
-function(steplog_add_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
+# A subsystem's folder; one that is missing (or has no CMakeLists.txt) stops the configuration, so
+# that a lost folder never builds a product without it.
+function(steplog_add_subsystem dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "The folder ${dir} (${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt) is missing")
   endif()
+  add_subdirectory(${dir})
 endfunction()
 
 add_library(steplog_warnings INTERFACE)

@@ -14,8 +14,8 @@
 #include "catalogue/TracklistResources.h"
 #include "platform/base/Files.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/SpritePicture.h"
 #include "platform/engine/Texture.h"
+#include "screens/SpritePicture.h"
 
 namespace steplog {
 namespace {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "catalogue/TracklistResources.h"
-#include "platform/engine/SpritePicture.h"
 #include "platform/engine/UIObject.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartNotesEditingPanel.h"
@@ -12,6 +11,7 @@
 #include "screens/MixSelectionPanel.h"
 #include "screens/ResultDetailsPanel.h"
 #include "screens/SessionsScreen.h"
+#include "screens/SpritePicture.h"
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
 #include "shell/AttitudeTutorialPanel.h"

@@ -82,6 +82,10 @@ void LevelRangeSelector::UpdateChartsSlider(int levelFrom, int levelTo, int clos
     SetStepButton(levelFrom_Dec_Button, levelFrom_Dec_Label, closestLower, hasLower);
     if (levelFrom_Inc_Button) levelFrom_Inc_Button->SetInteractable(levelFrom < levelTo || hasHigher);
     if (levelTo_Dec_Button) levelTo_Dec_Button->SetInteractable(levelFrom < levelTo || hasLower);
+    // The inner buttons narrow the range by one level: their captions say to which level.
+    bool range = levelFrom < levelTo;
+    if (levelFrom_Inc_Label) levelFrom_Inc_Label->SetText(range ? std::to_string(levelFrom + 1) : "");
+    if (levelTo_Dec_Label) levelTo_Dec_Label->SetText(range ? std::to_string(levelTo - 1) : "");
     SetStepButton(levelTo_Inc_Button, levelTo_Inc_Label, closestHigher, hasHigher);
 }
 
@@ -114,6 +118,8 @@ void LevelRangeSelector::RemapReferences(const CloneMap& map) {
     map.Remap(levelTo_Dec_Button);
     map.Remap(levelTo_Inc_Button);
     map.Remap(levelTo_Inc_Label);
+    map.Remap(levelFrom_Inc_Label);
+    map.Remap(levelTo_Dec_Label);
     onLevelSelected.RemapTargets(map);
 }
 

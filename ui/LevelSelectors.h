@@ -65,6 +65,10 @@ public:
     Button* levelTo_Dec_Button = nullptr;
     Button* levelTo_Inc_Button = nullptr;
     Text* levelTo_Inc_Label = nullptr;
+    // The inner buttons' captions: the level each step leads to (from + 1, to - 1), empty when the
+    // range is a single level.
+    Text* levelFrom_Inc_Label = nullptr;
+    Text* levelTo_Dec_Label = nullptr;
     LevelSelectEvent onLevelSelected;
     int closestLower_ = kNoLowerLevel;
     int closestHigher_ = kNoHigherLevel;

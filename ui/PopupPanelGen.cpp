@@ -62,7 +62,8 @@ LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objG
         button.label.Align(spec.captionAlign).Color("#606060");
         ObjGen arrowNode = spec.arrowAtRight ? ObjGen(button)("directionLabel", Unset, 0, 28, Unset, 1)
                                              : ObjGen(button)("directionLabel", 0, Unset, 28, Unset, 1);
-        arrowNode.MakeLabel(".12", true).Text(spec.arrow).Color("#C0C0C0");
+        // #767676 on the white face: 4.5:1, readable beside the caption (#C0C0C0 was 1.8:1).
+        arrowNode.MakeLabel(".12", true).Text(spec.arrow).Color("#767676");
         buttons[i] = button.c;
         captions[i] = button.label.textC;
     }
@@ -78,9 +79,16 @@ LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objG
     c->levelTo_Dec_Button = buttons[2];
     c->levelTo_Inc_Button = buttons[3];
     c->levelTo_Inc_Label = captions[3];
+    c->levelFrom_Inc_Label = captions[1];
+    c->levelTo_Dec_Label = captions[2];
 
-    InputFieldGen level = (*this)("Level text", 124, 124, Unset, 3, 22).MakeInputField("normal.22", false);
+    // The level text fills the height between the buttons on a white face: a read-only field drawn
+    // in the disabled grey (#858585) left dark text at 3.5:1, squeezed into 19 units.
+    InputFieldGen level = (*this)("Level text", 124, 124, Unset, 3, 3).MakeInputField("normal.22", false);
     level.Interactable(false).Value("Level");
+    ColorBlock colors = level.c->Colors();
+    colors.disabledColor = Color::White();
+    level.c->SetColors(colors);
     level.text.MiddleCenter();
     c->chartsLevel_Input = level.c;
 }

@@ -11,8 +11,8 @@
 #include "platform/base/Log.h"
 #include "platform/engine/App.h"
 #include "platform/engine/PlatformLog.h"
-#include "platform/engine/SpritePicture.h"
 #include "platform/engine/UIObject.h"
+#include "screens/SpritePicture.h"
 #include "shell/AppPanels.h"
 
 namespace {

@@ -2,10 +2,16 @@
 //  - building a dialog of about 60 objects with the builders;
 //  - SetupItems of 500 items on a warm pool;
 //  - StartFill of 500 chart-row-sized items until the list shows (fast setup of all, long setup of
-//    the visible ones, the frame drawn).
+//    the visible ones, the frame drawn);
+//  - a list of 10,000 chart rows: CPU per frame while it scrolls, the layout pass after a change,
+//    the memory it adds (targets: 8 ms, 2 ms, 60 MB);
+//  - the first frame of a text of 50 CJK characters never drawn before (30 ms), and later frames.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "platform/engine/Harness.h"
@@ -193,6 +199,139 @@ void BM_StartFill500Warm(benchmark::State& state) {
 }
 BENCHMARK(BM_StartFill500Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartFill500Warm)->Unit(benchmark::kMillisecond);
+
+// --- Long lists: 10,000 chart rows (a list of all charts of all mixes is about 9,500)
+
+size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct LongList {
+    ListScene scene;
+    SpritePtr banner;
+    size_t bytes = 0;  // resident memory the list added
+};
+
+LongList FillLongList(Harness& h, int rows) {
+    LongList l;
+    l.banner = Resources::LoadSprite("Banners/00_placeholder");
+    size_t before = ResidentBytes();
+    l.scene = BuildList(h.Root());
+    SpritePtr banner = l.banner;
+    l.scene.list->StartFill(
+        FastSetup,
+        [banner](UIObject& item, int i, int) {
+            item.Find("banner")->GetComponent<Image>()->SetSprite(banner);
+            item.Find("result")->GetComponent<Text>()->SetText("S " + std::to_string(900000 - i) +
+                                                               "  12.03.26");
+            return true;
+        },
+        nullptr, rows, true);
+    h.Frames(2);
+    l.bytes = ResidentBytes() - before;
+    return l;
+}
+
+// One frame of scrolling (the view moves 20 units a frame, as a steady drag does): CPU per frame.
+void BM_ChartRows10000ScrollFrame(benchmark::State& state) {
+    Harness& h = TheHarness();
+    LongList l = FillLongList(h, 10000);
+    auto* scroll = l.scene.view->GetComponent<ScrollView>();
+    float range =
+        l.scene.list->content->Transform().WorldRect().height - l.scene.view->Transform().WorldRect().height;
+    float position = 1;
+    for (auto _ : state) {
+        position -= 20 / range;
+        if (position < 0) position = 1;
+        scroll->SetVerticalNormalizedPosition(position);
+        h.Frames(1);
+    }
+    state.counters["listMB"] = static_cast<double>(l.bytes) / (1 << 20);
+    l.scene.view->Destroy();
+    h.Frames(1);
+}
+BENCHMARK(BM_ChartRows10000ScrollFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(300);
+
+// The layout pass after a change somewhere in the list (a row's text, a filter's new count).
+void BM_ChartRows10000LayoutAfterChange(benchmark::State& state) {
+    Harness& h = TheHarness();
+    LongList l = FillLongList(h, 10000);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.scene.list->content->Child(0)->Find("title")->GetComponent<Text>()->SetText("Changed " +
+                                                                                      std::to_string(++n));
+        UIObject::MarkLayoutDirty();
+        state.ResumeTiming();
+        h.Layout();
+    }
+    l.scene.view->Destroy();
+    h.Frames(1);
+}
+BENCHMARK(BM_ChartRows10000LayoutAfterChange)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Memory the list of 10,000 rows adds (resident set), filled and drawn once.
+void BM_ChartRows10000Memory(benchmark::State& state) {
+    Harness& h = TheHarness();
+    double mb = 0;
+    for (auto _ : state) {
+        LongList l = FillLongList(h, 10000);
+        mb = static_cast<double>(l.bytes) / (1 << 20);
+        state.PauseTiming();
+        l.scene.view->Destroy();
+        h.Frames(1);
+        state.ResumeTiming();
+    }
+    state.counters["listMB"] = mb;
+}
+BENCHMARK(BM_ChartRows10000Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- Glyphs the app's faces lack: the first frame with 50 CJK characters never drawn before, and
+// a later frame of the same text.
+
+std::string Kanji(int first, int count) {
+    std::string s;
+    for (int cp = first; cp < first + count; ++cp) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+void BM_Glyphs50UnseenCjkFirstFrame(benchmark::State& state) {
+    Harness& h = TheHarness();
+    ObjGen label = ObjGen(h.Root())("kanji", 8, 8, Unset, 100, Unset, 200);
+    TextGen text = label.MakeLabel("normal.18");
+    int next = 0x4E00;
+    for (auto _ : state) {
+        text.textC->SetText(Kanji(next, 50));
+        next += 50;
+        h.Frames(1);
+    }
+    label.obj->Destroy();
+    h.Frames(1);
+}
+BENCHMARK(BM_Glyphs50UnseenCjkFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_GlyphsCjkLaterFrame(benchmark::State& state) {
+    Harness& h = TheHarness();
+    ObjGen label = ObjGen(h.Root())("kanji", 8, 8, Unset, 100, Unset, 200);
+    label.MakeLabel("normal.18").Text(Kanji(0x6000, 50));
+    h.Frames(2);
+    for (auto _ : state) h.Frames(1);
+    label.obj->Destroy();
+    h.Frames(1);
+}
+BENCHMARK(BM_GlyphsCjkLaterFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 }  // namespace steplog

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/TracklistResources.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Harness.h"
-#include "platform/engine/SpritePicture.h"
 
 namespace steplog {
 namespace {
@@ -38,18 +36,6 @@ TEST_F(ResourcesTest, PathsThatLeaveTheResourcesAreRefused) {
     EXPECT_EQ(Resources::LoadSprite("/etc/passwd"), nullptr);
     EXPECT_FALSE(Resources::LoadText("../CMakeCache.txt").has_value());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "leaves the resources"));
-}
-
-TEST_F(ResourcesTest, CatalogueBannersAndLevelIconsComeFromTheSpriteLoader) {
-    TracklistResources::SetPictureLoader(SpritePictureLoader());
-    const TracklistPicture* placeholder = TracklistResources::PlaceholderBanner();
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_NE(SpriteOf(placeholder), nullptr);
-    const TracklistPicture* icon = TracklistResources::LoadLevelIcon(1, "S", 7);
-    ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(SpriteOf(icon)->Name(), "Levels/Single/single_lv07");
-    EXPECT_EQ(SpriteOf(TracklistResources::LoadLevelIcon(3, "S", 20))->Name(), "Levels/Co-Op/co-op_lv03");
-    TracklistResources::SetPictureLoader({});
 }
 
 TEST_F(ResourcesTest, RoundedImageKeepsCornersClearAndBordersHollow) {

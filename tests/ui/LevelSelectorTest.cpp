@@ -89,7 +89,7 @@ TEST_F(RangeSelectorTest, LayoutFollowsTheBarDesign) {
     Rect text = range.FindChild("Level text")->Transform().WorldRect();
     EXPECT_EQ(text.x, bar.x + 124);
     EXPECT_EQ(text.YMax(), bar.YMax() - 3);
-    EXPECT_EQ(text.y, bar.y + 22);
+    EXPECT_EQ(text.y, bar.y + 3);
     EXPECT_FALSE(selector->chartsLevel_Input->Interactable());
     EXPECT_EQ(selector->chartsLevel_Input->GetText(), "Level");
 
@@ -104,7 +104,7 @@ TEST_F(RangeSelectorTest, LayoutFollowsTheBarDesign) {
     auto* arrow = lowerDec.FindChild("directionLabel")->GetComponent<Text>();
     EXPECT_EQ(arrow->GetText(), "\u25C0");
     EXPECT_EQ(lowerDec.FindChild("directionLabel")->Transform().WorldRect().XMax(), bar.x + 3 + 56);
-    EXPECT_EQ(ToColor32(arrow->GetColor()), Color32(0xC0, 0xC0, 0xC0, 255));
+    EXPECT_EQ(ToColor32(arrow->GetColor()), Color32(0x76, 0x76, 0x76, 255));
 }
 
 TEST_F(RangeSelectorTest, UpdateSetsTextsAndEnabledStates) {
@@ -116,12 +116,17 @@ TEST_F(RangeSelectorTest, UpdateSetsTextsAndEnabledStates) {
     EXPECT_TRUE(selector->levelTo_Dec_Button->Interactable());
     EXPECT_FALSE(selector->levelTo_Inc_Button->Interactable());
     EXPECT_EQ(selector->levelTo_Inc_Label->GetText(), "");
+    // The inner captions: the levels the narrowing steps lead to.
+    EXPECT_EQ(selector->levelFrom_Inc_Label->GetText(), "11");
+    EXPECT_EQ(selector->levelTo_Dec_Label->GetText(), "11");
     EXPECT_TRUE(selected.empty());
 
     selector->UpdateChartsSlider(10, 10, kNoLowerLevel, kNoHigherLevel);
     EXPECT_EQ(selector->chartsLevel_Input->GetText(), "10");
     EXPECT_FALSE(selector->levelFrom_Inc_Button->Interactable());
     EXPECT_FALSE(selector->levelTo_Dec_Button->Interactable());
+    EXPECT_EQ(selector->levelFrom_Inc_Label->GetText(), "");
+    EXPECT_EQ(selector->levelTo_Dec_Label->GetText(), "");
 }
 
 TEST_F(RangeSelectorTest, ButtonsNarrowAndWidenTheRange) {

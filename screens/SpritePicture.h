@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue's pictures (banners, level icons) as engine sprites: install SpritePictureLoader()
 // with TracklistResources::SetPictureLoader, then SpriteOf(picture) gives the sprite to show.
-// Header-only, so the engine library itself does not depend on the catalogue.
+// It lives with the screens: the engine knows nothing of the catalogue above it.
 
 #include <memory>
 #include <string>
