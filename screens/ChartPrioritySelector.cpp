@@ -32,7 +32,7 @@ void ChartPrioritySelector::OnPriorityChanged(ChartPriority priority) {
 
 ChartPrioritySelector& ChartPrioritySelector::Build(ObjGen node) {
     ChartPrioritySelector& selector = node.AddComponent<ChartPrioritySelector>();
-    node.MakeHorizontalGroup(true, true, true, true).Spacing(4);
+    node.MakeHorizontalGroup(true, true, true, true).Spacing(AppStyle::kGap);
     ToggleSwitcherGroupGen group = node.MakeToggleSwitcherGroup(true);
     selector.toggle = group.toggleSwitcherGroupC;
     const char* captions[] = {"ban", "default", "P1", "P2", "P3", "P4"};
