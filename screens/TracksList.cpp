@@ -189,7 +189,12 @@ void TracksList::Setup(TrackFilter* filter) {
 
 void TracksList::UpdateContent(bool resetPosition) {
     if (!filter_ || !itemsList) return;
-    tracks_ = Tracklist::Instance().FindTracks(*filter_);
+    UpdateContent(Tracklist::Instance().FindTracks(*filter_), resetPosition);
+}
+
+void TracksList::UpdateContent(std::vector<Track*> tracks, bool resetPosition) {
+    if (!itemsList) return;
+    tracks_ = std::move(tracks);
     TracksList* self = this;
     items_ = itemsList->SetupItems<TrackItem, Track*>(
         tracks_, resetPosition, [self](TrackItem& item, Track* const& t) { item.Setup(*self, *t); });

@@ -70,6 +70,8 @@ public:
 
     void Setup(TrackFilter* filter);
     void UpdateContent(bool resetPosition);
+    // The same with the tracks already found (a remembered search).
+    void UpdateContent(std::vector<Track*> tracks, bool resetPosition);
     void ShowChartsForItem(TrackItem* item);
 
     void RemapReferences(const CloneMap& map) override;

@@ -5,11 +5,15 @@
 
 #include "catalogue/TracklistResources.h"
 #include "platform/engine/UIObject.h"
+#include "screens/AttitudeWorkoutPanel.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartNotesEditingPanel.h"
 #include "screens/ExcludedMixesSelectionPanel.h"
+#include "screens/GoalWorkoutScreen.h"
 #include "screens/MixSelectionPanel.h"
 #include "screens/ResultDetailsPanel.h"
+#include "screens/SearchByNamePanel.h"
+#include "screens/SearchInNotesPanel.h"
 #include "screens/SessionsScreen.h"
 #include "screens/SpritePicture.h"
 #include "screens/TagsPopup.h"
@@ -48,8 +52,14 @@ const std::vector<PanelEntry>& Screens() {
          [](UIObject& r, PanelRoot&) { return PanelOf(TracklistScreen::Build(r)); }},
         {&PanelRoot::sessionsScreen,
          [](UIObject& r, PanelRoot&) { return PanelOf(SessionsScreen::Build(r)); }},
-        // {&PanelRoot::goalWorkoutScreen, ...}, {&PanelRoot::attitudeScreen, ...},
-        // {&PanelRoot::searchByNameScreen, ...}, {&PanelRoot::searchInNotesScreen, ...}
+        {&PanelRoot::goalWorkoutScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(GoalWorkoutScreen::Build(r)); }},
+        {&PanelRoot::attitudeScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(AttitudeWorkoutPanel::Build(r)); }},
+        {&PanelRoot::searchByNameScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(SearchByNamePanel::Build(r)); }},
+        {&PanelRoot::searchInNotesScreen,
+         [](UIObject& r, PanelRoot&) { return PanelOf(SearchInNotesPanel::Build(r)); }},
     };
     return entries;
 }

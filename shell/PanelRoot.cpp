@@ -9,6 +9,7 @@
 #include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Text.h"
 #include "profile/ChartProfile.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
@@ -273,6 +274,8 @@ void PanelRoot::ShowTagsPopup(std::function<void()> onComplete) {
         items.push_back({tag->name, std::move(label), filter.TagIsRequired(*tag)});
     }
     tagsPopup->SetupItems(items, "");
+    // The same list serves the goal choice, which titles it otherwise.
+    if (tagsPopup->titleLabel) tagsPopup->titleLabel->SetText("Tag");
     tagsPopup->Object().SetAsLastSibling();
     tagsPopup->ShowToSelect(
         [onComplete = std::move(onComplete)](const std::string& value) {

@@ -1,0 +1,264 @@
+#include "screens/AttitudeWorkoutPanel.h"
+
+#include <vector>
+
+#include "catalogue/Chart.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Text.h"
+#include "profile/ChartProfile.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "profile/SharedChartProfile.h"
+#include "screens/AppMessages.h"
+#include "screens/AppStyle.h"
+#include "screens/AppText.h"
+#include "screens/ChartsList.h"
+#include "screens/ScreenLayout.h"
+#include "screens/WorkoutControls.h"
+#include "selection/AttitudeFilter.h"
+#include "ui/Builders.h"
+#include "ui/Create.h"
+#include "ui/PopupPanelStack.h"
+#include "ui/ToggleSwitcherGroup.h"
+
+namespace steplog {
+namespace {
+
+constexpr int kTopLevel = 24;  // stands for 24 and above
+constexpr int kMaxLevel = 29;
+
+// A row of seven or six attitude toggles; `withUnsorted` adds "Unsorted" (value "Undefined") first.
+ToggleSwitcherGroup* MakeAttitudeRow(ObjGen node, bool withUnsorted) {
+    node("background", 1, 1, Unset, 0.5, 0.5).MakeRoundedRectR(4, 1).Color("#8F8F8F");
+    ObjGen rowNode = node("toggles", 3, 3, Unset, 3, 3);
+    rowNode.MakeHorizontalGroup(true, true, true, true).Spacing(2);
+    ToggleSwitcherGroupGen row = rowNode.MakeToggleSwitcherGroup(true);
+    ToggleSwitcherGroup* group = row.toggleSwitcherGroupC;
+    std::vector<Attitude> values;
+    if (withUnsorted) values.push_back(Attitude::Undefined);
+    for (int i = static_cast<int>(Attitude::L0); i <= static_cast<int>(Attitude::L5); ++i)
+        values.push_back(static_cast<Attitude>(i));
+    for (size_t i = 0; i < values.size(); ++i) {
+        Attitude a = values[i];
+        bool first = i == 0, last = i + 1 == values.size();
+        row.Add(std::string(EnumName(a)), [&](ToggleItemGen& item) {
+            float l = first ? 6 : 1, r = last ? 6 : 1;
+            item.background.Free(l, r, l, r);
+            item.checkmark.Free(l, r, l, r);
+            if (a == Attitude::Undefined) {
+                item.LayoutItem();
+                item.SetItemFlexWidth(2.2f);
+            }
+            item("label", 0, 0, Unset, 0, 6)
+                .MakeLabel(a == Attitude::Undefined ? "normal.16" : "bold.18")
+                .MiddleCenter()
+                .Color(AppStyle::kTextOnLight)
+                .Text(a == Attitude::Undefined ? "Unsorted" : std::string(EnumName(a)));
+            item("strip", 6, 6, Unset, Unset, 4, 4)
+                .MakeRoundedRectR(2)
+                .Color(WorkoutControls::AttitudeColor(a));
+        });
+    }
+    row.SwitchOff(!withUnsorted);
+    if (!withUnsorted) group->noSelectionTagValue = "Undefined";
+    return group;
+}
+
+}  // namespace
+
+AttitudeWorkoutPanel& AttitudeWorkoutPanel::Build(UIObject& root) {
+    using namespace AppStyle;
+    PopupPanelGen panel = ScreenLayout::MainScreen(root, "Attitude workout screen");
+    AttitudeWorkoutPanel& screen = panel.AddComponent<AttitudeWorkoutPanel>();
+    ObjGen columnNode = ScreenLayout::MainColumn(panel);
+    VerticalGroupGen column = columnNode.MakeVerticalGroup(true, true, true, false);
+    column.Spacing(kGap).UpperLeft();
+
+    ObjGen bar = ScreenLayout::Row(column, "Duration & Mode  switch bar", kTouch);
+    Create::MakeDurationAndModeSwitchBar(bar, screen.durationSwitcherGroup, screen.modeSwitcherGroup);
+
+    ObjGen attitudes = ScreenLayout::Row(column, "Attitude switch bar", kTouch);
+    screen.attitudeSwitcherGroup = MakeAttitudeRow(attitudes, true);
+
+    // Unsorted mode: the level, stepped one at a time (24 stands for 24 and above); the help page.
+    ObjGen levelBar = ScreenLayout::Row(column, "Unsorted charts level bar", kTouch);
+    levelBar("background", 1, 1, Unset, 0, 0).MakeRoundedRectR(4, 1).Color("#8F8F8F");
+    AttitudeWorkoutPanel* self = &screen;
+    TextButtonGen minus = levelBar("minus", 3, Unset, 56, 3, 3).MakeTextButton("-", "bold.22");
+    minus.image.Free(4, 1, 4, 1);
+    minus.onClick().Do([self] { self->ChangeUnsortedLevel(-1); });
+    InputFieldGen level = levelBar("Level text", 62, 118, Unset, 3, 3).MakeInputField("bold.22", false);
+    level.Interactable(false).Value("15");
+    level.text.MiddleCenter();
+    screen.unsortedChartsLevelInputField = level.c;
+    TextButtonGen plus = levelBar("plus", Unset, 60, 56, 3, 3).MakeTextButton("+", "bold.22");
+    plus.image.Free(1, 4, 1, 4);
+    plus.onClick().Do([self] { self->ChangeUnsortedLevel(1); });
+    TextButtonGen help = levelBar("help", Unset, 3, 54, 3, 3).MakeTextButton("?", "bold.22");
+    help.onClick().Do([self] {
+        if (PopupPanel* p = self->panel()) p->OpenPanel("attitudeTutorial");
+    });
+    screen.unsortedChartsLevelBar = levelBar.obj;
+
+    // The attitude to give every listed chart, and the button that gives it.
+    ObjGen setRow = ScreenLayout::Row(column, "Attitude set bar", kTouch);
+    ObjGen chooser = setRow("Attitude to set", 0, 96, Unset, 0, 0);
+    screen.attitudeToSetSwitcherGroup = MakeAttitudeRow(chooser, false);
+    TextButtonGen set = setRow("Set", Unset, 0, 88, 0, 0).MakeTextButton("Set all", "bold.18");
+    set.image.Color(kPrimaryButton);
+    set.Get(screen.attitudeSetButton);
+    set.onClick().Do([self] { self->OnSetAttitudeClicked(); });
+
+    ScreenLayout::Row(column, "Status", 20)
+        .MakeLabel("normal.14")
+        .MiddleLeft()
+        .Color(kSecondaryOnDark)
+        .Get(screen.chartsLevelStatusText);
+
+    ObjGen listNode = column("Charts list").ItemHeight(100, 1);
+    screen.chartsList = &ChartsList::Build(listNode);
+    screen.chartsList->emptyLabel->SetText("No charts here");
+
+    screen.durationSwitcherGroup->onToggleOn.AddListener(
+        [self](const std::string& v) { self->SetTrackDuration(v); });
+    screen.modeSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) { self->SetChartMode(v); });
+    screen.attitudeSwitcherGroup->onToggleOn.AddListener(
+        [self](const std::string& v) { self->SetAttitudeType(v); });
+    screen.attitudeToSetSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) {
+        self->OnSortingAttitudeChanged(EnumFromName<Attitude>(v).value_or(Attitude::Undefined));
+    });
+    panel.c->onOpened.AddListener([self] { self->OnOpened(); });
+    return screen;
+}
+
+void AttitudeWorkoutPanel::Awake() {
+    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+        if (!Object().ActiveInHierarchy()) return;
+        UpdateProfile();
+        UpdateCharts(true);
+    });
+    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] { UpdateCharts(false); });
+    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { UpdateCharts(true); });
+}
+
+void AttitudeWorkoutPanel::OnDestroy() {
+    Notifications::onProfileSwitch.Remove(profileSwitchId_);
+    Notifications::onChartRecordChanged.Remove(chartRecordId_);
+    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+}
+
+void AttitudeWorkoutPanel::RemapReferences(const CloneMap& map) {
+    ChartsListScreen::RemapReferences(map);
+    map.Remap(durationSwitcherGroup);
+    map.Remap(modeSwitcherGroup);
+    map.Remap(attitudeSwitcherGroup);
+    map.Remap(attitudeToSetSwitcherGroup);
+    map.Remap(unsortedChartsLevelBar);
+    map.Remap(unsortedChartsLevelInputField);
+    map.Remap(attitudeSetButton);
+    map.Remap(chartsLevelStatusText);
+}
+
+bool AttitudeWorkoutPanel::IsShown() const {
+    return Object().ActiveInHierarchy() && filter_;
+}
+
+void AttitudeWorkoutPanel::OnOpened() {
+    if (!Profiles::Current()) return;
+    if (!filter_ || filter_ != &Profiles::Current()->attitudeFilter) UpdateProfile();
+    if (filter_->levels.from <= 0) {
+        filter_->levels = RangeInt(15, 15);
+        if (PopupPanel* p = panel()) p->OpenPanel("attitudeTutorial");
+    }
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::UpdateProfile() {
+    Profile* profile = Profiles::Current();
+    if (!profile || filter_ == &profile->attitudeFilter) return;
+    filter_ = &profile->attitudeFilter;
+    if (durationSwitcherGroup) durationSwitcherGroup->SwitchTo(filter_->durationID());
+    if (modeSwitcherGroup) modeSwitcherGroup->SwitchTo(filter_->modeID());
+    if (attitudeSwitcherGroup) attitudeSwitcherGroup->SwitchTo(std::string(EnumName(filter_->attitude)));
+    if (chartsList) chartsList->Setup(filter_);
+    if (unsortedChartsLevelBar) unsortedChartsLevelBar->SetActive(filter_->attitude == Attitude::Undefined);
+}
+
+void AttitudeWorkoutPanel::UpdateCharts(bool resetPosition) {
+    if (!IsShown()) return;
+    if (chartsList) chartsList->UpdateContent(resetPosition);
+    if (unsortedChartsLevelInputField) {
+        int from = filter_->levels.from;
+        unsortedChartsLevelInputField->SetText(from >= kTopLevel ? AppText("Level {0}+", from)
+                                                                 : AppText("Level {0}", from));
+    }
+    size_t listed = chartsList ? chartsList->charts_.size() : 0;
+    if (chartsLevelStatusText) {
+        if (filter_->attitude == Attitude::Undefined)
+            chartsLevelStatusText->SetText(listed == 0 ? std::string("No unsorted charts left")
+                                                       : AppText("{0} charts with no attitude", listed));
+        else
+            chartsLevelStatusText->SetText(
+                AppText("{0} charts felt as {1}, at every level", listed, EnumName(filter_->attitude)));
+    }
+    OnSortingAttitudeChanged(attitudeToSet_);
+}
+
+void AttitudeWorkoutPanel::OnSortingAttitudeChanged(Attitude value) {
+    attitudeToSet_ = value;
+    bool any = chartsList && !chartsList->charts_.empty();
+    if (attitudeSetButton) attitudeSetButton->SetInteractable(value != Attitude::Undefined && any);
+}
+
+void AttitudeWorkoutPanel::SetAttitudeType(const std::string& value) {
+    if (!filter_) return;
+    filter_->attitude = EnumFromName<Attitude>(value).value_or(Attitude::Undefined);
+    if (unsortedChartsLevelBar) unsortedChartsLevelBar->SetActive(filter_->attitude == Attitude::Undefined);
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::SetTrackDuration(const std::string& value) {
+    if (!filter_) return;
+    filter_->SetDurationID(value);
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::SetChartMode(const std::string& value) {
+    if (!filter_) return;
+    filter_->SetModeID(value);
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::ChangeUnsortedLevel(int delta) {
+    if (!filter_) return;
+    if (filter_->levels.from + delta < 1 || filter_->levels.to + delta > kMaxLevel) return;
+    int from = filter_->levels.from + delta;
+    filter_->levels = RangeInt(from, from == kTopLevel ? 30 : from);
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::ChangeLevelTo(int value) {
+    if (!filter_) return;
+    filter_->levels = RangeInt(value, value);
+    UpdateCharts(true);
+}
+
+void AttitudeWorkoutPanel::OnSetAttitudeClicked() {
+    Profile* profile = Profiles::Current();
+    if (!profile || !filter_ || !chartsList || attitudeToSet_ == Attitude::Undefined) return;
+    std::vector<Chart*> charts = chartsList->charts_;
+    for (Chart* chart : charts) {
+        SharedChartProfile& shared = *profile->GetOrCreateProfile(*chart).sharedChartProfile_;
+        shared.attitude_ = attitudeToSet_;
+        shared.ParseNotesTags();
+        shared.SetChangedDetails(true);
+    }
+    SaveProfileChanges(*profile);
+    UpdateCharts(true);
+    if (chartsLevelStatusText)
+        chartsLevelStatusText->SetText(AppText("You\u2019ve set attitude for {0} charts", charts.size()));
+}
+
+}  // namespace steplog

@@ -1,0 +1,166 @@
+#include "screens/GoalWorkoutScreen.h"
+
+#include <vector>
+
+#include "platform/engine/Text.h"
+#include "profile/Notifications.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+#include "screens/AppStyle.h"
+#include "screens/AppText.h"
+#include "screens/ChartsList.h"
+#include "screens/ScreenLayout.h"
+#include "screens/TagsPopup.h"
+#include "screens/WorkoutControls.h"
+#include "selection/GoalFilter.h"
+#include "shell/PanelRoot.h"
+#include "ui/Builders.h"
+#include "ui/Create.h"
+#include "ui/LevelSelectors.h"
+#include "ui/ToggleSwitcherGroup.h"
+
+namespace steplog {
+
+GoalWorkoutScreen& GoalWorkoutScreen::Build(UIObject& root) {
+    using namespace AppStyle;
+    PopupPanelGen panel = ScreenLayout::MainScreen(root, "Goal workout screen");
+    GoalWorkoutScreen& screen = panel.AddComponent<GoalWorkoutScreen>();
+    ObjGen columnNode = ScreenLayout::MainColumn(panel);
+    VerticalGroupGen column = columnNode.MakeVerticalGroup(true, true, true, false);
+    column.Spacing(kGap).UpperLeft();
+
+    ObjGen bar = ScreenLayout::Row(column, "Duration & Mode  switch bar", kTouch);
+    Create::MakeDurationAndModeSwitchBar(bar, screen.durationSwitcherGroup, screen.modeSwitcherGroup);
+
+    ObjGen levels = ScreenLayout::Row(column, "Level selector", kTouch + 28);
+    screen.levelSelector = &WorkoutControls::MakeSimpleLevelSelector(levels);
+
+    // The goal and its progress on one button; the list of goals opens from it.
+    ObjGen goal = ScreenLayout::Row(column, "Goal", 60);
+    TextButtonGen goalButton = goal.MakeTextButton("", "bold.18");
+    goalButton.label.Place(12, 36, Unset, 4, 4);
+    goalButton.label.MiddleLeft().Color(kTextOnLight);
+    goalButton.Get(screen.goalDescription);
+    ObjGen goalButtonNode = goalButton;
+    goalButtonNode("choose", Unset, 8, 24, Unset, 1).MakeLabel(".16", false).Text("v").Color("#A0A0A0");
+
+    ObjGen listNode = column("Charts list").ItemHeight(100, 1);
+    screen.chartsList = &ChartsList::Build(listNode);
+
+    GoalWorkoutScreen* self = &screen;
+    screen.durationSwitcherGroup->onToggleOn.AddListener(
+        [self](const std::string& v) { self->SetTrackDuration(v); });
+    screen.modeSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) { self->SetChartMode(v); });
+    screen.levelSelector->onLevelSelected.AddListener(
+        [self](LevelPair p) { self->ChangeLevelTo(p.Item1, p.Item2); });
+    goalButton.onClick().Do([self] { self->ShowGoalsPopup(); });
+    panel.c->onOpened.AddListener([self] {
+        if (Profiles::Current()) self->UpdateProfile();
+    });
+    return screen;
+}
+
+void GoalWorkoutScreen::Awake() {
+    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+        if (Object().ActiveInHierarchy()) UpdateProfile();
+    });
+    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] { UpdateCharts(false); });
+    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { UpdateCharts(true); });
+}
+
+void GoalWorkoutScreen::OnDestroy() {
+    Notifications::onProfileSwitch.Remove(profileSwitchId_);
+    Notifications::onChartRecordChanged.Remove(chartRecordId_);
+    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+}
+
+void GoalWorkoutScreen::RemapReferences(const CloneMap& map) {
+    ChartsListScreen::RemapReferences(map);
+    map.Remap(durationSwitcherGroup);
+    map.Remap(modeSwitcherGroup);
+    map.Remap(levelSelector);
+    map.Remap(goalDescription);
+}
+
+bool GoalWorkoutScreen::IsShown() const {
+    return Object().ActiveInHierarchy() && filter_;
+}
+
+std::string GoalWorkoutScreen::GoalDescriptionText(const GoalFilter& filter) {
+    std::string_view goal = filter.goalDescription();
+    int done = filter.goalAchievedCount;
+    int total = filter.totalCountInLevelRange;
+    if (!filter.goalIsAchievable())
+        return AppText("{0}\n<size=12>{1} chart(s) of {2}</size>", goal, total, filter.totalCountInTracklist);
+    if (done < total)
+        return AppText("{0}\n<size=12>{1} / {2} done, {3} left</size>", goal, done, total, total - done);
+    return AppText("{0}\n<size=12>{1} / {2} done</size>", goal, done, total);
+}
+
+void GoalWorkoutScreen::UpdateProfile() {
+    Profile* profile = Profiles::Current();
+    if (!profile) return;
+    filter_ = &profile->goalFilter;
+    if (chartsList) chartsList->Setup(filter_);
+    if (filter_->levels.from <= 0) {
+        filter_->SetDurationID("Standard");
+        filter_->SetModeID("Single");
+        filter_->levels = RangeInt(10, 10);
+    }
+    if (durationSwitcherGroup) durationSwitcherGroup->SwitchTo(filter_->durationID());
+    if (modeSwitcherGroup) modeSwitcherGroup->SwitchTo(filter_->modeID());
+    UpdateCharts(true);
+}
+
+void GoalWorkoutScreen::UpdateCharts(bool resetPosition) {
+    if (!IsShown()) return;
+    if (chartsList) chartsList->UpdateContent(resetPosition);
+    if (goalDescription) goalDescription->SetText(GoalDescriptionText(*filter_));
+    if (levelSelector)
+        levelSelector->UpdateChartsSlider(filter_->levels.from, filter_->levels.to, filter_->closestLower,
+                                          filter_->closestHigher);
+}
+
+void GoalWorkoutScreen::ChangeLevelTo(int from, int to) {
+    if (!filter_) return;
+    filter_->levels = RangeInt(from, to);
+    UpdateCharts(true);
+}
+
+void GoalWorkoutScreen::SetTrackDuration(const std::string& value) {
+    if (!filter_) return;
+    filter_->SetDurationID(value);
+    UpdateCharts(true);
+}
+
+void GoalWorkoutScreen::SetChartMode(const std::string& value) {
+    if (!filter_) return;
+    filter_->SetModeID(value);
+    UpdateCharts(true);
+}
+
+void GoalWorkoutScreen::ShowGoalsPopup() {
+    PanelRoot* root = PanelRoot::Instance();
+    if (!root || !root->tagsPopup || !filter_) return;
+    TagsPopup& popup = *root->tagsPopup;
+    std::vector<TagsPopup::Item> items;
+    for (int i = 0; i < GoalFilter::GOALS_COUNT; ++i) {
+        auto goal = static_cast<GoalFilter::Goal>(i);
+        items.push_back({std::string(GoalFilter::GoalName(goal)),
+                         std::string(GoalFilter::goalDescriptions[static_cast<size_t>(i)]),
+                         goal == filter_->goal});
+    }
+    popup.SetupItems(items, "");
+    if (popup.titleLabel) popup.titleLabel->SetText("Goal");
+    popup.Object().SetAsLastSibling();
+    GoalWorkoutScreen* self = this;
+    popup.ShowToSelect(
+        [self](const std::string& value) {
+            if (!self->filter_) return;
+            self->filter_->goal = GoalFilter::GoalFromName(value).value_or(GoalFilter::Goal::GetS);
+            self->UpdateCharts(true);
+        },
+        false);
+}
+
+}  // namespace steplog
