@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ void MakeLargeProfile() {
     profiles.SwitchTo(*large);
     FillLargeProfile(*large);
     large->SaveFull();
+    // As a run of the app finds it: loaded from its file, nothing changed yet.
+    Profiles::ReplaceInstance(std::make_unique<Profiles>(Tracklist::Instance(), dataDir / "Profiles" / ""));
 }
 
 void Show(const char* screen) {
@@ -142,26 +145,32 @@ void BM_SwitchMix(benchmark::State& state) {
     auto& mixes = *theRoot->mixSelectionPanel->Object().GetComponent<MixSelectionPanel>();
     const char* ids[] = {"Prime2", "XX"};
     int i = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         auto start = Clock::now();
         mixes.SwitchMix(ids[i++ % 2]);
         theHarness->Frames(1);
-        state.SetIterationTime(MsSince(start) / 1000);
+        times.push_back(MsSince(start));
+        state.SetIterationTime(times.back() / 1000);
     }
+    state.counters["median_ms"] = Median(times);
     state.SetLabel(screen);
     mixes.SwitchMix("XX");
     theHarness->Frames(1);
 }
-BENCHMARK(BM_SwitchMix)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SwitchMix)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_OpenSessions(benchmark::State& state) {
+    std::vector<double> times;
     for (auto _ : state) {
         Show("tracklist");
         auto start = Clock::now();
         theRoot->SwitchToScreen("sessions");
         theHarness->Frames(1);
-        state.SetIterationTime(MsSince(start) / 1000);
+        times.push_back(MsSince(start));
+        state.SetIterationTime(times.back() / 1000);
     }
+    state.counters["median_ms"] = Median(times);
 }
 BENCHMARK(BM_OpenSessions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
