@@ -103,12 +103,18 @@ AttitudeWorkoutPanel& AttitudeWorkoutPanel::Build(UIObject& root) {
     screen.unsortedChartsLevelBar = levelBar.obj;
 
     // The attitude to give every listed chart, and the button that gives it.
+    ScreenLayout::Row(column, "Attitude set caption", 16)
+        .MakeLabel("normal.14")
+        .LowerLeft()
+        .Color(kSecondaryOnDark)
+        .Text("Give every chart listed the attitude:");
     ObjGen setRow = ScreenLayout::Row(column, "Attitude set bar", kTouch);
     ObjGen chooser = setRow("Attitude to set", 0, 96, Unset, 0, 0);
     screen.attitudeToSetSwitcherGroup = MakeAttitudeRow(chooser, false);
     TextButtonGen set = setRow("Set", Unset, 0, 88, 0, 0).MakeTextButton("Set all", "bold.18");
     set.image.Color(kPrimaryButton);
     set.Get(screen.attitudeSetButton);
+    set.Get(screen.attitudeSetLabel);
     set.onClick().Do([self] { self->OnSetAttitudeClicked(); });
 
     ScreenLayout::Row(column, "Status", 20)
@@ -158,6 +164,7 @@ void AttitudeWorkoutPanel::RemapReferences(const CloneMap& map) {
     map.Remap(unsortedChartsLevelBar);
     map.Remap(unsortedChartsLevelInputField);
     map.Remap(attitudeSetButton);
+    map.Remap(attitudeSetLabel);
     map.Remap(chartsLevelStatusText);
 }
 
@@ -210,6 +217,9 @@ void AttitudeWorkoutPanel::OnSortingAttitudeChanged(Attitude value) {
     attitudeToSet_ = value;
     bool any = chartsList && !chartsList->charts_.empty();
     if (attitudeSetButton) attitudeSetButton->SetInteractable(value != Attitude::Undefined && any);
+    if (attitudeSetLabel)
+        attitudeSetLabel->SetText(value == Attitude::Undefined ? std::string("Set all")
+                                                               : AppText("Set {0}", EnumName(value)));
 }
 
 void AttitudeWorkoutPanel::SetAttitudeType(const std::string& value) {

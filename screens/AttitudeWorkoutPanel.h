@@ -34,6 +34,7 @@ public:
     InputField* unsortedChartsLevelInputField = nullptr;
     Attitude attitudeToSet_ = Attitude::Undefined;
     Button* attitudeSetButton = nullptr;
+    Text* attitudeSetLabel = nullptr;  // "Set all", or "Set L2" once an attitude is chosen
     Text* chartsLevelStatusText = nullptr;
 
     // The panel as the last child of `root` (below the top bar), hidden.

@@ -16,6 +16,8 @@ void TagListItem::Setup(const std::string& tagValue, const std::string& labelTex
     if (label) label->SetText(labelText);
     if (toggle) toggle->SetIsOn(isOn, Notify::No);
     if (toggleSwitcher) toggleSwitcher->tagValue = tagValue;
+    // Named by its value, so that scripts and tests reach an entry by path.
+    Object().SetName(tagValue.empty() ? std::string("none") : tagValue);
 }
 
 void TagListItem::RemapReferences(const CloneMap& map) {

@@ -36,6 +36,7 @@ constexpr float kCellSize = 52;
 
 void TrackChartItem::Setup(Chart& shown) {
     chart = &shown;
+    Object().SetName("chart");  // a reused cell may carry the name of a hidden one
     if (levelAndTypeIcon) levelAndTypeIcon->SetSprite(BannerCache::LevelIcon(shown));
 }
 
@@ -62,6 +63,7 @@ bool TrackItem::ChartComparer(const Chart* c1, const Chart* c2) {
 
 void TrackItem::Setup(TracksList& list, Track& track) {
     list_ = &list;
+    Object().SetName("track");  // a reused row may carry the name of a hidden one
     track_ = &track;
     if (title) title->SetText(track.titleWithoutDuration);
     if (duration) duration->SetText(ChartInfo::DurationTag(track));

@@ -52,7 +52,7 @@ PopupPanel& AttitudeTutorialPanel::Build(UIObject& root) {
         .Color(kTextOnLight)
         .Text(
             "\"Unsorted\" lists the charts of one level that have no attitude yet: pick an attitude and "
-            "\"Set all\" gives it to every chart listed. L0 to L5 list the charts of that attitude at "
+            "\"Set\" gives it to every chart listed. L0 to L5 list the charts of that attitude at "
             "every level, so you can practise the ones that feel harder than their level.");
     PopupPanel* panel = dialog.c;
     TextButtonGen close = body("Close", Unset, 0, 110, Unset, 0, kTouch).MakeTextButton("Close", "bold.18");

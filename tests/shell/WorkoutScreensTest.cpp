@@ -292,6 +292,8 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     std::vector<UIObject*> cells = ActiveItems<TrackChartItem>(item.chartsGrid->Object());
     ASSERT_FALSE(cells.empty());
 
+    ASSERT_NE(Find("Search by name screen/column/Tracks list/content/track/charts/chart"), nullptr)
+        << "scripts reach the first chart of the first track by path";
     // A chart of the grid opens the chart details.
     h().Tap(*cells.front());
     h().Frames(3);

@@ -15,4 +15,15 @@ test -f chart-details.png || { echo "no chart-details screenshot"; exit 1; }
 "$cli" --data-dir "$work/data" profile export "Flow Player" > export.json
 grep -q '912345' export.json || { echo "the result is not in the profile"; cat export.json; exit 1; }
 grep -q '"mark": "Bad"' export.json || { echo "the mark is not in the profile"; exit 1; }
+# The practice screens: three charts sorted by attitude at once; a goal chosen and a result that
+# counts towards it; a partial title search that opens a chart from the grid.
+"$app" --data-dir "$work/practice" --headless --script "$flows/practice-attitudes.txt" > attitudes.log 2>&1 || { cat attitudes.log; exit 1; }
+"$cli" --data-dir "$work/practice" profile export "Practice Player" > practice.json
+test "$(grep -c '"attitude": "L2"' practice.json)" = 3 || { echo "not three charts set to L2"; cat attitudes.log; exit 1; }
+"$app" --data-dir "$work/practice" --headless --screen goal --script "$flows/practice-goal.txt" > goal.log 2>&1 || { cat goal.log; exit 1; }
+"$cli" --data-dir "$work/practice" filter show "Practice Player" | grep -q '^goal: pass <= 5 misses + bads' || { echo "the goal was not kept"; exit 1; }
+"$cli" --data-dir "$work/practice" profile export "Practice Player" | grep -q '955000' || { echo "the goal's result is not in the profile"; exit 1; }
+"$app" --data-dir "$work/practice" --headless --screen searchByName --script "$flows/practice-search.txt" > search.log 2>&1 || { cat search.log; exit 1; }
+if grep -q 'no object' attitudes.log goal.log search.log; then grep 'no object' attitudes.log goal.log search.log; exit 1; fi
+test -f goal-after.png -a -f attitudes-set.png -a -f search-chart.png || { echo "a practice screenshot is missing"; exit 1; }
 echo "flows passed"
