@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs the recognition benchmarks: timing per photo size (Google Benchmark, medians of repeated
-# runs) and accuracy per tier against the Tesseract peer on held-out generated photos.
+# runs), accuracy per tier against the Tesseract peer on the validation photos of a renderer
+# outside the project (../shared/testdata/score-photos, or $VALIDATION_PHOTOS), and on held-out
+# photos of the project's own generator.
 #   bench/recognition/run.sh BUILD_DIR
 # The held-out photos use fonts and seeds that no training set uses (score-photo-gen --fonts test).
+# Tesseract runs on one thread (OMP_THREAD_LIMIT=1) as one process per photo, and once per tier
+# over all photos of the tier.
 set -euo pipefail
 BUILD=${1:?build directory}
 GEN=$BUILD/tools/score-photo-gen/score-photo-gen
@@ -23,7 +27,16 @@ for tier in clean typical hard; do
     [ -f "$WORK/test-$tier/labels.tsv" ] || "$GEN" --out "$WORK/test-$tier" --count "${COUNT:-300}" --seed "900$s" \
         --tier "$tier" --path mixed --fonts test --sizes 1280x720,1920x1080
 done
+export OMP_THREAD_LIMIT=1
+VALIDATION=${VALIDATION_PHOTOS:-$(dirname "$0")/../../../shared/testdata/score-photos}
+if [ -f "$VALIDATION/labels.jsonl" ]; then
+    echo "Validation photos ($VALIDATION):"
+    "$BUILD/bench/recognition/recognition_accuracy" --photos "$VALIDATION" \
+        --tesseract "${TESSERACT_VALIDATION_INPUT:-levels}" --psm "${TESSERACT_PSM:-6}" --scale "${TESSERACT_SCALE:-1}" \
+        --batch-timing yes
+fi
 STEPLOG_BENCH_PHOTOS=$WORK/sizes "$BUILD/bench/recognition/recognition_bench" --benchmark_repetitions=10 \
     --benchmark_report_aggregates_only=true
+echo "Held-out photos of the project's generator:"
 "$BUILD/bench/recognition/recognition_accuracy" --photos "$WORK/test-clean,$WORK/test-typical,$WORK/test-hard" \
     --tesseract "${TESSERACT_INPUT:-prepared}" --psm "${TESSERACT_PSM:-6}" --scale "${TESSERACT_SCALE:-1}" --batch-timing yes
