@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -202,13 +202,10 @@ BENCHMARK(BM_StartFill500Warm)->Unit(benchmark::kMillisecond);
 
 // --- Long lists: 10,000 chart rows (a list of all charts of all mixes is about 9,500)
 
+// Heap bytes in use (pictures and text textures of the software renderer included); unlike the
+// resident set it does not hide memory that earlier benchmarks freed and this one reuses.
 size_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return mallinfo2().uordblks;
 }
 
 struct LongList {
