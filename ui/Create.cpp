@@ -48,6 +48,13 @@ void Create::CreateDurationCirclesIcon(ObjGen rootNode, int number) {
     }
 }
 
+// A transparent target around a control of a bar, `dx` and `dy` units beyond its face on each side:
+// the bars' controls are drawn 38 units high inside a 44-unit row, and a finger needs all 44.
+void AddTouchArea(ObjGen control, double dx, double dy) {
+    ObjGen area = control("touch area", -dx, -dx, Unset, -dy, -dy);
+    area.ItemIgnoreLayout().MakeImage().Color("#00000000");
+}
+
 ImageSmallTextToggleGen Create::MakeImageSmallTextToggle(ToggleItemGen& item, std::string smallText,
                                                          std::string_view smallTextStyleDescr, float rL,
                                                          float rR, float labelH) {
@@ -107,6 +114,7 @@ void Create::MakeDurationAndModeSwitchBar(ObjGen node, ToggleSwitcherGroup*& dur
             ImageSmallTextToggleGen toggle =
                 MakeImageSmallTextToggle(item, d.caption, "normal.14", d.rL, d.rR, 14);
             CreateDurationCirclesIcon(toggle.main, d.dots);
+            AddTouchArea(item, 1, 3.5);
         });
     }
     durations.SwitchOff(true);
@@ -118,9 +126,11 @@ void Create::MakeDurationAndModeSwitchBar(ObjGen node, ToggleSwitcherGroup*& dur
     modes.Get(modeSwitcherGroup);
     modes.Add("Single", [](ToggleItemGen& item) {
         MakeBigSmallTextButton(item, "\u25A6", "normal.24", "single", "normal.14", 6, 1);
+        AddTouchArea(item, 1, 3.5);
     });
     modes.Add("Double", [](ToggleItemGen& item) {
         MakeBigSmallTextButton(item, "\u25A6\u25A6", "normal.24", "double", "normal.14", 1, 6);
+        AddTouchArea(item, 1, 3.5);
     });
     modes.SwitchOff(true);
 }

@@ -15,6 +15,10 @@
 
 namespace steplog {
 
+// A transparent touch target `dx` units wider and `dy` units taller than the control on each side
+// (the child "touch area"; taps on it reach the control).
+void AddTouchArea(ObjGen control, double dx, double dy);
+
 class Create {
 public:
     // Whether a replacing panel takes over the visibility of the one it replaces.

@@ -1,6 +1,7 @@
 #include "ui/PopupPanelGen.h"
 
 #include "ui/ButtonGen.h"
+#include "ui/Create.h"
 #include "ui/ImageGen.h"
 #include "ui/InputFieldGen.h"
 
@@ -64,6 +65,7 @@ LevelRangeSelectorGen::LevelRangeSelectorGen(const ObjGen& objGen) : ObjGen(objG
                                              : ObjGen(button)("directionLabel", 0, Unset, 28, Unset, 1);
         // #767676 on the white face: 4.5:1, readable beside the caption (#C0C0C0 was 1.8:1).
         arrowNode.MakeLabel(".12", true).Text(spec.arrow).Color("#767676");
+        AddTouchArea(button, 1, 3);  // 44 units high in the 44-unit row
         buttons[i] = button.c;
         captions[i] = button.label.textC;
     }

@@ -151,6 +151,19 @@ TEST_F(RangeSelectorTest, ButtonsNarrowAndWidenTheRange) {
     EXPECT_EQ(selected.size(), 4u);
 }
 
+TEST_F(RangeSelectorTest, StepButtonsTakeTapsOverTheRowsWholeHeight) {
+    // The faces are 38 units high; their touch areas fill the 44-unit row.
+    UIObject& button = *h.Root().Find("range/Level to -1");
+    Rect face = button.Transform().WorldRect();
+    Rect area = button.FindChild("touch area")->Transform().WorldRect();
+    EXPECT_FLOAT_EQ(area.height, 44);
+    EXPECT_FLOAT_EQ(area.width, face.width + 2);
+    selector->UpdateChartsSlider(10, 12, 8, 14);
+    float screenH = h.GetApp().ScreenSizeUnits().y;
+    h.Tap(Vec2{face.Center().x, screenH - (face.YMin() - 2)});  // 2 units under the face
+    EXPECT_EQ(selected, std::vector<LevelPair>{LevelPair(10, 11)});
+}
+
 TEST_F(RangeSelectorTest, AClonedSelectorsButtonsStepTheClone) {
     // As a list item or a template copy would be: the whole selector cloned under another parent.
     UIObject& original = *h.Root().FindChild("range");
