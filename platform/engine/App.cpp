@@ -27,6 +27,7 @@
 namespace steplog {
 
 void SetCurrentRenderer(SDL_Renderer* renderer);  // Texture.cpp
+float X11ScreenDpi();                             // X11Dpi.cpp
 
 namespace {
 App* g_app = nullptr;
@@ -101,6 +102,17 @@ void App::RequestFrameAt(double appTime) {
 }
 
 namespace {
+// The display's dots per inch, or 0 when unknown. SDL asks the display's outputs; an X server
+// without physical outputs (a virtual one, some remote desktops) answers through its screen's
+// size in millimetres instead.
+float DisplayDpi(int display) {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) return dpi;
+    static float x11Dpi = -1;
+    if (x11Dpi < 0) x11Dpi = X11ScreenDpi();
+    return x11Dpi;
+}
+
 struct WindowPlacement {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int width = 0, height = 0;
@@ -111,10 +123,8 @@ struct WindowPlacement {
 // that area so that no edge starts off screen.
 WindowPlacement PlaceWindow(int unitsW, int unitsH) {
     WindowPlacement p;
-    float dpi = 0;
     float density = 1;
-    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
-        density = std::round(std::clamp(dpi / 96.0f, 1.0f, 4.0f) * 4) / 4;
+    if (float dpi = DisplayDpi(0); dpi > 0) density = std::round(std::clamp(dpi / 96.0f, 1.0f, 4.0f) * 4) / 4;
     float w = unitsW * density, h = unitsH * density;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -344,9 +354,8 @@ void App::ReadScreen() {
         impl_->pixelW = pw;
         impl_->pixelH = ph;
         screen.windowToPixels = ww > 0 ? static_cast<float>(pw) / ww : 1;
-        float ddpi = 0;
         int display = SDL_GetWindowDisplayIndex(impl_->window);
-        if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) screen.dpi = ddpi;
+        if (display >= 0) screen.dpi = DisplayDpi(display);
     }
     screen.density = impl_->window ? DensityOf(screen.windowToPixels, screen.dpi) : screen.windowToPixels;
     bool changed = screen.pixelWidth != impl_->pixelW || screen.pixelHeight != impl_->pixelH;
