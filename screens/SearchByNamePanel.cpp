@@ -44,7 +44,10 @@ SearchByNamePanel& SearchByNamePanel::Build(UIObject& root) {
     screen.emptyBlock = empty.obj;
 
     panel.c->onOpened.AddListener([self] {
-        if (Profiles::Current()) self->UpdateContent();
+        if (!Profiles::Current()) return;
+        self->UpdateContent();
+        // A search screen is for typing: the keyboard goes to the field at once.
+        if (self->searchField) self->searchField->ActivateInputField();
     });
     return screen;
 }

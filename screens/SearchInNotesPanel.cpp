@@ -53,7 +53,10 @@ SearchInNotesPanel& SearchInNotesPanel::Build(UIObject& root) {
     screen.durationSwitcherGroup->onToggleOn.AddListener(
         [self](const std::string& v) { self->SetTrackDuration(v); });
     screen.modeSwitcherGroup->onToggleOn.AddListener([self](const std::string& v) { self->SetChartMode(v); });
-    panel.c->onOpened.AddListener([self] { self->OnOpened(); });
+    panel.c->onOpened.AddListener([self] {
+        self->OnOpened();
+        if (self->searchField && Profiles::Current()) self->searchField->ActivateInputField();
+    });
     return screen;
 }
 

@@ -252,6 +252,12 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     SearchByNamePanel& panel = ByName();
     EXPECT_TRUE(panel.tracksList->tracks_.empty()) << "an empty query lists nothing";
     EXPECT_TRUE(panel.emptyBlock->ActiveSelf());
+    // The field has the keyboard as the screen opens.
+    h().Type("fion te");
+    h().Frames(1);
+    ASSERT_EQ(panel.tracksList->tracks_.size(), 1u);
+    EXPECT_EQ(panel.tracksList->tracks_.front()->title, "Fionyth Teaby Express");
+    EXPECT_FALSE(panel.emptyBlock->ActiveSelf());
 
     // The remembered search gives exactly what the catalogue finds, typing forward and back.
     SearchByNameTrackFilter& filter = Profiles::Current()->searchByNameFilter;
