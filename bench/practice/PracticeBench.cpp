@@ -3,7 +3,8 @@
 //  - SearchKeystroke: one more letter in the name search, from the keystroke to the next frame
 //    drawn with the refreshed first rows, for every query of 1 to 12 letters (title beginnings of
 //    the catalogue and runs of common letters), each typed letter by letter as a player does; the
-//    median over the keystrokes of each query, and the worst query's median (target 16 ms);
+//    median over the keystrokes of each query, and the worst query's median (target 16 ms); /1 is
+//    the screen's remembered search, /0 a whole-catalogue search at every keystroke, for comparison;
 //  - SwitchMix: the played mix switched (saved, every screen told) with one screen shown, until
 //    the next frame is drawn (target 50 ms);
 //  - OpenSessions: the sessions screen with its EXP chart opened from the tracklist, to its first
@@ -92,6 +93,7 @@ std::vector<std::string> Queries() {
 void BM_SearchKeystroke(benchmark::State& state) {
     Show("searchByName");
     auto& panel = *theRoot->searchByNameScreen->Object().GetComponent<SearchByNamePanel>();
+    bool remembered = state.range(0) == 1;
     std::vector<std::string> queries = Queries();
     double worst = 0, worstLength = 0;
     std::string worstQuery;
@@ -109,7 +111,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
                 for (size_t n = 1; n <= query.size(); ++n) {
                     auto start = Clock::now();
                     panel.searchField->SetText(query.substr(0, n));
-                    panel.UpdateSearch();
+                    if (remembered) {
+                        panel.UpdateSearch();
+                    } else {
+                        // For comparison: every keystroke searches the whole catalogue anew.
+                        Profiles::Current()->searchByNameFilter.SetText(query.substr(0, n));
+                        panel.tracksList->UpdateContent(true);
+                    }
                     theHarness->Frames(1);
                     byLength[n - 1].push_back(MsSince(start));
                     rows += panel.tracksList->tracks_.size();
@@ -129,11 +137,11 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.counters["median_ms"] = Median(all);
     state.counters["worst_query_median_ms"] = worst;
     state.counters["worst_query_length"] = worstLength;
-    state.SetLabel("worst: \"" + worstQuery + "\"");
+    state.SetLabel(std::string(remembered ? "remembered" : "plain") + ", worst: \"" + worstQuery + "\"");
     panel.searchField->SetText("");
     panel.UpdateSearch();
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const char* kScreens[] = {"tracklist", "goal", "attitude", "searchByName", "searchInNotes", "sessions"};
 
