@@ -3,10 +3,12 @@
 //
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
-//                        [--failures yes] [--dump DIR]
+//                        [--failures yes] [--dump DIR] [--decode-long-side N]
 //
 // --failures lists every photo with a wrong value; --dump also writes, for each of them, the
 // prepared strip with the debug outlines and the recognizer's log lines into DIR.
+// --decode-long-side: JPEGs are decoded reduced down to that long side, as the command line does
+// (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size).
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     std::string photos, network, tessMode = "prepared", dump;
     long limit = -1;
     int psm = 6;
+    int decodeLongSide = AndroidOCR::PHOTO_LONG_SIDE;  // as the command line decodes photos
     double scale = 1.0;
     bool batchTiming = false, failures = false;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
             failures = v == "1" || v == "yes";
         else if (a == "--dump")
             dump = v;
+        else if (a == "--decode-long-side")
+            decodeLongSide = std::stoi(v);
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -165,7 +170,7 @@ int main(int argc, char** argv) {
     std::vector<std::optional<std::array<int, 7>>> readings(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& l = labels[i];
-        auto photo = LoadPicture(l.file);
+        auto photo = LoadPicture(l.file, decodeLongSide);
         if (!photo) continue;
         ResultValues got;
         const auto start = std::chrono::steady_clock::now();
@@ -198,7 +203,7 @@ int main(int argc, char** argv) {
         Tally& t = tiers[l.tier];
         // The photo again only for what needs its pixels: Tesseract's strip and the dump.
         std::optional<Picture> photo;
-        if ((tessMode != "none" || !dump.empty()) && !(photo = LoadPicture(l.file))) continue;
+        if ((tessMode != "none" || !dump.empty()) && !(photo = LoadPicture(l.file, decodeLongSide))) continue;
         std::array<int, 7> theirs;
         theirs.fill(-1);
         if (tessMode != "none") {
