@@ -125,7 +125,18 @@ AttitudeWorkoutPanel& AttitudeWorkoutPanel::Build(UIObject& root) {
 
     ObjGen listNode = column("Charts list").ItemHeight(100, 1);
     screen.chartsList = &ChartsList::Build(listNode);
-    screen.chartsList->emptyLabel->SetText("No charts here");
+    // The empty state's way on: the next level in unsorted mode, the unsorted charts in sorted mode.
+    screen.chartsList->emptyAction = [self] {
+        if (!self->filter_) return;
+        if (self->filter_->attitude != Attitude::Undefined) {
+            if (self->attitudeSwitcherGroup) self->attitudeSwitcherGroup->SwitchTo("Undefined");
+            self->SetAttitudeType("Undefined");
+        } else if (self->filter_->levels.from < kTopLevel) {
+            self->ChangeUnsortedLevel(1);
+        } else {
+            self->ChangeUnsortedLevel(-1);
+        }
+    };
 
     screen.durationSwitcherGroup->onToggleOn.AddListener(
         [self](const std::string& v) { self->SetTrackDuration(v); });
@@ -209,6 +220,17 @@ void AttitudeWorkoutPanel::UpdateCharts(bool resetPosition) {
         else
             chartsLevelStatusText->SetText(
                 AppText("{0} charts felt as {1}, at every level", listed, EnumName(filter_->attitude)));
+    }
+    if (chartsList && chartsList->Count() == 0) {
+        bool unsorted = filter_->attitude == Attitude::Undefined;
+        if (chartsList->emptyLabel)
+            chartsList->emptyLabel->SetText(
+                unsorted ? std::string("Every chart here has an attitude")
+                         : AppText("No chart felt as {0} yet", EnumName(filter_->attitude)));
+        if (chartsList->emptyButtonLabel)
+            chartsList->emptyButtonLabel->SetText(!unsorted                          ? "Show unsorted charts"
+                                                  : filter_->levels.from < kTopLevel ? "Next level"
+                                                                                     : "Previous level");
     }
     OnSortingAttitudeChanged(attitudeToSet_);
 }

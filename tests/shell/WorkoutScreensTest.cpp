@@ -231,6 +231,12 @@ TEST_F(WorkoutTest, AttitudeSetOnEveryListedChartSavesOnceAndEmptiesTheUnsortedL
     EXPECT_FALSE(panel.attitudeSetButton->IsInteractable()) << "nothing left to set";
     panel.UpdateCharts(true);
     EXPECT_EQ(panel.chartsLevelStatusText->GetText(), "No unsorted charts left");
+    // The empty list offers the next level.
+    ASSERT_TRUE(list.emptyButton->ActiveSelf());
+    EXPECT_EQ(list.emptyButtonLabel->GetText(), "Next level");
+    h().Tap(*list.emptyButton);
+    h().Frames(2);
+    EXPECT_EQ(Profiles::Current()->attitudeFilter.levels.from, 11);
 
     // Sorted mode: the level bar hides and the L2 charts of every level are listed.
     panel.attitudeSwitcherGroup->SwitchOn("L2");
