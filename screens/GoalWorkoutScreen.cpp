@@ -1,5 +1,6 @@
 #include "screens/GoalWorkoutScreen.h"
 
+#include <climits>
 #include <vector>
 
 #include "platform/engine/Text.h"
@@ -54,6 +55,14 @@ GoalWorkoutScreen& GoalWorkoutScreen::Build(UIObject& root) {
     screen.levelSelector->onLevelSelected.AddListener(
         [self](LevelPair p) { self->ChangeLevelTo(p.Item1, p.Item2); });
     goalButton.onClick().Do([self] { self->ShowGoalsPopup(); });
+    // The empty state's way on: the nearest level with charts still open.
+    screen.chartsList->emptyAction = [self] {
+        if (!self->filter_) return;
+        int next = self->filter_->closestHigher != INT_MAX  ? self->filter_->closestHigher
+                   : self->filter_->closestLower != INT_MIN ? self->filter_->closestLower
+                                                            : 0;
+        if (next > 0) self->ChangeLevelTo(next, next);
+    };
     panel.c->onOpened.AddListener([self] {
         if (Profiles::Current()) self->UpdateProfile();
     });
@@ -114,7 +123,18 @@ void GoalWorkoutScreen::UpdateProfile() {
 
 void GoalWorkoutScreen::UpdateCharts(bool resetPosition) {
     if (!IsShown()) return;
-    if (chartsList) chartsList->UpdateContent(resetPosition);
+    if (chartsList) {
+        chartsList->UpdateContent(resetPosition);
+        bool done = filter_->goalIsAchievable() && filter_->totalCountInLevelRange > 0;
+        bool another = filter_->closestHigher != INT_MAX || filter_->closestLower != INT_MIN;
+        if (chartsList->emptyLabel)
+            chartsList->emptyLabel->SetText(done ? "Goal reached for every chart here"
+                                                 : "No charts match these settings");
+        if (chartsList->emptyButtonLabel)
+            chartsList->emptyButtonLabel->SetText(filter_->closestHigher != INT_MAX ? "Next open level"
+                                                                                    : "Previous open level");
+        if (chartsList->emptyButton) chartsList->emptyButton->SetActive(chartsList->Count() == 0 && another);
+    }
     if (goalDescription) goalDescription->SetText(GoalDescriptionText(*filter_));
     if (levelSelector)
         levelSelector->UpdateChartsSlider(filter_->levels.from, filter_->levels.to, filter_->closestLower,

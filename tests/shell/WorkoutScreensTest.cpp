@@ -121,8 +121,15 @@ TEST_F(WorkoutTest, GoalScreenStartsOnDefaultsAndCountsAResultTowardsTheGoal) {
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(Goal().goalDescription->GetText(),
               AppText("get S  (no misses)\n<size=12>{0} / {0} done</size>", total));
-    // The level selector shows the level and the nearest levels with open charts.
+    EXPECT_EQ(list.emptyLabel->GetText(), "Goal reached for every chart here");
+    // The level selector shows the level; the empty list offers the next level with open charts.
     EXPECT_EQ(Goal().levelSelector->chartsLevel_Input->GetText(), "Level 10");
+    ASSERT_TRUE(list.emptyButton->ActiveSelf());
+    int next = filter.closestHigher;
+    h().Tap(*list.emptyButton);
+    h().Frames(2);
+    EXPECT_EQ(filter.levels.from, next);
+    EXPECT_GT(list.Count(), 0u);
 }
 
 TEST_F(WorkoutTest, GoalChoiceThroughThePopupList) {
