@@ -86,7 +86,7 @@ Words AndroidOCR::FindWords(Picture& texture) {
 
 Words AndroidOCR::FindWords(Picture& texture, const BoxSearchOptions& options) {
     Words words = FindWordsByBlobsSearch(texture, options);
-    if (words.size() <= 7) FindExtraWordsInGrid(words, texture);
+    if (words.size() <= 7) FindExtraWordsInGrid(words, texture, options);
     return words;
 }
 
@@ -97,6 +97,7 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
         o.minHeightDivisor = 30;
         o.maxWidthDivisor = 2;
         o.splitWide = true;
+        o.narrowColumnFromLines = true;
         return o;
     }();
     return options;

@@ -50,6 +50,9 @@ struct BoxSearchOptions {
     // Boxes about two or three characters wide (neighbours whose outlines touch) are cut into
     // that many equal boxes before the size filters.
     bool splitWide = false;
+    // The grid step takes a border column of narrow characters only (dropped as too narrow) as a
+    // column of one line, whose pitch comes from the lines, instead of leaving the lines as found.
+    bool narrowColumnFromLines = false;
 };
 
 // The digits read on one line and how sure the network was of them.
@@ -173,6 +176,7 @@ public:
     static Words GroupRectsToWords(const std::vector<CharBox>& rects);
     static int MaxLettersForWord(int wordN);
     static void FindExtraWordsInGrid(Words& words, Picture& texture);
+    static void FindExtraWordsInGrid(Words& words, Picture& texture, const BoxSearchOptions& options);
 
     ResultValues result_;
     std::optional<NeuralNetwork::NeuralNet> neuralNetwork;

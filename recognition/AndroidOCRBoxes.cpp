@@ -314,7 +314,8 @@ namespace {
 // returns false (after logging why) when the grid cannot be fitted; the words then stay as found.
 class GridFill {
 public:
-    GridFill(Words& words, Picture& texture) : words_(words), texture_(texture) {}
+    GridFill(Words& words, Picture& texture, bool narrowColumnFromLines)
+        : words_(words), texture_(texture), narrowColumnFromLines_(narrowColumnFromLines) {}
 
     void Run() {
         if (!MeasureBoxes() || !MeasureSpacing() || !FindBorderColumn() || !FindRowPitch() || !PlaceGrid())
@@ -427,7 +428,10 @@ private:
             std::stable_sort(column.begin(), column.end(), byY);
         }
         std::erase_if(column, [&](const CharBox& r) { return r.Width < 0.8 * symbolWidth_; });
-        if (column.empty()) {
+        if (column.empty() && narrowColumnFromLines_) {
+            // Taken as a column of one line: the pitch and the drift then come from the lines.
+            column = {reference_};
+        } else if (column.empty()) {
             LogWarning("OCR grid: the border column holds only narrow characters; the lines stay as found");
             return false;
         }
@@ -637,6 +641,7 @@ private:
 
     Words& words_;
     Picture& texture_;
+    bool narrowColumnFromLines_ = false;
     std::vector<CharBox> allSymbols_;
     bool rightAligned_ = true;
     double symbolWidth_ = 0, symbolHeight_ = 0;  // the upper median width, the mean height
@@ -653,7 +658,11 @@ private:
 }  // namespace
 
 void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture) {
-    GridFill(words, texture).Run();
+    GridFill(words, texture, false).Run();
+}
+
+void AndroidOCR::FindExtraWordsInGrid(Words& words, Picture& texture, const BoxSearchOptions& options) {
+    GridFill(words, texture, options.narrowColumnFromLines).Run();
 }
 
 }  // namespace steplog

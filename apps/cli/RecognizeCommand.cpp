@@ -91,8 +91,8 @@ int RunRecognize(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: recognize [--upright] [--json] FILE...\n");
         return 2;
     }
-    // The recognizer's step-by-step log is for the app's log, not for this command's output.
-    SetLogLevel(LogLevel::Error);
+    // The recognizer's log lines (a few per photo: the boxes found, the grid's additions, the
+    // digits read by each reading) reach stderr with --verbose, for a bug report.
     AndroidOCR ocr;
     if (!ocr.HasNetwork()) return Fail(ocr.LoadError());
     int exitCode = 0;

@@ -220,6 +220,20 @@ TEST(BoxSearch, GridLeavesWordsAsTheyStandWhenItCannotBeFitted) {
     }
 }
 
+TEST(BoxSearch, SecondReadingTakesANarrowBorderColumnAsOneLine) {
+    // The empty-column case above: the second reading's grid takes the pitch from the lines and
+    // fills the white picture's free positions instead of leaving the lines as found.
+    const Words found{{{20, 300, 8, 24}, {34, 300, 14, 24}, {52, 300, 14, 24}},
+                      {{20, 256, 8, 24}, {34, 256, 14, 24}, {52, 256, 14, 24}},
+                      {{20, 212, 8, 24}, {34, 212, 14, 24}, {52, 212, 14, 24}}};
+    Picture p(171, 400, {255, 255, 255, 255});
+    Words words = found;
+    LogCapture log;
+    AndroidOCR::FindExtraWordsInGrid(words, p, AndroidOCR::SecondReadingSearch());
+    EXPECT_GT(words.size(), found.size());
+    EXPECT_TRUE(log.Contains("pitch"));
+}
+
 TEST(BoxSearch, WideBoxesAreCutIntoCharacters) {
     const std::vector<CharBox> line{
         {10, 100, 14, 24}, {28, 100, 14, 24}, {46, 100, 14, 24}, {64, 100, 14, 24}};
