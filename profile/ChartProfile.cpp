@@ -86,30 +86,6 @@ void ChartProfile::LinkTracklist(bool link) {
     chart_->mixProfile = link ? this : nullptr;
 }
 
-Json ChartProfile::JSaved(bool fullSave) const {
-    Json record;
-    if (unlocked_) JSU::AddField(record, "unlocked", true);
-    if (!fullSave) JSU::Created(record);  // a patch writes the empty record too, to reset it
-    return record;
-}
-
-Json ChartProfile::JSavedResults(bool fullSave) const {
-    Json results;
-    if (!fullSave || !mixResults_.empty()) JSU::Created(results).Members().reserve(mixResults_.size());
-    for (const auto& result : mixResults_) results.Add(JSU::Date_dMyHm(result->date_), JSavedResult(*result));
-    return results;
-}
-
-Json ChartProfile::JSavedResult(const Result& result) {
-    Json record = Json::MakeObject();
-    record.Members().reserve(4);
-    if (!result.conditions_.empty()) JSU::AddField(record, "conditions", JSU::Encode(result.conditions_));
-    if (!result.notes_.empty()) JSU::AddField(record, "notes", JSU::Encode(result.notes_));
-    if (result.mark_ != ResultMark::Avg) JSU::AddField(record, "mark", EnumName(result.mark_));
-    if (!result.values_.empty()) JSU::AddField(record, "values", result.values_.JSaved());
-    return record;
-}
-
 void ChartProfile::JLoadChart(const Json& record) {
     if (!record.IsObject()) {
         LogError("Trying to load chart '{0}' from non-object", SaveKey());
@@ -139,12 +115,24 @@ void ChartProfile::JLoadResults(const Json& results, bool append) {
         } else {
             LogError("Invalid DateTime '{0}'", member.name);
             result->date_ = DateTime::MinValue();
+            result->unread_ = std::make_unique<Result::Unread>();
+            result->unread_->date = member.name;
         }
         const Json* record = &member.value;
         result->conditions_ = JSU::DecodedOptionalString(record, "conditions", "");
         result->notes_ = JSU::DecodedOptionalString(JSU::AnyOf(record, {"score", "notes"}), "");
         result->mark_ = JSU::OptionalEnum(record, "mark", ResultMark::Avg);
-        result->values_ = ResultValues(JSU::OptionalString(record, "values", ""));
+        const Json* valuesMember = JSU::OptionalField(record, "values");
+        std::string_view valuesText =
+            valuesMember ? std::string_view(valuesMember->AsString()) : std::string_view();
+        result->values_ = ResultValues(valuesText);
+        if (!ResultValues::IsReadable(valuesText)) {
+            LogWarning("Values '{0}' of {1} {2} cannot be read; kept as they are", valuesText, SaveKey(),
+                       member.name);
+            if (!result->unread_) result->unread_ = std::make_unique<Result::Unread>();
+            result->unread_->values = std::string(valuesText);
+            result->unread_->valuesRead = result->values_;
+        }
         if (result->mark_ == ResultMark::None) {
             LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID,
                        SaveKey(), member.name);

@@ -56,9 +56,6 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document
-    Json JSaved(bool fullSave) const;         // per-mix record; null when nothing to write
-    Json JSavedResults(bool fullSave) const;  // results object; null when nothing to write
-    static Json JSavedResult(const Result& result);
     void JLoadChart(const Json& record);
     // Replaces the results by those of `results`; `append` adds them instead (a second object under
     // the same key in one document).

@@ -12,18 +12,14 @@ namespace steplog {
 
 namespace {
 
+// Only the record counts, not the key it would be saved under.
 std::string SharedText(const SharedChartProfile& shared) {
-    Json holder;
-    shared.JSaveShared(holder, false);
-    // Only the record counts, not the key it would be saved under.
-    return holder.IsObject() && holder.size() == 1 ? WriteJson(holder.Members()[0].value, JsonStyle::Compact)
-                                                   : std::string();
+    return SharedRecordText(shared);
 }
 
 std::map<int, std::string> ResultsTexts(const SharedChartProfile& shared) {
     std::map<int, std::string> texts;
-    for (const auto& [mixT, chart] : shared.charts)
-        texts[mixT] = WriteJson(chart->JSavedResults(false), JsonStyle::Compact);
+    for (const auto& [mixT, chart] : shared.charts) texts[mixT] = ResultsRecordText(*chart);
     return texts;
 }
 
@@ -32,7 +28,7 @@ std::map<int, std::string> ResultsTexts(const SharedChartProfile& shared) {
 void ChartRecordSnapshot::Take(ChartProfile& chartProfile) {
     chartProfile_ = &chartProfile;
     shared_ = SharedText(*chartProfile.sharedChartProfile_);
-    chart_ = WriteJson(chartProfile.JSaved(false), JsonStyle::Compact);
+    chart_ = ChartRecordText(chartProfile);
     results_ = ResultsTexts(*chartProfile.sharedChartProfile_);
 }
 
@@ -47,7 +43,7 @@ bool ChartRecordSnapshot::FlagChanges() {
         shared_ = std::move(sharedNow);
         due = true;
     }
-    std::string chartNow = WriteJson(chartProfile_->JSaved(false), JsonStyle::Compact);
+    std::string chartNow = ChartRecordText(*chartProfile_);
     if (chartNow != chart_) {
         chartProfile_->SetChangedDetails(true);
         chart_ = std::move(chartNow);

@@ -156,48 +156,11 @@ void Profile::ReadPreferences(const Json& preferences) {
     allowTags = JSU::OptionalBool(p, "allowTags", false);
 }
 
-Json Profile::JSavedSharedCharts(bool isFullSave) const {
-    Json section;
-    for (const auto& track : tracks_) {
-        if (!isFullSave && !track->changed()) continue;
-        JSU::AddField(section, track->track_->ID, track->JSavedSharedCharts(isFullSave));
-    }
-    return section;
-}
-
-Json Profile::JSavedCharts(bool isFullSave) const {
-    Json section;
-    for (const auto& track : tracks_) {
-        if (!isFullSave && !track->changed()) continue;
-        JSU::AddField(section, track->track_->ID, track->JSavedCharts(isFullSave));
-    }
-    return section;
-}
-
-Json Profile::JSavedResults(bool isFullSave) const {
-    Json section;
-    for (const auto& track : tracks_) {
-        if (!isFullSave && !track->changed()) continue;
-        JSU::AddField(section, track->track_->ID, track->JSavedResults(isFullSave));
-    }
-    return section;
-}
-
-Json Profile::JSaved(bool isFullSave) const {
-    Json document = Json::MakeObject();
-    document.Add("version", Json(version));
-    document.Add("preferences", SavedPreferences());
-    if (lastBackupDate) document.Add("lastBackupDate", Json(JSU::Date_dMyHm(*lastBackupDate)));
-    JSU::AddField(document, "sharedCharts", JSavedSharedCharts(isFullSave));
-    JSU::AddField(document, "charts", JSavedCharts(isFullSave));
-    JSU::AddField(document, "results", JSavedResults(isFullSave));
-    return document;
-}
-
 namespace {
 
 template <class Read>
-void ForEachTrack(Profile& profile, const Json* section, std::string_view sectionName, Read read) {
+void ForEachTrack(Profile& profile, const Json* section, std::string_view sectionName, Read read,
+                  bool keepUnknown = true) {
     if (!section) return;
     if (!section->IsObject()) {
         LogError("Profile section '{0}' is not an object; skipped", sectionName);
@@ -205,25 +168,51 @@ void ForEachTrack(Profile& profile, const Json* section, std::string_view sectio
     }
     for (const auto& member : section->Members()) {
         TrackProfile* track = profile.TrackProfileForKey(member.name);
-        if (track) read(*track, member.value);
+        if (track) {
+            read(*track, member.value);
+        } else if (keepUnknown) {
+            // Kept as read, so that a catalogue without the track does not lose its records.
+            if (member.value.IsObject()) {
+                for (const auto& chart : member.value.Members())
+                    profile.KeepUnknownRecord(sectionName, member.name, chart.name, chart.value);
+            } else {
+                profile.KeepUnknownRecord(sectionName, member.name, "", member.value);
+            }
+        }
     }
 }
 
 }  // namespace
 
-void Profile::JLoad(const Json& document, bool /*isMainSave*/) {
+void Profile::JLoad(const Json& document, bool isMainSave) {
     const Json* doc = &document;
+    if (isMainSave) {
+        // The full document holds every record; what an earlier document left is not kept.
+        unknownRecords_.clear();
+        unknownIndex_.clear();
+    }
     const Json* versionMember = JSU::OptionalField(doc, "version");
     int documentVersion = versionMember && versionMember->IsNumber() ? versionMember->AsInt(0) : 0;
     if (documentVersion < 0 || documentVersion > kVersion)
         LogError("Unknown profile version {0}", documentVersion);
-    lastBackupDate = JSU::TryParseDate_dMyHm(JSU::OptionalField(doc, "lastBackupDate"));
+    if (documentVersion > kVersion) {
+        // Written by a newer version: what it holds beyond this layout would be lost by a save.
+        readOnly_ = true;
+        LogWarning(
+            "Profile {0} was saved by a newer version of Steplog (format {1}); it is opened "
+            "read-only and will not be saved",
+            name_, documentVersion);
+    }
+    const Json* backupDate = JSU::OptionalField(doc, "lastBackupDate");
+    lastBackupDate = JSU::TryParseDate_dMyHm(backupDate);
+    unreadBackupDate_ = !lastBackupDate && backupDate ? backupDate->AsString() : std::string();
     if (documentVersion < 2) {
         const Json* tracks = JSU::OptionalField(doc, "tracks");
         bool older = !tracks;
         if (older) tracks = JSU::OptionalField(doc, "tracklist");
-        ForEachTrack(*this, tracks, older ? "tracklist" : "tracks",
-                     [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); });
+        ForEachTrack(
+            *this, tracks, older ? "tracklist" : "tracks",
+            [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); }, false);
     } else {
         ForEachTrack(*this, JSU::OptionalField(doc, "sharedCharts"), "sharedCharts",
                      [](TrackProfile& t, const Json& v) { t.JLoadSharedCharts(v); });
@@ -249,7 +238,20 @@ void Profile::JLoadResults(const Json& section) {
     ForEachTrack(*this, &section, "results", [](TrackProfile& t, const Json& v) { t.JLoadResults(v); });
 }
 void Profile::JLoadTracklist_V1(const Json& section) {
-    ForEachTrack(*this, &section, "tracks", [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); });
+    ForEachTrack(
+        *this, &section, "tracks", [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); }, false);
+}
+
+void Profile::KeepUnknownRecord(std::string_view section, std::string_view track, std::string_view chart,
+                                const Json& value) {
+    std::string key = std::string(section) + '\n' + std::string(track) + '\n' + std::string(chart);
+    auto it = unknownIndex_.find(key);
+    if (it != unknownIndex_.end()) {
+        unknownRecords_[it->second].value = value;  // a patch's record replaces the full document's
+        return;
+    }
+    unknownIndex_.emplace(std::move(key), unknownRecords_.size());
+    unknownRecords_.push_back({std::string(section), std::string(track), std::string(chart), value});
 }
 
 }  // namespace steplog

@@ -104,22 +104,43 @@ public:
     void SetShouldSave(bool value);
 
     // --- Document
+    // The document as a tree (read back from SavedText); null when it cannot be written.
     Json JSaved(bool isFullSave) const;
-    // The same document as text, as WriteJson(JSaved(isFullSave)) prints it; what saves write.
-    std::string SavedText(bool isFullSave) const;
+    // The document as saves write it, in WriteJson's indented form. `problem` (when given) gets the
+    // first text that the document could not hold, "" when there was none; such a document is
+    // never written.
+    std::string SavedText(bool isFullSave, std::string* problem = nullptr) const;
+    // Reads a document: the full one (isMainSave) or a patch over what was read before. A full
+    // document first drops the records of catalogue entries unknown to this run that an earlier
+    // document left.
     void JLoad(const Json& document, bool isMainSave);
-    Json JSavedSharedCharts(bool isFullSave) const;
-    Json JSavedCharts(bool isFullSave) const;
-    Json JSavedResults(bool isFullSave) const;
     void JLoadSharedCharts(const Json& section);
     void JLoadCharts(const Json& section);
     void JLoadResults(const Json& section);
     void JLoadTracklist_V1(const Json& section);
 
+    // Records of the documents that the catalogue does not know (a track or chart missing from
+    // the player's catalogue), kept as read and written back by every full save; `chart` is ""
+    // for a track whose value is not an object.
+    struct UnknownRecord {
+        std::string section;
+        std::string track;
+        std::string chart;
+        Json value;
+    };
+    void KeepUnknownRecord(std::string_view section, std::string_view track, std::string_view chart,
+                           const Json& value);
+    const std::vector<UnknownRecord>& unknownRecords() const { return unknownRecords_; }
+
     // --- Storage
-    std::map<std::string, SaveEntry> previousSaveFiles;  // generations on disk by stamp, oldest first
-    std::string lastSaveStamp;                           // "" = none
-    std::optional<SaveEntry> currentSave;                // the generation this run writes
+    // Generations sorted by the time their stamps name (oldest first); a stamp that names no time
+    // sorts as text, before every real one.
+    struct StampOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::map<std::string, SaveEntry, StampOrder> previousSaveFiles;  // generations on disk
+    std::string lastSaveStamp;                                       // "" = none
+    std::optional<SaveEntry> currentSave;                            // the generation this run writes
 
     static std::string TimeStamp(const DateTime& date);
     // Registers one file found by the scan; `nameTail` is the file name after the first ".".
@@ -130,8 +151,19 @@ public:
     // Loads the newest generation (full file plus patch), merges a patch into a new full file and
     // rotates old generations away. False (logged) when the files could not be read; the profile
     // then stays not loaded. ReadOnly only reads (for exporting): nothing is written or removed.
-    enum class LoadMode { Merge, ReadOnly };
+    // Deferred reads now and leaves the merged full file and the rotation to the first save, so a
+    // command whose save fails leaves the files as they were.
+    enum class LoadMode { Merge, ReadOnly, Deferred };
     bool LoadFromFiles(LoadMode mode = LoadMode::Merge);
+    // Why the last LoadFromFiles failed, for the player ("" after a load that worked).
+    const std::string& loadProblem() const { return loadProblem_; }
+    // Copies generation `stamp` (its full file and patch) forward as a new, newest generation, and
+    // loads it. False (logged, loadProblem says why) when that generation cannot be read.
+    bool RestoreGeneration(const std::string& stamp);
+    // A profile written by a newer version of the app: loaded for reading, never written.
+    bool isReadOnly() const { return readOnly_; }
+    // The lock file beside the profile's files that every writer of this profile holds.
+    std::filesystem::path LockFile() const;
     // Loads from document texts; false (logged) when a text cannot be parsed.
     bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
     // Loads a gzip-compressed full document, then writes it as a new full file.
@@ -154,6 +186,22 @@ public:
 
 private:
     bool SaveImpl(bool fullSave, std::string* bytesOut);
+    bool WriteGeneration(bool fullSave, std::string* bytesOut);
+    bool LoadNewestGeneration(LoadMode mode);
+    // The profile's files on disk now (names, sizes, times), compared before each save with what
+    // this object last read or wrote, to find out whether another program saved meanwhile.
+    std::string DiskState() const;
+    // Rescans the profile's files into previousSaveFiles.
+    void RescanFiles();
+    // Merges the changes of this run into the newest state on disk (another program saved since
+    // this one read); the next write is then a full file.
+    bool MergeWithDisk();
+    void Rotate();
+    void RemoveLeftoverTempFiles() const;
+    std::string NextFullStamp() const;
+    // The lock is taken once per object; nested holders share it.
+    class StorageLock;
+    friend class StorageLock;
     Tag& FindOrCreateTagImpl(int order, std::string_view name, std::optional<std::string_view> descr);
     void ReadPreferences(const Json& preferences);
     Json SavedPreferences() const;
@@ -168,6 +216,29 @@ private:
     std::vector<std::unique_ptr<TrackProfile>> tracks_;
     std::unordered_map<std::string, TrackProfile*> tracksByID_;
     std::map<std::string, std::unique_ptr<Tag>, std::less<>> tags_;
+    std::vector<UnknownRecord> unknownRecords_;
+    std::map<std::string, size_t, std::less<>> unknownIndex_;
+    std::string unreadBackupDate_;
+
+    bool readOnly_ = false;
+    std::string loadProblem_;
+    bool pendingMerge_ = false;  // a deferred load's full file and rotation are due
+    // What this object last read from or wrote to disk: the state of the files then, and the
+    // compressed documents of the newest generation as they were (the base of a merge).
+    std::optional<std::string> diskState_;
+    std::string baseMain_;
+    std::optional<std::string> basePatch_;
+    std::unique_ptr<FileLock> lock_;
+    int lockDepth_ = 0;
 };
+
+// The writer's texts of single records, as a patch writes them (chart screens compare them to
+// find what changed).
+std::string SharedRecordText(const SharedChartProfile& shared);
+std::string ChartRecordText(const ChartProfile& chart);
+std::string ResultsRecordText(const ChartProfile& chart);
+std::string ResultRecordText(const Result& result);  // the result under its key
+// Whether the JSON reader reads `text` back whole when it stands between quotes.
+bool CanBeClosed(std::string_view text);
 
 }  // namespace steplog

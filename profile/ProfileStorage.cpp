@@ -1,8 +1,21 @@
 // Profile storage: file names and their scan, loading the newest generation, saving full files
 // and patches, rotation of old generations.
+//
+// Several programs may write one profile (the app and the command line, several commands at once):
+// every read and write of a profile's files happens under the profile's lock file, and a save
+// that finds the files changed since this object read or wrote them merges its changes into the
+// newest state on disk and writes that as a new generation, so no program's saved result is lost.
+// A new generation's stamp is always after every stamp on disk, whatever the clock says.
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <set>
 
+#include "catalogue/Chart.h"
+#include "catalogue/SharedChart.h"
+#include "catalogue/Track.h"
 #include "platform/base/Log.h"
 #include "profile/GZip.h"
 #include "profile/Profile.h"
@@ -16,11 +29,40 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Characters of a UTF-8 text (bytes that do not continue a character).
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The stamp and kind of a profile file's name tail (after "<name>."); false when it is none.
+bool ParseTail(std::string_view nameTail, std::string& stamp, bool& isPatch) {
+    size_t dot = nameTail.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view rest = nameTail.substr(dot + 1);
+    if (rest == "patch.json.zip")
+        isPatch = true;
+    else if (rest == "json.zip")
+        isPatch = false;
+    else
+        return false;
+    stamp = std::string(nameTail.substr(0, dot));
+    return ParseFileStamp(stamp).has_value();
+}
+
 }  // namespace
 
 SaveEntry MakeSaveEntry(const fs::path& storageDir, std::string_view name, std::string_view stamp) {
     std::string stem = std::string(name) + "." + std::string(stamp);
     return {storageDir / (stem + ".json.zip"), storageDir / (stem + ".patch.json.zip")};
+}
+
+bool Profile::StampOrder::operator()(const std::string& a, const std::string& b) const {
+    auto ta = ParseFileStamp(a), tb = ParseFileStamp(b);
+    if (ta && tb) return *ta != *tb ? *ta < *tb : a < b;
+    if (ta || tb) return tb.has_value();  // a stamp that names no time sorts first
+    return a < b;
 }
 
 std::string Profile::TimeStamp(const DateTime& date) {
@@ -33,10 +75,9 @@ SaveEntry& Profile::GetOrCreateSaveEntry(const std::string& stamp) {
 
 bool Profile::IsProfileFileTail(std::string_view nameTail) {
     if (nameTail == "json.zip") return true;
-    size_t dot = nameTail.find('.');
-    if (dot == std::string_view::npos) return false;
-    std::string_view rest = nameTail.substr(dot + 1);
-    return rest == "json.zip" || rest == "patch.json.zip";
+    std::string stamp;
+    bool isPatch = false;
+    return ParseTail(nameTail, stamp, isPatch);
 }
 
 bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
@@ -44,23 +85,129 @@ bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
     bool isPatch = false;
     if (nameTail == "json.zip") {
         stamp = TimeStamp(file.lastWriteTime);  // an older full file without a stamp
-    } else {
-        size_t dot = nameTail.find('.');
-        if (dot == std::string_view::npos) return false;
-        stamp = std::string(nameTail.substr(0, dot));
-        std::string_view rest = nameTail.substr(dot + 1);
-        if (rest == "patch.json.zip")
-            isPatch = true;
-        else if (rest != "json.zip")
-            return false;
+    } else if (!ParseTail(nameTail, stamp, isPatch)) {
+        return false;
     }
     SaveEntry& entry = GetOrCreateSaveEntry(stamp);
     (isPatch ? entry.patchFile : entry.mainFile) = file.path;
     std::string written = TimeStamp(file.lastWriteTime);
-    if (lastSaveStamp.empty() || written > lastSaveStamp) lastSaveStamp = written;
+    if (lastSaveStamp.empty() || StampOrder()(lastSaveStamp, written)) lastSaveStamp = written;
     isLoaded_ = false;
     return true;
 }
+
+fs::path Profile::LockFile() const {
+    return storageDir_ / (name_ + ".lock");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lock and the state of the files
+
+class Profile::StorageLock {
+public:
+    explicit StorageLock(Profile& profile) : profile_(profile) {
+        if (profile_.lockDepth_++ == 0) profile_.lock_ = std::make_unique<FileLock>(profile_.LockFile());
+    }
+    ~StorageLock() {
+        if (--profile_.lockDepth_ == 0) profile_.lock_.reset();
+    }
+    StorageLock(const StorageLock&) = delete;
+    StorageLock& operator=(const StorageLock&) = delete;
+    bool held() const { return profile_.lock_ && profile_.lock_->held(); }
+
+private:
+    Profile& profile_;
+};
+
+namespace {
+
+// The files of profile `name` in `folder`: name tail -> path.
+std::vector<std::pair<std::string, fs::path>> ProfileFiles(const fs::path& folder, const std::string& name) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    std::string prefix = name + ".";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string fileName = it->path().filename().string();
+        if (fileName.size() <= prefix.size() || fileName.compare(0, prefix.size(), prefix) != 0) continue;
+        files.emplace_back(fileName.substr(prefix.size()), it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+std::string Profile::DiskState() const {
+    std::string state;
+    for (const auto& [tail, path] : ProfileFiles(storageDir_, name_)) {
+        if (!IsProfileFileTail(tail)) continue;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) continue;
+        state += fmt::format("{0} {1} {2} {3}.{4}\n", tail, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                             info.st_mtim.tv_nsec);
+    }
+    return state;
+}
+
+void Profile::RescanFiles() {
+    previousSaveFiles.clear();
+    for (const auto& [tail, path] : ProfileFiles(storageDir_, name_)) {
+        if (!IsProfileFileTail(tail)) continue;
+        FileEntry entry;
+        entry.path = path;
+        entry.name = path.filename().string();
+        std::error_code ec;
+        auto time = fs::last_write_time(path, ec);
+        if (ec) continue;
+        auto system = std::chrono::file_clock::to_sys(time);
+        entry.lastWriteTime = DateTime::FromUnixLocal(
+            std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+        bool loaded = isLoaded_;
+        HandleFile(tail, entry);
+        isLoaded_ = loaded;
+    }
+}
+
+void Profile::RemoveLeftoverTempFiles() const {
+    // Only writers holding the lock make temporary files, so any found now is left by a save
+    // that was killed.
+    std::string marker = std::string(".zip") + std::string(kTempFileMarker);
+    bool removed = false;
+    for (const auto& [tail, path] : ProfileFiles(storageDir_, name_)) {
+        if (tail.find(marker) == std::string::npos) continue;
+        LogInfo("Removing {0}, left by a save that did not finish", path.string());
+        removed = RemoveFile(path) || removed;
+    }
+    if (removed) SyncDirectory(storageDir_);
+}
+
+std::string Profile::NextFullStamp() const {
+    DateTime now = DateTime::Now();
+    std::optional<DateTime> newest;
+    auto consider = [&](const std::string& stamp) {
+        auto time = ParseFileStamp(stamp);
+        if (time && (!newest || *time > *newest)) newest = time;
+    };
+    for (const auto& [tail, path] : ProfileFiles(storageDir_, name_)) {
+        std::string stamp;
+        bool isPatch = false;
+        if (ParseTail(tail, stamp, isPatch)) consider(stamp);
+    }
+    for (const auto& [stamp, entry] : previousSaveFiles) consider(stamp);
+    if (currentSave && currentSave->mainFile) {
+        std::string file = currentSave->mainFile->filename().string();
+        consider(file.substr(name_.size() + 1, 13));
+    }
+    // A clock set back (a time-zone change, the end of summer time) must not make the new
+    // generation look older than the ones it follows.
+    if (newest && *newest >= now) now = newest->AddSeconds(1);
+    return TimeStamp(now);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
 
 std::optional<std::string> Profile::ReadCompressedText(const std::optional<fs::path>& file) {
     if (!file) return std::nullopt;
@@ -73,8 +220,60 @@ std::optional<std::string> Profile::ReadCompressedText(const std::optional<fs::p
     return std::move(result.text);
 }
 
-bool Profile::LoadFromFiles(LoadMode mode) {
+namespace {
+
+struct GenerationTexts {
+    std::string mainBytes, mainText;
+    std::optional<std::string> patchBytes, patchText;
+    std::string problem;  // why it cannot be read; "" when it can
+};
+
+GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
+    GenerationTexts g;
+    auto readOne = [&](const fs::path& file, std::string& bytes, std::string& text) {
+        LogInfo("Loading compressed text from {0}", file.string());
+        auto read = ReadFile(file, GZip::kMaxDecompressedBytes);
+        if (!read) {
+            g.problem = fmt::format("{0} cannot be read", file.filename().string());
+            return false;
+        }
+        GZip::Result inflated = GZip::DecompressFromBytes(*read);
+        if (!inflated) {
+            g.problem = fmt::format("{0}: {1}", file.filename().string(), inflated.error);
+            return false;
+        }
+        if (checkDocuments) {
+            JsonReadOptions options;
+            options.maxDepth = Profile::kMaxJsonDepth;
+            auto parsed = ReadJson(*inflated.text, options);
+            if (!parsed || !parsed.value->IsObject()) {
+                g.problem = fmt::format("{0} is damaged", file.filename().string());
+                return false;
+            }
+        }
+        bytes = std::move(*read);
+        text = std::move(*inflated.text);
+        return true;
+    };
+    if (!entry.mainFile) {
+        g.problem = "no full file";
+        return g;
+    }
+    if (!readOne(*entry.mainFile, g.mainBytes, g.mainText)) return g;
+    if (entry.patchFile) {
+        g.patchBytes.emplace();
+        g.patchText.emplace();
+        if (!readOne(*entry.patchFile, *g.patchBytes, *g.patchText)) return g;
+    }
+    return g;
+}
+
+}  // namespace
+
+bool Profile::LoadNewestGeneration(LoadMode mode) {
+    (void)mode;
     if (previousSaveFiles.empty()) {
+        loadProblem_ = "it has no files";
         LogError("Profile {0} has no files to load", name_);
         return false;
     }
@@ -85,38 +284,89 @@ bool Profile::LoadFromFiles(LoadMode mode) {
         LogWarning("Profile {0}: generation {1} has no full file; skipped", name_, newest->first);
         --newest;
     }
-    const SaveEntry entry = newest->second;
-    if (!entry.mainFile) {
+    if (!newest->second.mainFile) {
+        loadProblem_ = "it has no full file";
         LogError("Profile {0} has no full file; profile not loaded", name_);
         return false;
     }
-    auto mainText = ReadCompressedText(entry.mainFile);
-    if (!mainText) {
-        LogError("Profile {0} not loaded: its file cannot be read", name_);
-        return false;
+    GenerationTexts g = ReadGeneration(newest->second, false);
+    bool loaded = g.problem.empty() &&
+                  LoadFromRawText(g.mainText,
+                                  g.patchText ? std::optional<std::string_view>(*g.patchText) : std::nullopt);
+    if (loaded) {
+        baseMain_ = std::move(g.mainBytes);
+        basePatch_ = std::move(g.patchBytes);
+        return true;
     }
-    std::optional<std::string> patchText;
-    if (entry.patchFile) {
-        patchText = ReadCompressedText(entry.patchFile);
-        if (!patchText) {
-            LogError("Profile {0} not loaded: its patch file cannot be read", name_);
-            return false;
+    if (g.problem.empty()) g.problem = "its newest files are damaged";
+    // The profile stays not loaded, so nothing overwrites what is on disk; an older generation
+    // that can be read is named, so the player can choose to go back to it.
+    loadProblem_ = fmt::format("generation {0} cannot be read ({1})", newest->first, g.problem);
+    for (auto older = newest; older != previousSaveFiles.begin();) {
+        --older;
+        if (!older->second.mainFile) continue;
+        if (ReadGeneration(older->second, true).problem.empty()) {
+            loadProblem_ += fmt::format(
+                "; the older generation {1} is intact and can be restored with: steplog-cli profile "
+                "restore-generation \"{0}\" {1}",
+                name_, older->first);
+            break;
         }
     }
-    if (!LoadFromRawText(*mainText, patchText ? std::optional<std::string_view>(*patchText) : std::nullopt)) {
-        LogError("Profile {0} not loaded", name_);
+    LogError("Profile {0} not loaded: {1}", name_, loadProblem_);
+    return false;
+}
+
+bool Profile::LoadFromFiles(LoadMode mode) {
+    loadProblem_.clear();
+    // Reading alone leaves no file behind: without a lock file no other program writes the profile.
+    bool readOnly = mode == LoadMode::ReadOnly;
+    std::optional<StorageLock> lock;
+    if (!readOnly || FileExists(LockFile())) lock.emplace(*this);
+    if (lock && !lock->held()) {
+        loadProblem_ = "its lock file cannot be taken";
+        LogError("Profile {0} not loaded: {1}", name_, loadProblem_);
         return false;
     }
-    if (mode == LoadMode::ReadOnly) return true;
+    if (mode != LoadMode::ReadOnly) RemoveLeftoverTempFiles();
+    RescanFiles();
+    if (!LoadNewestGeneration(mode)) return false;
+    diskState_ = DiskState();
+    currentSave.reset();
+    if (mode == LoadMode::ReadOnly || readOnly_) return true;
+    pendingMerge_ =
+        basePatch_.has_value() || previousSaveFiles.size() >= static_cast<size_t>(kMaxGenerations);
+    if (mode == LoadMode::Deferred) return true;
     // A merged patch becomes a new full file, the first of this run's generation.
-    if (entry.patchFile) Save(true);
-    while (previousSaveFiles.size() >= static_cast<size_t>(kMaxGenerations)) {
+    if (basePatch_) {
+        if (!Save(true)) return true;  // still loaded; the merge is tried again at the next save
+    } else if (pendingMerge_) {
+        pendingMerge_ = false;
+        Rotate();
+    }
+    return true;
+}
+
+void Profile::Rotate() {
+    // The generation this run writes is not counted: at most nine earlier ones stay beside it.
+    std::string current;
+    if (currentSave && currentSave->mainFile)
+        current = currentSave->mainFile->filename().string().substr(name_.size() + 1, 13);
+    bool removed = false;
+    while (true) {
+        size_t count = previousSaveFiles.size() - previousSaveFiles.count(current);
+        if (count < static_cast<size_t>(kMaxGenerations)) break;
         auto oldest = previousSaveFiles.begin();
+        if (oldest->first == current) ++oldest;
         RemoveFileIfExists(oldest->second.mainFile);
         RemoveFileIfExists(oldest->second.patchFile);
         previousSaveFiles.erase(oldest);
+        removed = true;
     }
-    return true;
+    if (removed) {
+        SyncDirectory(storageDir_);
+        diskState_ = DiskState();
+    }
 }
 
 bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText) {
@@ -143,7 +393,7 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     CreateDefaultTags();
     JLoad(*main.value, true);
     if (rawPatchText) JLoad(*patch.value, false);
-    size_t length = rawText.size() + (rawPatchText ? rawPatchText->size() : 0);
+    size_t length = CharacterCount(rawText) + (rawPatchText ? CharacterCount(*rawPatchText) : 0);
     LogInfo("Loaded {1} bytes in {0} sec", FormatSeconds(SecondsSince(start)), length);
     isLoaded_ = true;
 
@@ -170,8 +420,51 @@ bool Profile::LoadFromBackup(std::string_view bytes) {
     }
     if (!LoadFromRawText(*text.text, std::nullopt)) return false;
     lastBackupDate = DateTime::Now();
+    // A restore replaces what is on disk: it is the new newest state, not merged with the old one.
+    StorageLock lock(*this);
+    if (!lock.held()) return false;
+    RescanFiles();
+    diskState_ = DiskState();
+    currentSave.reset();
     return Save(true);
 }
+
+bool Profile::RestoreGeneration(const std::string& stamp) {
+    loadProblem_.clear();
+    StorageLock lock(*this);
+    if (!lock.held()) {
+        loadProblem_ = "its lock file cannot be taken";
+        return false;
+    }
+    RescanFiles();
+    auto it = previousSaveFiles.find(stamp);
+    if (it == previousSaveFiles.end() || !it->second.mainFile) {
+        loadProblem_ = fmt::format("it has no generation {0}", stamp);
+        LogError("Profile {0}: {1}", name_, loadProblem_);
+        return false;
+    }
+    GenerationTexts g = ReadGeneration(it->second, true);
+    if (!g.problem.empty() ||
+        !LoadFromRawText(g.mainText,
+                         g.patchText ? std::optional<std::string_view>(*g.patchText) : std::nullopt)) {
+        loadProblem_ = fmt::format("generation {0} cannot be read ({1})", stamp,
+                                   g.problem.empty() ? "damaged" : g.problem);
+        LogError("Profile {0}: {1}", name_, loadProblem_);
+        return false;
+    }
+    if (readOnly_) {
+        loadProblem_ = "it was saved by a newer version of Steplog";
+        return false;
+    }
+    // Copied forward: the generation becomes the newest one; the newer ones stay on disk.
+    diskState_ = DiskState();
+    currentSave.reset();
+    pendingMerge_ = false;
+    return Save(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
 
 bool Profile::Save(bool fullSave) {
     return SaveImpl(fullSave, nullptr);
@@ -188,26 +481,59 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
         LogWarning("Profile {0} is not loaded; not saved", name_);
         return false;
     }
-    std::string stamp = TimeStamp(DateTime::Now());
+    if (readOnly_) {
+        LogError("Profile {0} was saved by a newer version of Steplog; it is read-only and not saved", name_);
+        return false;
+    }
+    if (!fullSave && !shouldSave_ && !pendingMerge_) {
+        lastSaveStamp = TimeStamp(DateTime::Now());  // nothing to write, but the profile was saved now
+        return true;
+    }
+    StorageLock lock(*this);
+    if (!lock.held()) {
+        LogError("Profile {0} not saved: its lock file cannot be taken; the changes stay pending", name_);
+        return false;
+    }
+    if (DiskState() != diskState_.value_or(std::string())) {
+        if (!MergeWithDisk()) return false;
+        fullSave = true;
+    }
+    if (pendingMerge_) fullSave = true;
+    if (!WriteGeneration(fullSave, bytesOut)) return false;
+    if (pendingMerge_) {
+        pendingMerge_ = false;
+        Rotate();
+    }
+    diskState_ = DiskState();
+    return true;
+}
+
+bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut) {
+    std::string nowStamp = TimeStamp(DateTime::Now());
     std::optional<SaveEntry> previous = currentSave;
+    std::string stamp = nowStamp;
     if (fullSave) {
+        stamp = NextFullStamp();
         currentSave = MakeSaveEntry(storageDir_, name_, stamp);
-    } else {
-        if (!shouldSave_) return true;
-        if (!currentSave) {
-            // The first patch of a run joins the newest full file when that has no patch yet.
-            const SaveEntry* newest =
-                previousSaveFiles.empty() ? nullptr : &previousSaveFiles.rbegin()->second;
-            if (!newest || newest->patchFile || !newest->mainFile) {
-                // Nothing to join (no full file on disk, or the merged full file of this run could
-                // not be written): a patch alone could not be loaded, so the whole profile is saved.
-                return SaveImpl(true, bytesOut);
-            }
-            currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
+    } else if (!currentSave) {
+        // The first patch of a run joins the newest full file when that has no patch yet.
+        const SaveEntry* newest = previousSaveFiles.empty() ? nullptr : &previousSaveFiles.rbegin()->second;
+        if (!newest || newest->patchFile || !newest->mainFile) {
+            // Nothing to join (no full file on disk, or the merged full file of this run could
+            // not be written): a patch alone could not be loaded, so the whole profile is saved.
+            return WriteGeneration(true, bytesOut);
         }
+        currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
     }
     const fs::path& target = fullSave ? *currentSave->mainFile : *currentSave->patchFile;
-    std::string text = SavedText(fullSave);
+    std::string problem;
+    std::string text = SavedText(fullSave, &problem);
+    if (!problem.empty()) {
+        LogError("Profile {0} not saved: the text '{1}' cannot be written; the changes stay pending", name_,
+                 problem);
+        if (fullSave) currentSave = previous;
+        return false;
+    }
     std::string bytes = GZip::CompressToBytes(text);
     if (bytes.empty() || !WriteFileAtomic(target, bytes)) {
         LogError("Profile {0} not saved to {1}; the changes stay pending", name_, target.string());
@@ -216,9 +542,177 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
         return false;
     }
     LogInfo("Compressed text saved to {0}", target.string());
-    lastSaveStamp = stamp;
+    lastSaveStamp = StampOrder()(nowStamp, stamp) ? stamp : nowStamp;
     SetShouldSave(false);
+    if (fullSave) {
+        baseMain_ = bytes;
+        basePatch_.reset();
+    } else {
+        basePatch_ = bytes;
+    }
     if (bytesOut) *bytesOut = std::move(bytes);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merging with what another program saved
+
+namespace {
+
+const SharedChartProfile* FindShared(const Profile& profile, const std::string& trackID, int sharedID) {
+    const TrackProfile* track = profile.FindTrackProfile(trackID);
+    if (!track) return nullptr;
+    auto it = track->sharedCharts.find(sharedID);
+    return it == track->sharedCharts.end() ? nullptr : it->second.get();
+}
+
+const ChartProfile* FindChart(const SharedChartProfile* shared, int mixT) {
+    if (!shared) return nullptr;
+    auto it = shared->charts.find(mixT);
+    return it == shared->charts.end() ? nullptr : it->second.get();
+}
+
+void CopyDetails(SharedChartProfile& to, const SharedChartProfile* from) {
+    if (!from) {
+        to.priority_ = ChartPriority::Default;
+        to.attitude_ = Attitude::Undefined;
+        to.notes.clear();
+        to.lastTimeRolled.reset();
+        to.unreadRolled_.clear();
+        to.estimatedLevel = SharedChartProfile::NO_ESTIMATION;
+        return;
+    }
+    to.priority_ = from->priority_;
+    to.attitude_ = from->attitude_;
+    to.notes = from->notes;
+    to.lastTimeRolled = from->lastTimeRolled;
+    to.unreadRolled_ = from->unreadRolled_;
+    to.estimatedLevel = from->estimatedLevel;
+    to.lastChangedFromMixT = from->lastChangedFromMixT;
+}
+
+std::string ResultKeyText(const Result& result) {
+    return ResultRecordText(result);
+}
+
+// The results of `ours` after merging: the disk's list, less what this run removed from the base,
+// plus what this run added to it.
+void MergeResults(ChartProfile& ours, const ChartProfile* base, const ChartProfile* disk) {
+    std::multiset<std::string> baseTexts;
+    if (base)
+        for (const auto& r : base->mixResults_) baseTexts.insert(ResultKeyText(*r));
+    std::vector<std::unique_ptr<Result>> added;
+    std::multiset<std::string> kept;  // base results this run still has
+    for (auto& r : ours.mixResults_) {
+        std::string text = ResultKeyText(*r);
+        auto it = baseTexts.find(text);
+        if (it != baseTexts.end()) {
+            baseTexts.erase(it);
+            kept.insert(std::move(text));
+        } else {
+            added.push_back(std::move(r));
+        }
+    }
+    std::multiset<std::string>& removed = baseTexts;  // base results this run no longer has
+    std::vector<std::unique_ptr<Result>> merged;
+    if (disk) {
+        for (const auto& r : disk->mixResults_) {
+            auto it = removed.find(ResultKeyText(*r));
+            if (it != removed.end()) {
+                removed.erase(it);
+                continue;
+            }
+            auto copy = std::make_unique<Result>(ours);
+            copy->CopyFieldsFrom(*r);
+            merged.push_back(std::move(copy));
+        }
+    }
+    for (auto& r : added) merged.push_back(std::move(r));
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const auto& a, const auto& b) { return a->date_ < b->date_; });
+    ours.mixResults_ = std::move(merged);
+}
+
+void TakeResults(ChartProfile& ours, const ChartProfile* disk) {
+    std::vector<std::unique_ptr<Result>> taken;
+    if (disk) {
+        if (ResultsRecordText(ours) == ResultsRecordText(*disk)) return;
+        for (const auto& r : disk->mixResults_) {
+            auto copy = std::make_unique<Result>(ours);
+            copy->CopyFieldsFrom(*r);
+            taken.push_back(std::move(copy));
+        }
+    } else if (ours.mixResults_.empty()) {
+        return;
+    }
+    ours.mixResults_ = std::move(taken);
+}
+
+}  // namespace
+
+bool Profile::MergeWithDisk() {
+    LogInfo("Profile {0} was saved by another program since it was read; merging this run's changes", name_);
+    RescanFiles();
+    Profile disk(*tracklist_, name_, storageDir_);
+    disk.previousSaveFiles = previousSaveFiles;
+    if (!previousSaveFiles.empty() && !disk.LoadNewestGeneration(LoadMode::ReadOnly)) {
+        LogError(
+            "Profile {0} not saved: the newest files on disk cannot be read ({1}); the changes stay pending",
+            name_, disk.loadProblem_);
+        return false;
+    }
+    if (disk.readOnly_) {
+        readOnly_ = true;
+        LogError("Profile {0} not saved: a newer version of Steplog saved it meanwhile", name_);
+        return false;
+    }
+    Profile base(*tracklist_, name_, storageDir_);
+    if (!baseMain_.empty()) {
+        GZip::Result main = GZip::DecompressFromBytes(baseMain_);
+        GZip::Result patch;
+        if (basePatch_) patch = GZip::DecompressFromBytes(*basePatch_);
+        if (!main || (basePatch_ && !patch) ||
+            !base.LoadFromRawText(*main.text,
+                                  basePatch_ ? std::optional<std::string_view>(*patch.text) : std::nullopt)) {
+            LogError("Profile {0} not saved: what it was read from cannot be read again", name_);
+            return false;
+        }
+    }
+
+    // Every record of the disk's state gets one here, then each record takes the disk's values
+    // unless this run changed it.
+    for (const auto& track : disk.tracks_) {
+        for (const auto& [id, shared] : track->sharedCharts) {
+            Chart* chart = shared->sharedChart_->FindChartInMix(shared->lastChangedFromMixT);
+            if (!chart && !shared->charts.empty()) chart = shared->charts.begin()->second->chart_;
+            if (!chart) continue;
+            GetOrCreateSharedProfile(*chart);
+            for (const auto& [mixT, chartProfile] : shared->charts) GetOrCreateProfile(*chartProfile->chart_);
+        }
+    }
+    for (const auto& track : tracks_) {
+        for (auto& [id, shared] : track->sharedCharts) {
+            const SharedChartProfile* diskShared = FindShared(disk, track->track_->ID, id);
+            const SharedChartProfile* baseShared = FindShared(base, track->track_->ID, id);
+            if (!shared->changedDetails()) CopyDetails(*shared, diskShared);
+            for (auto& [mixT, chart] : shared->charts) {
+                const ChartProfile* diskChart = FindChart(diskShared, mixT);
+                if (!chart->changedDetails()) chart->unlocked_ = diskChart && diskChart->unlocked_;
+                if (chart->changedResults())
+                    MergeResults(*chart, FindChart(baseShared, mixT), diskChart);
+                else
+                    TakeResults(*chart, diskChart);
+            }
+            shared->RebuildAllResults();
+            shared->ParseNotesTags();
+        }
+    }
+    unknownRecords_ = disk.unknownRecords_;
+    unknownIndex_ = disk.unknownIndex_;
+    if (disk.lastBackupDate && (!lastBackupDate || *disk.lastBackupDate > *lastBackupDate))
+        lastBackupDate = disk.lastBackupDate;
+    // The merged state is written as a new generation after the newest on disk.
+    currentSave.reset();
     return true;
 }
 

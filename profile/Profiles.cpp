@@ -74,8 +74,14 @@ void Profiles::Scan() {
         if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".zip") != 0) continue;
         size_t dot = fileName.find('.');
         if (dot == std::string::npos || dot == 0) continue;
-        // Only names of profile files make a profile; a stray "notes.zip" does not.
-        if (!Profile::IsProfileFileTail(std::string_view(fileName).substr(dot + 1))) continue;
+        // Only names of profile files make a profile; a stray "notes.zip" does not, and a copy such
+        // as "P.copy.json.zip" is no generation.
+        std::string_view tail = std::string_view(fileName).substr(dot + 1);
+        if (!Profile::IsProfileFileTail(tail)) {
+            if (tail.size() >= 8 && tail.substr(tail.size() - 8) == "json.zip")
+                LogWarning("Ignoring {0}: its name holds no time stamp of a save", fileName);
+            continue;
+        }
         Profile& profile = AddProfile(std::string_view(fileName).substr(0, dot));
         profile.HandleFile(std::string_view(fileName).substr(dot + 1), file);
     }
@@ -178,10 +184,40 @@ void Profiles::SwitchTo(Profile& profile) {
     Notifications::onProfileSwitch.Raise();
 }
 
+namespace {
+
+// A fresh profile loaded from a backup and saved; null (logged) when it did not load or save.
+std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& storage, std::string_view name,
+                                         std::string_view data) {
+    auto profile = std::make_unique<Profile>(tracklist, std::string(name), storage);
+    if (!profile->LoadFromBackup(data)) {
+        LogError("The backup of profile {0} cannot be restored; nothing was changed", name);
+        return nullptr;
+    }
+    return profile;
+}
+
+}  // namespace
+
 Profile* Profiles::CreateProfileFromBackup(std::string_view name, std::string_view data) {
-    Profile* profile = GetOrCreateProfile(name);
-    if (!profile) return nullptr;
-    profile->LoadFromBackup(data);
+    Profile* existing = Find(name);
+    if (!existing && !GetOrCreateProfile(name)) return nullptr;  // the name rule, logged
+    if (!existing) profiles_.erase(std::string(name));
+    // Loaded into an object of its own first: a backup that does not load changes nothing.
+    auto restored = RestoredProfile(*tracklist_, storagePath_, name, data);
+    if (!restored) return nullptr;
+    Profile* profile = restored.get();
+    if (existing) {
+        if (current_ == existing) {
+            current_->LinkCharts(false);
+            current_ = nullptr;
+        }
+        // The replaced object stays alive so nothing that points at it dangles.
+        auto it = profiles_.find(name);
+        replaced_.push_back(std::move(it->second));
+        profiles_.erase(it);
+    }
+    profiles_.emplace(std::string(name), std::move(restored));
     Notifications::onProfileListUpdated.Raise();
     return profile;
 }
@@ -190,16 +226,6 @@ Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName, std::
     if (!IsValidProfileName(profileName)) {
         LogError("Profile name '{0}' is not valid", profileName);
         return nullptr;
-    }
-    auto it = profiles_.find(profileName);
-    if (it != profiles_.end()) {
-        // The replaced object stays alive (unlinked when it was current) so nothing dangles.
-        if (current_ == it->second.get()) {
-            current_->LinkCharts(false);
-            current_ = nullptr;
-        }
-        replaced_.push_back(std::move(it->second));
-        profiles_.erase(it);
     }
     Profile* restored = CreateProfileFromBackup(profileName, data);
     if (restored) SwitchTo(*restored);

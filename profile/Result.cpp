@@ -19,4 +19,23 @@ std::string Result::ToString() const {
     return fmt::format("{0}:  {1}  /  {2}", JSU::Date_dMyHm(date_), conditions_, values_.JSaved());
 }
 
+std::string Result::SavedDateText() const {
+    if (unread_ && !unread_->date.empty() && date_ == DateTime::MinValue()) return unread_->date;
+    return JSU::Date_dMyHm(date_);
+}
+
+std::string Result::SavedValuesText() const {
+    if (unread_ && !unread_->values.empty() && values_ == unread_->valuesRead) return unread_->values;
+    return values_.empty() ? std::string() : values_.JSaved();
+}
+
+void Result::CopyFieldsFrom(const Result& other) {
+    date_ = other.date_;
+    conditions_ = other.conditions_;
+    values_ = other.values_;
+    notes_ = other.notes_;
+    mark_ = other.mark_;
+    unread_ = other.unread_ ? std::make_unique<Unread>(*other.unread_) : nullptr;
+}
+
 }  // namespace steplog

@@ -40,6 +40,17 @@ ResultValues::ResultValues(std::string_view text) {
     }
 }
 
+bool ResultValues::IsReadable(std::string_view text) {
+    if (text.empty()) return true;
+    auto fields = SplitAtSpaces(text);
+    if (fields.size() > 8) return false;
+    size_t valueFields = fields.size() >= 8 ? VALUES_COUNT : std::min<size_t>(fields.size(), 6);
+    for (size_t i = 0; i < valueFields; ++i)
+        if (!fields[i].empty() && numberToText(ParseValue(fields[i], -1)) != fields[i]) return false;
+    // The six-value form has no seventh value; a seventh field is its grade, an eighth is lost.
+    return true;
+}
+
 std::string ResultValues::numberToText(int value) {
     return value < 0 ? std::string() : std::to_string(value);
 }

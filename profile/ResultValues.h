@@ -64,6 +64,9 @@ public:
 
     // The stored text form: seven fields and the grade, joined by single spaces.
     std::string JSaved() const;
+    // Whether every value field of a stored text reads as a number that its text form gives back
+    // (a value such as "1e999" or "-5", or fields beyond the eighth, would be lost by a save).
+    static bool IsReadable(std::string_view text);
 
     // A field (or text) read as a decimal integer; `fallback` when absent or not a number.
     static int ParseValueElem(const std::vector<std::string_view>& fields, size_t index, int fallback);

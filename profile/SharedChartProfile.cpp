@@ -145,45 +145,13 @@ void SharedChartProfile::LinkTracklist(bool link) {
     for (auto& [mixT, chartProfile] : charts) chartProfile->LinkTracklist(link);
 }
 
-void SharedChartProfile::JSaveShared(Json& trackObject, bool fullSave) const {
-    Json record;
-    const Result* last = lastResult();
-    if (lastTimeRolled && (!last || *lastTimeRolled > last->date_))
-        JSU::AddField(record, "rolled", JSU::Date_dMyHm(*lastTimeRolled));
-    if (attitude_ != Attitude::Undefined) JSU::AddField(record, "attitude", EnumName(attitude_));
-    if (priority_ != ChartPriority::Default) JSU::AddField(record, "priority", EnumName(priority_));
-    if (estimatedLevel > 0) JSU::AddField(record, "estimated", estimatedLevel);
-    if (!notes.empty()) JSU::AddField(record, "notes", JSU::Encode(notes));
-    if (priority_ == ChartPriority::Ban) JSU::AddField(record, "banned", true);
-    if (record.IsNull()) {
-        if (fullSave) return;  // a record of defaults only is left out of a full document
-        JSU::Created(record);
-    }
-    std::string key = SaveKey();
-    if (key.empty()) return;
-    JSU::Created(trackObject).Add(std::move(key), std::move(record));
-}
-
-void SharedChartProfile::JSaveCharts(Json& trackObject, bool fullSave) const {
-    for (const auto& [mixT, chartProfile] : charts) {
-        if (!fullSave && !chartProfile->changedDetails()) continue;
-        JSU::AddField(trackObject, chartProfile->SaveKey(), chartProfile->JSaved(fullSave));
-    }
-}
-
-void SharedChartProfile::JSaveResults(Json& trackObject, bool fullSave) const {
-    for (const auto& [mixT, chartProfile] : charts) {
-        if (!fullSave && !chartProfile->changedResults()) continue;
-        JSU::AddField(trackObject, chartProfile->SaveKey(), chartProfile->JSavedResults(fullSave));
-    }
-}
-
 void SharedChartProfile::JLoadShared(Chart& chart, const Json& record) {
     // Every field is set, so a record read from a patch replaces the full document's completely.
     const Json* r = &record;
     const Json* rolled = JSU::OptionalField(r, "rolled");
     if (!rolled) rolled = JSU::OptionalField(r, "lastTimeRolled");
     lastTimeRolled = JSU::TryParseDate_dMyHm(rolled);
+    unreadRolled_ = !lastTimeRolled && rolled ? rolled->AsString() : std::string();
     estimatedLevel = JSU::OptionalInt(r, "estimated", NO_ESTIMATION);
     attitude_ = JSU::OptionalEnum(r, "attitude", Attitude::Undefined);
     priority_ = JSU::OptionalBool(r, "banned", false)

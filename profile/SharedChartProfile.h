@@ -32,6 +32,7 @@ public:
     Attitude attitude_ = Attitude::Undefined;
     std::string notes;  // free notes, may hold "#tags"
     std::optional<DateTime> lastTimeRolled;
+    std::string unreadRolled_;           // a stored roll date that could not be read, written back as it was
     int estimatedLevel = NO_ESTIMATION;  // 0 or less counts as no estimate
     std::vector<Tag*> userTags;          // from notes, attitude and catalogue tags
     std::vector<Result*> allResults_;    // all results of all mixes, oldest first
@@ -68,9 +69,6 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document
-    void JSaveShared(Json& trackObject, bool fullSave) const;
-    void JSaveCharts(Json& trackObject, bool fullSave) const;
-    void JSaveResults(Json& trackObject, bool fullSave) const;
     void JLoadShared(Chart& chart, const Json& record);
     void JLoadShared_V1(Chart& chart, const Json& record);
 

@@ -54,27 +54,6 @@ void TrackProfile::LinkTracklist(bool link) {
     for (auto& [id, shared] : sharedCharts) shared->LinkTracklist(link);
 }
 
-Json TrackProfile::JSavedSharedCharts(bool fullSave) const {
-    Json object;
-    for (const auto& [id, shared] : sharedCharts)
-        if (fullSave || shared->changedDetails()) shared->JSaveShared(object, fullSave);
-    return object;
-}
-
-Json TrackProfile::JSavedCharts(bool fullSave) const {
-    Json object;
-    for (const auto& [id, shared] : sharedCharts)
-        if (fullSave || shared->changed()) shared->JSaveCharts(object, fullSave);
-    return object;
-}
-
-Json TrackProfile::JSavedResults(bool fullSave) const {
-    Json object;
-    for (const auto& [id, shared] : sharedCharts)
-        if (fullSave || shared->changed()) shared->JSaveResults(object, fullSave);
-    return object;
-}
-
 namespace {
 
 bool CheckTrackObject(const TrackProfile& track, const Json& object) {
@@ -85,10 +64,16 @@ bool CheckTrackObject(const TrackProfile& track, const Json& object) {
 
 }  // namespace
 
+Chart* TrackProfile::FindChartOrKeep(std::string_view section, const JsonMember& member) {
+    Chart* chart = FindChartByKey(member.name);
+    if (!chart) profile_->KeepUnknownRecord(section, track_->ID, member.name, member.value);
+    return chart;
+}
+
 void TrackProfile::JLoadSharedCharts(const Json& trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
     for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartByKey(member.name);
+        Chart* chart = FindChartOrKeep("sharedCharts", member);
         if (!chart) continue;
         GetSharedChartProfileOnLoad(*chart).JLoadShared(*chart, member.value);
     }
@@ -97,7 +82,7 @@ void TrackProfile::JLoadSharedCharts(const Json& trackObject) {
 void TrackProfile::JLoadCharts(const Json& trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
     for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartByKey(member.name);
+        Chart* chart = FindChartOrKeep("charts", member);
         if (!chart) continue;
         GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart).JLoadChart(member.value);
     }
@@ -109,7 +94,7 @@ void TrackProfile::JLoadResults(const Json& trackObject) {
     // are all kept (under the first of those charts) instead of the second replacing the first.
     std::vector<const ChartProfile*> read;
     for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartByKey(member.name);
+        Chart* chart = FindChartOrKeep("results", member);
         if (!chart) continue;
         ChartProfile& record = GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart);
         bool again = std::find(read.begin(), read.end(), &record) != read.end();

@@ -34,13 +34,14 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document: one track's object (chart key -> record), null when nothing was written.
-    Json JSavedSharedCharts(bool fullSave) const;
-    Json JSavedCharts(bool fullSave) const;
-    Json JSavedResults(bool fullSave) const;
     void JLoadSharedCharts(const Json& trackObject);
     void JLoadCharts(const Json& trackObject);
     void JLoadResults(const Json& trackObject);
     void JLoad_V1(const Json& trackObject);
+
+private:
+    // The chart of a record's key; a key the catalogue does not know keeps the record as read.
+    Chart* FindChartOrKeep(std::string_view section, const JsonMember& member);
 
 private:
     bool changed_ = false;

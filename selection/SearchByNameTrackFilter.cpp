@@ -129,12 +129,12 @@ bool SearchByNameTrackFilter::TrackCondition(const Track& track) const {
 
 void SearchByNameTrackFilter::JLoad(const Json* json) {
     TrackFilter::JLoad(json);
-    SetText(JSU::OptionalString(json, "text", ""));
+    SetText(JSU::DecodedOptionalString(json, "text", ""));
 }
 
 void SearchByNameTrackFilter::JSave(Json& json) const {
     TrackFilter::JSave(json);
-    if (!text_.empty()) json.Add("text", text_);
+    if (!text_.empty()) json.Add("text", JSU::Encode(text_));  // typed by the player
 }
 
 void SearchByNameTrackFilter::Sort(std::vector<Track*>& tracks) const {

@@ -64,7 +64,7 @@ void WorkoutFilter::JLoad(const Json* json) {
     if (!tags || !tags->IsArray()) return;
     requiredTags_.clear();
     for (const Json& item : tags->Items()) {
-        Tag* tag = profile.FindTag(item.AsString());
+        Tag* tag = profile.FindTag(JSU::Decode(item.AsString()));
         if (tag && !TagIsRequired(*tag)) requiredTags_.push_back(tag);
     }
 }
@@ -73,7 +73,8 @@ void WorkoutFilter::JSave(Json& json) const {
     ChartFilter::JSave(json);
     if (requiredTags_.empty()) return;
     Json names = Json::MakeArray();
-    for (const Tag* tag : requiredTags_) names.Push(tag->name);
+    // Tag names come from the player's notes: encoded like every free text.
+    for (const Tag* tag : requiredTags_) names.Push(JSU::Encode(tag->name));
     json.Add("requiredTags", std::move(names));
 }
 

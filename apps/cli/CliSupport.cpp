@@ -290,16 +290,23 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access) {
     }
     if (access == ProfileAccess::ReadOnly) {
         if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::ReadOnly)) {
-            Fail("profile " + Quoted(name) + " cannot be read");
+            Fail("profile " + Quoted(name) + " cannot be read: " + profile->loadProblem());
             return nullptr;
         }
         profiles.SwitchTo(*profile);
     } else {
-        profiles.SwitchTo(*profile);
-        if (!profile->isLoaded()) {
-            Fail("profile " + Quoted(name) + " cannot be read; nothing written");
+        // Read without writing: the merged full file is written with the command's change, so a
+        // command whose save fails leaves the files as they were.
+        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::Deferred)) {
+            Fail("profile " + Quoted(name) + " cannot be read: " + profile->loadProblem() +
+                 "; nothing written");
             return nullptr;
         }
+        if (profile->isReadOnly()) {
+            Fail("profile " + Quoted(name) + " was saved by a newer version of Steplog; nothing written");
+            return nullptr;
+        }
+        profiles.SwitchTo(*profile);
     }
     return profile;
 }

@@ -1,4 +1,4 @@
-// steplog-cli profile create | list | export, and result add.
+// steplog-cli profile create | list | export | restore-generation, and result add.
 
 #include <cstdio>
 #include <filesystem>
@@ -232,6 +232,32 @@ int RunResultAdd(const std::vector<std::string>& args) {
     return 0;
 }
 
+constexpr const char* kRestoreUsage = "profile restore-generation NAME STAMP";
+
+// Copies an earlier generation (a full file and its patch) forward as the newest one, for a
+// profile whose newest files are damaged; the newer files stay on disk.
+int RunRestoreGeneration(const std::vector<std::string>& args) {
+    auto parsed = ParseArgs(args, {}, 2, kRestoreUsage);
+    if (!parsed) return 2;
+    const std::string& name = parsed->positional[0];
+    const std::string& stamp = parsed->positional[1];
+    if (!CheckProfileName(name)) return 1;
+    if (!ParseFileStamp(stamp)) return Fail("\"" + stamp + "\" is not a generation stamp (yyMMdd-HHmmss)");
+    Profile* profile = ProfilesFolderExists() ? Profiles::Instance().Find(name) : nullptr;
+    if (!profile) return Fail("no profile named \"" + name + "\"");
+    if (!profile->RestoreGeneration(stamp))
+        return Fail("generation " + stamp + " of profile \"" + name +
+                    "\" was not restored: " + profile->loadProblem());
+    std::printf("%s\t%s\n", profile->name().c_str(), profile->lastSaveStamp.c_str());
+    return 0;
+}
+
+const Registration kRestore(
+    {"profile", "restore-generation"}, kRestoreUsage, &RunRestoreGeneration,
+    "  Copies generation STAMP of a profile (its full file and patch) forward as the\n"
+    "  newest one, for a profile whose newest files are damaged; the newer files stay.\n"
+    "  Example:\n"
+    "    steplog-cli profile restore-generation \"Player 1\" 261224-203000");
 const Registration kCreate({"profile", "create"}, kCreateUsage, &RunCreate,
                            "  Creates an empty profile and prints NAME<TAB>stamp. A name is ASCII letters,\n"
                            "  digits, spaces and underscores. Example:\n"

@@ -1,5 +1,7 @@
 #include "platform/base/DateTime.h"
 
+#include <atomic>
+
 #include <ctime>
 #include <mutex>
 
@@ -59,8 +61,21 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value) {
     return true;
 }
 
+// The latest year a two-digit year can mean: 20 years after the present year. Taken from the
+// clock once (and again whenever a fixed time is set), since every stored date is read through it.
+std::atomic<int>& LatestTwoDigitYear() {
+    static std::atomic<int> latest{0};
+    return latest;
+}
+
 int FullYear(int twoDigits) {
-    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+    int latest = LatestTwoDigitYear().load(std::memory_order_relaxed);
+    if (latest == 0) {
+        latest = DateTime::Now().year + 20;
+        LatestTwoDigitYear().store(latest, std::memory_order_relaxed);
+    }
+    int year = latest - latest % 100 + twoDigits;
+    return year > latest ? year - 100 : year;
 }
 
 }  // namespace
@@ -110,8 +125,11 @@ DateTime DateTime::Now() {
 }
 
 void DateTime::SetNow(std::optional<DateTime> fixed) {
-    std::lock_guard lock(NowMutex());
-    FixedNow() = fixed;
+    {
+        std::lock_guard lock(NowMutex());
+        FixedNow() = fixed;
+    }
+    LatestTwoDigitYear().store(0, std::memory_order_relaxed);
 }
 
 DateTime DateTime::FromUnixLocal(int64_t unixSeconds) {

@@ -44,7 +44,8 @@ struct DateTime {
     static DateTime FromUnixLocal(int64_t unixSeconds);
 };
 
-// "dd.MM.yy HH:mm": two-digit years 00..29 are 2000..2029, 30..99 are 1930..1999.
+// "dd.MM.yy HH:mm". A two-digit year is read in a window around the present: the next 20 years
+// ahead, the 80 before them behind (in 2026: 00..46 are 2000..2046, 47..99 are 1947..1999).
 std::string FormatDateMinutes(const DateTime& time);
 std::optional<DateTime> ParseDateMinutes(std::string_view text);
 // "yyMMdd-HHmmss", the stamp of profile file names.

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <random>
 
+#include <algorithm>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/base/Log.h"
@@ -79,7 +83,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (!folder.empty() && !EnsureDirectory(folder)) return false;
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     fs::path temp = path;
-    temp += fmt::format(".tmp{0:x}", rng());
+    temp += fmt::format("{0}{1:016x}", kTempFileMarker, rng());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         LogError("Cannot create {0}: {1}", temp.string(), std::strerror(errno));
@@ -111,7 +115,47 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         return false;
     }
-    return true;
+    // The rename itself is only durable once the folder is on disk.
+    return SyncDirectory(folder.empty() ? fs::path(".") : folder);
+}
+
+bool SyncDirectory(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        LogError("Cannot open folder {0}: {1}", folder.string(), std::strerror(errno));
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    if (!ok) LogError("Cannot flush folder {0}: {1}", folder.string(), std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
+FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds wait) {
+    fs::path folder = lockFile.parent_path();
+    if (!folder.empty() && !EnsureDirectory(folder)) return;
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LogError("Cannot open lock file {0}: {1}", lockFile.string(), std::strerror(errno));
+        return;
+    }
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::microseconds(200);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            LogError("Cannot lock {0}: {1}", lockFile.string(),
+                     errno == EWOULDBLOCK ? "another program keeps it busy" : std::strerror(errno));
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    }
+    fd_ = fd;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 bool RemoveFile(const fs::path& path) {

@@ -2,6 +2,7 @@
 // Files as the app uses them: read or written completely within one call, replaced atomically,
 // listed with their last-write times. Nothing here throws; failures are logged and reported.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,9 +25,29 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // Reads at most maxBytes; a longer file fails (the caller's guard against huge inputs).
 std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t maxBytes);
 
-// Writes a temporary file in the same folder, flushes it to disk and renames it over the target,
-// so the target is either the old or the new content, never a partial one. Creates the folder.
+// Writes a temporary file in the same folder (the target's name followed by kTempFileMarker and 16
+// hexadecimal digits), flushes it to disk, renames it over the target and flushes the folder, so
+// the target is either the old or the new content, never a partial one, also after a power cut.
+// Creates the folder.
+inline constexpr std::string_view kTempFileMarker = ".tmp";
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Flushes a folder's entries (names created, renamed or removed in it) to disk.
+bool SyncDirectory(const std::filesystem::path& folder);
+
+// An exclusive advisory lock (flock) on a lock file, created when missing; held until the object
+// is dropped or the process ends, so a killed holder never leaves it taken. Waits up to `wait`.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& lockFile,
+                      std::chrono::milliseconds wait = std::chrono::seconds(30));
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 bool RemoveFile(const std::filesystem::path& path);
 bool FileExists(const std::filesystem::path& path);

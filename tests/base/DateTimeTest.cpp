@@ -13,15 +13,30 @@ TEST(DateTime, FormatsAndParsesMinutes) {
     EXPECT_EQ(*back, (DateTime{2019, 3, 5, 14, 7, 0}));
 }
 
-TEST(DateTime, TwoDigitYearsPivotAt30) {
+TEST(DateTime, TwoDigitYearsAreReadInAWindowAroundThePresent) {
+    // Up to 20 years ahead of the present year, the rest behind; file stamps alike.
     const struct {
+        DateTime now;
         const char* text;
         int year;
-    } cases[] = {{"01.01.00 00:00", 2000},
-                 {"01.01.29 00:00", 2029},
-                 {"01.01.30 00:00", 1930},
-                 {"01.01.99 00:00", 1999}};
-    for (const auto& c : cases) EXPECT_EQ(ParseDateMinutes(c.text)->year, c.year) << c.text;
+    } cases[] = {{{2026, 12, 25, 10, 0, 0}, "01.01.00 00:00", 2000},
+                 {{2026, 12, 25, 10, 0, 0}, "01.01.30 00:00", 2030},
+                 {{2026, 12, 25, 10, 0, 0}, "31.12.46 23:59", 2046},
+                 {{2026, 12, 25, 10, 0, 0}, "01.01.47 00:00", 1947},
+                 {{2026, 12, 25, 10, 0, 0}, "01.01.99 00:00", 1999},
+                 {{2019, 3, 5, 0, 0, 0}, "01.01.39 00:00", 2039},
+                 {{2019, 3, 5, 0, 0, 0}, "01.01.40 00:00", 1940},
+                 {{2085, 1, 1, 0, 0, 0}, "01.01.04 00:00", 2104},
+                 {{2085, 1, 1, 0, 0, 0}, "01.01.06 00:00", 2006}};
+    for (const auto& c : cases) {
+        DateTime::SetNow(c.now);
+        EXPECT_EQ(ParseDateMinutes(c.text)->year, c.year) << c.text;
+        std::string stamp = std::string(c.text).substr(6, 2) + "0101-000000";
+        EXPECT_EQ(ParseFileStamp(stamp)->year, c.year) << stamp;
+    }
+    DateTime::SetNow(std::nullopt);
+    DateTime date{2031, 6, 1, 8, 30, 0};
+    EXPECT_EQ(*ParseDateMinutes(FormatDateMinutes(date)), date);  // a result of 2031 reads back as 2031
 }
 
 TEST(DateTime, RejectsMalformedDates) {

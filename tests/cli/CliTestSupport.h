@@ -85,7 +85,7 @@ protected:
         std::set<std::string> names;
         if (fs::exists(dir / "Profiles"))
             for (auto& e : fs::directory_iterator(dir / "Profiles"))
-                names.insert(e.path().filename().string());
+                if (e.path().extension() != ".lock") names.insert(e.path().filename().string());
         return names;
     }
     Json Export(const std::string& name) {

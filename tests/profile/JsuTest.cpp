@@ -78,7 +78,10 @@ TEST(JSU, DatesToTheMinute) {
          {DateTime::MinValue(), DateTime{1999, 12, 31, 23, 59, 0}, DateTime{2029, 1, 9, 0, 5, 59}})
         EXPECT_EQ(JSU::Date_dMyHm(d), FormatDateMinutes(d));
     EXPECT_EQ(JSU::TryParseDate_dMyHm("05.03.19 14:07"), (DateTime{2019, 3, 5, 14, 7, 0}));
-    EXPECT_EQ(JSU::TryParseDate_dMyHm("01.01.30 00:00")->year, 1930);
+    DateTime::SetNow(DateTime{2026, 1, 1, 0, 0, 0});
+    EXPECT_EQ(JSU::TryParseDate_dMyHm("01.01.30 00:00")->year, 2030);
+    EXPECT_EQ(JSU::TryParseDate_dMyHm("01.01.50 00:00")->year, 1950);
+    DateTime::SetNow(std::nullopt);
     EXPECT_FALSE(JSU::TryParseDate_dMyHm("5.3.19 14:07"));
     EXPECT_FALSE(JSU::TryParseDate_dMyHm(static_cast<const Json*>(nullptr)));
 }

@@ -79,7 +79,8 @@ TEST_F(ProfilesTest, CreatingRefusesBadNamesAndWritesNothing) {
     EXPECT_EQ(profiles.GetOrCreateProfile("../x"), nullptr);
     EXPECT_EQ(updates, 1);
     size_t files = 0;
-    for (auto& e : fs::recursive_directory_iterator(dir.path())) files += e.is_regular_file();
+    for (auto& e : fs::recursive_directory_iterator(dir.path()))
+        files += e.is_regular_file() && e.path().extension() != ".lock";
     EXPECT_EQ(files, 1u);
     Notifications::onProfileListUpdated.Remove(id);
 }

@@ -26,7 +26,8 @@ protected:
     std::set<std::string> Files() const {
         std::set<std::string> names;
         if (fs::exists(storage))
-            for (auto& e : fs::directory_iterator(storage)) names.insert(e.path().filename().string());
+            for (auto& e : fs::directory_iterator(storage))
+                if (e.path().extension() != ".lock") names.insert(e.path().filename().string());
         return names;
     }
     std::unique_ptr<Profiles> Scan() { return std::make_unique<Profiles>(tracklist, storage); }
@@ -253,14 +254,21 @@ TEST_F(StorageTest, BackupsLoadAndSaveAsANewFullFile) {
     auto bytes = restored->GenerateFullSaveBytes();
     ASSERT_TRUE(bytes);
     EXPECT_NE(GZip::DecompressFromBytes(*bytes).text->find("02.03.19 10:00"), std::string::npos);
+    // A second full file within the same second is stamped a second later, never over the first.
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"Player1.190305-140723.json.zip", "Player1.190305-140724.json.zip"}));
 
-    // A damaged backup replaces nothing on disk and leaves the new object not loaded.
+    // A damaged backup is refused and changes nothing: the loaded profile stays listed and current.
     clock.Set(DateTime{2019, 3, 6, 8, 0, 0});
-    Profile* broken = profiles->SwitchToProfileFromBackup("Player1", "not gzip");
-    ASSERT_NE(broken, nullptr);
-    EXPECT_NE(broken, restored);
-    EXPECT_FALSE(broken->isLoaded());
-    EXPECT_EQ(Files(), (std::set<std::string>{"Player1.190305-140723.json.zip"}));
+    for (std::string damaged : {std::string("not gzip"), GZip::CompressToBytes("{\"version\": 2, ")}) {
+        EXPECT_EQ(profiles->SwitchToProfileFromBackup("Player1", damaged), nullptr);
+        EXPECT_EQ(profiles->current(), restored);
+        EXPECT_EQ(profiles->Find("Player1"), restored);
+        EXPECT_TRUE(restored->isLoaded());
+        EXPECT_EQ(Files().size(), 2u);
+    }
+    EXPECT_EQ(profiles->CreateProfileFromBackup("Player2", "not gzip"), nullptr);
+    EXPECT_EQ(profiles->Find("Player2"), nullptr);
     EXPECT_EQ(profiles->SwitchToProfileFromBackup("../evil", GZip::CompressToBytes("{}")), nullptr);
     EXPECT_FALSE(fs::exists(dir.path() / "evil.190306-080000.json.zip"));
 }

@@ -1,0 +1,340 @@
+// Storage that never loses a saved result: two writers of one profile, the clock set back, stray
+// files, hostile texts, records the catalogue does not know, newer and unreadable files, damaged
+// generations and durability leftovers.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/base/Log.h"
+#include "profile/GZip.h"
+#include "profile/Profiles.h"
+#include "tests/profile/ProfileTestData.h"
+
+using namespace steplog;
+using namespace steplog::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StorageSafetyTest : public ::testing::Test {
+protected:
+    Tracklist& tracklist = InstallCatalogue();
+    TempDir dir;
+    FixedNow clock{DateTime{2026, 3, 5, 14, 7, 23}};
+    fs::path storage = dir.path() / "Profiles";
+
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        if (fs::exists(storage))
+            for (auto& e : fs::directory_iterator(storage))
+                if (e.path().extension() != ".lock") names.insert(e.path().filename().string());
+        return names;
+    }
+    void Write(const std::string& name, std::string_view document) {
+        ASSERT_TRUE(GZip::Compress(storage / name, document));
+    }
+    // A profile object as another program would have it: scanned and loaded on its own.
+    std::unique_ptr<Profiles> Program() {
+        auto profiles = std::make_unique<Profiles>(tracklist, storage);
+        return profiles;
+    }
+    static Profile& Load(Profiles& profiles, const char* name = "P") {
+        Profile* profile = profiles.Find(name);
+        EXPECT_NE(profile, nullptr);
+        profiles.SwitchTo(*profile);
+        return *profile;
+    }
+    static void AddResult(Profile& profile, Chart& chart, const char* date, const char* notes = "") {
+        ChartProfile& record = profile.GetOrCreateProfile(chart);
+        auto result = std::make_unique<Result>(record);
+        result->date_ = At(date);
+        result->mark_ = ResultMark::Good;
+        result->notes_ = notes;
+        record.AddResult(std::move(result));
+        record.SetChangedResults(true);
+    }
+    Chart& Prime18() { return ChartOf(tracklist, "T1", "Prime", "S-18"); }
+    Chart& Beta10() { return ChartOf(tracklist, "T2", "Prime", "S-10"); }
+    size_t ResultsOnDisk(const char* name = "P") {
+        auto profiles = Program();
+        Profile* profile = profiles->Find(name);
+        if (!profile || !profile->LoadFromFiles(Profile::LoadMode::ReadOnly)) return 0;
+        return profile->ResultCount();
+    }
+};
+
+constexpr std::string_view kOneResult =
+    R"({"version": 2, "results": {"T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}}}}})";
+
+}  // namespace
+
+TEST_F(StorageSafetyTest, TwoWritersOfOneProfileKeepEachOthersResults) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    auto first = Program();
+    auto second = Program();
+    Profile& a = Load(*first);
+    Profile& b = Load(*second);
+    // Both add to the same chart and to another one, in turns, each unaware of the other.
+    AddResult(a, Prime18(), "05.03.26 14:00", "a1");
+    ASSERT_TRUE(a.SaveChanges());
+    AddResult(b, Prime18(), "05.03.26 14:01", "b1");
+    ASSERT_TRUE(b.SaveChanges());
+    AddResult(a, Beta10(), "05.03.26 14:02", "a2");
+    ASSERT_TRUE(a.SaveChanges());
+    // b deletes the result both had read; a keeps it untouched.
+    ChartProfile& bRecord = b.GetOrCreateProfile(Prime18());
+    bRecord.RemoveResult(*bRecord.mixResults_.front());
+    bRecord.SetChangedResults(true);
+    ASSERT_TRUE(b.SaveChanges());
+    EXPECT_EQ(ResultsOnDisk(), 3u);  // a1, b1, a2; the deleted one stays deleted
+    EXPECT_EQ(b.ResultCount(), 3u);  // the merging writer has the merged state in memory
+    auto reread = Program();
+    Profile& merged = Load(*reread);
+    std::multiset<std::string> notes;
+    for (const auto& track : merged.tracks())
+        for (const auto& [id, shared] : track->sharedCharts)
+            for (const Result* r : shared->allResults_) notes.insert(r->notes_);
+    EXPECT_EQ(notes, (std::multiset<std::string>{"a1", "a2", "b1"}));
+}
+
+TEST_F(StorageSafetyTest, TheClockSetBackNeverMakesANewGenerationLookOlder) {
+    Write("P.260305-140000.json.zip", kOneResult);
+    int adds = 0;
+    // Each run loads, adds a result and saves, the clock going back an hour between some runs.
+    for (DateTime now : {DateTime{2026, 3, 5, 14, 30, 0}, DateTime{2026, 3, 5, 13, 35, 0},
+                         DateTime{2026, 3, 5, 13, 40, 0}, DateTime{2026, 3, 5, 12, 0, 0}}) {
+        clock.Set(now);
+        auto program = Program();
+        Profile& profile = Load(*program);
+        AddResult(profile, Prime18(), FormatDateMinutes(now.AddMinutes(++adds)).c_str());
+        ASSERT_TRUE(profile.SaveChanges());
+        ASSERT_TRUE(profile.SaveFull());
+    }
+    EXPECT_EQ(ResultsOnDisk(), 1u + adds);
+    // Generations are ordered by the time their stamps name, not as texts.
+    Profile::StampOrder before;
+    EXPECT_TRUE(before("991231-235959", "000101-000000"));  // 1999 before 2000
+    EXPECT_TRUE(before("not-a-stamp", "000101-000000"));
+}
+
+TEST_F(StorageSafetyTest, AStrayCopyIsNoGeneration) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    Write("P.copy.json.zip", R"({"version": 2})");
+    Write("P.260302-100000.patch.json.zip.bak", R"({"version": 2})");
+    LogCapture log;
+    auto program = Program();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Ignoring P.copy.json.zip"));
+    Profile& profile = Load(*program);
+    EXPECT_EQ(profile.previousSaveFiles.size(), 1u);
+    EXPECT_EQ(profile.ResultCount(), 1u);
+    EXPECT_TRUE(Files().count("P.copy.json.zip"));  // left alone
+}
+
+TEST_F(StorageSafetyTest, HostileTextsRoundTripThroughEveryTextField) {
+    const std::string hostile[] = {"\"",
+                                   "\\",
+                                   "a\\",
+                                   "\\\"",
+                                   "say \"hi\"\\",
+                                   std::string("nul\0in", 6),
+                                   "line\nbreak\ttab\r",
+                                   "\x01\x1f",
+                                   "bad \xff\xfe utf8 \xc3",
+                                   "\\\\\"\"\\"};
+    auto program = Program();
+    Profile* profile = program->CreateNewProfile("P");
+    ASSERT_NE(profile, nullptr);
+    program->SwitchTo(*profile);
+    for (size_t i = 0; i < std::size(hostile); ++i) {
+        const std::string& text = hostile[i];
+        SharedChartProfile& shared = profile->GetOrCreateSharedProfile(Prime18());
+        shared.notes = text + " #" + text;
+        shared.SetChangedDetails(true);
+        ChartProfile& record = profile->GetOrCreateProfile(Prime18());
+        auto result = std::make_unique<Result>(record);
+        result->date_ = DateTime{2026, 3, 5, 10, static_cast<int>(i), 0};
+        result->mark_ = ResultMark::Good;
+        result->conditions_ = text;
+        result->notes_ = text;
+        record.AddResult(std::move(result));
+        record.SetChangedResults(true);
+        profile->searchByNameFilter.SetText(text);
+        profile->allowTags = true;
+        shared.ParseNotesTags();
+        if (Tag* tag = profile->FindTag(text)) profile->workoutFilter.RequireTag(*tag, true);
+        ASSERT_TRUE(profile->SaveChanges()) << i;
+        ASSERT_TRUE(profile->SaveFull()) << i;
+
+        auto again = Program();
+        Profile& reread = Load(*again);
+        ASSERT_TRUE(reread.isLoaded()) << i;
+        const SharedChartProfile& back = *reread.FindTrackProfile("T1")->sharedCharts.begin()->second;
+        EXPECT_EQ(back.notes, text + " #" + text) << i;
+        const Result& last = *back.allResults_.back();
+        EXPECT_EQ(last.conditions_, text) << i;
+        EXPECT_EQ(last.notes_, text) << i;
+        EXPECT_EQ(reread.searchByNameFilter.text(), text) << i;
+        EXPECT_EQ(reread.JSaved(true)["preferences"]["workout"],
+                  profile->JSaved(true)["preferences"]["workout"])
+            << i;
+    }
+    // A text the document cannot hold is refused by the writer, and nothing is written.
+    profile->currentScreenName = "ends in a backslash\\";
+    profile->SetShouldSave(true);
+    auto before = Files();
+    LogCapture log;
+    EXPECT_FALSE(profile->SaveFull());
+    EXPECT_FALSE(profile->SaveChanges());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StorageSafetyTest, RecordsTheCatalogueDoesNotKnowAreKeptAndComeBack) {
+    constexpr std::string_view document = R"({"version": 2,
+      "sharedCharts": {"T1": {"Prime:S-99": {"priority": "P2"}}, "GONE": {"Prime:S-1": {"notes": "kept"}}},
+      "charts": {"GONE": {"Prime:S-1": {"unlocked": true}}},
+      "results": {"T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}},
+                         "Prime:S-99": {"02.03.26 10:00": {"mark": "Bad", "values": "1 2 3 4 5 6 7 A"}}},
+                  "GONE": {"Prime:S-1": {"03.03.26 10:00": {}}, "Prime:S-2": {"04.03.26 10:00": {}}}}})";
+    Write("P.260301-100000.json.zip", document);
+    fs::path saved;
+    {
+        auto program = Program();
+        Profile& profile = Load(*program);
+        EXPECT_EQ(profile.ResultCount(), 1u);
+        AddResult(profile, Prime18(), "05.03.26 10:00");
+        ASSERT_TRUE(profile.SaveChanges());
+        ASSERT_TRUE(profile.SaveFull());
+        saved = *profile.currentSave->mainFile;
+    }
+    // A catalogue that has them again reads them as records.
+    auto text = GZip::Decompress(saved);
+    ASSERT_TRUE(text);
+    Tracklist& fuller = Tracklist::ReplaceInstance(Tracklist::LoadText(R"({
+      "mixes": {"Prime": {"versions": ["1.00"]}},
+      "tracklist": {"T1": {"title": "Alpha", "Prime": {"1": "S-18", "9": "S-99"}},
+                    "GONE": {"title": "Back", "Prime": {"1": "S-1", "2": "S-2"}}}})"));
+    Profile back(fuller, "P", storage);
+    ASSERT_TRUE(back.LoadFromRawText(*text.text, std::nullopt));
+    EXPECT_EQ(back.ResultCount(), 5u);
+    EXPECT_TRUE(back.unknownRecords().empty());
+    const SharedChartProfile& gone = *back.FindTrackProfile("GONE")->sharedCharts.begin()->second;
+    EXPECT_EQ(gone.notes, "kept");
+    EXPECT_TRUE(gone.charts.begin()->second->unlocked_);
+    EXPECT_EQ(back.FindTrackProfile("T1")->sharedCharts.size(), 2u);
+    InstallCatalogue();
+}
+
+TEST_F(StorageSafetyTest, AProfileOfANewerVersionIsReadOnly) {
+    Write("P.260301-100000.json.zip", R"({"version": 3, "future": {"x": 1},
+      "results": {"T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}}}}})");
+    auto before = Files();
+    auto program = Program();
+    LogCapture log;
+    Profile& profile = Load(*program);
+    EXPECT_TRUE(profile.isLoaded());
+    EXPECT_TRUE(profile.isReadOnly());
+    EXPECT_EQ(profile.ResultCount(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "newer version"));
+    AddResult(profile, Prime18(), "05.03.26 10:00");
+    EXPECT_FALSE(profile.SaveChanges());
+    EXPECT_FALSE(profile.SaveFull());
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StorageSafetyTest, UnreadableFieldsAreWrittenBackAsTheyWere) {
+    Write("P.260301-100000.json.zip", R"({"version": 2, "lastBackupDate": "99.99.99 99:99",
+      "sharedCharts": {"T1": {"Prime:S-18": {"rolled": "31.02.26 10:00"}}},
+      "results": {"T1": {"Prime:S-18": {
+        "31.02.26 10:00": {"mark": "Good", "values": "1e999 5 0 0 0 0 0 A"},
+        "01.03.26 10:00": {"values": "100 -5 0 0 0 0 0 B"},
+        "02.03.26 10:00": {"values": "100 5 0 0 0 0 0 C"}}}}})");
+    auto program = Program();
+    Profile& profile = Load(*program);
+    ASSERT_TRUE(profile.SaveFull());
+    std::string text = profile.SavedText(true);
+    for (const char* kept : {"\"lastBackupDate\": \"99.99.99 99:99\"", "\"rolled\": \"31.02.26 10:00\"",
+                             "\"31.02.26 10:00\": {", "\"values\": \"1e999 5 0 0 0 0 0 A\"",
+                             "\"values\": \"100 -5 0 0 0 0 0 B\"", "\"values\": \"100 5 0 0 0 0 0 C\""})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    // A value the player sets anew is written as it now is.
+    ChartProfile& record = profile.GetOrCreateProfile(Prime18());
+    Result& edited = *record.mixResults_.front();
+    edited.values_.array[ResultValues::SCORE] = 7;
+    edited.date_ = DateTime{2026, 2, 28, 10, 0, 0};
+    text = profile.SavedText(true);
+    EXPECT_NE(text.find("\"28.02.26 10:00\""), std::string::npos);
+    EXPECT_NE(text.find("\"values\": \"7 5 0 0 0 0 0 A\""), std::string::npos);
+}
+
+TEST_F(StorageSafetyTest, ADamagedNewestGenerationNamesTheOneToRestore) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    Write("P.260302-100000.json.zip", kOneResult);
+    ASSERT_TRUE(WriteFileAtomic(storage / "P.260302-100000.patch.json.zip", "damaged"));
+    auto before = Files();
+    auto program = Program();
+    LogCapture log;
+    Profile& profile = Load(*program);
+    EXPECT_FALSE(profile.isLoaded());
+    EXPECT_NE(profile.loadProblem().find("the older generation 260301-100000 is intact"), std::string::npos)
+        << profile.loadProblem();
+    EXPECT_NE(profile.loadProblem().find("steplog-cli profile restore-generation \"P\" 260301-100000"),
+              std::string::npos);
+    EXPECT_EQ(Files(), before);
+
+    // Restoring copies it forward as the newest generation; the damaged files stay.
+    auto restoring = Program();
+    ASSERT_TRUE(restoring->Find("P")->RestoreGeneration("260301-100000"));
+    EXPECT_EQ(Files().size(), before.size() + 1);
+    EXPECT_EQ(ResultsOnDisk(), 1u);
+    EXPECT_FALSE(Program()->Find("P")->RestoreGeneration("260302-100000"));
+}
+
+TEST_F(StorageSafetyTest, AKilledSavesTemporaryFileIsRemovedAtTheNextLoad) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    ASSERT_TRUE(WriteFileAtomic(storage / "P.260301-100000.patch.json.zip.tmp0123456789abcdef", "partial"));
+    ASSERT_TRUE(WriteFileAtomic(storage / "Other.260301-100000.json.zip.tmp0123456789abcdef", "other's"));
+    auto program = Program();
+    Profile& profile = Load(*program);
+    EXPECT_TRUE(profile.isLoaded());
+    EXPECT_EQ(Files(), (std::set<std::string>{"P.260301-100000.json.zip",
+                                              "Other.260301-100000.json.zip.tmp0123456789abcdef"}));
+}
+
+TEST_F(StorageSafetyTest, AFailedSaveAfterADeferredMergeLeavesTheFilesAsTheyWere) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    Write("P.260301-100000.patch.json.zip", kOneResult);
+    auto before = Files();
+    auto program = Program();
+    Profile& profile = *program->Find("P");
+    ASSERT_TRUE(profile.LoadFromFiles(Profile::LoadMode::Deferred));
+    EXPECT_EQ(Files(), before);
+    fs::create_directories(storage / "P.260305-140723.json.zip");  // where the merged file would go
+    AddResult(profile, Prime18(), "05.03.26 10:00");
+    EXPECT_FALSE(profile.SaveChanges());
+    fs::remove(storage / "P.260305-140723.json.zip");
+    EXPECT_EQ(Files(), before);
+    ASSERT_TRUE(profile.SaveChanges());  // the merged full file with the new result
+    EXPECT_EQ(ResultsOnDisk(), 2u);
+}
+
+TEST_F(StorageSafetyTest, APatchSaveWithNothingToWriteStillStampsTheSave) {
+    auto program = Program();
+    Profile* profile = program->CreateNewProfile("P");
+    program->SwitchTo(*profile);
+    clock.Set(DateTime{2026, 3, 6, 9, 0, 0});
+    auto before = Files();
+    EXPECT_TRUE(profile->SaveChanges());
+    EXPECT_EQ(profile->lastSaveStamp, "260306-090000");
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StorageSafetyTest, TheLoadedLengthIsCountedInCharacters) {
+    Profile profile(tracklist, "P", storage);
+    LogCapture log;
+    std::string document = R"({"version": 2, "preferences": {"currentScreen": "Über 카페"}})";
+    ASSERT_TRUE(profile.LoadFromRawText(document, std::nullopt));
+    size_t characters = document.size() - 1 - 2 * 2;  // Ü is two bytes, each Hangul syllable three
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded " + std::to_string(characters) + " bytes"));
+}

@@ -1,0 +1,88 @@
+#!/bin/bash
+# No acknowledged result is ever lost: a result add that exited 0 is in the profile afterwards,
+#  - with 8 writers adding 50 results each to one profile at the same time,
+#  - with the clock going back between adds (two time zones),
+#  - with saves of the large profile killed (kill -9) at random moments.
+# usage: StorageStress.sh STEPLOG_CLI LARGE_PROFILE_TOOL RESOURCES_DIR [KILLS]
+set -u
+cli="$1"
+large="$2"
+resources="$3"
+kills="${4:-200}"
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+# A date of its own minute for the n-th add, so every added result has a key of its own.
+date_of() {
+    local n=$1
+    printf "%02d.%02d.24 %02d:%02d" $((1 + n / 1440 % 28)) $((1 + n / 40320 % 12)) $((n / 60 % 24)) $((n % 60))
+}
+add() {  # add DATA_DIR NAME N NOTE [extra options]
+    local data=$1 name=$2 n=$3 note=$4
+    shift 4
+    "$cli" --data-dir "$data" --resources "$resources" "$@" result add "$name" --mix Prime \
+        --track DriokiKrukathExpress --chart S-8 --mark Good --date "$(date_of "$n")" --notes "$note" \
+        > /dev/null 2>> "$work/errors"
+}
+# The notes found in the profile's export, one per line.
+saved_notes() {
+    "$cli" --data-dir "$1" --resources "$resources" profile export "$2" 2> /dev/null |
+        grep -o '"notes": "[a-z]*-[0-9-]*"' | sed 's/"notes": "\(.*\)"/\1/' | sort
+}
+
+# --- 8 x 50 adds at once
+data="$work/concurrent"
+"$cli" --data-dir "$data" --resources "$resources" profile create P > /dev/null || fail "profile create"
+for w in 0 1 2 3 4 5 6 7; do
+    (
+        for i in $(seq 0 49); do
+            add "$data" P $((w * 50 + i)) "c-$w-$i" || echo "c-$w-$i" >> "$work/concurrent-failed"
+        done
+    ) &
+done
+wait
+[ -s "$work/concurrent-failed" ] && fail "$(wc -l < "$work/concurrent-failed") concurrent adds failed: $(head -3 "$work/errors")"
+acknowledged=$((400 - $( [ -f "$work/concurrent-failed" ] && wc -l < "$work/concurrent-failed" || echo 0)))
+found="$(saved_notes "$data" P | grep -c '^c-')"
+[ "$found" = "$acknowledged" ] || fail "8 x 50 concurrent adds: $acknowledged acknowledged, $found saved"
+echo "concurrent: $acknowledged acknowledged, $found saved"
+
+# --- the clock goes back: 13 adds, alternating between a zone ahead and one 14 hours behind
+data="$work/clock"
+"$cli" --data-dir "$data" --resources "$resources" profile create Z > /dev/null || fail "profile create"
+ok=0
+for i in $(seq 1 13); do
+    if [ $((i % 2)) = 1 ]; then zone=Asia/Tokyo; else zone=America/New_York; fi
+    TZ=$zone add "$data" Z "$i" "z-$i" && ok=$((ok + 1))
+done
+found="$(saved_notes "$data" Z | grep -c '^z-')"
+[ "$ok" = 13 ] && [ "$found" = 13 ] || fail "13 adds across two time zones: $ok acknowledged, $found saved"
+echo "clock: $ok acknowledged, $found saved"
+
+# --- kill -9 during saves of the large profile
+data="$work/kills"
+"$large" --catalogue "$resources/Tracklist.json" --data-dir "$data" > /dev/null || fail "large-profile"
+: > "$work/acknowledged"
+for i in $(seq 1 "$kills"); do
+    add "$data" Large "$((10000 + i))" "k-$i" &
+    pid=$!
+    # Between 0 and about 120 ms: before the load, during it, during the save, or after it.
+    sleep "0.$(printf "%03d" $((RANDOM % 120)))"
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" && echo "k-$i" >> "$work/acknowledged"
+done
+sort -o "$work/acknowledged" "$work/acknowledged"
+saved_notes "$data" Large | grep '^k-' > "$work/saved"
+lost="$(comm -23 "$work/acknowledged" "$work/saved" | wc -l)"
+echo "kills: $kills, $(wc -l < "$work/acknowledged") acknowledged, $lost lost"
+[ "$lost" = 0 ] || fail "$lost acknowledged results lost after kills: $(comm -23 "$work/acknowledged" "$work/saved" | head -5 | tr '\n' ' ')"
+[ -n "$(ls "$data/Profiles" | grep -v '\.lock$' | grep '\.tmp')" ] && ls "$data/Profiles" > /dev/null
+"$cli" --data-dir "$data" --resources "$resources" profile export Large > /dev/null 2>&1 ||
+    fail "the large profile cannot be read after the kills"
+
+exit $((failures > 0))
