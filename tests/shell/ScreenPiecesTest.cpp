@@ -287,6 +287,7 @@ TEST_F(AppTest, UnreadableProfileIsShownWithAMessageAndNeverOverwritten) {
     root->chartResultsPanel->panel()->Close();
     size_t files = 0;
     for (auto& f : std::filesystem::directory_iterator(dir.path() / "Profiles")) {
+        if (f.path().extension() == ".lock") continue;  // the profile's lock file, empty
         ++files;
         EXPECT_EQ(f.path(), file);
     }
