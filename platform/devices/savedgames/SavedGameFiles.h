@@ -1,0 +1,51 @@
+#pragma once
+// How saved games lie in a folder, on a WebDAV server or on disk:
+//   "<name>.json.zip"          the data (a backup: the profile's full file, which the app can
+//                              also load as a profile file of that name)
+//   "<name>.description.txt"   "description=", "sha256=" and "size=" lines written with the data
+//   ".<name>.json.zip.upload-<random>"  an upload not yet moved over the data (hidden)
+// A synced folder may also hold conflict copies made by its sync client, "<name> (conflicted copy
+// ...).json.zip" or "<name>.sync-conflict-....json.zip"; they count as stored copies of <name>.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace steplog::savedgames {
+
+inline constexpr std::string_view kDataSuffix = ".json.zip";
+inline constexpr std::string_view kDescriptionSuffix = ".description.txt";
+inline constexpr uint64_t kMaxDataBytes = uint64_t{64} << 20;  // larger downloads are refused
+inline constexpr uint64_t kMaxDescriptionBytes = 4096;
+
+// 1 to 100 ASCII letters, digits, spaces, underscores or hyphens: safe as a file name and in a URL
+// once escaped, and never a path.
+bool IsValidName(std::string_view name);
+
+std::string DataFileName(std::string_view name);
+std::string DescriptionFileName(std::string_view stem);
+std::string TemporaryFileName(std::string_view name);  // a new random one each call
+std::string TemporaryDescriptionFileName(std::string_view temporaryDataName);
+
+// The file name of a stored copy: the game's name and the stem the copy's description goes by;
+// nothing for any other file (hidden ones, descriptions, strangers).
+struct StoredCopy {
+    std::string name;
+    std::string stem;  // the file name without ".json.zip"
+    bool isConflictCopy = false;
+};
+std::optional<StoredCopy> ParseDataFileName(std::string_view fileName);
+
+struct Description {
+    std::string text;
+    std::string sha256;
+    uint64_t size = 0;
+};
+std::string FormatDescription(const Description& description);
+Description ParseDescription(std::string_view fileText);
+
+// Hex SHA-256 of the bytes.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace steplog::savedgames

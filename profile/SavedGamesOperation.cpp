@@ -1,0 +1,255 @@
+#include "profile/SavedGamesOperation.h"
+
+#include <chrono>
+#include <optional>
+
+#include "catalogue/Tracklist.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "profile/GZip.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+
+namespace steplog {
+
+bool SavedGamesOperation::init_ = false;
+
+namespace {
+
+using Status = SavedGameRequestStatus;
+
+// The service that init_ refers to.
+uint64_t& InitialisedGeneration() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
+}  // namespace
+
+std::shared_ptr<SavedGamesOperation> SavedGamesOperation::Start(bool isUploading,
+                                                                std::function<void()> onFinished,
+                                                                LogAction onLog) {
+    std::shared_ptr<SavedGamesOperation> operation(
+        new SavedGamesOperation(isUploading, std::move(onFinished), std::move(onLog)));
+    operation->Run();
+    return operation;
+}
+
+SavedGamesOperation::SavedGamesOperation(bool isUploading, std::function<void()> onFinished, LogAction onLog)
+    : isUploading_(isUploading), onFinished_(std::move(onFinished)), onLog_(std::move(onLog)) {}
+
+void SavedGamesOperation::Log(bool ok, const std::string& text) {
+    if (!ok) failed_ = true;
+    if (onLog_) {
+        onLog_(ok, text);
+    } else if (ok) {
+        LogInfo("{0}", text);
+    } else {
+        LogError("{0}", text);
+    }
+}
+
+void SavedGamesOperation::LogFailure(const std::string& text) {
+    Log(false, text);
+    if (service_ && !service_->LastError().empty()) Log(false, service_->LastError());
+}
+
+void SavedGamesOperation::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    LogInfo("Resetting buttons state");
+    if (onFinished_) onFinished_();
+}
+
+void SavedGamesOperation::Run() {
+    service_ = SavedGamesService::Active();
+    if (!service_) {
+        Log(false, "No backup server or folder is set up");
+        Finish();
+        return;
+    }
+    if (!init_ || InitialisedGeneration() != SavedGamesService::ActiveGeneration()) {
+        service_->Initialise();
+        init_ = true;
+        InitialisedGeneration() = SavedGamesService::ActiveGeneration();
+    }
+    Log(true, fmt::format("Starting {0}...", isUploading_ ? "backup" : "restore"));
+    Profile* current = Profiles::Current();
+    if (isUploading_ && !current) {
+        Log(false, "There is no profile to back up");
+        Finish();
+        return;
+    }
+    std::string name = current ? current->ToString() : std::string();
+    if (service_->Authenticated()) {
+        Log(true, "Already logged in, connecting CloudSave");
+        Open(name);
+        return;
+    }
+    Log(true, "Not authenticated, performing login");
+    auto self = shared_from_this();
+    service_->SignIn([self, name](Status status) {
+        if (status == Status::Success) {
+            self->Log(true, "Login success");
+            self->Log(true, "Login finished, connecting CloudSave");
+            self->Open(name);
+        } else {
+            self->Log(false, "Login error");
+            self->Log(false, fmt::format("{0}: {1}", ToString(status), self->service_->LastError()));
+            self->Finish();
+        }
+    });
+}
+
+void SavedGamesOperation::Open(const std::string& profileName) {
+    auto self = shared_from_this();
+    if (isUploading_) {
+        Log(true, "Accessing CloudSave for uploading");
+        service_->OpenWithAutomaticConflictResolution(
+            profileName, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseMostRecentlySaved,
+            [self](Status status, const SavedGameMetadata& game) { self->Upload(status, game); });
+        return;
+    }
+    Log(true, "Loading saved games UI");
+    service_->ShowSelectSavedGameUI(
+        kSelectTitle, kMaxShown, false, true, [self](SelectUIStatus status, const SavedGameMetadata& game) {
+            if (status == SelectUIStatus::SavedGameSelected) {
+                self->Log(true, "Backup to restore was selected");
+                self->service_->OpenWithAutomaticConflictResolution(
+                    game.filename, DataSource::ReadCacheOrNetwork,
+                    ConflictResolutionStrategy::UseMostRecentlySaved,
+                    [self](Status openStatus, const SavedGameMetadata& opened) {
+                        self->Restore(openStatus, opened);
+                    });
+            } else if (status == SelectUIStatus::UserClosedUI) {
+                self->Log(true, "User decided not to restore");
+                self->Finish();
+            } else {
+                self->LogFailure(fmt::format("Can't select backup to restore, error {0}", ToString(status)));
+                self->Finish();
+            }
+        });
+}
+
+void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
+    if (status != Status::Success) {
+        LogFailure(fmt::format("Can't upload file to cloud, error {0}", ToString(status)));
+        Finish();
+        return;
+    }
+    Log(true, "CloudSave accessed successfully");
+    Profile* profile = Profiles::Current();
+    if (!profile) {
+        Log(false, "There is no profile to back up");
+        Finish();
+        return;
+    }
+    DateTime now = DateTime::Now();
+    std::string description = fmt::format("'{0}' at {1}", profile->ToString(), FormatDateMinutes(now));
+    // The date is set before the file is written, so the backup holds its own date.
+    std::optional<DateTime> previousBackupDate = profile->lastBackupDate;
+    profile->lastBackupDate = now;
+    std::optional<std::string> bytes = profile->GenerateFullSaveBytes();
+    if (!bytes) {
+        profile->lastBackupDate = previousBackupDate;
+        Log(false, "Can't do backup: the profile could not be saved on this device");
+        Finish();
+        return;
+    }
+    auto self = shared_from_this();
+    auto checked = std::make_shared<std::string>();
+    std::string name = profile->ToString();
+    service_->StageCommit(
+        game, description, *bytes, [self, checked](Status staged, const StagedCommit& commit) {
+            if (staged != Status::Success) {
+                self->LogFailure(fmt::format("Can't do backup, error {0}", ToString(staged)));
+                self->Finish();
+                return;
+            }
+            if (!checked->empty()) {
+                self->Log(false, "Can't do backup: the saved profile does not load back (" + *checked + ")");
+                self->service_->AbandonCommit(commit, [self](Status) { self->Finish(); });
+                return;
+            }
+            self->Log(true, "Backup verified");
+            self->service_->FinishCommit(commit, [self](Status committed, const SavedGameMetadata&) {
+                if (committed == Status::Success) {
+                    self->Log(true, "Backup stored successfully");
+                } else {
+                    self->LogFailure(fmt::format("Can't do backup, error {0}", ToString(committed)));
+                }
+                self->Finish();
+            });
+        });
+    // Runs while the service uploads and reads back; its answer comes on a later pump.
+    *checked = CheckBackupData(profile->tracklist(), name, *bytes);
+}
+
+void SavedGamesOperation::Restore(Status status, const SavedGameMetadata& game) {
+    if (status != Status::Success) {
+        LogFailure(fmt::format("Can't open backup, error {0}", ToString(status)));
+        Finish();
+        return;
+    }
+    Log(true, "CloudSave accessed successfully");
+    auto self = shared_from_this();
+    std::string name = game.filename;
+    service_->ReadBinaryData(game, [self, name](Status readStatus, const std::string& data) {
+        self->RestoreData(name, readStatus, data);
+    });
+}
+
+void SavedGamesOperation::RestoreData(const std::string& name, Status status, const std::string& data) {
+    if (status != Status::Success) {
+        LogFailure(fmt::format("Cloud restore error {0}", ToString(status)));
+        Finish();
+        return;
+    }
+    Log(true, "CloudSave data read successfully");
+    std::string problem = CheckBackupData(Tracklist::Instance(), name, data);
+    if (!problem.empty()) {
+        Log(false,
+            fmt::format("Backup '{0}' was not restored: {1}; every profile stays as it was", name, problem));
+        Finish();
+        return;
+    }
+    Profile* restored = Profiles::Instance().SwitchToProfileFromBackup(name, data);
+    if (!restored || !restored->isLoaded()) {
+        Log(false,
+            fmt::format("Backup '{0}' was read but could not be saved as a profile on this device", name));
+        Finish();
+        return;
+    }
+    Log(true, "Backup loaded successfully");
+    Finish();
+}
+
+std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::string_view name,
+                                                 std::string_view bytes) {
+    if (!Profiles::IsValidProfileName(name))
+        return fmt::format("\"{0}\" is not a valid profile name (letters, digits, spaces and underscores)",
+                           name);
+    if (bytes.size() > kMaxBackupBytes)
+        return fmt::format("it is larger than {0} MiB", kMaxBackupBytes >> 20);
+    GZip::Result text = GZip::DecompressFromBytes(bytes);
+    if (!text) return "its data is damaged or cut short (" + text.error + ")";
+    JsonReadOptions options;
+    options.maxDepth = Profile::kMaxJsonDepth;
+    JsonReadResult document = ReadJson(*text.text, options);
+    if (!document || !document.value->IsObject()) return "it does not hold a profile document";
+    const Json& root = *document.value;
+    bool known = false;
+    for (const char* member : {"version", "preferences", "sharedCharts", "tracks", "tracklist"})
+        known = known || root.Find(member) != nullptr;
+    if (!known) return "it does not hold a profile document";
+    if (const Json* version = root.Find("version");
+        version && version->IsNumber() && version->AsInt(0) > Profile::kVersion)
+        return "it was written by a newer version of Steplog";
+    // A scratch profile that is never linked or saved: only whether the records load counts.
+    Profile scratch(tracklist, std::string(name), {});
+    if (!scratch.LoadFromRawText(*text.text, std::nullopt)) return "its profile document cannot be read";
+    return "";
+}
+
+}  // namespace steplog
