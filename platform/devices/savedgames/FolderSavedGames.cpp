@@ -136,9 +136,10 @@ sg::Description ReadDescription(const fs::path& folder, const std::string& stem)
 SavedGameMetadata MetadataOf(const fs::path& folder, const Copy& c) {
     SavedGameMetadata game;
     game.filename = c.copy.name;
-    game.description = ReadDescription(folder, c.copy.stem).text;
-    game.lastModified = c.file.lastWriteTime;
+    sg::Description description = ReadDescription(folder, c.copy.stem);
+    game.description = description.text;
     game.size = c.file.size;
+    game.lastModified = sg::SavedTime(description, game.size, c.file.lastWriteTime);
     game.exists = true;
     game.location = c.copy.stem;
     return game;
@@ -247,8 +248,9 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                                    std::string data, StageCallback done) {
     fs::path folder = folder_;
     auto shared = std::make_shared<std::string>(std::move(data));
+    DateTime saved = DateTime::Now();
     Submit(
-        [folder, game, description, shared](Outcome& out) {
+        [folder, game, description, shared, saved](Outcome& out) {
             StagedCommit& staged = out.staged;
             staged.game = game;
             staged.description = description;
@@ -257,6 +259,7 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
             staged.temporaryName = sg::TemporaryFileName(game.filename);
             staged.sha256 = sg::Sha256Hex(*shared);
             staged.size = shared->size();
+            staged.saved = saved;
             fs::path dataFile = folder / staged.temporaryName;
             fs::path descriptionFile = folder / sg::TemporaryDescriptionFileName(staged.temporaryName);
             auto cleanUp = [&] {
@@ -274,7 +277,7 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                          fmt::format("{} does not hold the bytes written", dataFile.string()));
                 return cleanUp();
             }
-            std::string text = sg::FormatDescription({description, staged.sha256, staged.size});
+            std::string text = sg::FormatDescription({description, saved, staged.sha256, staged.size});
             if (int e = WriteNew(descriptionFile, text)) {
                 out.FailErrno(e, "write", descriptionFile);
                 return cleanUp();
@@ -307,7 +310,7 @@ void FolderSavedGames::FinishCommit(const StagedCommit& staged, CommitCallback d
             out.game = staged.game;
             out.game.description = staged.description;
             out.game.size = staged.size;
-            out.game.lastModified = DateTime::Now();
+            out.game.lastModified = staged.saved;
             out.game.exists = true;
             out.game.location = name;
         },

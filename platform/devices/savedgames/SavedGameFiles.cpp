@@ -56,7 +56,8 @@ std::string FormatDescription(const Description& description) {
     std::string text;
     // One line each: line breaks in a description would start a new key.
     for (char c : description.text) text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
-    return "description=" + text + "\nsha256=" + description.sha256 +
+    std::string saved = description.saved ? "\nsaved=" + FormatFileStamp(*description.saved) : "";
+    return "description=" + text + saved + "\nsha256=" + description.sha256 +
            "\nsize=" + std::to_string(description.size) + "\n";
 }
 
@@ -72,6 +73,8 @@ Description ParseDescription(std::string_view fileText) {
         std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
         if (key == "description") {
             out.text = std::string(value);
+        } else if (key == "saved") {
+            out.saved = ParseFileStamp(value);
         } else if (key == "sha256") {
             out.sha256 = std::string(value);
         } else if (key == "size") {
@@ -79,6 +82,12 @@ Description ParseDescription(std::string_view fileText) {
         }
     }
     return out;
+}
+
+std::optional<DateTime> SavedTime(const Description& description, uint64_t storedSize,
+                                  std::optional<DateTime> modified) {
+    if (description.saved && description.size == storedSize) return description.saved;
+    return modified;
 }
 
 std::string Sha256Hex(std::string_view bytes) {

@@ -2,7 +2,8 @@
 // How saved games lie in a folder, on a WebDAV server or on disk:
 //   "<name>.json.zip"          the data (a backup: the profile's full file, which the app can
 //                              also load as a profile file of that name)
-//   "<name>.description.txt"   "description=", "sha256=" and "size=" lines written with the data
+//   "<name>.description.txt"   "description=", "saved=", "sha256=" and "size=" lines written with
+//                              the data ("saved": the device's local time of the commit)
 //   ".<name>.json.zip.upload-<random>"  an upload not yet moved over the data (hidden)
 // A synced folder may also hold conflict copies made by its sync client, "<name> (conflicted copy
 // ...).json.zip" or "<name>.sync-conflict-....json.zip"; they count as stored copies of <name>.
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/DateTime.h"
 
 namespace steplog::savedgames {
 
@@ -39,11 +42,16 @@ std::optional<StoredCopy> ParseDataFileName(std::string_view fileName);
 
 struct Description {
     std::string text;
+    std::optional<DateTime> saved;
     std::string sha256;
     uint64_t size = 0;
 };
 std::string FormatDescription(const Description& description);
 Description ParseDescription(std::string_view fileText);
+// When a game was saved: the time its description gives when the description belongs to the
+// stored data (same size), else the storage's own modification time.
+std::optional<DateTime> SavedTime(const Description& description, uint64_t storedSize,
+                                  std::optional<DateTime> modified);
 
 // Hex SHA-256 of the bytes.
 std::string Sha256Hex(std::string_view bytes);

@@ -111,6 +111,7 @@ struct StagedCommit {
     std::string temporaryName;  // backend-specific
     std::string sha256;         // of the data, hex
     uint64_t size = 0;
+    DateTime saved;  // the device's local time of the commit
 };
 
 // What the app's selection screen is asked to show.

@@ -230,9 +230,14 @@ struct WebDavSavedGames::Connection {
         if (!options->caBundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options->caBundle.c_str());
         long timeout = std::max(1, options->timeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-        // Silence for `timeout` seconds ends a request; a slow but moving transfer goes on.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+        std::string_view m(method);
+        if (m == "PUT" || m == "GET") {
+            // Silence for `timeout` seconds ends a transfer; a slow but moving one goes on.
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
+        }
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERNAME, options->user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, options->password.c_str());
@@ -243,7 +248,6 @@ struct WebDavSavedGames::Connection {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Connection::Write);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
         Upload upload{body, 0};
-        std::string_view m(method);
         if (m == "PUT") {
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Connection::Read);
@@ -397,8 +401,8 @@ SavedGameMetadata MetadataOf(const sg::StoredCopy& copy, const DavEntry& entry,
     SavedGameMetadata game;
     game.filename = copy.name;
     game.description = description.text;
-    game.lastModified = entry.modified;
     game.size = entry.length.value_or(0);
+    game.lastModified = sg::SavedTime(description, game.size, entry.modified);
     game.exists = true;
     game.location = copy.stem;
     return game;
@@ -560,8 +564,9 @@ void WebDavSavedGames::ReadBinaryData(const SavedGameMetadata& game, ReadCallbac
 void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::string& description,
                                    std::string data, StageCallback done) {
     auto shared = std::make_shared<std::string>(std::move(data));
+    DateTime saved = DateTime::Now();
     Submit(
-        [game, description, shared](Connection& c, Outcome& out) {
+        [game, description, shared, saved](Connection& c, Outcome& out) {
             StagedCommit& staged = out.staged;
             staged.game = game;
             staged.description = description;
@@ -572,6 +577,7 @@ void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
             staged.temporaryName = sg::TemporaryFileName(game.filename);
             staged.sha256 = sg::Sha256Hex(*shared);
             staged.size = shared->size();
+            staged.saved = saved;
             std::string dataUrl = c.UrlOf(staged.temporaryName);
             std::string descriptionName = sg::TemporaryDescriptionFileName(staged.temporaryName);
             auto cleanUp = [&] {
@@ -589,7 +595,7 @@ void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                                 back.body.size(), shared->size()));
                 return cleanUp();
             }
-            std::string text = sg::FormatDescription({description, staged.sha256, staged.size});
+            std::string text = sg::FormatDescription({description, saved, staged.sha256, staged.size});
             auto putDescription =
                 c.Perform("PUT", c.UrlOf(descriptionName), {"Content-Type: text/plain"}, text);
             if (!out.Check(putDescription, "PUT", descriptionName)) return cleanUp();
@@ -625,7 +631,7 @@ void WebDavSavedGames::FinishCommit(const StagedCommit& staged, CommitCallback d
             out.game = staged.game;
             out.game.description = staged.description;
             out.game.size = staged.size;
-            out.game.lastModified = DateTime::Now();
+            out.game.lastModified = staged.saved;
             out.game.exists = true;
             out.game.location = name;
         },
