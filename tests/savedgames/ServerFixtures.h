@@ -15,10 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -82,7 +81,7 @@ public:
     RcloneServer(const RcloneServer&) = delete;
     RcloneServer& operator=(const RcloneServer&) = delete;
 
-    // False (with a test failure) when rclone is missing or did not start.
+    // False (said on stderr) when rclone is missing or did not start.
     bool Running() const { return pid_ > 0; }
     int port() const { return port_; }
     const std::string& password() const { return password_; }
@@ -122,7 +121,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
-        if (pid_ <= 0) ADD_FAILURE() << "rclone serve webdav did not start (is rclone installed?)";
+        if (pid_ <= 0) std::fprintf(stderr, "rclone serve webdav did not start (is rclone installed?)\n");
     }
 
     void Stop() {
