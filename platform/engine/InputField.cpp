@@ -232,7 +232,8 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
 }
 
 void InputField::UpdateVisuals() {
-    if (textComponent_) textComponent_->SetText(text_);
+    // A masked field shows one '*' per byte, so the caret and selection offsets stay the text's.
+    if (textComponent_) textComponent_->SetText(masked_ ? std::string(text_.size(), '*') : text_);
     if (placeholder_) placeholder_->SetEnabled(text_.empty());
 }
 
@@ -442,10 +443,10 @@ void InputField::HandleKey(const KeyEvent& k) {
             }
             break;
         case Key::C:
-            if (ctrl && anchor_ != caret_) Input::SetClipboardText(SelectedText());
+            if (ctrl && anchor_ != caret_ && !masked_) Input::SetClipboardText(SelectedText());
             break;
         case Key::X:
-            if (ctrl && anchor_ != caret_) {
+            if (ctrl && anchor_ != caret_ && !masked_) {
                 Input::SetClipboardText(SelectedText());
                 DeleteSelection();
                 Changed();

@@ -40,6 +40,12 @@ public:
     void SetLineType(LineType type);
     int CharacterLimit() const { return characterLimit_; }  // 0 = no limit (code points)
     void SetCharacterLimit(int limit) { characterLimit_ = limit; }
+    // A masked field (a password) shows '*' for its text and does not copy or cut it.
+    bool IsMasked() const { return masked_; }
+    void SetMasked(bool masked) {
+        masked_ = masked;
+        UpdateVisuals();
+    }
     Color CaretColor() const { return caretColor_; }
     void SetCaretColor(Color color) { caretColor_ = color; }
     Color SelectionColor() const { return selectionColor_; }
@@ -77,6 +83,7 @@ private:
     Graphic* placeholder_ = nullptr;
     LineType lineType_ = LineType::SingleLine;
     int characterLimit_ = 0;
+    bool masked_ = false;
     Color caretColor_{0.2f, 0.2f, 0.2f, 1};
     Color selectionColor_{0.66f, 0.81f, 1.0f, 0.75f};
     bool focused_ = false;
