@@ -19,6 +19,7 @@
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
 #include "shell/AttitudeTutorialPanel.h"
+#include "shell/BackupPanel.h"
 #include "shell/PanelRoot.h"
 #include "shell/Preferences.h"
 #include "shell/ProfileNameInputPanel.h"
@@ -77,7 +78,8 @@ const std::vector<PanelEntry>& Dialogs() {
          [](UIObject& r, PanelRoot&) { return PanelOf(MixSelectionPanel::Build(r)); }},
         {&PanelRoot::excludedMixSelectionPanel,
          [](UIObject& r, PanelRoot&) { return PanelOf(ExcludedMixesSelectionPanel::Build(r)); }},
-        // {&PanelRoot::backupPanel, ...}, {&PanelRoot::photoPanel, ...},
+        {&PanelRoot::backupPanel, [](UIObject& r, PanelRoot&) { return PanelOf(BackupPanel::Build(r)); }},
+        // {&PanelRoot::photoPanel, ...},
         // {&PanelRoot::recognizeFromGalleryPanel, ...}
     };
     return entries;

@@ -1,0 +1,65 @@
+#pragma once
+// The backup settings dialog, reached from the backup dialog: a WebDAV server (address, user,
+// password) or a folder of this device. "Test" signs in with what is typed and says what happened;
+// "Save" writes the settings file (private to the user) and makes its service the active one.
+// The password field shows stars; an empty password field keeps the stored password. A settings
+// file that others may read is reported here and replaced by the next save.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/devices/savedgames/BackupSettings.h"
+#include "screens/PanelComponent.h"
+
+namespace steplog {
+
+class Button;
+class InputField;
+class Text;
+class UIObject;
+class SavedGamesService;
+
+class BackupSettingsPanel : public PanelComponent {
+    STEPLOG_COMPONENT(BackupSettingsPanel)
+public:
+    BackupSettingsPanel() = default;
+    // A copy starts without a test running.
+    BackupSettingsPanel(const BackupSettingsPanel& other);
+    ~BackupSettingsPanel() override;
+
+    Button* webDavButton = nullptr;
+    Button* folderButton = nullptr;
+    InputField* urlField = nullptr;
+    InputField* userField = nullptr;
+    InputField* passwordField = nullptr;
+    InputField* folderField = nullptr;
+    Text* statusLabel = nullptr;
+    Button* testButton = nullptr;
+    Button* saveButton = nullptr;
+    UIObject* webDavRows = nullptr;
+    UIObject* folderRows = nullptr;
+    std::function<void()> onSaved;
+
+    static BackupSettingsPanel& Build(UIObject& root);
+
+    // Opens the dialog with the stored settings.
+    void OpenFor();
+    void SetKind(BackupSettings::Kind kind);
+    // The settings as typed (the stored password when the field is empty).
+    BackupSettings Entered() const;
+    void Test();
+    void Save();
+    bool IsTesting() const { return testing_ != nullptr; }
+    void SetStatus(bool ok, const std::string& text);
+
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    BackupSettings::Kind kind_ = BackupSettings::Kind::WebDav;
+    std::string storedPassword_;
+    bool passwordFromEnvironment_ = false;
+    std::unique_ptr<SavedGamesService> testing_;
+};
+
+}  // namespace steplog
