@@ -79,7 +79,7 @@ BackupSelectionPanel& BackupSelectionPanel::Build(UIObject& root) {
         .Get(p.statusLabel);
     p.statusLabel->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
 
-    ObjGen confirm = content("confirm", 0, 0, Unset, Unset, 0, 48);
+    ObjGen confirm = content("confirm", 0, 0, Unset, barTop, Unset, 48);
     confirm.MakeRoundedRectR(4).Color(kErrorBanner);
     confirm("question", 12, 2 * 96 + 16, Unset, 0, 0)
         .MakeLabel("normal.16")
@@ -151,6 +151,8 @@ void BackupSelectionPanel::Refresh() {
     }
     if (emptyNote) emptyNote->SetActive(shown == 0);
     if (confirmBar) confirmBar->SetActive(pendingDelete_.has_value());
+    // The question takes the place of the status line.
+    if (statusLabel) statusLabel->Object().SetActive(!pendingDelete_.has_value());
 }
 
 void BackupSelectionPanel::Answer(SelectUIStatus status, const SavedGameMetadata& game) {

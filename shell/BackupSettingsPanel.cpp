@@ -68,14 +68,11 @@ BackupSettingsPanel& BackupSettingsPanel::Build(UIObject& root) {
 
     // Where backups go: a server or a folder.
     ObjGen kind = content("kind", 0, 0, Unset, 0, Unset, kRow);
-    TextButtonGen webDav =
-        kind("webdav", 0, Unset, Unset, 0, 0).Anchor(0, 0.5).MakeTextButton("WebDAV server", "normal.16");
-    webDav.Place(0, 4, Unset, 0, 0);
+    kind.MakeHorizontalGroup(true, true, true, true).Spacing(8);
+    TextButtonGen webDav = kind("webdav").MakeTextButton("WebDAV server", "normal.16");
     webDav.onClick().Do([self] { self->SetKind(BackupSettings::Kind::WebDav); });
     p.webDavButton = webDav.c;
-    TextButtonGen folder =
-        kind("folder", Unset, 0, Unset, 0, 0).Anchor(0.5, 1).MakeTextButton("Folder", "normal.16");
-    folder.Place(4, 0, Unset, 0, 0);
+    TextButtonGen folder = kind("folder").MakeTextButton("Folder", "normal.16");
     folder.onClick().Do([self] { self->SetKind(BackupSettings::Kind::Folder); });
     p.folderButton = folder.c;
 
