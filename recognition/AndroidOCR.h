@@ -125,8 +125,9 @@ public:
     // Empty lines where rows are missing, so that the lines below keep their places (second reading).
     static void InsertMissingLines(Words& words);
     static void MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading);
-    // A digit is doubtful when its output leads the runner-up by less than this.
-    static constexpr double DOUBTFUL_MARGIN = 0.3;
+    // A digit is doubtful when its output leads the runner-up by less than this (0.5 read more
+    // values right than 0.3 on the generator's held-out photos and on the validation photos).
+    static constexpr double DOUBTFUL_MARGIN = 0.5;
 
     // --- What the last recognition found besides the values
     // The values (ResultValues indices) that failed a check or hold a doubtful digit.
