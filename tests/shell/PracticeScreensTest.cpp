@@ -13,6 +13,7 @@
 #include "screens/ChartsList.h"
 #include "screens/ExcludedMixesSelectionPanel.h"
 #include "screens/ExpChart.h"
+#include "screens/GoalWorkoutScreen.h"
 #include "screens/MixSelectionPanel.h"
 #include "screens/SessionsScreen.h"
 #include "screens/TracklistScreen.h"
@@ -176,6 +177,34 @@ TEST_F(PracticeTest, SwitchingTheMixIncludesItAgainSavesAndRefreshesEveryScreen)
     Restart();
     EXPECT_EQ(Profiles::Current()->mixFilter.mixID(), "Prime2");
     EXPECT_FALSE(Profiles::Current()->mixFilter.isOffline);
+}
+
+TEST_F(PracticeTest, EveryScreenFollowsAMixSwitch) {
+    CreateFirstProfile("Player");
+    // Each screen once shown, so that each has been built and filled for "XX".
+    for (const char* name : {"goal", "attitude", "searchInNotes", "searchByName", "sessions", "tracklist"}) {
+        root->SwitchToScreen(name);
+        h().Frames(2);
+    }
+    h().Key(Key::Escape);  // the side bar: its mix line must follow too
+    h().Frames(20);
+    root->mixSelectionPanel->Object().GetComponent<MixSelectionPanel>()->SwitchMix("Prime");
+    h().Frames(2);
+    auto* bar = root->sideBar->Object().GetComponent<SideBar>();
+    EXPECT_EQ(bar->mixLabel->GetText(), "Playing <color=white>Prime</color>");
+    TracklistScreen& tracklist = *Tracklist();
+    ASSERT_GT(tracklist.chartsList->Count(), 0u);
+    for (size_t i = 0; i < tracklist.chartsList->Count(); ++i)
+        EXPECT_EQ(tracklist.chartsList->ChartAt(i)->mixID(), "Prime");
+    // Screens not shown refresh when they are shown again.
+    root->SwitchToScreen("goal");
+    h().Frames(2);
+    auto& goal = *root->goalWorkoutScreen->Object().GetComponent<GoalWorkoutScreen>();
+    for (size_t i = 0; i < goal.chartsList->Count(); ++i)
+        EXPECT_EQ(goal.chartsList->ChartAt(i)->mixID(), "Prime");
+    root->SwitchToScreen("sessions");
+    h().Frames(2);
+    EXPECT_EQ(Sessions().headerText->GetText(), "Prime tracklist knowledge");
 }
 
 TEST_F(PracticeTest, ExcludedMixesNeverOfferThePlayedMix) {

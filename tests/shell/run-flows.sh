@@ -24,6 +24,11 @@ test "$(grep -c '"attitude": "L2"' practice.json)" = 3 || { echo "not three char
 "$cli" --data-dir "$work/practice" filter show "Practice Player" | grep -q '^goal: pass <= 5 misses + bads' || { echo "the goal was not kept"; exit 1; }
 "$cli" --data-dir "$work/practice" profile export "Practice Player" | grep -q '955000' || { echo "the goal's result is not in the profile"; exit 1; }
 "$app" --data-dir "$work/practice" --headless --screen searchByName --script "$flows/practice-search.txt" > search.log 2>&1 || { cat search.log; exit 1; }
-if grep -q 'no object' attitudes.log goal.log search.log; then grep 'no object' attitudes.log goal.log search.log; exit 1; fi
-test -f goal-after.png -a -f attitudes-set.png -a -f search-chart.png || { echo "a practice screenshot is missing"; exit 1; }
+# The sessions of the practice profile: one expands to its charts; a mix switch from the side bar
+# is kept and the sessions screen follows it.
+"$app" --data-dir "$work/practice" --headless --screen sessions --script "$flows/practice-sessions.txt" > sessions.log 2>&1 || { cat sessions.log; exit 1; }
+grep -q 'Recognized [1-9][0-9]* sessions' sessions.log || { echo "no session listed"; cat sessions.log; exit 1; }
+"$cli" --data-dir "$work/practice" filter show "Practice Player" | grep -q '^mix: Prime ' || { echo "the mix switch was not kept"; "$cli" --data-dir "$work/practice" filter show "Practice Player"; exit 1; }
+if grep -q 'no object' attitudes.log goal.log search.log sessions.log; then grep 'no object' attitudes.log goal.log search.log sessions.log; exit 1; fi
+test -f goal-after.png -a -f attitudes-set.png -a -f search-chart.png -a -f sessions-expanded.png || { echo "a practice screenshot is missing"; exit 1; }
 echo "flows passed"
