@@ -27,7 +27,7 @@ TEST(PlaySpanDescr, PicksTheLargestFittingUnit) {
 class ChartsListOrderTest : public SelectionTest {
 protected:
     const DateTime now = At("10.06.21 12:00");
-    const SpanColors colors;
+    const SpanColors colors{};
 };
 
 TEST_F(ChartsListOrderTest, RowColoursFollowTheWeightedSpan) {
