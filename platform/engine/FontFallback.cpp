@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -70,6 +71,9 @@ std::optional<FontFile> SystemFontFor(uint32_t codepoint, bool bold) {
     if (!s.initialised) {
         s.initialised = true;
         s.available = FcInit() == FcTrue;
+        // Fontconfig keeps its configuration and caches behind offsets a leak checker cannot
+        // follow; they are released at exit.
+        if (s.available) std::atexit([] { FcFini(); });
     }
     std::optional<FontFile> found = s.available ? Query(codepoint, bold) : std::nullopt;
     ++s.lookups;
