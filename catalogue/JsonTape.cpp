@@ -48,6 +48,7 @@ private:
 
     bool ParseValue(size_t depth) {
         if (p_ >= end_) return false;
+        if (entries_.size() >= options_.maxValues) return false;
         switch (*p_) {
             case '{':
                 return ParseObject(depth + 1);
@@ -137,6 +138,7 @@ private:
                 return true;
             }
             if (*p_ != '"') return false;
+            if (entries_.size() >= options_.maxValues) return false;
             if (!ParseString()) return false;
             SkipSpace();
             if (p_ >= end_ || *p_ != ':') return false;

@@ -6,6 +6,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "profile/DocumentNodes.h"
 #include "profile/JSU.h"
 #include "profile/SharedChartProfile.h"
 
@@ -86,15 +87,15 @@ void ChartProfile::LinkTracklist(bool link) {
     chart_->mixProfile = link ? this : nullptr;
 }
 
-void ChartProfile::JLoadChart(const Json& record) {
+void ChartProfile::JLoadChart(doc::Node record) {
     if (!record.IsObject()) {
         LogError("Trying to load chart '{0}' from non-object", SaveKey());
         return;
     }
-    unlocked_ = JSU::OptionalBool(&record, "unlocked", false);
+    unlocked_ = doc::Bool(record.Find("unlocked"), false);
 }
 
-void ChartProfile::JLoadResults(const Json& results, bool append) {
+void ChartProfile::JLoadResults(doc::Node results, bool append) {
     if (!results.IsObject()) {
         LogError("Trying to load results '{0}' from non-object", SaveKey());
         return;
@@ -108,38 +109,38 @@ void ChartProfile::JLoadResults(const Json& results, bool append) {
     }
     mixResults_.reserve(mixResults_.size() + results.size());
     // Every member is read, also several with the same key (two results in the same minute).
-    for (const auto& member : results.Members()) {
+    results.ForEachMember([&](std::string_view key, doc::Node record) {
         auto result = std::make_unique<Result>(*this);
-        if (auto date = JSU::TryParseDate_dMyHm(member.name)) {
+        if (auto date = ParseDateMinutes(key)) {
             result->date_ = *date;
         } else {
-            LogError("Invalid DateTime '{0}'", member.name);
+            LogError("Invalid DateTime '{0}'", key);
             result->date_ = DateTime::MinValue();
             result->unread_ = std::make_unique<Result::Unread>();
-            result->unread_->date = member.name;
+            result->unread_->date = std::string(key);
         }
-        const Json* record = &member.value;
-        result->conditions_ = JSU::DecodedOptionalString(record, "conditions", "");
-        result->notes_ = JSU::DecodedOptionalString(JSU::AnyOf(record, {"score", "notes"}), "");
-        result->mark_ = JSU::OptionalEnum(record, "mark", ResultMark::Avg);
-        const Json* valuesMember = JSU::OptionalField(record, "values");
-        std::string_view valuesText =
-            valuesMember ? std::string_view(valuesMember->AsString()) : std::string_view();
+        result->conditions_ = doc::Decoded(doc::Member(record, "conditions"), "");
+        doc::Node notes = doc::Member(record, "score");
+        if (!notes) notes = doc::Member(record, "notes");
+        result->notes_ = doc::Decoded(notes, "");
+        result->mark_ = doc::Enum(doc::Member(record, "mark"), ResultMark::Avg);
+        doc::Node values = doc::Member(record, "values");
+        std::string_view valuesText = values.AsString();
         result->values_ = ResultValues(valuesText);
         if (!ResultValues::IsReadable(valuesText)) {
             LogWarning("Values '{0}' of {1} {2} cannot be read; kept as they are", valuesText, SaveKey(),
-                       member.name);
+                       key);
             if (!result->unread_) result->unread_ = std::make_unique<Result::Unread>();
             result->unread_->values = std::string(valuesText);
             result->unread_->valuesRead = result->values_;
         }
         if (result->mark_ == ResultMark::None) {
             LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID,
-                       SaveKey(), member.name);
+                       SaveKey(), key);
             result->mark_ = ResultMark::Avg;
         }
         mixResults_.push_back(std::move(result));
-    }
+    });
 }
 
 }  // namespace steplog

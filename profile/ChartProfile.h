@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/JsonTape.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Json.h"
 #include "profile/Enums.h"
@@ -56,10 +57,10 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document
-    void JLoadChart(const Json& record);
+    void JLoadChart(JsonTape::Node record);
     // Replaces the results by those of `results`; `append` adds them instead (a second object under
     // the same key in one document).
-    void JLoadResults(const Json& results, bool append = false);
+    void JLoadResults(JsonTape::Node results, bool append = false);
 
 private:
     bool changedResults_ = false;

@@ -4,6 +4,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "profile/DocumentNodes.h"
 #include "profile/JSU.h"
 
 namespace steplog {
@@ -159,40 +160,50 @@ void Profile::ReadPreferences(const Json& preferences) {
 namespace {
 
 template <class Read>
-void ForEachTrack(Profile& profile, const Json* section, std::string_view sectionName, Read read,
+void ForEachTrack(Profile& profile, doc::Node section, std::string_view sectionName, Read read,
                   bool keepUnknown = true) {
     if (!section) return;
-    if (!section->IsObject()) {
+    if (!section.IsObject()) {
         LogError("Profile section '{0}' is not an object; skipped", sectionName);
         return;
     }
-    for (const auto& member : section->Members()) {
-        TrackProfile* track = profile.TrackProfileForKey(member.name);
+    section.ForEachMember([&](std::string_view key, doc::Node value) {
+        TrackProfile* track = profile.TrackProfileForKey(key);
         if (track) {
-            read(*track, member.value);
+            read(*track, value);
         } else if (keepUnknown) {
             // Kept as read, so that a catalogue without the track does not lose its records.
-            if (member.value.IsObject()) {
-                for (const auto& chart : member.value.Members())
-                    profile.KeepUnknownRecord(sectionName, member.name, chart.name, chart.value);
+            if (value.IsObject()) {
+                value.ForEachMember([&](std::string_view chart, doc::Node record) {
+                    profile.KeepUnknownRecord(sectionName, key, chart, doc::ToJson(record));
+                });
             } else {
-                profile.KeepUnknownRecord(sectionName, member.name, "", member.value);
+                profile.KeepUnknownRecord(sectionName, key, "", doc::ToJson(value));
             }
         }
-    }
+    });
 }
 
 }  // namespace
 
 void Profile::JLoad(const Json& document, bool isMainSave) {
-    const Json* doc = &document;
+    std::string text = WriteJson(document, JsonStyle::Compact);
+    JsonTape tape;
+    if (!tape.Read(text)) {
+        LogError("Profile {0}: the document cannot be read", name_);
+        return;
+    }
+    JLoad(tape.Root(), isMainSave);
+}
+
+void Profile::JLoad(doc::Node document, bool isMainSave) {
     if (isMainSave) {
         // The full document holds every record; what an earlier document left is not kept.
         unknownRecords_.clear();
         unknownIndex_.clear();
     }
-    const Json* versionMember = JSU::OptionalField(doc, "version");
-    int documentVersion = versionMember && versionMember->IsNumber() ? versionMember->AsInt(0) : 0;
+    doc::Node versionMember = doc::Member(document, "version");
+    int documentVersion = doc::Int(versionMember, 0);
     if (documentVersion < 0 || documentVersion > kVersion)
         LogError("Unknown profile version {0}", documentVersion);
     if (documentVersion > kVersion) {
@@ -203,43 +214,41 @@ void Profile::JLoad(const Json& document, bool isMainSave) {
             "read-only and will not be saved",
             name_, documentVersion);
     }
-    const Json* backupDate = JSU::OptionalField(doc, "lastBackupDate");
-    lastBackupDate = JSU::TryParseDate_dMyHm(backupDate);
-    unreadBackupDate_ = !lastBackupDate && backupDate ? backupDate->AsString() : std::string();
+    doc::Node backupDate = doc::Member(document, "lastBackupDate");
+    lastBackupDate = doc::Date(backupDate);
+    unreadBackupDate_ = !lastBackupDate && backupDate ? std::string(backupDate.AsString()) : std::string();
     if (documentVersion < 2) {
-        const Json* tracks = JSU::OptionalField(doc, "tracks");
+        doc::Node tracks = doc::Member(document, "tracks");
         bool older = !tracks;
-        if (older) tracks = JSU::OptionalField(doc, "tracklist");
+        if (older) tracks = doc::Member(document, "tracklist");
         ForEachTrack(
             *this, tracks, older ? "tracklist" : "tracks",
-            [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); }, false);
+            [](TrackProfile& t, doc::Node v) { t.JLoad_V1(v); }, false);
     } else {
-        ForEachTrack(*this, JSU::OptionalField(doc, "sharedCharts"), "sharedCharts",
-                     [](TrackProfile& t, const Json& v) { t.JLoadSharedCharts(v); });
-        ForEachTrack(*this, JSU::OptionalField(doc, "charts"), "charts",
-                     [](TrackProfile& t, const Json& v) { t.JLoadCharts(v); });
-        ForEachTrack(*this, JSU::OptionalField(doc, "results"), "results",
-                     [](TrackProfile& t, const Json& v) { t.JLoadResults(v); });
+        JLoadSharedCharts(doc::Member(document, "sharedCharts"));
+        JLoadCharts(doc::Member(document, "charts"));
+        JLoadResults(doc::Member(document, "results"));
     }
     for (auto& track : tracks_)
         for (auto& [id, shared] : track->sharedCharts) shared->ParseNotesTags();
-    if (const Json* preferences = JSU::OptionalField(doc, "preferences")) ReadPreferences(*preferences);
+    if (doc::Node preferences = doc::Member(document, "preferences"))
+        ReadPreferences(doc::ToJson(preferences));
     version = kVersion;
 }
 
-void Profile::JLoadSharedCharts(const Json& section) {
-    ForEachTrack(*this, &section, "sharedCharts",
-                 [](TrackProfile& t, const Json& v) { t.JLoadSharedCharts(v); });
+void Profile::JLoadSharedCharts(doc::Node section) {
+    ForEachTrack(*this, section, "sharedCharts",
+                 [](TrackProfile& t, doc::Node v) { t.JLoadSharedCharts(v); });
 }
-void Profile::JLoadCharts(const Json& section) {
-    ForEachTrack(*this, &section, "charts", [](TrackProfile& t, const Json& v) { t.JLoadCharts(v); });
+void Profile::JLoadCharts(doc::Node section) {
+    ForEachTrack(*this, section, "charts", [](TrackProfile& t, doc::Node v) { t.JLoadCharts(v); });
 }
-void Profile::JLoadResults(const Json& section) {
-    ForEachTrack(*this, &section, "results", [](TrackProfile& t, const Json& v) { t.JLoadResults(v); });
+void Profile::JLoadResults(doc::Node section) {
+    ForEachTrack(*this, section, "results", [](TrackProfile& t, doc::Node v) { t.JLoadResults(v); });
 }
-void Profile::JLoadTracklist_V1(const Json& section) {
+void Profile::JLoadTracklist_V1(doc::Node section) {
     ForEachTrack(
-        *this, &section, "tracks", [](TrackProfile& t, const Json& v) { t.JLoad_V1(v); }, false);
+        *this, section, "tracks", [](TrackProfile& t, doc::Node v) { t.JLoad_V1(v); }, false);
 }
 
 void Profile::KeepUnknownRecord(std::string_view section, std::string_view track, std::string_view chart,

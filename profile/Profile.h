@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/JsonTape.h"
 #include "catalogue/MixSelection.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
@@ -38,6 +39,10 @@ public:
     static constexpr int kVersion = 2;
     static constexpr int kMaxGenerations = 10;   // loading keeps at most nine earlier ones
     static constexpr size_t kMaxJsonDepth = 64;  // deeper documents are refused as damaged
+    // Documents of more values are refused as too large: with the text itself (at most
+    // GZip::kMaxDecompressedBytes) this keeps a load well under a gigabyte, and it is ten times
+    // what 160,000 results take.
+    static constexpr size_t kMaxJsonValues = size_t{12} << 20;
 
     // A new profile is loaded (empty) from the start; the scan marks profiles found on disk as not
     // loaded. `storageDir` is the folder of the profile files.
@@ -114,10 +119,12 @@ public:
     // document first drops the records of catalogue entries unknown to this run that an earlier
     // document left.
     void JLoad(const Json& document, bool isMainSave);
-    void JLoadSharedCharts(const Json& section);
-    void JLoadCharts(const Json& section);
-    void JLoadResults(const Json& section);
-    void JLoadTracklist_V1(const Json& section);
+    // The same from a document read onto a tape (what loading from files does).
+    void JLoad(JsonTape::Node document, bool isMainSave);
+    void JLoadSharedCharts(JsonTape::Node section);
+    void JLoadCharts(JsonTape::Node section);
+    void JLoadResults(JsonTape::Node section);
+    void JLoadTracklist_V1(JsonTape::Node section);
 
     // Records of the documents that the catalogue does not know (a track or chart missing from
     // the player's catalogue), kept as read and written back by every full save; `chart` is ""

@@ -245,8 +245,10 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
         if (checkDocuments) {
             JsonReadOptions options;
             options.maxDepth = Profile::kMaxJsonDepth;
-            auto parsed = ReadJson(*inflated.text, options);
-            if (!parsed || !parsed.value->IsObject()) {
+            options.maxValues = Profile::kMaxJsonValues;
+            JsonTape tape;
+            bool parsed = tape.Read(*inflated.text, options) && tape.Root().IsObject();
+            if (!parsed) {
                 g.problem = fmt::format("{0} is damaged", file.filename().string());
                 return false;
             }
@@ -374,25 +376,23 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     isLoaded_ = false;
     JsonReadOptions options;
     options.maxDepth = kMaxJsonDepth;
+    options.maxValues = kMaxJsonValues;
     // Both texts are parsed before anything is read, so a damaged patch leaves the records as
     // they were.
-    JsonReadResult main = ReadJson(rawText, options);
-    if (!main || !main.value->IsObject()) {
-        LogError("Cannot parse profile {0}: {1}", name_, main ? "the document is not an object" : main.error);
+    auto parse = [&](std::string_view text, JsonTape& tape, const char* what) {
+        if (tape.Read(text, options) && tape.Root().IsObject()) return true;
+        JsonReadResult read = ReadJson(text, options);  // only for the reason
+        tape = JsonTape();
+        LogError("Cannot parse {0} of profile {1}: {2}", what, name_,
+                 read ? std::string("the document is not an object") : read.error);
         return false;
-    }
-    JsonReadResult patch;
-    if (rawPatchText) {
-        patch = ReadJson(*rawPatchText, options);
-        if (!patch || !patch.value->IsObject()) {
-            LogError("Cannot parse patch of profile {0}: {1}", name_,
-                     patch ? "the document is not an object" : patch.error);
-            return false;
-        }
-    }
+    };
+    JsonTape main, patch;
+    if (!parse(rawText, main, "the full file")) return false;
+    if (rawPatchText && !parse(*rawPatchText, patch, "the patch")) return false;
     CreateDefaultTags();
-    JLoad(*main.value, true);
-    if (rawPatchText) JLoad(*patch.value, false);
+    JLoad(main.Root(), true);
+    if (rawPatchText) JLoad(patch.Root(), false);
     size_t length = CharacterCount(rawText) + (rawPatchText ? CharacterCount(*rawPatchText) : 0);
     LogInfo("Loaded {1} bytes in {0} sec", FormatSeconds(SecondsSince(start)), length);
     isLoaded_ = true;

@@ -7,6 +7,7 @@
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "profile/DocumentNodes.h"
 #include "profile/JSU.h"
 #include "profile/Profile.h"
 #include "profile/TrackProfile.h"
@@ -145,26 +146,26 @@ void SharedChartProfile::LinkTracklist(bool link) {
     for (auto& [mixT, chartProfile] : charts) chartProfile->LinkTracklist(link);
 }
 
-void SharedChartProfile::JLoadShared(Chart& chart, const Json& record) {
+void SharedChartProfile::JLoadShared(Chart& chart, doc::Node record) {
     // Every field is set, so a record read from a patch replaces the full document's completely.
-    const Json* r = &record;
-    const Json* rolled = JSU::OptionalField(r, "rolled");
-    if (!rolled) rolled = JSU::OptionalField(r, "lastTimeRolled");
-    lastTimeRolled = JSU::TryParseDate_dMyHm(rolled);
-    unreadRolled_ = !lastTimeRolled && rolled ? rolled->AsString() : std::string();
-    estimatedLevel = JSU::OptionalInt(r, "estimated", NO_ESTIMATION);
-    attitude_ = JSU::OptionalEnum(r, "attitude", Attitude::Undefined);
-    priority_ = JSU::OptionalBool(r, "banned", false)
+    doc::Node rolled = doc::Member(record, "rolled");
+    if (!rolled) rolled = doc::Member(record, "lastTimeRolled");
+    lastTimeRolled = doc::Date(rolled);
+    unreadRolled_ = !lastTimeRolled && rolled ? std::string(rolled.AsString()) : std::string();
+    estimatedLevel = doc::Int(doc::Member(record, "estimated"), NO_ESTIMATION);
+    attitude_ = doc::Enum(doc::Member(record, "attitude"), Attitude::Undefined);
+    priority_ = doc::Bool(doc::Member(record, "banned"), false)
                     ? ChartPriority::Ban
-                    : JSU::OptionalEnum(r, "priority", ChartPriority::Default);
-    notes = JSU::DecodedOptionalString(r, "notes", "");
+                    : doc::Enum(doc::Member(record, "priority"), ChartPriority::Default);
+    notes = doc::Decoded(doc::Member(record, "notes"), "");
     lastChangedFromMixT = chart.mixT;
 }
 
-void SharedChartProfile::JLoadShared_V1(Chart& chart, const Json& record) {
+void SharedChartProfile::JLoadShared_V1(Chart& chart, doc::Node record) {
     // A record with only results must not reset what another mix's key of the chart gave.
     bool hasShared = false;
-    for (const auto& member : record.Members()) hasShared = hasShared || member.name != "results";
+    record.ForEachMember(
+        [&](std::string_view name, doc::Node) { hasShared = hasShared || name != "results"; });
     if (hasShared) JLoadShared(chart, record);
 }
 

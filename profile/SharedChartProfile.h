@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/JsonTape.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Json.h"
 #include "profile/ChartProfile.h"
@@ -69,8 +70,8 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document
-    void JLoadShared(Chart& chart, const Json& record);
-    void JLoadShared_V1(Chart& chart, const Json& record);
+    void JLoadShared(Chart& chart, JsonTape::Node record);
+    void JLoadShared_V1(Chart& chart, JsonTape::Node record);
 
 private:
     void ParseTagText(std::string_view text, std::vector<Tag*>& into);

@@ -7,6 +7,7 @@
 #include "catalogue/SharedChart.h"
 #include "catalogue/Track.h"
 #include "platform/base/Log.h"
+#include "profile/DocumentNodes.h"
 #include "profile/JSU.h"
 #include "profile/Profile.h"
 
@@ -56,7 +57,7 @@ void TrackProfile::LinkTracklist(bool link) {
 
 namespace {
 
-bool CheckTrackObject(const TrackProfile& track, const Json& object) {
+bool CheckTrackObject(const TrackProfile& track, doc::Node object) {
     if (object.IsObject()) return true;
     LogError("Trying to load track '{0}' from non-object", track.track_->ID);
     return false;
@@ -64,65 +65,63 @@ bool CheckTrackObject(const TrackProfile& track, const Json& object) {
 
 }  // namespace
 
-Chart* TrackProfile::FindChartOrKeep(std::string_view section, const JsonMember& member) {
-    Chart* chart = FindChartByKey(member.name);
-    if (!chart) profile_->KeepUnknownRecord(section, track_->ID, member.name, member.value);
+Chart* TrackProfile::FindChartOrKeep(std::string_view section, std::string_view key, doc::Node value) {
+    Chart* chart = FindChartByKey(key);
+    if (!chart) profile_->KeepUnknownRecord(section, track_->ID, key, doc::ToJson(value));
     return chart;
 }
 
-void TrackProfile::JLoadSharedCharts(const Json& trackObject) {
+void TrackProfile::JLoadSharedCharts(doc::Node trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
-    for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartOrKeep("sharedCharts", member);
-        if (!chart) continue;
-        GetSharedChartProfileOnLoad(*chart).JLoadShared(*chart, member.value);
-    }
+    trackObject.ForEachMember([&](std::string_view key, doc::Node value) {
+        if (Chart* chart = FindChartOrKeep("sharedCharts", key, value))
+            GetSharedChartProfileOnLoad(*chart).JLoadShared(*chart, value);
+    });
 }
 
-void TrackProfile::JLoadCharts(const Json& trackObject) {
+void TrackProfile::JLoadCharts(doc::Node trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
-    for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartOrKeep("charts", member);
-        if (!chart) continue;
-        GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart).JLoadChart(member.value);
-    }
+    trackObject.ForEachMember([&](std::string_view key, doc::Node value) {
+        if (Chart* chart = FindChartOrKeep("charts", key, value))
+            GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart).JLoadChart(value);
+    });
 }
 
-void TrackProfile::JLoadResults(const Json& trackObject) {
+void TrackProfile::JLoadResults(doc::Node trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
     // Two charts of one mix with the same text share a key; the results written under it twice
     // are all kept (under the first of those charts) instead of the second replacing the first.
     std::vector<const ChartProfile*> read;
-    for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartOrKeep("results", member);
-        if (!chart) continue;
+    trackObject.ForEachMember([&](std::string_view key, doc::Node value) {
+        Chart* chart = FindChartOrKeep("results", key, value);
+        if (!chart) return;
         ChartProfile& record = GetSharedChartProfileOnLoad(*chart).GetChartProfileOnLoad(*chart);
         bool again = std::find(read.begin(), read.end(), &record) != read.end();
-        record.JLoadResults(member.value, again);
+        record.JLoadResults(value, again);
         if (!again) read.push_back(&record);
-    }
+    });
     for (auto& [id, shared] : sharedCharts) shared->RebuildAllResults();
 }
 
-void TrackProfile::JLoad_V1(const Json& trackObject) {
+void TrackProfile::JLoad_V1(doc::Node trackObject) {
     if (!CheckTrackObject(*this, trackObject)) return;
     std::vector<const ChartProfile*> read;
-    for (const auto& member : trackObject.Members()) {
-        Chart* chart = FindChartByKey(member.name);
-        if (!chart) continue;
+    trackObject.ForEachMember([&](std::string_view key, doc::Node value) {
+        Chart* chart = FindChartByKey(key);
+        if (!chart) return;
         SharedChartProfile& shared = GetSharedChartProfileOnLoad(*chart);
-        if (!member.value.IsObject()) {
-            LogError("Trying to load chart '{0}' from non-object", member.name);
-            continue;
+        if (!value.IsObject()) {
+            LogError("Trying to load chart '{0}' from non-object", key);
+            return;
         }
-        shared.JLoadShared_V1(*chart, member.value);
-        if (const Json* results = member.value.Find("results")) {
+        shared.JLoadShared_V1(*chart, value);
+        if (doc::Node results = value.Find("results")) {
             ChartProfile& record = shared.GetChartProfileOnLoad(*chart);
             bool again = std::find(read.begin(), read.end(), &record) != read.end();
-            record.JLoadResults(*results, again);
+            record.JLoadResults(results, again);
             if (!again) read.push_back(&record);
         }
-    }
+    });
     for (auto& [id, shared] : sharedCharts) shared->RebuildAllResults();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "catalogue/JsonTape.h"
 #include "platform/base/Json.h"
 #include "profile/Forward.h"
 #include "profile/SharedChartProfile.h"
@@ -34,14 +35,14 @@ public:
     void LinkTracklist(bool link);
 
     // --- Document: one track's object (chart key -> record), null when nothing was written.
-    void JLoadSharedCharts(const Json& trackObject);
-    void JLoadCharts(const Json& trackObject);
-    void JLoadResults(const Json& trackObject);
-    void JLoad_V1(const Json& trackObject);
+    void JLoadSharedCharts(JsonTape::Node trackObject);
+    void JLoadCharts(JsonTape::Node trackObject);
+    void JLoadResults(JsonTape::Node trackObject);
+    void JLoad_V1(JsonTape::Node trackObject);
 
 private:
     // The chart of a record's key; a key the catalogue does not know keeps the record as read.
-    Chart* FindChartOrKeep(std::string_view section, const JsonMember& member);
+    Chart* FindChartOrKeep(std::string_view section, std::string_view key, JsonTape::Node value);
 
 private:
     bool changed_ = false;

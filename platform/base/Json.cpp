@@ -217,6 +217,7 @@ private:
 
     bool ParseValue(Json& out, size_t depth) {
         if (p_ >= end_) return Unexpected();
+        if (++values_ > options_.maxValues) return SetError("too many values: the document is too large");
         switch (*p_) {
             case '{':
                 return ParseObject(out, depth + 1);
@@ -308,6 +309,7 @@ private:
                 return true;
             }
             if (*p_ != '"') return Unexpected();
+            if (++values_ > options_.maxValues) return SetError("too many values: the document is too large");
             members.emplace_back();
             if (!ParseString(members.back().name)) return false;
             SkipSpace();
@@ -332,6 +334,7 @@ private:
     const JsonReadOptions& options_;
     std::string error_;
     const char* errorAt_ = nullptr;
+    size_t values_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -106,6 +106,9 @@ inline Json::Json(const char* value) : value_(std::string(value)) {}
 
 struct JsonReadOptions {
     size_t maxDepth = 200;  // arrays and objects nested deeper fail the read
+    // Values (member names count as values) beyond this fail the read as too large, which bounds
+    // the memory a crafted document can take.
+    size_t maxValues = SIZE_MAX;
 };
 
 struct JsonReadResult {
