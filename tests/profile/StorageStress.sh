@@ -71,8 +71,8 @@ data="$work/kills"
 for i in $(seq 1 "$kills"); do
     add "$data" Large "$((10000 + i))" "k-$i" &
     pid=$!
-    # Between 0 and about 120 ms: before the load, during it, during the save, or after it.
-    sleep "0.$(printf "%03d" $((RANDOM % 120)))"
+    # Between 0 and 0.3 s: before the load, during it, during the save, or after it.
+    sleep "0.$(printf "%03d" $((RANDOM % 300)))"
     kill -9 "$pid" 2> /dev/null
     wait "$pid" && echo "k-$i" >> "$work/acknowledged"
 done
@@ -81,7 +81,6 @@ saved_notes "$data" Large | grep '^k-' > "$work/saved"
 lost="$(comm -23 "$work/acknowledged" "$work/saved" | wc -l)"
 echo "kills: $kills, $(wc -l < "$work/acknowledged") acknowledged, $lost lost"
 [ "$lost" = 0 ] || fail "$lost acknowledged results lost after kills: $(comm -23 "$work/acknowledged" "$work/saved" | head -5 | tr '\n' ' ')"
-[ -n "$(ls "$data/Profiles" | grep -v '\.lock$' | grep '\.tmp')" ] && ls "$data/Profiles" > /dev/null
 "$cli" --data-dir "$data" --resources "$resources" profile export Large > /dev/null 2>&1 ||
     fail "the large profile cannot be read after the kills"
 
