@@ -11,6 +11,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "platform/base/Version.h"
 
 using namespace steplog;
 
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
             DateTime::SetNow(*now);
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--version") {
+            std::printf("steplog-cli %s\n", kVersion);
+            return 0;
         } else if (a == "-h" || a == "--help") {
             PrintUsage(stdout);
             return 0;

@@ -9,6 +9,7 @@
 #include "catalogue/TracklistResources.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "platform/base/Version.h"
 #include "platform/engine/App.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/UIObject.h"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "  --frames N            stop after N frames\n"
     "  --screenshot FILE.png save the last frame as PNG on exit\n"
     "  --size WxH            window size in UI units (default 414x896)\n"
+    "  --version             the version\n"
     "  --help                this text\n";
 
 int Usage(const char* reason) {
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("steplog %s\n", kVersion);
             return 0;
         } else if (a == "--headless") {
             options.headless = true;

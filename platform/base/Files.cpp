@@ -211,17 +211,30 @@ void SetDataDirectory(std::optional<fs::path> dir) {
     DataOverride() = std::move(dir);
 }
 
+std::optional<fs::path> ResourcesBeside(const fs::path& executable) {
+    std::error_code ec;
+    auto holdsCatalogue = [&](const fs::path& dir) {
+        return fs::is_regular_file(dir / "Tracklist.json", ec);
+    };
+    fs::path binDir = executable.parent_path();
+    if (binDir.filename() == "bin") {
+        fs::path installed = binDir.parent_path() / "share" / "steplog";
+        if (holdsCatalogue(installed)) return installed;
+    }
+    for (fs::path dir = binDir; !dir.empty(); dir = dir.parent_path()) {
+        if (holdsCatalogue(dir / "resources")) return dir / "resources";
+        if (dir == dir.root_path()) break;
+    }
+    return std::nullopt;
+}
+
 fs::path ResourcesDirectory() {
     if (ResourcesOverride()) return *ResourcesOverride();
-    if (const char* env = std::getenv("STEPLOG_RESOURCES"); env && *env) return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_regular_file(dir / "resources" / "Tracklist.json", ec)) return dir / "resources";
-            if (dir == dir.root_path()) break;
-        }
-    }
+    if (!ec)
+        if (auto found = ResourcesBeside(exe)) return *found;
+    if (const char* env = std::getenv("STEPLOG_RESOURCES"); env && *env) return env;
     return DefaultResources();
 }
 

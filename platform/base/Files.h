@@ -61,9 +61,14 @@ std::vector<FileEntry> ListFiles(const std::filesystem::path& folder);
 // $XDG_DATA_HOME/steplog, else ~/.local/share/steplog.
 std::filesystem::path DataDirectory();
 void SetDataDirectory(std::optional<std::filesystem::path> dir);
-// Read-only resources: SetResourcesDirectory ("--resources"), else $STEPLOG_RESOURCES, else the
-// "resources" folder beside the running binary, else the build-time default.
+// Read-only resources: SetResourcesDirectory ("--resources"), else found from the running binary's
+// own location (ResourcesBeside), else $STEPLOG_RESOURCES, else the build-time default. An
+// installed copy therefore works from any folder, and a build runs with its own resources.
 std::filesystem::path ResourcesDirectory();
+// The resources of a binary at `executable`: the install layout's PREFIX/share/steplog when the
+// binary sits in PREFIX/bin, else the build's "resources" folder in the binary's folder or the
+// nearest folder above it. A folder counts only when it holds "Tracklist.json".
+std::optional<std::filesystem::path> ResourcesBeside(const std::filesystem::path& executable);
 void SetResourcesDirectory(std::optional<std::filesystem::path> dir);
 void SetDefaultResourcesDirectory(std::filesystem::path dir);
 

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 namespace steplog {
 namespace {
 namespace fs = std::filesystem;
@@ -45,6 +47,41 @@ TEST_F(FilesTest, ReadingMissingOrOversizedFilesFails) {
     EXPECT_FALSE(ReadFile(dir_ / "big", 99));
     EXPECT_TRUE(ReadFile(dir_ / "big", 100));
     EXPECT_TRUE(ListFiles(dir_ / "nothing-here").empty());
+}
+
+TEST_F(FilesTest, ResourcesAreFoundFromTheBinarysOwnLocation) {
+    auto catalogue = [&](const fs::path& folder) {
+        ASSERT_TRUE(WriteFileAtomic(folder / "Tracklist.json", "{}"));
+    };
+    // Installed: PREFIX/bin/steplog reads PREFIX/share/steplog.
+    catalogue(dir_ / "usr" / "share" / "steplog");
+    EXPECT_EQ(ResourcesBeside(dir_ / "usr" / "bin" / "steplog"), dir_ / "usr" / "share" / "steplog");
+    // A build: the "resources" folder of the binary's folder or the nearest one above it.
+    catalogue(dir_ / "build" / "resources");
+    EXPECT_EQ(ResourcesBeside(dir_ / "build" / "apps" / "gui" / "steplog"), dir_ / "build" / "resources");
+    EXPECT_EQ(ResourcesBeside(dir_ / "build" / "steplog-cli"), dir_ / "build" / "resources");
+    // A build folder named bin without an installed share/steplog beside it still finds its own.
+    catalogue(dir_ / "out" / "resources");
+    EXPECT_EQ(ResourcesBeside(dir_ / "out" / "bin" / "steplog"), dir_ / "out" / "resources");
+    // A folder without the catalogue does not count.
+    fs::create_directories(dir_ / "empty" / "share" / "steplog");
+    fs::create_directories(dir_ / "empty" / "resources");
+    EXPECT_EQ(ResourcesBeside(dir_ / "empty" / "bin" / "steplog"), std::nullopt);
+}
+
+TEST(Folders, ResourcesOverrideComesFirst) {
+    SetResourcesDirectory(fs::path("/tmp/own-resources"));
+    EXPECT_EQ(ResourcesDirectory(), fs::path("/tmp/own-resources"));
+    SetResourcesDirectory(std::nullopt);
+    // This test program sits in the build, so it finds the build's resources whatever the environment.
+    const char* env = std::getenv("STEPLOG_RESOURCES");
+    std::string previous = env ? env : "";
+    ASSERT_EQ(::setenv("STEPLOG_RESOURCES", "/nowhere", 1), 0);
+    EXPECT_EQ(ResourcesDirectory(), fs::path(STEPLOG_RESOURCES_DIR));
+    if (env)
+        ::setenv("STEPLOG_RESOURCES", previous.c_str(), 1);
+    else
+        ::unsetenv("STEPLOG_RESOURCES");
 }
 
 TEST(Folders, DataDirectoryOverride) {

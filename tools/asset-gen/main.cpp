@@ -1,5 +1,6 @@
 // steplog-asset-gen: draws the app's packaged pictures with the engine's own widgets, rendered
-// headless (software renderer), into RESOURCES/Banners, RESOURCES/Levels and RESOURCES/Icons.
+// headless (software renderer), into RESOURCES/Banners, RESOURCES/Levels, RESOURCES/Icons and
+// RESOURCES/AppIcon (the launcher icon in the hicolor sizes).
 //   steplog-asset-gen --catalogue Tracklist.json --out RESOURCES
 // The same inputs always give the same pictures: colours and layouts come from a hash of the
 // track ID, never from a clock or a random source.
@@ -228,6 +229,45 @@ void BadMark(UIObject& c) {
     Mouth(c, false);
 }
 
+// --- The app's launcher icon: a dance pad of five panels (two red up corners, two blue down
+// corners, the yellow centre) on the top bar's dark rounded square. Drawn on a 64-unit grid scaled
+// to each size, so small sizes keep whole shapes rather than a shrunk picture.
+
+// An arrowhead pointing to the panel's outer corner: two bars meeting there, and a shaft.
+void PanelArrow(UIObject& c, float k, float x, float y, float dx, float dy) {
+    Color white{1, 1, 1, 0.92f};
+    float tipX = x + dx * 3.2f, tipY = y + dy * 3.2f;
+    Shape(Centered(c, "arrow bar", (tipX - dx * 2.6f) * k, tipY * k, 6.2f * k, 1.9f * k), white, 0.9f * k);
+    Shape(Centered(c, "arrow bar", tipX * k, (tipY - dy * 2.6f) * k, 1.9f * k, 6.2f * k), white, 0.9f * k);
+    UIObject& shaft =
+        Centered(c, "arrow shaft", (x - dx * 0.4f) * k, (y - dy * 0.4f) * k, 1.9f * k, 9.0f * k);
+    shaft.Transform().SetLocalEulerAngles({0, 0, dx * dy > 0 ? -45.0f : 45.0f});
+    Shape(shaft, white, 0.9f * k);
+}
+
+void AppIcon(UIObject& c, int size) {
+    const float k = static_cast<float>(size) / 64.0f;
+    c.AddComponent<Image>().SetColor({0, 0, 0, 0});
+    Shape(Inset(c, "tile", 3 * k, 3 * k, 3 * k, 3 * k), Hex("#1F2329"), 13 * k);
+    Shape(Inset(c, "tile rim", 3 * k, 3 * k, 3 * k, 3 * k), Hex("#3A3F47"), 13 * k, std::max(1.0f, 1.5f * k));
+    const struct {
+        float x, y, dx, dy;
+        const char* color;
+    } corners[] = {{18.5f, 45.5f, -1, 1, "#D2553A"},
+                   {45.5f, 45.5f, 1, 1, "#D2553A"},
+                   {18.5f, 18.5f, -1, -1, "#2B8C9E"},
+                   {45.5f, 18.5f, 1, -1, "#2B8C9E"}};
+    const float panel = 14.0f;
+    for (const auto& p : corners) {
+        Shape(Centered(c, "panel", p.x * k, p.y * k, panel * k, panel * k), Hex(p.color), 3.5f * k);
+        if (size >= 48) PanelArrow(c, k, p.x, p.y, p.dx, p.dy);
+    }
+    Shape(Centered(c, "centre", 32 * k, 32 * k, panel * k, panel * k), Hex("#C9A227"), 3.5f * k);
+    if (size >= 48)
+        Shape(Centered(c, "centre ring", 32 * k, 32 * k, 7.5f * k, 7.5f * k), {1, 1, 1, 0.92f}, 3.75f * k,
+              1.9f * k);
+}
+
 // Banner names of the catalogue: each track's ID and every "banner" member inside the track.
 void CollectBanners(const Json& node, std::set<std::string>& names) {
     for (auto& m : node.Members()) {
@@ -342,6 +382,18 @@ int main(int argc, char** argv) {
         save(app, GoodMark, root / "Icons" / "Result-happy-smiling-emoticon-square-face-with-sunglasses.png");
         save(app, FairMark, root / "Icons" / "Result-resting-emoticon-square-face.png");
         save(app, BadMark, root / "Icons" / "Result-square-emoticon-angry-face.png");
+    }
+    // The launcher icon in the freedesktop hicolor sizes: AppIcon/NxN.png.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        AppOptions o;
+        o.headless = true;
+        o.width = size;
+        o.height = size;
+        App app(o);
+        if (!app.Init()) return 1;
+        std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+        save(
+            app, [&](UIObject& c) { AppIcon(c, size); }, root / "AppIcon" / name);
     }
     std::printf("steplog-asset-gen: %d pictures written, %d failed\n", written, failed);
     return failed == 0 ? 0 : 1;
