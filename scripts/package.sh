@@ -12,7 +12,7 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTEPLOG_BUILD_TESTS=OFF \
     -DSTEPLOG_BUILD_BENCH=OFF >/dev/null
 fi
-ninja -C "$BUILD_DIR" >/dev/null
+ninja -C "$BUILD_DIR" ${JOBS:+-j "$JOBS"} >/dev/null
 PACKAGE_DIR=$(realpath -m "${PACKAGE_DIR:-$BUILD_DIR}")
 mkdir -p "$PACKAGE_DIR"
 # CPack installs the already built tree; it must not build "all" again for a test build.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package made by scripts/package.sh on this machine, runs the installed copy
 # as a new user would (a clean folder, a clean home, nothing of the build around), checks that
-# reinstalling and removing it leave the user's profiles alone, and removes it again.
+# reinstalling, upgrading and removing it leave the user's profiles alone, and removes it again.
 #   scripts/test-package.sh steplog_VERSION_ARCH.deb
 # Needs root (sudo is used when not root). A steplog package installed before is removed too.
 set -euo pipefail
@@ -67,7 +67,15 @@ ls "$profiles"/Smoke.* >/dev/null 2>&1 || fail "no profile file in $profiles"
 before=$(cd "$profiles" && sha256sum -- *)
 apt_get install --reinstall --no-install-recommends "$deb" >/dev/null
 run steplog-cli profile list | grep -q "^Smoke" || fail "profile lost on reinstall"
+# An upgrade: the same package as the next version.
+dpkg-deb -R "$deb" "$work/next"
+sed -i "s/^Version: .*/Version: $version+next/" "$work/next/DEBIAN/control"
+dpkg-deb -Zgzip -z1 --root-owner-group -b "$work/next" "$work/steplog_next.deb" >/dev/null
+apt_get install --no-install-recommends "$work/steplog_next.deb" >/dev/null
+[ "$(dpkg-query -W -f='${Version}' steplog)" = "$version+next" ] || fail "upgrade did not install"
+[ "$(cd "$profiles" && sha256sum -- *)" = "$before" ] || fail "profile changed by the upgrade"
+run steplog-cli profile list | grep -q "^Smoke" || fail "profile lost on upgrade"
 apt_get remove steplog >/dev/null
 [ ! -e /usr/bin/steplog ] && [ ! -e /usr/share/steplog ] || fail "files left after removal"
 [ "$(cd "$profiles" && sha256sum -- *)" = "$before" ] || fail "profile changed by removal"
-echo "test-package: installed, ran from a clean folder, kept the profiles, removed: ok"
+echo "test-package: installed, ran from a clean folder, kept the profiles through a reinstall, an upgrade and the removal: ok"
