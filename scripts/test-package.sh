@@ -57,8 +57,10 @@ cat "$work/recognized.json"
 # The values the recognition tests expect of this photo (perfects greats goods bads misses maxCombo score).
 read -r p g go b m c sc < <(awk '$1 == "typical-camera.jpg" { print $3, $4, $5, $6, $7, $8, $9 }' \
   tests/data/recognition/expected.tsv)
-want="\"perfects\":$p,\"greats\":$g,\"goods\":$go,\"bads\":$b,\"misses\":$m,\"maxCombo\":$c,\"score\":$sc"
-grep -qF "$want" "$work/recognized.json" || fail "the fixture photo was not read as $want"
+for want in "\"perfects\":$p," "\"greats\":$g," "\"goods\":$go," "\"bads\":$b," "\"misses\":$m," \
+  "\"maxCombo\":$c," "\"score\":$sc,"; do
+  grep -qF "$want" "$work/recognized.json" || fail "the fixture photo was not read as expected ($want)"
+done
 
 # The player's profiles survive a reinstall (the same path an upgrade takes) and a removal.
 run steplog-cli profile create Smoke >/dev/null || fail "profile create failed"
