@@ -9,7 +9,6 @@ include(GNUInstallDirs)
 
 set(STEPLOG_APP_ID org.steplog.Steplog)
 set(STEPLOG_RELEASE_DATE 2026-12-25)  # the date of the release of PROJECT_VERSION
-set(STEPLOG_INSTALL_RESOURCES ${CMAKE_INSTALL_FULL_DATADIR}/steplog)
 option(STEPLOG_INSTALL_FONT_LINKS
        "Install the fonts as links to STEPLOG_FONT_DIR (the system's fonts-dejavu-core) instead of copies" ON)
 
