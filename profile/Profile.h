@@ -40,9 +40,9 @@ public:
     static constexpr int kMaxGenerations = 10;   // loading keeps at most nine earlier ones
     static constexpr size_t kMaxJsonDepth = 64;  // deeper documents are refused as damaged
     // Documents of more values are refused as too large: with the text itself (at most
-    // GZip::kMaxDecompressedBytes) this keeps a load well under a gigabyte, and it is ten times
-    // what 160,000 results take.
-    static constexpr size_t kMaxJsonValues = size_t{12} << 20;
+    // GZip::kMaxDecompressedBytes) this keeps a load well under a gigabyte, and it is four times
+    // what 160,000 results take (about six values each).
+    static constexpr size_t kMaxJsonValues = size_t{4} << 20;
 
     // A new profile is loaded (empty) from the start; the scan marks profiles found on disk as not
     // loaded. `storageDir` is the folder of the profile files.
