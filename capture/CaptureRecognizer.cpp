@@ -1,0 +1,41 @@
+#include "capture/CaptureRecognizer.h"
+
+#include "recognition/AndroidOCR.h"
+
+namespace steplog {
+
+CaptureRecognizer::CaptureRecognizer() : ocr_(std::make_unique<AndroidOCR>()) {}
+CaptureRecognizer::~CaptureRecognizer() = default;
+
+bool CaptureRecognizer::HasNetwork() const {
+    return ocr_->HasNetwork();
+}
+
+int CaptureRecognizer::ValueIndexOfName(const std::string& name) {
+    if (name == "score") return ResultValues::SCORE;
+    if (name == "maxCombo") return ResultValues::MAX_COMBO;
+    if (name == "misses") return ResultValues::MISSES;
+    if (name == "bads") return ResultValues::BADS;
+    if (name == "goods") return ResultValues::GOODS;
+    if (name == "greats") return ResultValues::GREATS;
+    if (name == "perfects") return ResultValues::PERFECTS;
+    return -1;
+}
+
+Task CaptureRecognizer::Recognize(Picture& texture, OnRecognizedDelegate handler, bool shouldRotateTexture,
+                                  bool debug) {
+    const auto start = std::chrono::steady_clock::now();
+    // The values are handed on as soon as they are read; the routine then waits its frame.
+    co_await ocr_->RecognizeWithNeuralNetwork(
+        texture,
+        [&](const ResultValues& values) {
+            lastMs_ =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            // The values the recognizer doubts, once it names them.
+            std::vector<std::string> doubtful;
+            if (handler) handler(values, doubtful);
+        },
+        shouldRotateTexture, debug);
+}
+
+}  // namespace steplog

@@ -1,0 +1,89 @@
+#pragma once
+// The desktop camera backends (made by OpenCamera; tests make them directly).
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/devices/camera/CameraDevice.h"
+
+namespace cv {
+class VideoCapture;
+class Mat;
+}  // namespace cv
+
+namespace steplog {
+
+// A BGR, BGRA or gray OpenCV image (row 0 at the top) into a picture (y = 0 the bottom row).
+bool MatToPicture(const cv::Mat& image, Picture& picture);
+
+// A V4L2 camera read by a thread of its own: the thread waits for the sensor, converts each frame
+// and leaves it in a slot; Update takes the newest one. Frames that arrive faster than the app
+// polls are dropped, never queued.
+class LiveCamera : public CameraDevice {
+public:
+    // `device`: a number ("0") or a device path ("/dev/video0").
+    LiveCamera(std::string device, CameraOptions options);
+    ~LiveCamera() override;
+
+    bool Play() override;
+    void Stop() override;
+    bool Update(double nowSeconds) override;
+
+private:
+    void ReadLoop();
+
+    std::string device_;
+    std::unique_ptr<cv::VideoCapture> capture_;
+    std::thread reader_;
+    std::mutex mutex_;
+    Picture slot_;
+    bool slotFresh_ = false;
+    bool stopRequested_ = false;
+    bool failed_ = false;
+};
+
+// A video file or a folder of pictures played as a camera. Frames follow the app's clock (one
+// every 1/fps seconds of it), so a headless run at a fixed frame time sees the same frames every
+// time. The next frame is decoded ahead on a thread while the current one is shown; when the app
+// asks before it is ready, Update waits for it, so the sequence never depends on timing.
+class FileCamera : public CameraDevice {
+public:
+    FileCamera(std::filesystem::path source, CameraOptions options);
+    ~FileCamera() override;
+
+    bool Play() override;
+    void Stop() override;
+    bool Update(double nowSeconds) override;
+
+    // The pictures of a folder in play order (empty for a video).
+    const std::vector<std::filesystem::path>& Pictures() const { return pictures_; }
+
+private:
+    bool DecodeNext(Picture& out, std::string& error);
+    void Prefetch();
+    void StartPrefetch();
+    void JoinPrefetch();
+
+    std::filesystem::path source_;
+    bool isVideo_ = false;
+    std::vector<std::filesystem::path> pictures_;
+    std::vector<std::shared_ptr<const Picture>> decoded_;  // pictures of a folder, kept once read
+    size_t nextPicture_ = 0;
+    std::unique_ptr<cv::VideoCapture> video_;
+    double framesPerSecond_ = 30;
+    std::optional<double> nextFrameTime_;
+
+    std::thread prefetcher_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    Picture prefetched_;
+    std::string prefetchError_;
+    bool prefetchDone_ = false;
+    bool prefetchOk_ = false;
+};
+
+}  // namespace steplog
