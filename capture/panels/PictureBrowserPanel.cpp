@@ -1,0 +1,304 @@
+#include "capture/panels/PictureBrowserPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "capture/panels/CaptureViews.h"
+#include "platform/base/Log.h"
+#include "platform/devices/picker/ImagePicker.h"
+#include "platform/devices/picker/Thumbnails.h"
+#include "platform/engine/AspectRatioFitter.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/RawImage.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Text.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+ThumbnailLoader::Key KeyOf(uint64_t generation, long entry) {
+    return generation << 32 | static_cast<uint32_t>(entry);
+}
+
+}  // namespace
+
+PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
+    ObjGen node = ObjGen(parent).AddObj("PictureBrowserPanel");
+    PopupPanelGen popup = node.MakePopupPanel(true);
+    MakeCaptureSheet(node, "Pictures");
+    auto& panel = node.AddComponent<PictureBrowserPanel>();
+    panel.popup_ = popup.c;
+    node.obj->FindChild("title")->GetComponent<Text>()->SetText("");
+    panel.title_ = node.obj->FindChild("title")->GetComponent<Text>();
+    node.obj->FindChild("title")->Transform().SetOffsetMax({-104, -8});
+    ObjGen up = node("up", Unset, 8, 88, 8, Unset, 40);
+    up.MakeTextButton("Up", "normal.18").onClick().Do([&panel] { panel.GoUp(); });
+    node("path", 16, 16, Unset, 48, Unset, 20)
+        .MakeLabel("normal.12.#B0B0B0")
+        .MiddleLeft()
+        .Get(panel.pathText_);
+
+    ObjGen view = node("grid", 8, 8, Unset, 76, 64);
+    view.AddComp<RectMask>();
+    view.MakeImage().A(0);
+    panel.scroll_ = &view.AddComponent<ScrollView>();
+    panel.viewport_ = view.obj;
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
+    panel.content_ = content.obj;
+    panel.scroll_->SetContent(content.obj);
+    panel.scroll_->SetViewport(view.obj);
+    panel.scroll_->SetVertical(true);
+    panel.scroll_->SetScrollSensitivity(kRowHeight / 2);
+    ObjGen empty = view("empty", 16, 16, Unset, 40, Unset, 60);
+    empty.MakeLabel("normal.16.#B0B0B0").Text("No JPEG or PNG pictures in this folder").MiddleCenter();
+    panel.emptyNote_ = empty.obj;
+
+    ObjGen bottom = node("actions", 8, 8, Unset, Unset, 8, 48);
+    MakeButtonRow(bottom, {{"cancel", "Cancel", [&panel] { panel.Close(); }}});
+
+    panel.loader_ = std::make_shared<ThumbnailLoader>(kThumbnailSize);
+    const uint64_t id = node.obj->Id();
+    Koi::getInstance().SetBackend({[id] {
+                                       if (UIObject* o = UIObject::FindById(id))
+                                           o->GetComponent<PictureBrowserPanel>()->Open();
+                                   },
+                                   {},
+                                   [] { return std::string(); },
+                                   [] {}});
+    node.Active(false);
+    return panel;
+}
+
+void PictureBrowserPanel::Open(const fs::path& folder) {
+    popup_->Open();
+    ShowFolder(folder.empty() ? BrowserStartFolder() : folder);
+}
+
+void PictureBrowserPanel::Close() {
+    popup_->Close();
+    loader_->Request({});
+}
+
+void PictureBrowserPanel::ShowFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(folder, ec);
+    if (ec) dir = folder;
+    folder_ = dir;
+    entries_.clear();
+    std::vector<Entry> folders;
+    for (const auto& e : fs::directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.' || !e.is_directory(ec)) continue;
+        folders.push_back({true, e.path(), name, {}});
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
+    entries_ = std::move(folders);
+    for (PictureEntry& p : ListPictures(dir))
+        entries_.push_back({false, std::move(p.path), std::move(p.name), p.modified});
+
+    ++generation_;
+    cache_->clear();
+    cacheOrder_->clear();
+    loader_->Request({});
+    loader_->TakeFinished();
+    title_->SetText(dir.filename().empty() ? dir.string() : dir.filename().string());
+    pathText_->SetText(dir.string());
+    emptyNote_->SetActive(
+        std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.isFolder; }) &&
+        entries_.empty());
+    const long rows = (static_cast<long>(entries_.size()) + kColumns - 1) / kColumns;
+    RectTransform& t = content_->Transform();
+    t.SetAnchorMin({0, 1});
+    t.SetAnchorMax({1, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetOffsetMin({0, -static_cast<float>(rows) * kRowHeight});
+    t.SetOffsetMax({0, 0});
+    scroll_->StopMovement();
+    Layout(true);
+}
+
+void PictureBrowserPanel::GoUp() {
+    if (folder_.has_parent_path() && folder_.parent_path() != folder_) ShowFolder(folder_.parent_path());
+}
+
+void PictureBrowserPanel::Choose(size_t index) {
+    if (index >= entries_.size()) return;
+    const Entry entry = entries_[index];
+    if (entry.isFolder) {
+        ShowFolder(entry.path);
+        return;
+    }
+    GalleryItemObject answer;
+    answer.path = entry.path.string();
+    if (auto it = cache_->find(static_cast<long>(index)); it != cache_->end()) {
+        answer.width = it->second.sourceWidth;
+        answer.height = it->second.sourceHeight;
+    }
+    RememberPictureFolder(folder_);
+    Close();
+    Koi::getInstance().KoiGallery_PickDone(answer.ToJson());
+}
+
+std::string PictureBrowserPanel::CaptionOf(const Entry& e) const {
+    return FormatDateMinutes(e.modified);
+}
+
+size_t PictureBrowserPanel::ThumbnailsShown() const {
+    size_t n = 0;
+    for (const Tile& t : tiles_) n += t.entry >= 0 && t.hasThumbnail;
+    return n;
+}
+
+size_t PictureBrowserPanel::VisibleTiles() const {
+    size_t n = 0;
+    for (const Tile& t : tiles_) n += t.entry >= 0;
+    return n;
+}
+
+void PictureBrowserPanel::BindTile(Tile& tile, long entry) {
+    if (tile.object == nullptr) {
+        ObjGen t = ObjGen(*content_).AddObj("tile");
+        t.tf->SetPivot({0.5f, 1});
+        t("face", 4, 4, Unset, 4, 4).MakeRoundedRectR(6).Color("#3A3F47");
+        ObjGen box = t("imageBox", 8, 8, Unset, 8, 30);
+        ObjGen image = box("thumb", Pos::Full());
+        image.AddComp<AspectRatioFitter>(
+            [](AspectRatioFitter& f) { f.SetAspectMode(AspectRatioFitter::AspectMode::FitInParent); });
+        tile.image = &image.AddComponent<RawImage>();
+        tile.image->SetRaycastTarget(false);
+        tile.imageBox = image.obj;
+        t("caption", 8, 8, Unset, Unset, 8, 20)
+            .MakeLabel("normal.12.#B0B0B0")
+            .MiddleCenter()
+            .Get(tile.caption);
+        ObjGen folderFace = t("folder", 12, 12, Unset, 12, 34);
+        folderFace.MakeRoundedRectR(4).Color("#C3E9FF").A(0.25);
+        folderFace("name", 4, 4, Unset, 4, 4)
+            .MakeLabel("bold.14.#F2F2F2")
+            .MiddleCenter()
+            .Get(tile.folderName);
+        tile.folderFace = folderFace.obj;
+        Button& button = t.AddComponent<Button>();
+        const uint64_t selfId = Object().Id();
+        const uint64_t tileId = t.obj->Id();
+        button.onClick.AddListener([selfId, tileId] {
+            UIObject* self = UIObject::FindById(selfId);
+            if (!self) return;
+            auto* panel = self->GetComponent<PictureBrowserPanel>();
+            for (const Tile& candidate : panel->tiles_)
+                if (candidate.object && candidate.object->Id() == tileId && candidate.entry >= 0)
+                    return panel->Choose(static_cast<size_t>(candidate.entry));
+        });
+        tile.object = t.obj;
+    }
+    tile.entry = entry;
+    tile.hasThumbnail = false;
+    if (entry < 0) {
+        tile.object->SetActive(false);
+        return;
+    }
+    const long row = entry / kColumns, col = entry % kColumns;
+    RectTransform& tf = tile.object->Transform();
+    tf.SetAnchorMin({static_cast<float>(col) / kColumns, 1});
+    tf.SetAnchorMax({static_cast<float>(col + 1) / kColumns, 1});
+    tf.SetOffsetMin({0, -static_cast<float>(row + 1) * kRowHeight});
+    tf.SetOffsetMax({0, -static_cast<float>(row) * kRowHeight});
+    tile.object->SetActive(true);
+    const Entry& e = entries_[static_cast<size_t>(entry)];
+    tile.folderFace->SetActive(e.isFolder);
+    tile.imageBox->SetActive(!e.isFolder);
+    if (e.isFolder) {
+        tile.folderName->SetText(e.name);
+        tile.caption->SetText("folder");
+        return;
+    }
+    tile.caption->SetText(CaptionOf(e));
+    tile.image->SetPixels(PixelImage());
+    if (auto it = cache_->find(entry); it != cache_->end()) ApplyThumbnail(tile, it->second);
+}
+
+void PictureBrowserPanel::ApplyThumbnail(Tile& tile, const CachedThumb& thumb) {
+    tile.image->SetPixels(thumb.image);
+    tile.imageBox->GetComponent<AspectRatioFitter>()->SetAspectRatio(
+        static_cast<float>(thumb.image.width) / static_cast<float>(std::max(1, thumb.image.height)));
+    tile.caption->SetText(thumb.caption);
+    tile.hasThumbnail = true;
+}
+
+void PictureBrowserPanel::TakeThumbnails() {
+    for (auto& [key, thumb] : loader_->TakeFinished()) {
+        if (key >> 32 != (generation_ & 0xFFFFFFFFu)) continue;
+        const long entry = static_cast<long>(key & 0xFFFFFFFFu);
+        if (entry >= static_cast<long>(entries_.size())) continue;
+        CachedThumb cached;
+        if (thumb.ok) {
+            cached.image.width = thumb.width;
+            cached.image.height = thumb.height;
+            cached.image.rgba = std::move(thumb.rgba);
+            cached.sourceWidth = thumb.sourceWidth;
+            cached.sourceHeight = thumb.sourceHeight;
+        }
+        const Entry& e = entries_[static_cast<size_t>(entry)];
+        cached.caption =
+            thumb.ok ? (thumb.date ? FormatDateMinutes(thumb.date->date) : CaptionOf(e)) : "cannot be read";
+        auto [it, added] = cache_->insert_or_assign(entry, std::move(cached));
+        cacheOrder_->push_back(entry);
+        while (cache_->size() > kCachedThumbnails && !cacheOrder_->empty()) {
+            long old = cacheOrder_->front();
+            cacheOrder_->pop_front();
+            cache_->erase(old);
+        }
+        for (Tile& tile : tiles_)
+            if (tile.entry == entry) ApplyThumbnail(tile, it->second);
+    }
+}
+
+void PictureBrowserPanel::Layout(bool force) {
+    const float viewHeight = viewport_->Transform().Size().y;
+    const float scrolled = std::max(0.0f, content_->Transform().AnchoredPosition().y);
+    const long first = static_cast<long>(std::floor(scrolled / kRowHeight));
+    const size_t needed = static_cast<size_t>(std::ceil(viewHeight / kRowHeight) + 1) * kColumns;
+    if (!force && first == firstRow_ && viewHeight == lastViewHeight_) return;
+    firstRow_ = first;
+    lastViewHeight_ = viewHeight;
+    if (tiles_.size() < needed) tiles_.resize(needed);
+    const long count = static_cast<long>(entries_.size());
+    // Each tile keeps its column and takes the row that needs it, so a tile only changes
+    // when its row scrolls out of view.
+    const long rows = static_cast<long>(tiles_.size() / kColumns);
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const long col = static_cast<long>(i) % kColumns, slot = static_cast<long>(i) / kColumns;
+        const long row = first + ((slot - first) % rows + rows) % rows;
+        const long entry = row * kColumns + col;
+        const long want = entry < count ? entry : -1;
+        if (tiles_[i].object == nullptr || tiles_[i].entry != want || force) BindTile(tiles_[i], want);
+    }
+    // Thumbnails for the rows on screen first, then the next screenful.
+    std::vector<std::pair<ThumbnailLoader::Key, fs::path>> wanted;
+    const long from = first * kColumns, to = std::min(count, from + 2 * static_cast<long>(needed));
+    for (long e = from; e < to; ++e) {
+        const Entry& entry = entries_[static_cast<size_t>(e)];
+        if (entry.isFolder || cache_->count(e)) continue;
+        wanted.emplace_back(KeyOf(generation_ & 0xFFFFFFFFu, e), entry.path);
+    }
+    loader_->Request(std::move(wanted));
+}
+
+void PictureBrowserPanel::LateUpdate() {
+    TakeThumbnails();
+    Layout(false);
+}
+
+}  // namespace steplog
