@@ -1,7 +1,9 @@
 #pragma once
 // A headless app with a popup stack for the capture panels, fixture photos and scratch folders.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>

@@ -1,0 +1,244 @@
+#include "CaptureTestSupport.h"
+#include "capture/panels/PictureBrowserPanel.h"
+#include "capture/panels/RecognizeFromGalleryPanel.h"
+#include "platform/base/Log.h"
+#include "platform/devices/picker/ImagePicker.h"
+#include "platform/engine/ScrollView.h"
+#include "ui/PopupPanel.h"
+
+namespace steplog {
+namespace {
+
+using namespace steplog::testing;
+namespace fs = std::filesystem;
+
+class GalleryPanelTest : public CaptureTest {
+protected:
+    Scratch dir;
+    RecognizeFromGalleryPanel* panel = nullptr;
+    void SetUp() override { panel = &RecognizeFromGalleryPanel::Create(h.Root()); }
+    ~GalleryPanelTest() override { RecognizeFromGalleryPanel::showMessage = nullptr; }
+    Vec2 FrameCentre() { return h.CenterOf(Find(panel->Object(), "photoArea/frameArea")); }
+};
+
+TEST_F(GalleryPanelTest, PanZoomRecognizeSubmitDatedByTheCapture) {
+    const fs::path photo = dir.path() / "IMG_2041.jpg";
+    CopyWithExifDate(Fixture("clean-gallery.jpg"), photo, "2026:12:20 18:42:07");
+    std::optional<ResultValues> submitted;
+    Picture kept;
+    LogCapture log;
+    ASSERT_TRUE(panel->Show([&](const ResultValues& v) { submitted = v; }, photo.string(),
+                            [&](const Picture& p) { kept = p; }));
+    h.Frames(1);
+    EXPECT_TRUE(log.Contains("GAL Open"));
+    EXPECT_TRUE(log.Contains("Update: Overlay rect 117, 32, 246, 576"));
+    EXPECT_EQ(*panel->boundingTargetRect, (IntRect{117, 32, 246, 576}));
+    GalleryView v = panel->CurrentView();
+    EXPECT_FLOAT_EQ(v.scale, 2);
+    EXPECT_FLOAT_EQ(v.position.x, 0);
+    // The photo has the frame's 3:4 shape: the view fills its parent exactly.
+    EXPECT_NEAR(v.sizeDelta.x, 0, 0.01);
+    EXPECT_NEAR(v.sizeDelta.y, 0, 0.01);
+    const float unitsTall = v.size.y;
+
+    // Drag: the photo follows the pointer.
+    const Vec2 c = FrameCentre();
+    h.Drag(c, {c.x + 40, c.y + 30}, 6);
+    v = panel->CurrentView();
+    EXPECT_NEAR(v.position.x, 40, 0.01);
+    EXPECT_NEAR(v.position.y, -30, 0.01);  // screen y runs down, the view's up
+    // Wheel: 1.1 up, 0.9 down per notch.
+    h.Wheel(c, 1);
+    EXPECT_NEAR(panel->CurrentView().scale, 2.2, 1e-4);
+    h.Wheel(c, -1);
+    EXPECT_NEAR(panel->CurrentView().scale, 1.98, 1e-4);
+    // Two fingers: spread apart, the photo grows about their midpoint; still fingers change nothing.
+    panel->SetViewPosition(0, 0);
+    panel->SetViewScale(1);
+    h.Down({c.x - 50, c.y}, 0);
+    h.Down({c.x + 50, c.y}, 1);
+    h.Frames(1);
+    h.Move({c.x + 50, c.y}, 1);
+    h.Frames(1);
+    EXPECT_NEAR(panel->CurrentView().scale, 1, 1e-5);
+    for (int i = 1; i <= 5; ++i) {
+        h.Move({c.x + 50 + 10.0f * i, c.y}, 1);
+        h.Frames(1);
+    }
+    h.Up({c.x + 100, c.y}, 1);
+    h.Up({c.x - 50, c.y}, 0);
+    h.Frames(1);
+    v = panel->CurrentView();
+    EXPECT_NEAR(v.scale, 1.5, 1e-3);  // finger distance 100 -> 150
+    // Each step zooms about the fingers' new midpoint and moves with it: over these five steps the
+    // photo shifts 22.5 units toward the moving finger (a still finger's point would need 25).
+    EXPECT_NEAR(v.position.x, 22.5, 0.01);
+
+    // The player lines the column up with the frame: the whole photo, unscaled.
+    panel->SetViewPosition(0, 0);
+    panel->SetViewScale(1);
+    h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
+    EXPECT_EQ(panel->CutOut().width(), 768);
+    EXPECT_EQ(panel->CutOut().height(), 1024);
+    h.Frames(2);
+    EXPECT_TRUE(Find(panel->Object(), "afterRecognition").ActiveSelf());
+    EXPECT_EQ(panel->fields.Field(ResultValues::SCORE)->GetText(), "358917");
+    EXPECT_EQ(panel->fields.Field(ResultValues::GOODS)->GetText(), "38");
+    TypeInto(*panel->fields.Field(ResultValues::BADS), "10");
+    h.Tap(Find(panel->Object(), "afterRecognition/submit"));
+    ASSERT_TRUE(submitted);
+    EXPECT_EQ(submitted->score(), 358917);
+    EXPECT_EQ(submitted->bads(), 10);
+    EXPECT_EQ(submitted->greats(), 121);
+    ASSERT_TRUE(submitted->date);
+    EXPECT_EQ(*submitted->date, (DateTime{2026, 12, 20, 18, 42, 7}));
+    EXPECT_EQ(kept.height(), 560);
+    EXPECT_FALSE(panel->Popup()->IsOpen());
+    EXPECT_TRUE(panel->PictureTexture().empty());  // released on close
+    (void)unitsTall;
+}
+
+TEST_F(GalleryPanelTest, ReframeCutsAgainFromTheCurrentView) {
+    ASSERT_TRUE(panel->Show([](const ResultValues&) {}, Fixture("clean-gallery.jpg").string()));
+    h.Frames(1);
+    h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
+    // Scale 2, centred: the central half of the photo.
+    EXPECT_EQ(panel->CutOut().width(), 384);
+    EXPECT_EQ(panel->CutOut().height(), 512);
+    h.Tap(Find(panel->Object(), "afterRecognition/reframe"));
+    EXPECT_TRUE(Find(panel->Object(), "beforeRecognition").ActiveSelf());
+    // Moved far right: the frame reaches beyond the photo's left edge, which comes out white.
+    panel->SetViewPosition(panel->CurrentView().size.x * 0.75f, 0);
+    h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
+    EXPECT_EQ(panel->CutOut().GetPixel32(2, 256), (Rgba8{255, 255, 255, 255}));
+    h.Tap(Find(panel->Object(), "afterRecognition/cancel"));
+    EXPECT_FALSE(panel->Popup()->IsOpen());
+}
+
+TEST_F(GalleryPanelTest, UnreadableFileClosesThePanelWithAMessage) {
+    std::string message;
+    RecognizeFromGalleryPanel::showMessage = [&](const std::string& m) { message = m; };
+    std::ofstream(dir.path() / "broken.jpg") << "not a picture";
+    int calls = 0;
+    EXPECT_FALSE(panel->Show([&](const ResultValues&) { ++calls; }, (dir.path() / "broken.jpg").string()));
+    EXPECT_FALSE(panel->Popup()->IsOpen());
+    EXPECT_EQ(message, "The picture cannot be read: broken.jpg");
+    EXPECT_FALSE(panel->Show([&](const ResultValues&) { ++calls; }, (dir.path() / "gone.png").string()));
+    EXPECT_EQ(message, "The picture cannot be read: gone.png");
+    EXPECT_EQ(calls, 0);
+}
+
+class BrowserTest : public CaptureTest {
+protected:
+    Scratch dir;
+    PictureBrowserPanel* browser = nullptr;
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        browser = &PictureBrowserPanel::Create(h.Root());
+    }
+    ~BrowserTest() override {
+        unsetenv("XDG_CONFIG_HOME");
+        Koi::getInstance().imageDelegate = nullptr;
+        Koi::getInstance().SetBackend({});
+    }
+    void MakePictures(const fs::path& folder, int count) {
+        fs::create_directories(folder);
+        for (int i = 0; i < count; ++i) {
+            fs::path p = folder / ("shot" + std::to_string(i) + ".png");
+            ASSERT_TRUE(SavePng(Picture(32, 24, Rgba8{static_cast<uint8_t>(i), 90, 200, 255}), p));
+            struct timespec times[2] = {{1700000000 + i * 60, 0}, {1700000000 + i * 60, 0}};
+            utimensat(AT_FDCWD, p.c_str(), times, 0);
+        }
+    }
+    void WaitForThumbnails() {
+        for (int i = 0; i < 200 && browser->ThumbnailsShown() < PicturesOnTiles(); ++i) {
+            usleep(2000);
+            h.Frames(1);
+        }
+    }
+    size_t PicturesOnTiles() const {
+        size_t n = 0;
+        for (size_t i = 0; i < browser->Entries().size() && i < browser->VisibleTiles(); ++i)
+            n += !browser->Entries()[i].isFolder;
+        return n;
+    }
+};
+
+TEST_F(BrowserTest, PicksAPictureThroughThePickersAnswer) {
+    MakePictures(dir.path() / "pictures", 7);
+    fs::create_directories(dir.path() / "pictures" / "Camera");
+    fs::create_directories(dir.path() / "pictures" / ".hidden");
+    MakePictures(dir.path() / "pictures" / "Camera", 2);
+    std::string answer;
+    Koi::getInstance().imageDelegate = [&](const std::string& message, const std::string&) {
+        answer = message;
+    };
+    Koi::getInstance().openGallery();  // the desktop's picker is the browser
+    ASSERT_TRUE(browser->Popup()->IsOpen());
+    browser->ShowFolder(dir.path() / "pictures");
+    h.Frames(1);
+    ASSERT_EQ(browser->Entries().size(), 8u);
+    EXPECT_TRUE(browser->Entries()[0].isFolder);
+    EXPECT_EQ(browser->Entries()[0].name, "Camera");
+    EXPECT_EQ(browser->Entries()[1].name, "shot6.png");  // newest first
+    EXPECT_EQ(browser->Entries()[7].name, "shot0.png");
+    WaitForThumbnails();
+    EXPECT_EQ(browser->ThumbnailsShown(), 7u);
+
+    // Into the folder and back up.
+    browser->Choose(0);
+    EXPECT_EQ(browser->Folder().filename(), "Camera");
+    EXPECT_EQ(browser->Entries().size(), 2u);
+    browser->GoUp();
+    EXPECT_EQ(browser->Folder().filename(), "pictures");
+    h.Frames(1);
+    WaitForThumbnails();
+
+    // A tap on the newest picture's tile.
+    UIObject* tile = nullptr;
+    for (size_t i = 0; i < browser->Object().FindDescendant("content")->ChildCount(); ++i) {
+        UIObject* t = browser->Object().FindDescendant("content")->Child(i);
+        if (t->ActiveSelf() && t->Find("caption") && t->Transform().AnchorMin().x > 0.3f &&
+            t->Transform().AnchorMin().x < 0.4f && t->Transform().OffsetMax().y == 0)
+            tile = t;
+    }
+    ASSERT_TRUE(tile);
+    h.Tap(*tile);
+    EXPECT_FALSE(browser->Popup()->IsOpen());
+    auto item = GalleryItemObject::Parse(answer);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(fs::path(item->path).filename(), "shot6.png");
+    EXPECT_EQ(item->width, 32);
+    EXPECT_EQ(item->height, 24);
+    EXPECT_EQ(LastPictureFolder(), fs::weakly_canonical(dir.path() / "pictures"));
+}
+
+TEST_F(BrowserTest, HundredsOfPicturesScrollOnAFixedSetOfTiles) {
+    MakePictures(dir.path() / "many", 300);
+    browser->Open(dir.path() / "many");
+    h.Frames(1);
+    const size_t tiles = browser->Object().FindDescendant("content")->ChildCount();
+    EXPECT_LE(tiles, 21u);
+    WaitForThumbnails();
+    EXPECT_EQ(browser->ThumbnailsShown(), browser->VisibleTiles());
+    const Vec2 c = h.CenterOf(*browser->Object().FindDescendant("grid"));
+    for (int i = 0; i < 20; ++i) h.Wheel(c, -4);
+    h.Frames(30);
+    EXPECT_LT(browser->Scroll()->VerticalNormalizedPosition(), 0.9f);
+    EXPECT_EQ(browser->Object().FindDescendant("content")->ChildCount(), tiles);
+    WaitForThumbnails();
+    EXPECT_EQ(browser->ThumbnailsShown(), browser->VisibleTiles());
+    h.Key(Key::Escape);
+    EXPECT_FALSE(browser->Popup()->IsOpen());
+}
+
+TEST_F(BrowserTest, EmptyFolderSaysSo) {
+    fs::create_directories(dir.path() / "empty");
+    browser->Open(dir.path() / "empty");
+    h.Frames(1);
+    EXPECT_TRUE(browser->Entries().empty());
+    EXPECT_TRUE(browser->Object().FindDescendant("empty")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace steplog
