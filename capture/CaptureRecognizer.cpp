@@ -31,9 +31,7 @@ Task CaptureRecognizer::Recognize(Picture& texture, OnRecognizedDelegate handler
         [&](const ResultValues& values) {
             lastMs_ =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            // The values the recognizer doubts, once it names them.
-            std::vector<std::string> doubtful;
-            if (handler) handler(values, doubtful);
+            if (handler) handler(values, ocr_->DoubtfulNames());
         },
         shouldRotateTexture, debug);
 }

@@ -67,7 +67,7 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     ObjGen bottom = node("actions", 8, 8, Unset, Unset, 8, 48);
     MakeButtonRow(bottom, {{"cancel", "Cancel", [&panel] { panel.Close(); }}});
 
-    panel.loader_ = std::make_shared<ThumbnailLoader>(kThumbnailSize);
+    panel.loader_ = std::make_shared<ThumbnailLoader>(kThumbnailSize, loaderThreads);
     const uint64_t id = node.obj->Id();
     Koi::getInstance().SetBackend({[id] {
                                        if (UIObject* o = UIObject::FindById(id))

@@ -37,6 +37,8 @@ public:
     static constexpr float kRowHeight = 164;
     static constexpr int kThumbnailSize = 192;
     static constexpr size_t kCachedThumbnails = 600;
+    // Threads decoding thumbnails (0: the loader's choice by the processor's cores).
+    static inline int loaderThreads = 0;
 
     // Builds the browser (hidden) under `parent` and makes it the picker of this platform.
     static PictureBrowserPanel& Create(UIObject& parent);

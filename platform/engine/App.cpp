@@ -390,6 +390,13 @@ void App::DrainEvents() {
             case SDL_QUIT:
                 quit_ = true;
                 break;
+            case SDL_DROPFILE:
+                if (ev.drop.file) {
+                    std::string path = ev.drop.file;
+                    SDL_free(ev.drop.file);
+                    InjectFileDrop(path);
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                 if (ev.button.button == SDL_BUTTON_LEFT)
@@ -687,6 +694,9 @@ void App::InjectKey(int key, bool shift, bool ctrl) {
 }
 void App::InjectText(const std::string& utf8) {
     Input::PushText(utf8);
+}
+void App::InjectFileDrop(const std::string& path) {
+    if (onFileDropped) onFileDropped(path);
 }
 
 }  // namespace steplog

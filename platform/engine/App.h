@@ -10,6 +10,7 @@
 // advances by exactly 1/targetFrameRate per frame, so runs are repeatable.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,10 @@ public:
     void InjectWheel(Vec2 screen, float notchesY);
     void InjectKey(int key, bool shift = false, bool ctrl = false);  // steplog::Key as int
     void InjectText(const std::string& utf8);
+    // A file dropped on the window (scripts and tests; the window's drop events land here too).
+    void InjectFileDrop(const std::string& path);
+    // Called with the path of every file dropped on the window.
+    std::function<void(const std::string& path)> onFileDropped;
     Vec2 ScreenToWorld(Vec2 screen) const;
     Vec2 WorldToScreen(Vec2 world) const;
 

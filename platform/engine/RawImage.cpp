@@ -17,7 +17,10 @@ void RawImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
     Color color = EffectiveColor();
     if (image_.Empty() || r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     if (dirty_ || !texture_ || !texture_->Valid()) {
-        texture_ = std::make_shared<Texture>(Texture::FromImage(image_));
+        // A picture of the same size replaces the texture's pixels (no new texture per frame);
+        // a texture shared with a copy of this image is never written.
+        if (!(texture_ && texture_.use_count() == 1 && texture_->Update(image_)))
+            texture_ = std::make_shared<Texture>(Texture::FromImage(image_));
         dirty_ = false;
     }
     Vec2 corners[4] = {localToPixels.Apply({r.XMin(), r.YMin()}), localToPixels.Apply({r.XMin(), r.YMax()}),

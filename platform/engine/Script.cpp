@@ -68,7 +68,8 @@ size_t ArgCount(const std::string& verb) {
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") return 2;
     if (verb == "drag") return 4;
     if (verb == "wheel") return 3;
-    if (verb == "key" || verb == "text" || verb == "wait" || verb == "tapobj" || verb == "screenshot")
+    if (verb == "key" || verb == "text" || verb == "drop" || verb == "wait" || verb == "tapobj" ||
+        verb == "screenshot")
         return 1;
     if (verb == "quit") return 0;
     return static_cast<size_t>(-1);
@@ -190,6 +191,10 @@ void Script::Step(App& app) {
         }
         if (c.verb == "text") {
             app.InjectText(a[0]);
+            return;
+        }
+        if (c.verb == "drop") {
+            app.InjectFileDrop(a[0]);
             return;
         }
         if (c.verb == "wait") {

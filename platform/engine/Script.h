@@ -8,6 +8,7 @@
 //   key NAME [shift] [ctrl] Escape, Enter, Tab, Backspace, Delete, Left, Right, Up, Down, Home,
 //                           End, A, C, V, X, Z
 //   text "UTF-8 TEXT"       typed text (\n and \" escapes)
+//   drop "FILE"             a file dropped on the window
 //   wait N                  N frames
 //   tapobj PATH             tap the centre of the object at PATH below the UI root
 //   screenshot FILE.png     save the current frame

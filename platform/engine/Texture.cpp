@@ -116,6 +116,12 @@ Texture Texture::FromImage(const PixelImage& image) {
     return t;
 }
 
+bool Texture::Update(const PixelImage& image) {
+    SDL_Texture* tex = Get();
+    if (!tex || image.width != width_ || image.height != height_ || image.Empty()) return false;
+    return SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4) == 0;
+}
+
 Texture Texture::FromSurface(SDL_Surface* surface) {
     Texture t;
     if (!g_renderer || !surface) return t;

@@ -41,6 +41,9 @@ public:
     // Uploads to the current renderer (none when no renderer runs; retried at draw time).
     static Texture FromImage(const PixelImage& image);
     static Texture FromSurface(SDL_Surface* surface);  // the surface is not freed
+    // Replaces the pixels of a valid texture of the same size (a camera picture each frame);
+    // false when it cannot, and the caller makes a new texture.
+    bool Update(const PixelImage& image);
 
     // The SDL texture if it belongs to the running renderer, else none.
     SDL_Texture* Get() const;

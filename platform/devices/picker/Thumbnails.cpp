@@ -133,7 +133,8 @@ Thumbnail DecodeThumbnail(const std::filesystem::path& path, int maxSize) {
 ThumbnailLoader::ThumbnailLoader(int maxSize, int threads) : maxSize_(maxSize) {
     if (threads <= 0) {
         int cores = static_cast<int>(std::thread::hardware_concurrency());
-        threads = std::clamp(cores - 1, 1, 4);
+        // Decoding waits on the disk as much as on the processor: two threads even on two cores.
+        threads = std::clamp(cores - 1, 2, 4);
     }
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }

@@ -38,7 +38,7 @@ class ThumbnailLoader {
 public:
     using Key = uint64_t;
 
-    // threads 0: one less than the processor's cores, at least 1 and at most 4.
+    // threads 0: one less than the processor's cores, at least 2 and at most 4.
     explicit ThumbnailLoader(int maxSize = 160, int threads = 0);
     ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader&) = delete;
