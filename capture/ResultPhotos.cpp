@@ -102,7 +102,11 @@ std::optional<Picture> ResultPhotos::Load(const Result& result) {
 }
 
 bool ResultPhotos::Remove(const Result& result) {
-    const fs::path path = PathOf(result);
+    return Remove(result, result.date_);
+}
+
+bool ResultPhotos::Remove(const Result& result, const DateTime& date) {
+    const fs::path path = PathOf(result, date);
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     if (!fs::remove(path, ec)) {

@@ -37,6 +37,7 @@ public:
     static std::optional<Picture> Load(const Result& result);
     // Deletes the result's photo; true when there is none afterwards.
     static bool Remove(const Result& result);
+    static bool Remove(const Result& result, const DateTime& date);
     // Moves the photo kept under `oldDate` to the result's current key (an edited date).
     static bool Move(const Result& result, const DateTime& oldDate);
 };

@@ -408,6 +408,7 @@ void ResultDetailsPanel::UpdateContent() {
     std::string mark(EnumName(result_->mark_));
     if (markSelector) markSelector->SwitchTo(result_->mark_ == ResultMark::None ? std::string("None") : mark);
     SetMark(mark);
+    if (onContentUpdated) onContentUpdated();
 }
 
 void ResultDetailsPanel::UpdateScoresContent(const ResultValues& values) {
@@ -501,6 +502,7 @@ void ResultDetailsPanel::CreateNew() {
     Result& stored = owner->AddResult(std::move(newResult_));
     if (owner->chart().isLocked()) owner->SetUnlocked(true);
     result_ = &stored;
+    if (onResultStored) onResultStored(stored);
     if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
     isExistingResult_ = true;
     isEditing_ = false;
@@ -536,6 +538,7 @@ void ResultDetailsPanel::TryAgain() {
 void ResultDetailsPanel::Delete() {
     if (!isExistingResult_ || !result_) return;
     ChartProfile* owner = result_->chartProfile;
+    if (onResultDeleting) onResultDeleting(*result_);
     owner->RemoveResult(*result_);
     result_ = nullptr;
     isExistingResult_ = false;
@@ -546,6 +549,7 @@ void ResultDetailsPanel::Delete() {
 
 void ResultDetailsPanel::FinishEditing() {
     SaveInput();
+    if (onResultStored && result_ && isExistingResult_) onResultStored(*result_);
     isEditing_ = false;
     UpdateContent();
 }

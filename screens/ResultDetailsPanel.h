@@ -88,6 +88,11 @@ public:
     // Frames a value field (index as in ResultValues, or kGradeField) as doubtful, with a "?",
     // until the player edits it.
     void SetValueDoubtful(int index, bool doubtful);
+    // Told after the content was shown anew, after a result was stored (a new one saved, or the
+    // edits of a stored one finished) and before a stored result is deleted.
+    std::function<void()> onContentUpdated;
+    std::function<void(Result& result)> onResultStored;
+    std::function<void(Result& result)> onResultDeleting;
 
     // --- State
     Result* result() const { return result_; }

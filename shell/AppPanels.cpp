@@ -11,6 +11,7 @@
 #include "screens/ExcludedMixesSelectionPanel.h"
 #include "screens/GoalWorkoutScreen.h"
 #include "screens/MixSelectionPanel.h"
+#include "screens/ResultCapture.h"
 #include "screens/ResultDetailsPanel.h"
 #include "screens/SearchByNamePanel.h"
 #include "screens/SearchInNotesPanel.h"
@@ -125,9 +126,10 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
     panelRoot.chartResultsPanel = &ChartDetailsPanel2::Build(root);
     panelRoot.chartDetailsPanel = &ChartNotesEditingPanel::Build(root);
     panelRoot.resultDetailsPanel = &ResultDetailsPanel::Build(root);
-    // The capture actions of the result dialog (beside the values, shown while editing) are added
-    // here once their panels exist, e.g.
-    //   panelRoot.resultDetailsPanel->AddRecognizeAction("Camera", [&panelRoot] { ... });
+    // Capture actions of the result dialog (shown beside the values while editing).
+#if STEPLOG_HAS_CAPTURE
+    ResultCapture::Install(root, *panelRoot.resultDetailsPanel).OpenAtStart(options.photo);
+#endif
     panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
     panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);
 

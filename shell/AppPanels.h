@@ -11,7 +11,8 @@ class UIObject;
 class PanelRoot;
 
 struct AppStartOptions {
-    std::string screen;  // switched to after start-up ("--screen NAME"); "" = the profile's own
+    std::string screen;   // switched to after start-up ("--screen NAME"); "" = the profile's own
+    std::string photo{};  // opened in the gallery panel once a profile is current ("--photo FILE")
 };
 
 // Builds the app under `root` (the running app's UI root). The root controller starts with the

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "apps/gui/DemoGallery.h"
@@ -15,17 +16,25 @@
 #include "platform/engine/UIObject.h"
 #include "screens/SpritePicture.h"
 #include "shell/AppPanels.h"
+#if STEPLOG_HAS_CAPTURE
+#include "platform/devices/camera/CameraDevice.h"
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: steplog [--data-dir DIR] [--screen NAME] [--demo] [--help]\n"
+    "usage: steplog [--data-dir DIR] [--screen NAME] [--photo FILE] [--camera DEVICE|FILE|FOLDER]\n"
+    "               [--demo] [--help]\n"
     "               [--headless] [--script FILE] [--frames N] [--screenshot FILE.png] [--size WxH]\n"
     "\n"
     "  --data-dir DIR        profiles and settings (else $STEPLOG_DATA_DIR, $XDG_DATA_HOME/steplog,\n"
     "                        ~/.local/share/steplog)\n"
     "  --screen NAME         after start-up, show that screen: tracklist, goal, attitude, sessions,\n"
     "                        searchByName, searchInNotes, profileSelection\n"
+    "  --photo FILE          read a score-screen photo (JPEG or PNG) in the gallery panel\n"
+    "  --camera SOURCE       the camera panel's camera: a device (0, /dev/video0), a video file or\n"
+    "                        a folder of pictures, with ,rotate=90 ,mirror ,fps=N ,size=WxH\n"
+    "                        (else $STEPLOG_CAMERA, else the first camera)\n"
     "  --demo                the widget gallery instead of the app\n"
     "  --headless            no window: software rendering into memory, fixed frame time\n"
     "  --script FILE         replay input from FILE (see the README's script language)\n"
@@ -62,7 +71,7 @@ int main(int argc, char** argv) {
         } else if (a == "--demo") {
             demo = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screenshot" ||
-                   a == "--size" || a == "--screen") {
+                   a == "--size" || a == "--screen" || a == "--photo" || a == "--camera") {
             const char* v = value();
             if (!v) return Usage(("missing value after " + a).c_str());
             if (a == "--data-dir") {
@@ -74,6 +83,18 @@ int main(int argc, char** argv) {
                 options.screenshotFile = v;
             } else if (a == "--screen") {
                 start.screen = v;
+            } else if (a == "--photo") {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(v, ec))
+                    return Usage(("--photo: no such file " + std::string(v)).c_str());
+                start.photo = std::filesystem::absolute(v, ec).string();
+            } else if (a == "--camera") {
+#if STEPLOG_HAS_CAPTURE
+                if (!OpenCamera(v)) return Usage(("--camera: cannot use " + std::string(v)).c_str());
+                SetCameraSpec(std::string(v));
+#else
+                return Usage("--camera: this build has no camera panel");
+#endif
             } else if (a == "--frames") {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);

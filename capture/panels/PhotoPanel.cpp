@@ -93,6 +93,8 @@ void PhotoPanel::Show(OnResultSubmitted resultSubmittedDelegate, OnPhotoSubmitte
         ocrTried_ = true;
         ocr = std::make_shared<CaptureRecognizer>();
     }
+    // In front of the dialog that opened it.
+    Object().SetAsLastSibling();
     popup_->Open();
 }
 

@@ -81,6 +81,8 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
 }
 
 void PictureBrowserPanel::Open(const fs::path& folder) {
+    // In front of the dialog that opened it.
+    Object().SetAsLastSibling();
     popup_->Open();
     ShowFolder(folder.empty() ? BrowserStartFolder() : folder);
 }

@@ -95,6 +95,8 @@ void RecognizeFromGalleryPanel::ShowStatus(std::string text) {
 
 bool RecognizeFromGalleryPanel::Show(OnResultSubmitted resultSubmittedDelegate, const std::string& path,
                                      OnPhotoSubmitted photoSubmitted) {
+    // In front of the dialog that opened it.
+    Object().SetAsLastSibling();
     popup_->Open();
     imagePath = path;
     resultSubmittedDelegate_ = std::move(resultSubmittedDelegate);

@@ -1,0 +1,85 @@
+#pragma once
+// The result dialog's capture actions and the photos kept with results:
+//   - "Camera" opens the camera panel, "Gallery" the platform's picker (on the desktop the picture
+//     browser) and then the gallery panel; their values fill the dialog, with the values still in
+//     doubt framed, and the part of the photo that was read waits to be kept with the result;
+//   - a stored result keeps that photo (ResultPhotos), the dialog shows it and can read it again;
+//     deleting the result deletes it;
+//   - a picture dropped on the window, or "--photo FILE", opens the gallery panel directly: for the
+//     result being edited, else a new result of the chart that is open, else on its own, its
+//     values then waiting for the next new result.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "platform/engine/Component.h"
+#include "platform/pictures/Picture.h"
+#include "profile/ResultValues.h"
+
+namespace steplog {
+
+class CaptureRecognizer;
+class PhotoPanel;
+class PictureBrowserPanel;
+class RawImage;
+class RecognizeFromGalleryPanel;
+class Result;
+class ResultDetailsPanel;
+class UIObject;
+
+class ResultCapture : public Component {
+    STEPLOG_COMPONENT(ResultCapture)
+public:
+    // Builds the capture panels under `root`, adds the actions and the photo row to the dialog.
+    static ResultCapture& Install(UIObject& root, ResultDetailsPanel& details);
+    static ResultCapture* Instance() { return instance_; }
+
+    // --- The dialog's actions
+    void TakePhoto();
+    void TakePhotoFromGallery();
+    // The picker's answer ({"width","height","path"}).
+    void onGalleryImageOpened(const std::string& message, const std::string& data);
+
+    // A picture dropped on the window or named by "--photo".
+    void OpenPhoto(const std::string& path);
+    // "--photo FILE": opened once a profile is current (after the start-up dialogs).
+    void OpenAtStart(const std::string& path) { startPhoto_ = path; }
+    // The kept photo, read again into the dialog's fields.
+    void ReadAgain();
+
+    PhotoPanel* photoPanel = nullptr;
+    RecognizeFromGalleryPanel* galleryPanel = nullptr;
+    PictureBrowserPanel* browser = nullptr;
+    ResultDetailsPanel* details = nullptr;
+    bool HasPendingPhoto() const { return pendingPhoto_ != nullptr; }
+    bool HasWaitingValues() const { return waitingValues_.has_value(); }
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Apply(const ResultValues& values, const std::vector<int>& doubtful);
+    void OnContentUpdated();
+    void OnStored(Result& result);
+    void OnDeleting(Result& result);
+    void ShowPhotoRow();
+    void BuildPhotoRow();
+
+    static inline ResultCapture* instance_ = nullptr;
+    std::shared_ptr<Picture> pendingPhoto_;      // read from a capture, kept when the result is stored
+    std::shared_ptr<CaptureRecognizer> reader_;  // for "Read again"
+    std::optional<ResultValues> waitingValues_;  // a dropped photo's values, for the next new result
+    std::vector<int> waitingDoubts_;
+    std::shared_ptr<Picture> waitingPhoto_;
+    const Result* shownResult_ = nullptr;
+    DateTime keyDate_;  // the date under which the shown result's photo is kept
+    std::string startPhoto_;
+    UIObject* photoRow_ = nullptr;
+    RawImage* photoImage_ = nullptr;
+    std::string shownPhotoPath_;
+};
+
+}  // namespace steplog

@@ -1,0 +1,231 @@
+// The capture flows through the whole app: a result from the (file-backed) camera, one from the
+// picture browser and one from a dropped photo, each kept with its photo.
+#include <gtest/gtest.h>
+
+#if STEPLOG_HAS_CAPTURE
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "capture/ResultPhotos.h"
+#include "capture/panels/PhotoPanel.h"
+#include "capture/panels/PictureBrowserPanel.h"
+#include "capture/panels/RecognizeFromGalleryPanel.h"
+#include "catalogue/Chart.h"
+#include "platform/devices/camera/CameraBackends.h"
+#include "platform/devices/picker/PictureFolder.h"
+#include "platform/engine/Text.h"
+#include "profile/Result.h"
+#include "screens/ChartDetailsPanel2.h"
+#include "screens/ChartsList.h"
+#include "screens/ResultCapture.h"
+#include "screens/ResultDetailsPanel.h"
+#include "screens/TracklistScreen.h"
+#include "tests/shell/AppFixture.h"
+
+using namespace steplog;
+using namespace steplog::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Fixture(const char* name) {
+    return fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / name;
+}
+
+// The JPEG `from` with an EXIF DateTimeOriginal of `date` ("YYYY:MM:DD HH:MM:SS"), written to `to`.
+void CopyWithExifDate(const fs::path& from, const fs::path& to, const std::string& date) {
+    std::ifstream in(from, std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    std::string t = "II";
+    auto u16 = [&](uint16_t v) { t += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) t += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    u16(42), u32(8), u16(1), u16(0x8769), u16(4), u32(1), u32(26), u32(0);
+    u16(1), u16(0x9003), u16(2), u32(20), u32(44), u32(0);
+    t += date + '\0';
+    std::string app1 = std::string("Exif\0\0", 6) + t;
+    std::string segment = {static_cast<char>(0xFF), static_cast<char>(0xE1),
+                           static_cast<char>((app1.size() + 2) >> 8),
+                           static_cast<char>((app1.size() + 2) & 0xFF)};
+    std::ofstream(to, std::ios::binary) << jpeg.substr(0, 2) + segment + app1 + jpeg.substr(2);
+}
+
+class CaptureFlowTest : public AppTest {
+protected:
+    const std::string form = "Result details/frame/content/form/content/";
+    ResultCapture& Capture() { return *ResultCapture::Instance(); }
+    ResultDetailsPanel& Dialog() { return *root->resultDetailsPanel; }
+    Chart* OpenFirstChart() {
+        Chart* chart =
+            root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
+        TapPath("Tracklist screen/column/Charts list/content/row");
+        return chart;
+    }
+    void Settle(int frames = 3) { h().Frames(frames); }
+    void ReplaceText(InputField& field, const std::string& text) {
+        h().Tap(field.Object());
+        h().Key(Key::A, false, true);
+        h().Type(text);
+        h().Key(Key::Enter);
+    }
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        CreateFirstProfile("Player");
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+};
+
+TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
+    fs::create_directories(dir.path() / "camera");
+    fs::copy_file(Fixture("typical-camera.jpg"), dir.path() / "camera" / "score.jpg");
+    CameraOptions options;
+    options.framesPerSecond = 60;
+    Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
+
+    Chart* chart = OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    ASSERT_TRUE(Dialog().panel()->IsOpen());
+    TapPath(form + "judgement row/recognize/Camera");
+    PhotoPanel& camera = *Capture().photoPanel;
+    ASSERT_TRUE(camera.Popup()->IsOpen());
+    Settle();
+    ASSERT_TRUE(camera.boundingTargetRect);
+    TapPath("PhotoPanel/beforeShot/takeShot");
+    Settle();
+    EXPECT_EQ(camera.fields.Field(ResultValues::SCORE)->GetText(), "7107867");
+    ReplaceText(*camera.fields.Field(ResultValues::MISSES), "21");
+    TapPath("PhotoPanel/afterShot/submit");
+    EXPECT_FALSE(camera.Popup()->IsOpen());
+    // The dialog has the values; nothing is stored yet.
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), "7107867");
+    EXPECT_EQ(Dialog().valueFields[ResultValues::MISSES]->GetText(), "21");
+    EXPECT_EQ(Dialog().valueFields[ResultValues::MAX_COMBO]->GetText(), "1509");
+    EXPECT_TRUE(Capture().HasPendingPhoto());
+    EXPECT_TRUE(Find(form + "photo")->ActiveSelf());
+    TapPath(form + "marks/Good");
+    TapPath("Result details/frame/content/actions/new/Save");
+    EXPECT_FALSE(Dialog().panel()->IsOpen());
+    Result* result = chart->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->values_.misses(), 21);
+    const fs::path photo = ResultPhotos::PathOf(*result);
+    ASSERT_TRUE(fs::exists(photo));
+    EXPECT_LE(fs::file_size(photo), ResultPhotos::kMaxBytes);
+    EXPECT_EQ(photo.parent_path(), dir.path() / "Profiles" / "Player.photos");
+
+    // After a restart the result is found with its photo, which can be read again.
+    Restart();
+    result = chart->lastResult();
+    ASSERT_NE(result, nullptr);
+    root->ShowResultDetails(*result);
+    Settle();
+    ASSERT_TRUE(Find(form + "photo")->ActiveSelf());
+    EXPECT_FALSE(Dialog().isEditing());
+    TapPath(form + "photo/readAgain");
+    EXPECT_TRUE(Dialog().isEditing());
+    EXPECT_EQ(Dialog().valueFields[ResultValues::MISSES]->GetText(), "23");  // as read, not as corrected
+    TapPath("Result details/frame/content/actions/edit/Cancel");
+    EXPECT_EQ(result->values_.misses(), 21);
+
+    // Deleting the result deletes its photo.
+    root->ShowResultDetails(*result);
+    Settle();
+    TapPath("Result details/frame/content/actions/view/Delete");
+    EXPECT_FALSE(fs::exists(photo));
+}
+
+TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {
+    const fs::path pictures = dir.path() / "Pictures";
+    fs::create_directories(pictures);
+    CopyWithExifDate(Fixture("clean-gallery.jpg"), pictures / "IMG_0042.jpg", "2026:03:01 21:07:44");
+    ASSERT_TRUE(RememberPictureFolder(pictures));
+
+    Chart* chart = OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    TapPath(form + "judgement row/recognize/Gallery");
+    PictureBrowserPanel& browser = *Capture().browser;
+    ASSERT_TRUE(browser.Popup()->IsOpen());
+    EXPECT_EQ(browser.Folder(), fs::weakly_canonical(pictures));
+    ASSERT_EQ(browser.Entries().size(), 1u);
+    for (int i = 0; i < 300 && browser.ThumbnailsShown() < 1; ++i) h().Frames(1);
+    EXPECT_EQ(browser.ThumbnailsShown(), 1u);
+    UIObject* tile = nullptr;
+    UIObject* content = browser.Object().FindDescendant("content");
+    for (size_t i = 0; i < content->ChildCount(); ++i)
+        if (content->Child(i)->ActiveSelf()) tile = content->Child(i);
+    ASSERT_NE(tile, nullptr);
+    h().Tap(*tile);
+    Settle();
+    RecognizeFromGalleryPanel& gallery = *Capture().galleryPanel;
+    ASSERT_TRUE(gallery.Popup()->IsOpen());
+    EXPECT_FALSE(browser.Popup()->IsOpen());
+
+    // Pan and zoom: the photo follows; then the player frames the whole photo.
+    UIObject* frame = Find("RecognizeFromGalleryPanel/photoArea/frameArea");
+    const Vec2 c = h().CenterOf(*frame);
+    h().Drag(c, {c.x - 30, c.y}, 5);
+    EXPECT_NEAR(gallery.CurrentView().position.x, -30, 0.01);
+    h().Wheel(c, -3);  // one frame of downward scrolling: 0.9, however many notches
+    EXPECT_NEAR(gallery.CurrentView().scale, 1.8, 1e-4);
+    h().Drag(c, {c.x + 30, c.y}, 5);
+    gallery.SetViewScale(1);
+    TapPath("RecognizeFromGalleryPanel/beforeRecognition/recognize");
+    Settle();
+    EXPECT_EQ(gallery.fields.Field(ResultValues::SCORE)->GetText(), "358917");
+    TapPath("RecognizeFromGalleryPanel/afterRecognition/submit");
+    EXPECT_EQ(Dialog().valueFields[ResultValues::GREATS]->GetText(), "121");
+    EXPECT_EQ(Dialog().dateLabel->GetText(), "01.03.26 21:07");
+    TapPath(form + "marks/Avg");
+    TapPath("Result details/frame/content/actions/new/Save");
+    Result* result = chart->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->date_.TruncatedToMinute(), (DateTime{2026, 3, 1, 21, 7, 0}));
+    EXPECT_EQ(result->values_.score(), 358917);
+    EXPECT_TRUE(ResultPhotos::Exists(*result));
+}
+
+TEST_F(CaptureFlowTest, DroppedPhotoWaitsForTheNextNewResult) {
+    // Nothing open but the tracklist: the gallery panel reads it on its own.
+    h().GetApp().InjectFileDrop(Fixture("clean-gallery.jpg").string());
+    Settle();
+    RecognizeFromGalleryPanel& gallery = *Capture().galleryPanel;
+    ASSERT_TRUE(gallery.Popup()->IsOpen());
+    gallery.SetViewScale(1);
+    TapPath("RecognizeFromGalleryPanel/beforeRecognition/recognize");
+    Settle();
+    TapPath("RecognizeFromGalleryPanel/afterRecognition/submit");
+    EXPECT_TRUE(Capture().HasWaitingValues());
+
+    Chart* chart = OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    EXPECT_FALSE(Capture().HasWaitingValues());
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), "358917");
+    EXPECT_TRUE(Capture().HasPendingPhoto());
+    TapPath(form + "marks/Bad");
+    TapPath("Result details/frame/content/actions/new/Save");
+    ASSERT_NE(chart->lastResult(), nullptr);
+    EXPECT_TRUE(ResultPhotos::Exists(*chart->lastResult()));
+
+    // With the chart open, a dropped photo starts a new result of it.
+    h().GetApp().InjectFileDrop(Fixture("clean-gallery.jpg").string());
+    Settle();
+    EXPECT_TRUE(Dialog().panel()->IsOpen());
+    EXPECT_FALSE(Dialog().isExistingResult());
+    EXPECT_TRUE(gallery.Popup()->IsOpen());
+    gallery.OnCancel();
+
+    // A file that is not a picture: the panel closes and the banner says why.
+    const fs::path junk = dir.path() / "notes.png";
+    std::ofstream(junk) << "not a picture";
+    h().GetApp().InjectFileDrop(junk.string());
+    Settle();
+    EXPECT_FALSE(gallery.Popup()->IsOpen());
+}
+
+}  // namespace
+
+#endif  // STEPLOG_HAS_CAPTURE
