@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file-name-safe form of a key part: letters, digits, '-', '.' and '_' stay (a leading dot is
-// escaped), everything else becomes %XX, so no key can name another folder.
+// A file-name-safe form of a key part: letters, digits, '-', '_', '.' and ' ' stay (a leading dot or
+// space is escaped), everything else becomes %XX, so no key can name another folder.
 std::string Escape(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || (c == '.' && i > 0);
+                     c == '_' || ((c == '.' || c == ' ') && i > 0);
         if (plain) {
             out += static_cast<char>(c);
         } else {

@@ -40,12 +40,14 @@ ObjGen MakeCaptureSheet(ObjGen panel, const std::string& title) {
 }
 
 void MakeButtonRow(ObjGen node, const std::vector<ButtonSpec>& buttons) {
-    HorizontalGroupGen row = node.MakeHorizontalGroup(true, true, false, true);
+    // The buttons share the row's width (the primary one a larger share), right-aligned, and
+    // shrink together on narrow screens.
+    HorizontalGroupGen row = node.MakeHorizontalGroup(true, true, true, true);
     row.Spacing(8).MidR();
     for (const ButtonSpec& b : buttons) {
-        const float width = b.primary ? 140.0f : 100.0f;
-        TextButtonGen button =
-            row(b.name).ItemWidth(width).MakeTextButton(b.caption, b.primary ? "button" : "normal.18");
+        TextButtonGen button = row(b.name)
+                                   .ItemWidth(60, b.primary ? 1.4f : 1.0f)
+                                   .MakeTextButton(b.caption, b.primary ? "button" : "normal.18");
         button.image.Color(b.primary ? kPrimaryColor : "#EEEEEE");
         if (b.onClick) button.onClick().Do(b.onClick);
     }

@@ -64,8 +64,11 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     empty.MakeLabel("normal.16.#B0B0B0").Text("No JPEG or PNG pictures in this folder").MiddleCenter();
     panel.emptyNote_ = empty.obj;
 
-    ObjGen bottom = node("actions", 8, 8, Unset, Unset, 8, 48);
-    MakeButtonRow(bottom, {{"cancel", "Cancel", [&panel] { panel.Close(); }}});
+    ObjGen cancel = node("cancel", Unset, 8, 120, Unset, 8, 48);
+    cancel.MakeTextButton("Cancel", "normal.18")
+        ._image([](ProceduralImageGen& i) { i.Color("#EEEEEE"); })
+        .onClick()
+        .Do([&panel] { panel.Close(); });
 
     panel.loader_ = std::make_shared<ThumbnailLoader>(kThumbnailSize, loaderThreads);
     const uint64_t id = node.obj->Id();

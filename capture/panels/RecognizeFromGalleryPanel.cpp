@@ -37,7 +37,7 @@ void Message(const std::string& text) {
 RecognizeFromGalleryPanel& RecognizeFromGalleryPanel::Create(UIObject& parent) {
     ObjGen node = ObjGen(parent).AddObj("RecognizeFromGalleryPanel");
     PopupPanelGen popup = node.MakePopupPanel(true);
-    MakeCaptureSheet(node, "Move the score column into the frame");
+    MakeCaptureSheet(node, "Frame the score column");
     auto& panel = node.AddComponent<RecognizeFromGalleryPanel>();
     panel.popup_ = popup.c;
 
