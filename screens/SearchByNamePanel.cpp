@@ -1,5 +1,6 @@
 #include "screens/SearchByNamePanel.h"
 
+#include "catalogue/Track.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
 #include "profile/Notifications.h"
@@ -83,7 +84,7 @@ void SearchByNamePanel::UpdateContent() {
     if (!profile || !Object().ActiveInHierarchy() || !tracksList) return;
     SearchByNameTrackFilter& filter = profile->searchByNameFilter;
     tracksList->Setup(&filter);
-    if (searchField && searchField->GetText() != filter.text()) {
+    if (searchField && Track::LowerCase(searchField->GetText()) != filter.text()) {
         // Setting the field raises nothing: the search follows here.
         searchField->SetText(filter.text());
         UpdateSearch();
@@ -95,7 +96,9 @@ void SearchByNamePanel::UpdateContent() {
 void SearchByNamePanel::UpdateSearch() {
     Profile* profile = Profiles::Current();
     if (!profile || !searchField) return;
-    profile->searchByNameFilter.SetText(searchField->GetText());
+    // Titles are matched in lower case: the field lowers what the player types, so "Fion" finds
+    // what "fion" finds.
+    profile->searchByNameFilter.SetText(Track::LowerCase(searchField->GetText()));
     if (!tracksList || !tracksList->filter_) return;
     Refresh();
 }

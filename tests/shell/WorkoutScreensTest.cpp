@@ -271,6 +271,13 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     ASSERT_EQ(panel.tracksList->tracks_.size(), 1u);
     EXPECT_EQ(panel.tracksList->tracks_.front()->title, "Fionyth Teaby Express");
     EXPECT_FALSE(panel.emptyBlock->ActiveSelf());
+    // Capitals as a player types them find the same (the field lowers the query; the field keeps
+    // what was typed).
+    panel.searchField->SetText("Fion TE");
+    panel.UpdateSearch();
+    ASSERT_EQ(panel.tracksList->tracks_.size(), 1u);
+    EXPECT_EQ(panel.tracksList->tracks_.front()->title, "Fionyth Teaby Express");
+    EXPECT_EQ(panel.searchField->GetText(), "Fion TE");
 
     // The remembered search gives exactly what the catalogue finds, typing forward and back.
     SearchByNameTrackFilter& filter = Profiles::Current()->searchByNameFilter;
