@@ -338,3 +338,17 @@ TEST_F(StorageSafetyTest, TheLoadedLengthIsCountedInCharacters) {
     size_t characters = document.size() - 1 - 2 * 2;  // Ü is two bytes, each Hangul syllable three
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded " + std::to_string(characters) + " bytes"));
 }
+
+TEST_F(StorageSafetyTest, ADocumentOfTooManyValuesIsRefusedWithoutExhaustingMemory) {
+    // 100 KB of gzip holding 100 MiB of "0,": refused as too large, not read into a tree.
+    std::string text = "{\"version\": 2, \"x\": [";
+    text.reserve(100u << 20);
+    while (text.size() < (100u << 20)) text += "0,";
+    text += "0]}";
+    Write("P.260301-100000.json.zip", text);
+    auto program = Program();
+    LogCapture log;
+    Profile& profile = Load(*program);
+    EXPECT_FALSE(profile.isLoaded());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "too large"));
+}
