@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/SharedTestData.h"
+
 namespace steplog {
 namespace {
 
@@ -107,8 +109,7 @@ TEST(JsonWriter, RoundTripsThroughTheIndentedForm) {
 // leniently but must never crash or hang.
 TEST(JsonReader, ParsingSuite) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(STEPLOG_SHARED_TESTDATA_DIR) / "json" / "test_parsing";
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no test corpus at " << dir;
+    STEPLOG_SHARED_TESTDATA(dir, "json/test_parsing");
     int accepted = 0, files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::ifstream in(entry.path(), std::ios::binary);

@@ -8,6 +8,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "tests/SharedTestData.h"
 #include "tests/catalogue/JsonTapeTestSupport.h"
 
 namespace steplog {
@@ -54,9 +55,9 @@ TEST(JsonTape, ReadsLikeReadJson) {
 }
 
 TEST(JsonTape, AgreesWithReadJsonOnTheParsingSuite) {
-    std::filesystem::path dir = std::filesystem::path(STEPLOG_SHARED_TESTDATA_DIR) / "json" / "test_parsing";
+    STEPLOG_SHARED_TESTDATA(dir, "json/test_parsing");
     auto files = ListFiles(dir);
-    if (files.empty()) GTEST_SKIP() << "no test suite at " << dir;
+    ASSERT_FALSE(files.empty()) << dir;
     LogCapture quiet;
     for (const auto& file : files) {
         auto text = ReadFile(file.path);

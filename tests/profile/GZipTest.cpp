@@ -7,6 +7,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "profile/GZip.h"
+#include "tests/SharedTestData.h"
 
 using namespace steplog;
 namespace fs = std::filesystem;
@@ -85,9 +86,10 @@ TEST(GZip, FilesAreReplacedWhole) {
 // Every file of the shared gzip corpus: streams listed as good decode to their expected output,
 // the others are refused, and nothing crashes (run also under the sanitizers).
 TEST(GZip, SharedCorpus) {
-    fs::path root = fs::path(STEPLOG_SHARED_TESTDATA_DIR);
-    std::ifstream expected(root / "EXPECTED.tsv");
-    if (!expected) GTEST_SKIP() << "shared test data not found";
+    STEPLOG_SHARED_TESTDATA(table, "EXPECTED.tsv");
+    fs::path root = table.parent_path();
+    std::ifstream expected(table);
+    ASSERT_TRUE(expected) << table;
     std::string line;
     int accepted = 0, rejected = 0;
     while (std::getline(expected, line)) {
