@@ -165,3 +165,86 @@ TEST_F(ProfileCommandsTest, ExportMergesThePatchWithoutWriting) {
               R"({"T1":{"Prime:S-18":{"notes":"from patch"}}})");
     EXPECT_EQ(Files(), before);
 }
+
+// A damaged newest generation: every command refuses the profile and names the intact generation
+// to restore; restore-generation copies it forward as a new generation (the damaged one stays),
+// and the profile then loads with its results. Bad names and stamps change nothing.
+TEST_F(ProfileCommandsTest, RestoreGenerationCopiesTheIntactOneForward) {
+    const std::vector<std::string> add = {"result", "add",     "P",    "--mix",  "Prime", "--track",
+                                          "T1",     "--chart", "S-18", "--mark", "Good"};
+    auto addAt = [&](const char* date, const char* now) {
+        std::vector<std::string> args = add;
+        args.insert(args.end(), {"--date", date});
+        return Cli(args, now);
+    };
+    ASSERT_EQ(Cli({"profile", "create", "P"}, "05.03.19 14:07").code, 0);
+    ASSERT_EQ(addAt("05.03.19 14:09", "05.03.19 14:10").code, 0);
+    // The next writing run merges the patch into a full file of its own generation.
+    ASSERT_EQ(addAt("06.03.19 09:55", "06.03.19 10:00").code, 0);
+    ASSERT_EQ(Files(), (std::set<std::string>{"P.190305-140700.json.zip", "P.190305-140700.patch.json.zip",
+                                              "P.190306-100000.json.zip"}));
+    auto resultCount = [&]() {
+        steplog::Json doc = Export("P");
+        return doc["results"]["T1"]["Prime:S-18"].size();
+    };
+    ASSERT_EQ(resultCount(), 2u);
+
+    const fs::path damaged = dir / "Profiles" / "P.190306-100000.json.zip";
+    auto bytes = steplog::ReadFile(damaged);
+    ASSERT_TRUE(bytes);
+    std::string truncated = bytes->substr(0, bytes->size() / 2);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << truncated;
+    const auto damagedFiles = Files();
+
+    for (auto args : {std::vector<std::string>{"profile", "export", "P"}, add}) {
+        CliRun refused = Cli(args, "06.03.19 11:00");
+        EXPECT_EQ(refused.code, 1) << args[0];
+        EXPECT_EQ(Lines(refused.err), 1u) << refused.err;
+        EXPECT_NE(refused.err.find("generation 190306-100000 cannot be read"), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find("steplog-cli profile restore-generation \"P\" 190305-140700"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(Files(), damagedFiles) << args[0];
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } failures[] = {
+        {{"profile", "restore-generation", "Nobody", "190305-140700"}, 1, "no profile named \"Nobody\""},
+        {{"profile", "restore-generation", "p", "190305-140700"}, 1, "no profile named \"p\""},
+        {{"profile", "restore-generation", "P", "190101-000000"}, 1, "has no generation 190101-000000"},
+        {{"profile", "restore-generation", "P", "190306-100000"},
+         1,
+         "generation 190306-100000 cannot be read"},
+        {{"profile", "restore-generation", "P", "../x"}, 1, "is not a generation stamp"},
+        {{"profile", "restore-generation", "P", "190305-140700/../../x"}, 1, "is not a generation stamp"},
+        {{"profile", "restore-generation", "P", "190230-140700"}, 1, "is not a generation stamp"},
+        {{"profile", "restore-generation", "P", ""}, 1, "is not a generation stamp"},
+        {{"profile", "restore-generation", "../P", "190305-140700"}, 1, ""},
+        {{"profile", "restore-generation", "P"}, 2, ""},
+        {{"profile", "restore-generation", "P", "190305-140700", "x"}, 2, ""},
+    };
+    for (const auto& f : failures) {
+        CliRun run = Cli(f.args, "07.03.19 09:00");
+        std::string what = f.args.size() > 3 ? f.args[2] + " " + f.args[3] : "usage";
+        EXPECT_EQ(run.code, f.code) << what << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << what;
+        EXPECT_NE(run.err.find(f.message), std::string::npos) << what << ": " << run.err;
+        EXPECT_EQ(Files(), damagedFiles) << what;
+    }
+    EXPECT_FALSE(fs::exists(dir / "x"));
+
+    CliRun restored = Cli({"profile", "restore-generation", "P", "190305-140700"}, "07.03.19 09:00");
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    EXPECT_EQ(restored.out, "P\t190307-090000\n");
+    auto withRestored = damagedFiles;
+    withRestored.insert("P.190307-090000.json.zip");
+    EXPECT_EQ(Files(), withRestored);
+    // The restored generation holds what generation 190305-140700 held: its full file and patch.
+    EXPECT_EQ(resultCount(), 1u);
+    EXPECT_EQ(addAt("07.03.19 09:05", "07.03.19 09:10").code, 0);
+    EXPECT_EQ(resultCount(), 2u);
+}
