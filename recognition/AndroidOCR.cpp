@@ -28,19 +28,16 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
     };
     auto text = ReadFile(file, 64u * 1024 * 1024);
     if (!text) return fail("the file cannot be read");
-    auto json = ReadJson(*text);
-    if (!json) return fail("the file is not valid JSON");
     std::string why;
-    auto backup = NeuralNetwork::JsonNetBackup::FromJson(*json.value, &why);
+    auto backup = NeuralNetwork::JsonNetBackup::Read(*text, &why);
     if (!backup) return fail(why);
     if (!why.empty()) return fail(why);
     if (!backup->CanCreate(&why)) return fail(why);
     if (backup->InputSize != NETWORK_INPUTS || backup->OutputSize != 10)
         return fail(fmt::format("it has {} inputs and {} outputs, not {} and 10", backup->InputSize,
                                 backup->OutputSize, NETWORK_INPUTS));
-    neuralNetwork = backup->CreateNeuralNet();
-    if (!neuralNetwork) return fail("the network cannot be built");
-    flatNetwork = NeuralNetwork::FlatNet(*neuralNetwork);
+    // Recognition only evaluates: the flat form is built straight from the file.
+    flatNetwork = NeuralNetwork::FlatNet(std::move(*backup));
 }
 
 int AndroidOCR::ParseDigits(const std::string& digits) {
@@ -179,7 +176,7 @@ std::vector<double> AndroidOCR::DigitInput(const Picture& prepared, const CharBo
 
 int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch,
                                double* margin) {
-    if (!neuralNetwork) return -1;
+    if (!HasNetwork()) return -1;
     const std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
     const std::vector<double> outputs = flatNetwork.Compute(input);
@@ -371,7 +368,7 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
     Reading reading;
     reading.doubtful.fill(true);
     secondReadingRan_ = secondReadingUsed_ = false;
-    if (!neuralNetwork) {
+    if (!HasNetwork()) {
         LogError("OCR: no digit network; every value stays unknown");
     } else if (CutStrip(texture, shouldRotateTexture)) {
         Picture strip = texture;  // the colour strip, kept for a second reading

@@ -92,7 +92,7 @@ public:
     // Uses a network built elsewhere (tests, the trainer).
     explicit AndroidOCR(NeuralNetwork::NeuralNet net);
 
-    bool HasNetwork() const { return neuralNetwork.has_value(); }
+    bool HasNetwork() const { return !flatNetwork.empty(); }
     const std::string& LoadError() const { return loadError_; }
 
     // --- Recognition
@@ -180,8 +180,10 @@ public:
     static void FindExtraWordsInGrid(Words& words, Picture& texture, const BoxSearchOptions& options);
 
     ResultValues result_;
+    // The linked network when one was handed over (tests, the trainer); a network read from its
+    // file exists only in the flat form that recognition evaluates.
     std::optional<NeuralNetwork::NeuralNet> neuralNetwork;
-    NeuralNetwork::FlatNet flatNetwork;  // the same network laid out for fast evaluation
+    NeuralNetwork::FlatNet flatNetwork;
 
 private:
     void LoadNetwork(const std::filesystem::path& file);

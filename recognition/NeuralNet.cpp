@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/JsonLex.h"
 #include "platform/base/Log.h"
 #include "recognition/WideCopies.h"
 
@@ -161,15 +162,45 @@ FlatNet::FlatNet(const NeuralNet& net) : inputSize_(net.InputLayer.size()) {
         Layer flat;
         flat.inputs = previous;
         flat.outputs = layer->size();
-        flat.weights.assign(flat.inputs * flat.outputs, 0.0);
+        flat.firstWeight = weights_.size();
+        weights_.resize(weights_.size() + flat.inputs * flat.outputs, 0.0);
+        double* weights = weights_.data() + flat.firstWeight;
         for (size_t j = 0; j < layer->size(); ++j) {
             const Neuron* n = (*layer)[j];
             flat.biases.push_back(n->Bias);
             for (size_t i = 0; i < n->InputSynapses.size() && i < flat.inputs; ++i)
-                flat.weights[i * flat.outputs + j] = n->InputSynapses[i]->Weight;
+                weights[i * flat.outputs + j] = n->InputSynapses[i]->Weight;
         }
-        flat.finite =
-            std::all_of(flat.weights.begin(), flat.weights.end(), [](double w) { return std::isfinite(w); });
+        flat.finite = std::all_of(weights, weights + flat.inputs * flat.outputs,
+                                  [](double w) { return std::isfinite(w); });
+        previous = flat.outputs;
+        layers_.push_back(std::move(flat));
+    }
+}
+
+FlatNet::FlatNet(JsonNetBackup backup) {
+    if (!backup.CanCreate()) return;
+    // The file lists, for each source neuron of a layer in order, its links to the next layer's
+    // neurons in order: weights[i * outputs + j] of each layer, one layer after the other. Its
+    // biases are one per neuron in layer order; the input layer's are never used.
+    const auto hiddenLayers = static_cast<size_t>(backup.NumHiddenLayers);
+    const auto hidden = static_cast<size_t>(backup.HiddenSize);
+    inputSize_ = static_cast<size_t>(backup.InputSize);
+    weights_ = std::move(backup.FlatWeightsArray);
+    weights_.resize(backup.RequiredWeights());
+    size_t previous = inputSize_, bias = inputSize_, weight = 0;
+    for (size_t l = 0; l <= hiddenLayers; ++l) {
+        Layer flat;
+        flat.inputs = previous;
+        flat.outputs = l < hiddenLayers ? hidden : static_cast<size_t>(backup.OutputSize);
+        flat.firstWeight = weight;
+        weight += flat.inputs * flat.outputs;
+        const double* weights = weights_.data() + flat.firstWeight;
+        flat.biases.assign(backup.FlatBiasesArray.begin() + static_cast<std::ptrdiff_t>(bias),
+                           backup.FlatBiasesArray.begin() + static_cast<std::ptrdiff_t>(bias + flat.outputs));
+        bias += flat.outputs;
+        flat.finite = std::all_of(weights, weights + flat.inputs * flat.outputs,
+                                  [](double w) { return std::isfinite(w); });
         previous = flat.outputs;
         layers_.push_back(std::move(flat));
     }
@@ -202,8 +233,8 @@ std::vector<double> FlatNet::Compute(const std::vector<double>& inputs) const {
         // Input by input, so that each neuron's sum runs in synapse order while the neurons of
         // the layer are summed side by side.
         sums.assign(layer.outputs, 0.0);
-        AccumulateLayer(layer.weights.data(), values.data(), sums.data(), layer.inputs, layer.outputs,
-                        layer.finite);
+        AccumulateLayer(weights_.data() + layer.firstWeight, values.data(), sums.data(), layer.inputs,
+                        layer.outputs, layer.finite);
         values.resize(layer.outputs);
         for (size_t j = 0; j < layer.outputs; ++j) values[j] = Sigmoid::Output(sums[j] + layer.biases[j]);
     }
@@ -254,7 +285,7 @@ size_t JsonNetBackup::RequiredBiases() const {
            static_cast<size_t>(std::max(OutputSize, 0));
 }
 
-bool JsonNetBackup::CanCreate(std::string* why) const {
+bool JsonNetBackup::SizesAreSane(std::string* why) const {
     auto fail = [&](std::string text) {
         if (why) *why = std::move(text);
         return false;
@@ -265,6 +296,15 @@ bool JsonNetBackup::CanCreate(std::string* why) const {
         return fail(fmt::format("bad NumHiddenLayers {}", NumHiddenLayers));
     if (NumHiddenLayers > 0 && (HiddenSize <= 0 || HiddenSize > MAX_LAYER_SIZE))
         return fail(fmt::format("bad HiddenSize {}", HiddenSize));
+    return true;
+}
+
+bool JsonNetBackup::CanCreate(std::string* why) const {
+    auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    if (!SizesAreSane(why)) return false;
     if (FlatWeightsArray.size() < RequiredWeights())
         return fail(
             fmt::format("FlatWeightsArray has {} of {} weights", FlatWeightsArray.size(), RequiredWeights()));
@@ -323,6 +363,106 @@ std::optional<JsonNetBackup> JsonNetBackup::FromJson(const Json& json, std::stri
     readArray("FlatBiasesArray", b.FlatBiasesArray);
     if (!missing.empty() && why) *why = "missing or not of the right type: " + missing;
     return b;
+}
+
+namespace {
+
+// The usual network file in one pass: an object of the six keys, each once, with numbers and
+// arrays of numbers, read by the same lexical rules as the value tree (so every number reads
+// the same). Anything else (another key, a value of another type, a malformed text) makes it
+// give up, and the caller reads the file through the value tree, which decides.
+class FastNetReader {
+public:
+    explicit FastNetReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Read(JsonNetBackup& b) {
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        Space();
+        if (!Take('{')) return false;
+        bool seen[6] = {};
+        for (;;) {
+            Space();
+            if (Take('}')) break;
+            const char* name = nullptr;
+            size_t length = 0;
+            if (p_ >= end_ || *p_ != '"' || !jsonlex::ScanString(p_, end_, name, length)) return false;
+            const std::string_view key(name, length);
+            Space();
+            if (!Take(':')) return false;
+            Space();
+            static constexpr std::string_view keys[6] = {"InputSize",        "HiddenSize",
+                                                         "OutputSize",       "NumHiddenLayers",
+                                                         "FlatWeightsArray", "FlatBiasesArray"};
+            const size_t k = static_cast<size_t>(std::find(keys, keys + 6, key) - keys);
+            if (k == 6 || seen[k]) return false;
+            seen[k] = true;
+            int* const sizes[4] = {&b.InputSize, &b.HiddenSize, &b.OutputSize, &b.NumHiddenLayers};
+            if (k < 4) {
+                double d = 0;
+                if (!Number(d)) return false;
+                *sizes[k] = std::isfinite(d) && d >= -1e9 && d <= 1e9 ? static_cast<int>(d) : -1;
+            } else {
+                // The sizes come first in the usual file: then the arrays' lengths are known.
+                const bool sized = seen[0] && seen[1] && seen[2] && seen[3] && b.SizesAreSane();
+                if (!Numbers(k == 4 ? b.FlatWeightsArray : b.FlatBiasesArray, !sized   ? 0
+                                                                              : k == 4 ? b.RequiredWeights()
+                                                                                       : b.RequiredBiases()))
+                    return false;
+            }
+            Space();
+            if (Take('}')) break;
+            if (!Take(',')) return false;
+        }
+        Space();
+        return p_ == end_ && std::all_of(seen, seen + 6, [](bool s) { return s; });
+    }
+
+private:
+    void Space() { jsonlex::SkipSpace(p_, end_); }
+    bool Take(char c) {
+        if (p_ >= end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool Number(double& value) {
+        if (p_ >= end_ || (*p_ != '-' && !jsonlex::IsDigit(*p_))) return false;
+        return jsonlex::ScanNumber(p_, end_, value) == jsonlex::NumberScan::Ok;
+    }
+    bool Numbers(std::vector<double>& out, size_t expected) {
+        if (!Take('[')) return false;
+        // A number takes at least two bytes with its comma, which bounds what a short text can ask.
+        out.reserve(std::min(expected, static_cast<size_t>(end_ - p_) / 2));
+        for (;;) {
+            Space();
+            if (Take(']')) return true;
+            double v = 0;
+            if (!Number(v)) return false;
+            out.push_back(v);
+            Space();
+            if (Take(']')) return true;
+            if (!Take(',')) return false;
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace
+
+std::optional<JsonNetBackup> JsonNetBackup::Read(std::string_view text, std::string* why) {
+    JsonNetBackup b;
+    if (FastNetReader(text).Read(b)) return b;
+    auto json = ReadJson(text);
+    if (!json) {
+        if (why) *why = "the file is not valid JSON (" + json.error + ")";
+        return std::nullopt;
+    }
+    if (!json.value->IsObject()) {
+        if (why) *why = "the network file is not a JSON object";
+        return std::nullopt;
+    }
+    return FromJson(*json.value, why);
 }
 
 Json JsonNetBackup::JSaved() const {

@@ -20,6 +20,7 @@
 namespace steplog::NeuralNetwork {
 
 struct Neuron;
+struct JsonNetBackup;
 
 struct Synapse {
     Neuron* InputNeuron = nullptr;
@@ -117,6 +118,10 @@ class FlatNet {
 public:
     FlatNet() = default;
     explicit FlatNet(const NeuralNet& net);
+    // Straight from the file form, which must pass CanCreate, without building the linked network
+    // first: the file lists each layer's weights in this layout already, so the weight array is
+    // taken over as it stands. Compute gives exactly the outputs of CreateNeuralNet's network.
+    explicit FlatNet(JsonNetBackup backup);
     bool empty() const { return layers_.empty(); }
     size_t InputSize() const { return inputSize_; }
     std::vector<double> Compute(const std::vector<double>& inputs) const;
@@ -125,12 +130,13 @@ private:
     struct Layer {
         size_t inputs = 0;
         size_t outputs = 0;
-        std::vector<double> weights;  // weights[i * outputs + j]: input i to neuron j
+        size_t firstWeight = 0;  // weights_[firstWeight + i * outputs + j]: input i to neuron j
         std::vector<double> biases;
         bool finite = true;  // every weight finite: a zero input adds nothing
     };
     size_t inputSize_ = 0;
     std::vector<Layer> layers_;
+    std::vector<double> weights_;  // every layer's, first layer first
 };
 
 // The network's file form.
@@ -148,6 +154,9 @@ struct JsonNetBackup {
     // Weights and biases the sizes require.
     size_t RequiredWeights() const;
     size_t RequiredBiases() const;
+    // Whether the sizes are within bounds (positive layers, at most 65536 neurons a layer, at most
+    // 64 hidden layers); `why` says what is wrong otherwise.
+    bool SizesAreSane(std::string* why = nullptr) const;
     // Whether the sizes are sane and both arrays are long enough to build a network; `why` says
     // what is wrong otherwise.
     bool CanCreate(std::string* why = nullptr) const;
@@ -157,6 +166,10 @@ struct JsonNetBackup {
     // Reads the file form; keys missing or of the wrong type leave their member at its default and
     // are reported in `why`.
     static std::optional<JsonNetBackup> FromJson(const Json& json, std::string* why = nullptr);
+    // The same from the file's text, as FromJson(ReadJson(text)) reads it, without building the
+    // value tree for a file of the usual shape (the six keys, numbers and arrays of numbers).
+    // Nothing when the text is not JSON or not an object (`why` says which).
+    static std::optional<JsonNetBackup> Read(std::string_view text, std::string* why = nullptr);
     Json JSaved() const;
 };
 

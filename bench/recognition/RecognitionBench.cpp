@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -166,13 +167,35 @@ void BM_DigitImage(benchmark::State& state) {
     TextureTools::SetScalerCores(0);
 }
 
+// The packaged network file as the linked network of neurons and synapses (what training uses).
+std::optional<NeuralNetwork::NeuralNet> LinkedNetwork() {
+    auto text = ReadFile(ResourcesDirectory() / AndroidOCR::NETWORK_FILE, 64u * 1024 * 1024);
+    if (!text) return std::nullopt;
+    auto backup = NeuralNetwork::JsonNetBackup::Read(*text);
+    return backup ? backup->CreateNeuralNet() : std::nullopt;
+}
+
 void BM_NetworkCompute(benchmark::State& state) {
-    if (!Ocr().HasNetwork()) {
+    static std::optional<NeuralNetwork::NeuralNet> net = LinkedNetwork();
+    if (!net) {
         state.SkipWithError("network missing");
         return;
     }
     const std::vector<double> input(736, 0.5);
-    for (auto _ : state) benchmark::DoNotOptimize(Ocr().neuralNetwork->Compute(input));
+    for (auto _ : state) benchmark::DoNotOptimize(net->Compute(input));
+}
+
+// Reading the packaged network file into the form recognition evaluates, as every process that
+// recognizes does once.
+void BM_LoadNetwork(benchmark::State& state) {
+    for (auto _ : state) {
+        AndroidOCR ocr;
+        if (!ocr.HasNetwork()) {
+            state.SkipWithError("network missing");
+            return;
+        }
+        benchmark::DoNotOptimize(ocr.flatNetwork.InputSize());
+    }
 }
 
 void BM_FlatNetworkCompute(benchmark::State& state) {
@@ -186,6 +209,7 @@ void BM_FlatNetworkCompute(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_LoadNetwork)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 1280x720, std::string("1280x720"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 1920x1080, std::string("1920x1080"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Recognize, 4000x3000, std::string("4000x3000"))->Unit(benchmark::kMillisecond);

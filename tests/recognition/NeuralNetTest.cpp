@@ -77,6 +77,77 @@ TEST(NeuralNet, FlatCopyComputesExactlyTheSame) {
     }
 }
 
+TEST(NeuralNet, FlatFormStraightFromTheFileComputesExactlyTheSame) {
+    for (int hiddenLayers : {0, 1, 2}) {
+        NeuralNet net(30, 7, 10, hiddenLayers);
+        JsonNetBackup b(net);
+        b.FlatWeightsArray.push_back(9);  // extra values at the end are ignored
+        b.FlatBiasesArray.push_back(9);
+        const FlatNet flat(b);
+        ASSERT_FALSE(flat.empty());
+        std::vector<double> input(30);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = i % 4 == 0 ? 0.0 : std::cos(static_cast<double>(i));
+        EXPECT_EQ(flat.Compute(input), b.CreateNeuralNet()->Compute(input)) << hiddenLayers;
+    }
+    NeuralNet net(3, 2, 2, 1);
+    JsonNetBackup shortWeights(net);
+    shortWeights.FlatWeightsArray.pop_back();
+    EXPECT_TRUE(FlatNet(shortWeights).empty());
+}
+
+// The file's text, read in one pass for the usual shape and through the value tree otherwise,
+// gives what the value tree gives.
+TEST(NeuralNet, FileTextReadsAsTheValueTreeReadsIt) {
+    NeuralNet net(3, 2, 2, 1);
+    const JsonNetBackup b(net);
+    const std::string usual = WriteJson(b.JSaved(), JsonStyle::Compact);
+    const std::string weights = usual.substr(usual.find("\"FlatWeightsArray\""));
+    const std::string sizes = R"("InputSize": 3, "HiddenSize": 2, "OutputSize": 2, "NumHiddenLayers": 1)";
+    const std::string variants[] = {
+        usual,
+        WriteJson(b.JSaved(), JsonStyle::Indented),
+        "\xEF\xBB\xBF // the digit network\n{" + sizes + ", " + weights,    // mark, comment
+        "{" + weights.substr(0, weights.size() - 1) + ", " + sizes + ",}",  // sizes last, trailing comma
+        "{\"Note\": {\"by\": [\"trainer\", true, null]}, " + sizes + ", " + weights,      // another key
+        "{\"InputSize\": 3.9, " + sizes.substr(sizes.find("\"Hidden")) + ", " + weights,  // truncated
+    };
+    for (const std::string& text : variants) {
+        std::string why, whyTree;
+        auto read = JsonNetBackup::Read(text, &why);
+        auto parsed = ReadJson(text);
+        ASSERT_TRUE(parsed) << text;
+        auto tree = JsonNetBackup::FromJson(*parsed.value, &whyTree);
+        ASSERT_TRUE(read && tree) << text;
+        EXPECT_EQ(why, whyTree);
+        EXPECT_EQ(read->InputSize, tree->InputSize);
+        EXPECT_EQ(read->HiddenSize, tree->HiddenSize);
+        EXPECT_EQ(read->NumHiddenLayers, tree->NumHiddenLayers);
+        EXPECT_EQ(read->FlatWeightsArray, b.FlatWeightsArray) << text;
+        EXPECT_EQ(read->FlatBiasesArray, b.FlatBiasesArray) << text;
+    }
+    // Duplicate keys: the first counts, as the value tree finds it.
+    auto twice = JsonNetBackup::Read("{\"InputSize\": 5, \"InputSize\": 6, " + usual.substr(1));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->InputSize, 5);
+    // A key missing, an item that is not a number (read as 0), not JSON, not an object.
+    std::string why;
+    auto missing = JsonNetBackup::Read("{" + weights, &why);
+    ASSERT_TRUE(missing);
+    EXPECT_NE(why.find("InputSize"), std::string::npos) << why;
+    why.clear();
+    auto text = JsonNetBackup::Read(
+        "{" + sizes + R"(, "FlatWeightsArray": [1, "x", 2], "FlatBiasesArray": []})", &why);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->FlatWeightsArray, (std::vector<double>{1, 0, 2}));
+    for (const std::string& bad : {usual.substr(0, usual.size() - 1), std::string("[1, 2]"),
+                                   std::string("{\"InputSize\": 01}"), std::string()}) {
+        why.clear();
+        EXPECT_FALSE(JsonNetBackup::Read(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+}
+
 TEST(NeuralNet, ShortOrMissingFileFormIsRefused) {
     NeuralNet net(3, 2, 2, 1);
     JsonNetBackup b(net);
