@@ -66,8 +66,11 @@ struct ScaleState {
 };
 
 ScaleState scaleState;
-// Result pixels from which the workers take part in a scale.
-constexpr long long kHandOverPixels = 16384;
+// Result pixels each range of a scale handed to the workers has at least. Waking the workers (and,
+// the first time in a process, starting them) costs more than scaling the 171 x 400 strip on the
+// calling thread (0.68 ms there against 0.74 ms shared out over 15 cores), so recognition's
+// scales stay on the calling thread and only larger pictures are shared out.
+constexpr long long kPixelsPerRange = 1 << 17;
 int scalerCoresOverride = 0;
 
 inline __attribute__((always_inline)) Color SourceColor(long long index) {
@@ -347,8 +350,9 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
     // Handing ranges to the workers costs more than a small picture's scaling (a 23 x 32 digit
     // image takes 10 us on the calling thread, 25 us shared out). The calling thread then scales
     // all rows itself in one pass: the rows are independent, so that is what the ranges would give.
-    const bool small = static_cast<long long>(newWidth) * newHeight < kHandOverPixels;
-    const int cores = small ? 1 : TextureTools::ScaleRangeCount(newHeight);
+    const long long enough = static_cast<long long>(newWidth) * newHeight / kPixelsPerRange;
+    const int cores = static_cast<int>(
+        std::min<long long>(TextureTools::ScaleRangeCount(newHeight), std::max(1LL, enough)));
     if (cores > 1) {
         const int slice = newHeight / cores;
         std::vector<ThreadData> ranges;

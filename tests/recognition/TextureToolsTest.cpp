@@ -52,10 +52,8 @@ TEST(TextureTools, ScalerSplitsRowsPerCoreWithTheSameResult) {
         const Picture* from;
         int width, height;
         bool bilinear;
-    } scales[] = {{&source, 23, 32, true},
-                  {&source, 100, 7, false},
-                  {&photo, 171, 400, true},
-                  {&photo, 400, 171, false}};
+    } scales[] = {{&source, 23, 32, true},   {&source, 100, 7, false},  {&photo, 171, 400, true},
+                  {&photo, 400, 171, false}, {&photo, 900, 2100, true}, {&photo, 1000, 1800, false}};
     std::vector<Picture> results;
     for (int cores : {1, 3, 8, 15}) {
         ScalerCores c(cores);
