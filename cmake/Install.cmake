@@ -77,8 +77,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from the libraries the programs actually link
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# Online backups load these when first used (platform/devices/savedgames/NetworkLibraries.h), so
+# the linked libraries do not name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libexpat1, libssl3")
 if(STEPLOG_INSTALL_FONT_LINKS)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, fonts-dejavu-core")
 endif()
 # Glyphs the packaged faces lack (Hangul, kana, kanji, symbols) come from these through fontconfig.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-symbola")

@@ -1,9 +1,9 @@
 #include "platform/devices/savedgames/SavedGameFiles.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <random>
+
+#include "platform/devices/savedgames/NetworkLibraries.h"
 
 namespace steplog::savedgames {
 
@@ -91,9 +91,11 @@ std::optional<DateTime> SavedTime(const Description& description, uint64_t store
 }
 
 std::string Sha256Hex(std::string_view bytes) {
+    const CryptoLibrary* crypto = Crypto();
+    if (!crypto) return "";
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr)) return "";
+    if (!crypto->Digest(bytes.data(), bytes.size(), digest, &length, crypto->sha256(), nullptr)) return "";
     static const char* digits = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < length; ++i) {

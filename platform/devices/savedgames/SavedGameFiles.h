@@ -53,7 +53,7 @@ Description ParseDescription(std::string_view fileText);
 std::optional<DateTime> SavedTime(const Description& description, uint64_t storedSize,
                                   std::optional<DateTime> modified);
 
-// Hex SHA-256 of the bytes.
+// Hex SHA-256 of the bytes (OpenSSL's); empty when libcrypto cannot be loaded.
 std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace steplog::savedgames

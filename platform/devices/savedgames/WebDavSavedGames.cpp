@@ -1,8 +1,5 @@
 #include "platform/devices/savedgames/WebDavSavedGames.h"
 
-#include <curl/curl.h>
-#include <expat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -13,6 +10,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
+#include "platform/devices/savedgames/NetworkLibraries.h"
 #include "platform/devices/savedgames/SavedGameFiles.h"
 
 namespace steplog {
@@ -22,9 +20,10 @@ namespace {
 
 using Status = SavedGameRequestStatus;
 
-void GlobalInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The text of a libcurl result; a request without libcurl never started.
+std::string CurlErrorText(CURLcode code) {
+    const sg::CurlLibrary* curl = sg::Curl();
+    return curl ? curl->easy_strerror(code) : "libcurl is not available";
 }
 
 bool IsLoopbackHost(std::string_view host) {
@@ -32,18 +31,23 @@ bool IsLoopbackHost(std::string_view host) {
     return host.rfind("127.", 0) == 0;
 }
 
+// Escaping and unescaping need a handle, which exists only once libcurl is loaded.
 std::string Escape(CURL* curl, std::string_view text) {
-    char* escaped = curl_easy_escape(curl, text.data(), static_cast<int>(text.size()));
+    if (!curl) return std::string(text);
+    const sg::CurlLibrary& lib = *sg::Curl();
+    char* escaped = lib.easy_escape(curl, text.data(), static_cast<int>(text.size()));
     std::string out = escaped ? escaped : "";
-    curl_free(escaped);
+    lib.free(escaped);
     return out;
 }
 
 std::string Unescape(CURL* curl, std::string_view text) {
+    if (!curl) return std::string(text);
+    const sg::CurlLibrary& lib = *sg::Curl();
     int length = 0;
-    char* raw = curl_easy_unescape(curl, text.data(), static_cast<int>(text.size()), &length);
+    char* raw = lib.easy_unescape(curl, text.data(), static_cast<int>(text.size()), &length);
     std::string out = raw ? std::string(raw, static_cast<size_t>(length)) : std::string(text);
-    curl_free(raw);
+    lib.free(raw);
     return out;
 }
 
@@ -102,7 +106,8 @@ struct MultiStatusParser {
             }
         } else if (local == "getlastmodified") {
             std::string t = Trimmed(p.text);
-            time_t when = curl_getdate(t.c_str(), nullptr);
+            const sg::CurlLibrary* curl = sg::Curl();  // loaded: the listing came through it
+            time_t when = curl ? curl->getdate(t.c_str(), nullptr) : -1;
             if (when != -1) p.modified = DateTime::FromUnixLocal(static_cast<int64_t>(when));
         } else if (local == "status") {
             // "HTTP/1.1 404 Not Found" marks properties the server does not have.
@@ -131,13 +136,15 @@ struct MultiStatusParser {
 
 std::optional<std::vector<DavEntry>> ParseMultiStatus(std::string_view xml) {
     MultiStatusParser parser;
-    XML_Parser xp = XML_ParserCreateNS("UTF-8", '|');
+    const sg::ExpatLibrary* expat = sg::Expat();
+    if (!expat) return std::nullopt;
+    XML_Parser xp = expat->ParserCreateNS("UTF-8", '|');
     if (!xp) return std::nullopt;
-    XML_SetUserData(xp, &parser);
-    XML_SetElementHandler(xp, &MultiStatusParser::Start, &MultiStatusParser::End);
-    XML_SetCharacterDataHandler(xp, &MultiStatusParser::Chars);
-    bool ok = XML_Parse(xp, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
-    XML_ParserFree(xp);
+    expat->SetUserData(xp, &parser);
+    expat->SetElementHandler(xp, &MultiStatusParser::Start, &MultiStatusParser::End);
+    expat->SetCharacterDataHandler(xp, &MultiStatusParser::Chars);
+    bool ok = expat->Parse(xp, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    expat->ParserFree(xp);
     if (!ok) return std::nullopt;
     return parser.entries;
 }
@@ -160,6 +167,8 @@ struct WebDavSavedGames::Connection {
         bool tooLarge = false;
     };
 
+    const sg::CurlLibrary* lib = nullptr;  // nothing when libcurl cannot be loaded
+    std::string libError;
     CURL* curl = nullptr;
     const WebDavOptions* options = nullptr;
     std::string folderUrl;
@@ -167,18 +176,19 @@ struct WebDavSavedGames::Connection {
 
     explicit Connection(const WebDavOptions& opts, std::string folder)
         : options(&opts), folderUrl(std::move(folder)) {
-        GlobalInitOnce();
-        curl = curl_easy_init();
-        CURLU* url = curl_url();
-        if (url && curl_url_set(url, CURLUPART_URL, folderUrl.c_str(), 0) == CURLUE_OK) {
+        lib = sg::Curl(&libError);
+        if (!lib) return;
+        curl = lib->easy_init();
+        CURLU* url = lib->url();
+        if (url && lib->url_set(url, CURLUPART_URL, folderUrl.c_str(), 0) == CURLUE_OK) {
             char* path = nullptr;
-            if (curl_url_get(url, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) folderPath = path;
-            curl_free(path);
+            if (lib->url_get(url, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) folderPath = path;
+            lib->free(path);
         }
-        curl_url_cleanup(url);
+        lib->url_cleanup(url);
     }
     ~Connection() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) lib->easy_cleanup(curl);
     }
 
     std::string UrlOf(std::string_view fileName) { return folderUrl + Escape(curl, fileName); }
@@ -216,64 +226,65 @@ struct WebDavSavedGames::Connection {
         Response r;
         if (!curl) {
             r.code = CURLE_FAILED_INIT;
+            r.curlError = lib ? "libcurl could not start a transfer" : libError;
             return r;
         }
-        curl_easy_reset(curl);
+        lib->easy_reset(curl);
         char errorBuffer[CURL_ERROR_SIZE] = {0};
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options->caBundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options->caBundle.c_str());
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options->caBundle.empty()) lib->easy_setopt(curl, CURLOPT_CAINFO, options->caBundle.c_str());
         long timeout = std::max(1, options->timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
         std::string_view m(method);
         if (m == "PUT" || m == "GET") {
             // Silence for `timeout` seconds ends a transfer; a slow but moving one goes on.
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+            lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
         } else {
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
+            lib->easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
         }
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, options->user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, options->password.c_str());
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "Steplog");
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+        lib->easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        lib->easy_setopt(curl, CURLOPT_USERNAME, options->user.c_str());
+        lib->easy_setopt(curl, CURLOPT_PASSWORD, options->password.c_str());
+        lib->easy_setopt(curl, CURLOPT_USERAGENT, "Steplog");
+        lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
 
         Download download{&r.body, maxBody};
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Connection::Write);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Connection::Write);
+        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &download);
         Upload upload{body, 0};
         if (m == "PUT") {
-            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Connection::Read);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+            lib->easy_setopt(curl, CURLOPT_READFUNCTION, &Connection::Read);
+            lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
+            lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
         } else if (m == "PROPFIND") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+            lib->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+            lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
             headers.push_back("Content-Type: application/xml; charset=utf-8");
         } else if (m != "GET") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+            lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
         }
         // Waiting for "100 Continue" before a body would cost a round trip or a second.
         headers.push_back("Expect:");
         curl_slist* list = nullptr;
-        for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+        for (const std::string& h : headers) list = lib->slist_append(list, h.c_str());
+        lib->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
 
         auto start = std::chrono::steady_clock::now();
-        r.code = curl_easy_perform(curl);
+        r.code = lib->easy_perform(curl);
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.http);
-        curl_slist_free_all(list);
+        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.http);
+        lib->slist_free_all(list);
         r.tooLarge = download.tooLarge || r.code == CURLE_FILESIZE_EXCEEDED;
-        r.curlError = errorBuffer[0] ? errorBuffer : curl_easy_strerror(r.code);
+        r.curlError = errorBuffer[0] ? errorBuffer : lib->easy_strerror(r.code);
         return r;
     }
 };
@@ -293,10 +304,9 @@ struct WebDavSavedGames::Outcome {
     // codes that count as success besides 2xx.
     bool Check(const Connection::Response& r, const char* method, std::string_view what,
                std::initializer_list<long> accepted = {}) {
-        log.push_back(
-            fmt::format("WebDAV {} {}: {} in {} sec", method, what,
-                        r.code == CURLE_OK ? std::to_string(r.http) : std::string(curl_easy_strerror(r.code)),
-                        FormatSeconds(r.seconds)));
+        log.push_back(fmt::format("WebDAV {} {}: {} in {} sec", method, what,
+                                  r.code == CURLE_OK ? std::to_string(r.http) : CurlErrorText(r.code),
+                                  FormatSeconds(r.seconds)));
         if (r.code == CURLE_OK) {
             if (r.http >= 200 && r.http < 300) return true;
             for (long a : accepted)
@@ -390,7 +400,7 @@ sg::Description FetchDescription(WebDavSavedGames::Connection& c, WebDavSavedGam
     std::string file = sg::DescriptionFileName(stem);
     auto r = c.Perform("GET", c.UrlOf(file), {}, {}, sg::kMaxDescriptionBytes);
     out.log.push_back(fmt::format("WebDAV GET {}: {} in {} sec", file,
-                                  r.code == CURLE_OK ? std::to_string(r.http) : curl_easy_strerror(r.code),
+                                  r.code == CURLE_OK ? std::to_string(r.http) : CurlErrorText(r.code),
                                   FormatSeconds(r.seconds)));
     if (r.code != CURLE_OK || r.http < 200 || r.http >= 300) return {};
     return sg::ParseDescription(r.body);
@@ -434,21 +444,23 @@ WebDavSavedGames::WebDavSavedGames(WebDavOptions options) : options_(std::move(o
 WebDavSavedGames::~WebDavSavedGames() = default;
 
 std::string WebDavSavedGames::CheckUrl(const std::string& url) {
-    GlobalInitOnce();
-    CURLU* u = curl_url();
+    std::string why;
+    const sg::CurlLibrary* lib = sg::Curl(&why);
+    if (!lib) return "online backups are not available here: " + why;
+    CURLU* u = lib->url();
     if (!u) return "out of memory";
     std::string problem;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    if (lib->url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
         problem = "\"" + url + "\" is not a web address (like https://example.com/dav/Steplog/)";
     } else {
         char *scheme = nullptr, *host = nullptr, *user = nullptr, *password = nullptr, *query = nullptr,
              *fragment = nullptr;
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(u, CURLUPART_HOST, &host, 0);
-        curl_url_get(u, CURLUPART_USER, &user, 0);
-        curl_url_get(u, CURLUPART_PASSWORD, &password, 0);
-        curl_url_get(u, CURLUPART_QUERY, &query, 0);
-        curl_url_get(u, CURLUPART_FRAGMENT, &fragment, 0);
+        lib->url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        lib->url_get(u, CURLUPART_HOST, &host, 0);
+        lib->url_get(u, CURLUPART_USER, &user, 0);
+        lib->url_get(u, CURLUPART_PASSWORD, &password, 0);
+        lib->url_get(u, CURLUPART_QUERY, &query, 0);
+        lib->url_get(u, CURLUPART_FRAGMENT, &fragment, 0);
         std::string s = scheme ? scheme : "";
         if (s != "https" && s != "http") {
             problem = "the server address must start with https://";
@@ -459,9 +471,9 @@ std::string WebDavSavedGames::CheckUrl(const std::string& url) {
         } else if (s == "http" && !IsLoopbackHost(host ? host : "")) {
             problem = "plain http would send the password in the clear; use https://";
         }
-        for (char* p : {scheme, host, user, password, query, fragment}) curl_free(p);
+        for (char* p : {scheme, host, user, password, query, fragment}) lib->free(p);
     }
-    curl_url_cleanup(u);
+    lib->url_cleanup(u);
     return problem;
 }
 
