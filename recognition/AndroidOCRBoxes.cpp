@@ -2,17 +2,14 @@
 // drop boxes which are not characters, the grouping into lines, and the grid step that adds the
 // boxes the search missed.
 
-#include <opencv2/core/utility.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 
 #include "platform/base/Log.h"
-#include "platform/pictures/PictureOpenCv.h"
 #include "recognition/AndroidOCR.h"
+#include "recognition/EdgeDetection.h"
 #include "recognition/TextureTools.h"
 
 namespace steplog {
@@ -106,14 +103,7 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
         LogError("Too small number of rects");
         return {};
     }
-    // Everything but the scaler runs on the calling thread; OpenCV's own worker threads would
-    // only add hand-over costs on a picture this small.
-    static const bool singleThreaded = [] {
-        cv::setNumThreads(0);
-        return true;
-    }();
-    (void)singleThreaded;
-    cv::Mat image = ToMat(texture);
+    const auto* image = reinterpret_cast<const uint8_t*>(texture.Pixels32().data());  // RGBA rows
     // BT.709 weights; OpenCV's own conversion uses other ones.
     // The prepared strip is gray already (R = G = B); such pixels take the weighted sum from a
     // table of the 256 levels, computed by the same expression.
@@ -125,28 +115,25 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
         for (int v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = weighted(v, v, v);
         return t;
     }();
-    cv::Mat gray(h, w, CV_8UC1);
+    edges::GrayImage gray(w, h);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* src = image.ptr<uint8_t>(y);
-        uint8_t* dst = gray.ptr<uint8_t>(y);
+        const uint8_t* src = image + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        uint8_t* dst = gray.Row(y);
         for (int x = 0; x < w; ++x) {
             const uint8_t r = src[4 * x], g = src[4 * x + 1], b = src[4 * x + 2];
             dst[x] = r == g && g == b ? grayLevels[r] : weighted(r, g, b);
         }
     }
-    cv::Mat blurred, edges;
-    cv::GaussianBlur(gray, blurred, cv::Size(5, 5), 1.4, 1.4, cv::BORDER_REPLICATE);
-    cv::Canny(blurred, edges, 20, 100);
-    // The labelling alone, and the bounding boxes in one pass of our own: OpenCV's statistics
-    // (areas and centroids too) cost several times the labelling on a picture this size.
-    cv::Mat labels;
-    const int count = cv::connectedComponents(edges, labels, 8, CV_32S);
+    const edges::GrayImage edgeMap = edges::Canny(edges::GaussianBlur5(gray, 1.4), 20, 100);
+    // The labelling alone, and the bounding boxes in one pass of our own.
+    std::vector<int> labels;
+    const int count = edges::ConnectedComponents8(edgeMap, labels);
     struct Bounds {
         int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
     };
     std::vector<Bounds> bounds(static_cast<size_t>(std::max(count, 1)));
     for (int y = 0; y < h; ++y) {
-        const int* row = labels.ptr<int>(y);
+        const int* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
             if (row[x] == 0) continue;
             Bounds& b = bounds[static_cast<size_t>(row[x])];
