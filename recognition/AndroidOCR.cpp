@@ -95,6 +95,7 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
         o.maxWidthDivisor = 2;
         o.splitWide = true;
         o.narrowColumnFromLines = true;
+        o.joinSplitPieces = true;
         return o;
     }();
     return options;
@@ -192,6 +193,15 @@ int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Pict
     return best;
 }
 
+std::string Reading::ToString() const {
+    // The lines as read, a doubtful one marked with a question mark.
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text +=
+            " " + (lines[i].digits.empty() ? std::string("-") : lines[i].digits) + (doubtful[i] ? "?" : "");
+    return text;
+}
+
 int Reading::DoubtfulCount() const {
     return static_cast<int>(std::count(doubtful.begin(), doubtful.end(), true));
 }
@@ -216,6 +226,15 @@ Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) 
             }
         }
         line.value = readable ? ParseDigits(line.digits) : -1;
+        if (!word.empty()) {
+            double sum = 0, heights = 0;
+            for (const CharBox& box : word) {
+                sum += box.Y + box.Height * 0.5;
+                heights += box.Height;
+            }
+            line.middle = sum / static_cast<double>(word.size());
+            line.height = heights / static_cast<double>(word.size());
+        }
         if (debug)
             for (const CharBox& box : word)
                 TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
@@ -240,6 +259,31 @@ void AndroidOCR::CheckReading(Reading& reading) {
         allKnown = allKnown && reading.lines[static_cast<size_t>(i)].value >= 0;
     }
     if (allKnown && reading.lines[5].value > judgements) d[5] = d[0] = true;
+}
+
+bool AndroidOCR::MergeReadings(const Reading& first, const Reading& second, Reading& merged) {
+    // Both readings cut the same strip, so a line found by both stands at the same height in
+    // both; one line found in other places means the two numbered the lines differently.
+    for (int i = 0; i < Reading::LINES; ++i) {
+        const LineReading& a = first.lines[static_cast<size_t>(i)];
+        const LineReading& b = second.lines[static_cast<size_t>(i)];
+        if (a.middle < 0 || b.middle < 0) continue;
+        if (std::fabs(a.middle - b.middle) > 0.5 * std::max(a.height, b.height)) return false;
+    }
+    merged = first;
+    for (int i = 0; i < Reading::LINES; ++i)
+        if (first.doubtful[static_cast<size_t>(i)] && !second.doubtful[static_cast<size_t>(i)])
+            merged.lines[static_cast<size_t>(i)] = second.lines[static_cast<size_t>(i)];
+    const std::array<bool, Reading::LINES> before = merged.doubtful;
+    CheckReading(merged);
+    // A value stays in doubt where neither reading was sure of it; the checks across lines are
+    // made again on the merged values.
+    for (int i = 0; i < Reading::LINES; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool taken = first.doubtful[k] && !second.doubtful[k];
+        merged.doubtful[k] = merged.doubtful[k] || (before[k] && !taken);
+    }
+    return true;
 }
 
 std::vector<int> AndroidOCR::MissingRowsBefore(const Words& words) {
@@ -383,6 +427,7 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
         reading = ReadLines(words, texture, debug);
         MarkDroppedCharacters(words, candidates, reading);
         MarkMissingLines(words, reading);
+        LogInfo("OCR first reading{0}", reading.ToString());
         // A photo the first reading reads completely and consistently keeps its answer; otherwise
         // a second reading, prepared and searched differently, replaces it when it leaves fewer
         // values in doubt.
@@ -392,20 +437,24 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
             Words secondWords = FindWords(strip, SecondReadingSearch());
             InsertMissingLines(secondWords);
             Reading second = ReadLines(secondWords, strip, debug);
-            if (second.DoubtfulCount() < reading.DoubtfulCount()) {
+            LogInfo("OCR second reading{0}", second.ToString());
+            Reading merged;
+            const bool aligned = MergeReadings(reading, second, merged);
+            if (second.DoubtfulCount() < reading.DoubtfulCount() &&
+                (!aligned || second.DoubtfulCount() <= merged.DoubtfulCount())) {
                 reading = second;
                 texture = std::move(strip);
                 secondReadingUsed_ = true;
+            } else if (aligned && merged.DoubtfulCount() < reading.DoubtfulCount()) {
+                reading = merged;
+                secondReadingUsed_ = true;
             }
         }
-        std::string texts;
-        for (const LineReading& line : reading.lines)
-            texts += " " + (line.digits.empty() ? "-" : line.digits);
         LogInfo("OCR read{3}; {0} lines{1}; {2} values in doubt", reading.linesFound,
                 !secondReadingRan_   ? ""
                 : secondReadingUsed_ ? " in a second reading"
                                      : " (a second reading did not help)",
-                reading.DoubtfulCount(), texts);
+                reading.DoubtfulCount(), reading.ToString());
     }
     const int order[Reading::LINES] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
                                        ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,

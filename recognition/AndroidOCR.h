@@ -53,6 +53,9 @@ struct BoxSearchOptions {
     // The grid step takes a border column of narrow characters only (dropped as too narrow) as a
     // column of one line, whose pitch comes from the lines, instead of leaving the lines as found.
     bool narrowColumnFromLines = false;
+    // Pieces of one character that the edge map split across its height (a thin stem whose edges
+    // fade) are joined when together they make a box of the characters' size.
+    bool joinSplitPieces = false;
 };
 
 // The digits read on one line and how sure the network was of them.
@@ -60,6 +63,8 @@ struct LineReading {
     std::string digits;          // as read, leading zeros included; empty when the line is missing
     int value = -1;              // the number, -1 when not read
     bool doubtfulDigit = false;  // some digit's output was not clearly ahead of the runner-up
+    double middle = -1;          // the boxes' mean vertical centre in the strip; -1 when missing
+    double height = 0;           // the boxes' mean height
 };
 
 // One reading of the seven values, in line order (perfects, greats, goods, bads, misses, max
@@ -70,6 +75,7 @@ struct Reading {
     std::array<bool, LINES> doubtful{};
     int linesFound = 0;  // lines the box search and the grid gave (up to eight)
     int DoubtfulCount() const;
+    std::string ToString() const;
 };
 
 using OnResultDelegate = std::function<void(const ResultValues& result)>;
@@ -113,6 +119,9 @@ public:
     // score with a leading zero (the score is not padded); a max combo above the sum of the five
     // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit.
     static void CheckReading(Reading& reading);
+    // The first reading with each value in doubt taken from the second reading, when the two
+    // found the lines in the same places; false when they did not.
+    static bool MergeReadings(const Reading& first, const Reading& second, Reading& merged);
     // A line of `words` next to which (within a character's advance) or inside which the
     // `candidates` hold a character-sized box that no box of the line covers: the first reading's
     // size filters dropped a character there (a "1" shorter than they allow, two digits whose
@@ -169,6 +178,7 @@ public:
     static Words FindWordsByBlobsSearch(const Picture& texture, const BoxSearchOptions& options);
     // Boxes that share at least half of the smaller one's area become their union.
     static void MergeOverlappingRects(std::vector<CharBox>& rects);
+    static void JoinSplitPieces(std::vector<CharBox>& rects, std::vector<CharBox> pieces);
     // Cuts boxes whose width is a whole multiple (2 or 3) of the median width of the boxes as tall
     // as the median height into that many equal boxes.
     static void SplitWideRects(std::vector<CharBox>& rects);

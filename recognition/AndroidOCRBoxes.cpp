@@ -143,14 +143,19 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
             b.y1 = std::max(b.y1, y);
         }
     }
-    std::vector<CharBox> rects;
+    std::vector<CharBox> rects, pieces;
     const int minW = 4, maxW = w / std::max(1, options.maxWidthDivisor),
               minH = h / std::max(1, options.minHeightDivisor), maxH = h / 8;
     for (int i = 1; i < count; ++i) {
         const Bounds& b = bounds[static_cast<size_t>(i)];
         const CharBox r{b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1};
-        if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH) rects.push_back(r);
+        if (r.Width >= minW && r.Width <= maxW && r.Height >= minH && r.Height <= maxH)
+            rects.push_back(r);
+        else if (options.joinSplitPieces && r.Width >= 2 && r.Height >= 3 && r.Height < maxH &&
+                 r.Width <= maxW)
+            pieces.push_back(r);
     }
+    if (options.joinSplitPieces) JoinSplitPieces(rects, std::move(pieces));
     if (rects.empty()) {
         LogError("Too small number of rects");
         return {};
@@ -203,6 +208,76 @@ void AndroidOCR::MergeOverlappingRects(std::vector<CharBox>& rects) {
             }
         }
     }
+}
+
+void AndroidOCR::JoinSplitPieces(std::vector<CharBox>& rects, std::vector<CharBox> pieces) {
+    if (rects.size() < 3) return;
+    std::vector<int> heights, widths;
+    for (const CharBox& r : rects) heights.push_back(r.Height);
+    std::sort(heights.begin(), heights.end());
+    const double H = heights[heights.size() / 2];
+    for (const CharBox& r : rects)
+        if (r.Height >= 0.8 * H && r.Height <= 1.2 * H) widths.push_back(r.Width);
+    if (widths.size() < 3) return;
+    std::sort(widths.begin(), widths.end());
+    const double W = widths[widths.size() / 2];
+    // Short boxes of the size filter's range are pieces too.
+    for (const CharBox& r : rects)
+        if (r.Height < 0.8 * H) pieces.push_back(r);
+    // A piece that overlaps a whole character is part of it (a hole, a serif), not of another one.
+    std::vector<CharBox> whole;
+    for (const CharBox& r : rects)
+        if (r.Height >= 0.8 * H) whole.push_back(r);
+    auto overlapsWhole = [&](const CharBox& p) {
+        for (const CharBox& r : whole) {
+            const int ox = std::min(p.X + p.Width, r.X + r.Width) - std::max(p.X, r.X);
+            const int oy = std::min(p.Y + p.Height, r.Y + r.Height) - std::max(p.Y, r.Y);
+            if (ox > 0.3 * p.Width && oy > 0.3 * p.Height) return true;
+        }
+        return false;
+    };
+    std::erase_if(pieces, [&](const CharBox& r) {
+        return r.Width > 1.25 * W || r.Height >= 0.8 * H || overlapsWhole(r);
+    });
+    std::vector<CharBox> joined;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < pieces.size() && !merged; ++a) {
+            for (size_t b = a + 1; b < pieces.size() && !merged; ++b) {
+                const CharBox& pa = pieces[a];
+                const CharBox& pb = pieces[b];
+                const int overlap = std::min(pa.X + pa.Width, pb.X + pb.Width) - std::max(pa.X, pb.X);
+                if (overlap < 0.4 * std::min(pa.Width, pb.Width)) continue;
+                const int gap = std::max(pa.Y, pb.Y) - std::min(pa.Y + pa.Height, pb.Y + pb.Height);
+                if (gap > 0.35 * H) continue;
+                const int x0 = std::min(pa.X, pb.X), y0 = std::min(pa.Y, pb.Y);
+                const int x1 = std::max(pa.X + pa.Width, pb.X + pb.Width),
+                          y1 = std::max(pa.Y + pa.Height, pb.Y + pb.Height);
+                if (y1 - y0 > 1.2 * H || x1 - x0 > 1.25 * W) continue;
+                const CharBox u{x0, y0, x1 - x0, y1 - y0};
+                if (overlapsWhole(u)) continue;
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(b));
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(a));
+                if (u.Height >= 0.8 * H)
+                    joined.push_back(u);
+                else
+                    pieces.push_back(u);
+                merged = true;
+            }
+        }
+    }
+    // A joined character stands in a line, next to a whole one: a frame's dashes or a label's
+    // pieces lie apart from the numbers.
+    auto besideWhole = [&](const CharBox& j) {
+        for (const CharBox& r : whole) {
+            const double my = r.Y + r.Height * 0.5;
+            const int gap = std::max(r.X, j.X) - std::min(r.X + r.Width, j.X + j.Width);
+            if (my > j.Y && my < j.Y + j.Height && gap <= 0.6 * W) return true;
+        }
+        return false;
+    };
+    for (const CharBox& j : joined)
+        if (besideWhole(j)) rects.push_back(j);
 }
 
 void AndroidOCR::SplitWideRects(std::vector<CharBox>& rects) {

@@ -83,12 +83,15 @@ GlyphMetrics MeasureDigits(FT_Face face) {
 // arcade's narrow bold digits are. `colors` gives one colour per character.
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
               const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors,
-              double slant = 0) {
+              double slant = 0, const std::vector<double>& shifts = {}) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
     FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), static_cast<FT_Fixed>(slant * 65536.0), 0, 65536};
     FT_Vector delta{0, 0};
     double pen = x;
     for (size_t i = 0; i < text.size(); ++i) {
+        // A character's own shift within its cell: the uneven spacing of some faces and screens.
+        const double shift = i < shifts.size() ? shifts[i] : 0.0;
+        pen += shift;
         const double fracX = pen - std::floor(pen);
         delta.x = static_cast<FT_Pos>(fracX * 64.0);
         FT_Set_Transform(face, &m, &delta);
@@ -117,9 +120,22 @@ void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, 
                 row[xx] = row[xx] * (1.0f - a) + c * a;
             }
         }
-        pen += cell > 0 ? cell : adv;
+        pen += (cell > 0 ? cell : adv) - shift;
     }
     FT_Set_Transform(face, nullptr, nullptr);
+}
+
+// The coverage of `text` (as DrawText draws it) in the rows [top, top + rows) of a canvas `cols`
+// wide, for the outline and the glow some themes draw around their digits.
+cv::Mat TextCoverage(int cols, int top, int rows, FT_Face face, double pixelSize, double condense,
+                     double embolden, const std::string& text, double x, double y, double cell, double slant,
+                     const std::vector<double>& shifts) {
+    cv::Mat layer(rows, cols, CV_32FC3, cv::Scalar(0, 0, 0));
+    DrawText(layer, face, pixelSize, condense, embolden, text, x, y - top, cell, {cv::Vec3f(1, 1, 1)}, slant,
+             shifts);
+    cv::Mat coverage;
+    cv::extractChannel(layer, coverage, 0);
+    return coverage;
 }
 
 // --- Values
@@ -249,8 +265,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         pitchRatio = rng.Uniform(1.80, 1.85);
         const double colH = fill * stripH;
         digitH = colH / (7 * pitchRatio + 1);
-        tracking = rng.Uniform(0.08, 0.16);
-        cell = rng.Uniform(0.66, 0.82) * digitH;
+        tracking = rng.Uniform(0.04, 0.22);
+        cell = rng.Uniform(0.62, 0.85) * digitH;
         // The framed strip holds the seven positions that a number can fill; the score line's
         // eighth position, always empty below ten million, may fall outside it.
         const double colW = 7 * cell;
@@ -309,6 +325,13 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double brightness = rng.Uniform(0.85, 1.0);
     // Some faces lean: an italic-like shear of the digits.
     const double slant = rng.Chance(0.25) ? rng.Uniform(-0.08, 0.18) : 0.0;
+    // Uneven spacing: each character shifted in its cell by up to `jitter` of the digit height.
+    const double jitter = rng.Chance(0.5) ? rng.Uniform(0.0, 0.05) * digitH : 0.0;
+    // Some themes outline their digits in a dark stroke, or let them glow in their own colour.
+    const bool outline = rng.Chance(0.3), glow = rng.Chance(0.3);
+    const double outlineWidth = rng.Uniform(0.03, 0.09) * digitH,
+                 glowRadius = rng.Uniform(0.08, 0.3) * digitH;
+    const float glowStrength = static_cast<float>(rng.Uniform(0.2, 0.6));
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
         const int positions = LINE_POSITIONS[line];
@@ -325,8 +348,42 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const int firstPos = truth.rightAligned ? 8 - static_cast<int>(text.size()) : 0;
         (void)positions;
         const double baseline = colTop + digitH + line * pitchRatio * digitH;
-        DrawText(canvas, face, pixelSize, condense, embolden, text, colLeft + firstPos * cell, baseline, cell,
-                 colors, slant);
+        std::vector<double> shifts(text.size(), 0.0);
+        if (jitter > 0)
+            for (double& sh : shifts) sh = rng.Uniform(-1, 1) * jitter;
+        const double textX = colLeft + firstPos * cell;
+        if (outline || glow) {
+            const int top = std::max(0, static_cast<int>(baseline - 1.6 * digitH));
+            const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.8 * digitH));
+            if (bottom > top) {
+                cv::Mat band = canvas.rowRange(top, bottom);
+                const cv::Mat coverage =
+                    TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
+                                 textX, baseline, cell, slant, shifts);
+                if (glow) {
+                    cv::Mat halo;
+                    cv::GaussianBlur(coverage, halo, cv::Size(0, 0), glowRadius);
+                    for (int yy = 0; yy < band.rows; ++yy) {
+                        auto* row = band.ptr<cv::Vec3f>(yy);
+                        const float* h = halo.ptr<float>(yy);
+                        for (int xx = 0; xx < band.cols; ++xx) row[xx] += lineColor * (glowStrength * h[xx]);
+                    }
+                }
+                if (outline) {
+                    cv::Mat ring;
+                    const int r = std::max(1, static_cast<int>(std::lround(outlineWidth)));
+                    cv::dilate(coverage, ring,
+                               cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
+                    for (int yy = 0; yy < band.rows; ++yy) {
+                        auto* row = band.ptr<cv::Vec3f>(yy);
+                        const float* o = ring.ptr<float>(yy);
+                        for (int xx = 0; xx < band.cols; ++xx) row[xx] *= 1.0f - 0.9f * o[xx];
+                    }
+                }
+            }
+        }
+        DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors, slant,
+                 shifts);
         // Label to the left; the hard tier lets it reach into the strip.
         const double labelH = rng.Uniform(0.4, 0.62) * digitH;
         FT_Set_Transform(labelFace, nullptr, nullptr);
