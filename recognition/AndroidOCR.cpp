@@ -84,6 +84,7 @@ Words AndroidOCR::FindWords(Picture& texture) {
 Words AndroidOCR::FindWords(Picture& texture, const BoxSearchOptions& options) {
     Words words = FindWordsByBlobsSearch(texture, options);
     if (words.size() <= 7) FindExtraWordsInGrid(words, texture, options);
+    if (options.alignToColumn) AlignToColumn(words, texture);
     return words;
 }
 
@@ -96,6 +97,8 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
         o.splitWide = true;
         o.narrowColumnFromLines = true;
         o.joinSplitPieces = true;
+        o.keepAlignedSingles = true;
+        o.alignToColumn = true;
         return o;
     }();
     return options;
@@ -329,6 +332,19 @@ void AndroidOCR::InsertMissingLines(Words& words) {
     words = std::move(out);
 }
 
+void AndroidOCR::MarkGridLines(const Words& found, const Words& words, Reading& reading) {
+    // The grid places a box where it expects a character and outlines it in the picture read;
+    // a line the search found none of stands on the grid's guess alone.
+    std::vector<CharBox> all;
+    for (const Word& word : found) all.insert(all.end(), word.begin(), word.end());
+    const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
+    for (size_t i = 0; i < lines; ++i) {
+        int added = 0;
+        for (const CharBox& r : words[i]) added += std::find(all.begin(), all.end(), r) == all.end();
+        if (added > 0 && added == static_cast<int>(words[i].size())) reading.doubtful[i] = true;
+    }
+}
+
 void AndroidOCR::MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading) {
     std::vector<int> widths;
     for (const Word& word : words)
@@ -357,6 +373,20 @@ void AndroidOCR::MarkDroppedCharacters(const Words& words, const Words& candidat
                     covered = covered || (cx > r.X && cx < r.X + r.Width) || (rx > c.X && rx < c.X + c.Width);
                 }
                 if (!covered) reading.doubtful[i] = true;
+            }
+        }
+        // A box the grid placed half a character off the one the search finds there reads a
+        // piece of two characters.
+        for (const CharBox& r : word) {
+            const double rx0 = r.X, rx1 = r.X + r.Width, ry = r.Y + r.Height * 0.5;
+            for (const Word& other : candidates) {
+                for (const CharBox& c : other) {
+                    const double overlap = std::min(rx1, c.X + c.Width * 1.0) - std::max(rx0, c.X * 1.0);
+                    if (overlap < 0.5 * std::min(r.Width, c.Width)) continue;
+                    const double dy = std::fabs(c.Y + c.Height * 0.5 - ry);
+                    if (dy > 0.25 * r.Height && dy < 0.75 * (r.Height + c.Height) * 0.5)
+                        reading.doubtful[i] = true;
+                }
             }
         }
     }
@@ -423,10 +453,13 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
         // The second reading's search on the same picture, before the grid outlines any box,
         // shows characters that the first reading's filters dropped.
         const Words candidates = FindWordsByBlobsSearch(texture, SecondReadingSearch());
+        const Words found = words;
         if (words.size() <= 7) FindExtraWordsInGrid(words, texture);
         reading = ReadLines(words, texture, debug);
+        MarkGridLines(found, words, reading);
         MarkDroppedCharacters(words, candidates, reading);
         MarkMissingLines(words, reading);
+        MarkColumnFaults(words, reading);
         LogInfo("OCR first reading{0}", reading.ToString());
         // A photo the first reading reads completely and consistently keeps its answer; otherwise
         // a second reading, prepared and searched differently, replaces it when it leaves fewer
@@ -437,6 +470,7 @@ Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate h
             Words secondWords = FindWords(strip, SecondReadingSearch());
             InsertMissingLines(secondWords);
             Reading second = ReadLines(secondWords, strip, debug);
+            MarkColumnFaults(secondWords, second);
             LogInfo("OCR second reading{0}", second.ToString());
             Reading merged;
             const bool aligned = MergeReadings(reading, second, merged);

@@ -56,6 +56,26 @@ struct BoxSearchOptions {
     // Pieces of one character that the edge map split across its height (a thin stem whose edges
     // fade) are joined when together they make a box of the characters' size.
     bool joinSplitPieces = false;
+    // A lone character box (a count whose padding zeros are too dim to be found) is kept when it
+    // stands at the column's aligned edge, between the lines found above and below it.
+    bool keepAlignedSingles = false;
+    // Lines are mended to the column: boxes added where a line falls short of the column's
+    // aligned edge or has a character's gap inside, a box past the edge taken out.
+    bool alignToColumn = false;
+};
+
+// The column the lines stand in, fitted to lines of two boxes or more: the aligned edge as a
+// straight line over the height, and the characters' size and advance.
+struct ColumnFit {
+    bool rightAligned = true;
+    double edgeAt0 = 0, edgeSlope = 0;  // the edge's x at height 0, and its change per pixel of height
+    double width = 0, height = 0, advance = 0;
+    bool Fit(const Words& words);  // false when fewer than three lines can be fitted
+    double EdgeAt(double y) const;
+    // How far the line reaches past the edge (negative: falls short of it).
+    double Overhang(const Word& word) const;
+    // Neighbours a character's width or more apart.
+    bool HasGap(const Word& word) const;
 };
 
 // The digits read on one line and how sure the network was of them.
@@ -119,6 +139,11 @@ public:
     // score with a leading zero (the score is not padded); a max combo above the sum of the five
     // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit.
     static void CheckReading(Reading& reading);
+    // Lines whose boxes the grid added (none of them found by the search) are in doubt.
+    static void MarkGridLines(const Words& found, const Words& words, Reading& reading);
+    // Lines that fall short of the column's edge (right-aligned), reach past it, or have a gap.
+    static void MarkColumnFaults(const Words& words, Reading& reading);
+    static void AlignToColumn(Words& words, const Picture& texture);
     // The first reading with each value in doubt taken from the second reading, when the two
     // found the lines in the same places; false when they did not.
     static bool MergeReadings(const Reading& first, const Reading& second, Reading& merged);
@@ -184,6 +209,7 @@ public:
     static void SplitWideRects(std::vector<CharBox>& rects);
     static void RemoveSignificantSizeDeviations(std::vector<CharBox>& rects);
     static void RemoveLoneRects(std::vector<CharBox>& rects);
+    static void RestoreAlignedSingles(std::vector<CharBox>& rects, const std::vector<CharBox>& lone);
     static Words GroupRectsToWords(const std::vector<CharBox>& rects);
     static int MaxLettersForWord(int wordN);
     static void FindExtraWordsInGrid(Words& words, Picture& texture);

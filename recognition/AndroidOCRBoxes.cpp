@@ -177,7 +177,16 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     if (options.mergeOverlapping) MergeOverlappingRects(rects);
     if (options.splitWide) SplitWideRects(rects);
     RemoveSignificantSizeDeviations(rects);
-    RemoveLoneRects(rects);
+    if (options.keepAlignedSingles) {
+        const std::vector<CharBox> before = rects;
+        RemoveLoneRects(rects);
+        std::vector<CharBox> lone;
+        for (const CharBox& r : before)
+            if (std::find(rects.begin(), rects.end(), r) == rects.end()) lone.push_back(r);
+        RestoreAlignedSingles(rects, lone);
+    } else {
+        RemoveLoneRects(rects);
+    }
     Words words = GroupRectsToWords(rects);
     LogInfo("OCR box search: {0} boxes in {1} lines", rects.size(), words.size());
     return words;
@@ -348,6 +357,73 @@ void AndroidOCR::RemoveLoneRects(std::vector<CharBox>& rects) {
         else
             rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+void AndroidOCR::RestoreAlignedSingles(std::vector<CharBox>& rects, const std::vector<CharBox>& lone) {
+    if (lone.empty()) return;
+    const Words lines = GroupRectsToWords(rects);
+    struct Edge {
+        double middle, left, right;
+    };
+    std::vector<Edge> edges;  // lines of two characters or more, top to bottom
+    std::vector<int> heights, widths;
+    for (const Word& word : lines) {
+        if (word.size() < 2) continue;
+        double sum = 0;
+        int left = INT_MAX, right = INT_MIN;
+        for (const CharBox& r : word) {
+            sum += CentreY(r);
+            left = std::min(left, r.X);
+            right = std::max(right, r.X + r.Width);
+            heights.push_back(r.Height);
+            widths.push_back(r.Width);
+        }
+        edges.push_back(
+            {sum / static_cast<double>(word.size()), static_cast<double>(left), static_cast<double>(right)});
+    }
+    if (edges.size() < 2) return;
+    std::sort(heights.begin(), heights.end());
+    std::sort(widths.begin(), widths.end());
+    const double H = heights[heights.size() / 2], W = widths[widths.size() / 2];
+    // The aligned edge is the one the lines share most closely.
+    auto spread = [&](bool right) {
+        double lo = 1e9, hi = -1e9;
+        for (const Edge& e : edges) {
+            lo = std::min(lo, right ? e.right : e.left);
+            hi = std::max(hi, right ? e.right : e.left);
+        }
+        return hi - lo;
+    };
+    const bool rightAligned = spread(true) <= spread(false);
+    // The edge at a height, interpolated between the nearest lines above and below.
+    auto edgeAt = [&](double y, double& edge) {
+        const Edge* above = nullptr;
+        const Edge* below = nullptr;
+        for (const Edge& e : edges) {
+            if (e.middle < y && (!above || e.middle > above->middle)) above = &e;
+            if (e.middle > y && (!below || e.middle < below->middle)) below = &e;
+        }
+        if (!above || !below) return false;
+        const double a = rightAligned ? above->right : above->left,
+                     b = rightAligned ? below->right : below->left;
+        edge = a + (b - a) * (y - above->middle) / (below->middle - above->middle);
+        return true;
+    };
+    for (const CharBox& r : lone) {
+        if (r.Height < 0.8 * H || r.Height > 1.2 * H || r.Width < 0.3 * W || r.Width > 1.2 * W) continue;
+        const double y = CentreY(r);
+        bool ownLine = true;
+        for (const Edge& e : edges) ownLine = ownLine && std::fabs(e.middle - y) > H;
+        double edge = 0;
+        if (!ownLine || !edgeAt(y, edge)) continue;
+        const double mine = rightAligned ? r.X + r.Width : r.X;
+        if (std::fabs(mine - edge) <= 0.5 * W) rects.push_back(r);
+    }
+    SafeSort(rects, [](const CharBox& a, const CharBox& b) {
+        if (a.Y + a.Height < b.Y) return false;
+        if (b.Y + b.Height < a.Y) return true;
+        return a.X < b.X;
+    });
 }
 
 Words AndroidOCR::GroupRectsToWords(const std::vector<CharBox>& rects) {
