@@ -121,8 +121,17 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
         const int x = static_cast<int>(std::lround(centreX - bw * 0.5));
         if (x < 0 || x + bw > w || near.Y < 0 || near.Y + near.Height > h) return false;
         out = {x, near.Y, bw, near.Height};
-        return TextureTools::GetRectBrightness(pixels, w, out.X, out.Y, out.Width, out.Height) >
-               0.5 * dimmest;
+        if (TextureTools::GetRectBrightness(pixels, w, out.X, out.Y, out.Width, out.Height) <= 0.5 * dimmest)
+            return false;
+        // A digit's light spans its height; a label's smaller letters or a stray mark do not.
+        int lit = 0;
+        for (int y = out.Y; y < out.Y + out.Height; ++y) {
+            int brightest = 0;
+            for (int xx = out.X; xx < out.X + out.Width; ++xx)
+                brightest = std::max(brightest, TextureTools::Gray(pixels[static_cast<size_t>(y) * w + xx]));
+            lit += brightest >= 128;
+        }
+        return lit >= 0.75 * out.Height;
     };
     for (size_t n = 0; n < words.size(); ++n) {
         Word& word = words[n];

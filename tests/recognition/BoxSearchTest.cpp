@@ -271,5 +271,82 @@ TEST(BoxSearch, SecondReadingKeepsSaturatedDigitsTheFirstCutOffBlackens) {
     EXPECT_EQ(second.GetPixel32(5, 5).r, 0);
 }
 
+TEST(BoxSearch, PiecesOfACharacterSplitAcrossItsHeightAreJoined) {
+    // A line of whole characters with a gap where a thin "1" broke into its flag and its foot.
+    const std::vector<CharBox> line{
+        {100, 100, 14, 24}, {136, 100, 14, 24}, {154, 100, 14, 24}, {100, 144, 14, 24}, {118, 144, 14, 24}};
+    const struct {
+        std::vector<CharBox> pieces;
+        std::vector<CharBox> added;
+        const char* why;
+    } cases[] = {
+        {{{121, 100, 8, 9}, {119, 111, 11, 13}}, {{119, 100, 11, 24}}, "flag and foot of a 1 in the gap"},
+        {{{180, 60, 3, 10}, {180, 75, 3, 10}, {180, 90, 3, 10}}, {}, "a frame's dashes beside no line"},
+        {{{102, 100, 8, 9}, {102, 112, 8, 9}}, {}, "pieces of a whole character's hole"},
+        {{{121, 100, 8, 6}}, {}, "a lone piece"},
+    };
+    for (const auto& c : cases) {
+        std::vector<CharBox> rects = line;
+        AndroidOCR::JoinSplitPieces(rects, c.pieces);
+        std::vector<CharBox> expected = line;
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(rects, expected) << c.why;
+    }
+}
+
+TEST(BoxSearch, SecondReadingKeepsLoneCharactersAtTheColumnsEdge) {
+    // Goods, bads and misses show one digit each: their padding zeros are too dim to be found.
+    Picture p = Strip({4, 3, 1, 1, 1, 4, 6, 7});
+    LogCapture log;
+    EXPECT_EQ(AndroidOCR::FindWordsByBlobsSearch(p, false).size(), 5u);
+    const Words words = AndroidOCR::FindWordsByBlobsSearch(p, AndroidOCR::SecondReadingSearch());
+    ASSERT_EQ(words.size(), 8u);
+    for (size_t line : {2u, 3u, 4u}) EXPECT_EQ(words[line].size(), 1u) << line;
+    // A lone box away from the edge (a label's letter) is not a line.
+    Picture q = Strip({4, 3, 3, 3, 3, 4, 6, 7});
+    FillRect(q, 20, 360 - kH - 2 * kPitch - 22, kW, kH, 255);  // between lines 2 and 3, far left
+    EXPECT_EQ(AndroidOCR::FindWordsByBlobsSearch(q, AndroidOCR::SecondReadingSearch()).size(), 8u);
+}
+
+TEST(BoxSearch, LinesAreMendedToTheColumn) {
+    // Right-aligned lines of whole blocks; each case takes a box out of (or adds one to) line 1
+    // of the words the search found, while the picture still holds every block.
+    const std::array<int, 8> digits{4, 3, 3, 3, 3, 4, 6, 7};
+    Picture p = Strip(digits);
+    const Words all = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(all.size(), 8u);
+    const struct {
+        int remove;  // index of the box taken out of line 1, -1 for none
+        bool addPastEdge;
+        const char* why;
+    } cases[] = {
+        {1, false, "a character lost inside the line"},
+        {2, false, "the character at the aligned edge lost"},
+        {0, false, "a character with light beside a short line"},
+        {-1, true, "a mark past the edge"},
+    };
+    for (const auto& c : cases) {
+        Words words = all;
+        Word& line = words[1];
+        if (c.remove >= 0) line.erase(line.begin() + c.remove);
+        if (c.addPastEdge) line.push_back({kRight - kW + kAdvance, line.back().Y, kW, kH});
+        Reading before;
+        AndroidOCR::MarkColumnFaults(words, before);
+        EXPECT_TRUE(before.doubtful[1] || c.remove == 0) << c.why;
+        LogCapture log;
+        AndroidOCR::AlignToColumn(words, p);
+        EXPECT_EQ(words[1], all[1]) << c.why;
+        Reading after;
+        AndroidOCR::MarkColumnFaults(words, after);
+        EXPECT_FALSE(after.doubtful[1]) << c.why;
+    }
+    // Nothing is added where the picture is dark: dim padding zeros stay unread.
+    Picture dark = Strip({4, 3, 1, 1, 1, 4, 6, 7});
+    Words words = AndroidOCR::FindWordsByBlobsSearch(dark, AndroidOCR::SecondReadingSearch());
+    const Words found = words;
+    AndroidOCR::AlignToColumn(words, dark);
+    EXPECT_EQ(words, found);
+}
+
 }  // namespace
 }  // namespace steplog

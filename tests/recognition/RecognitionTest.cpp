@@ -248,5 +248,34 @@ TEST(Recognition, DroppedCharacterBesideALinePutsItInDoubt) {
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{1, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(Recognition, ValuesInDoubtAreTakenFromTheSecondReadingLineByLine) {
+    Reading first = ReadingOf({"0145", "014", "002", "000", "000", "55", "955280"});
+    Reading second = ReadingOf({"0145", "014", "002", "000", "000", "0155", "9552800"});
+    for (size_t i = 0; i < 7; ++i) {
+        first.lines[i].middle = second.lines[i].middle = 340.0 - 44.0 * static_cast<double>(i);
+        first.lines[i].height = second.lines[i].height = 24;
+    }
+    first.doubtful[5] = true;   // the first lost a 1 in max combo
+    second.doubtful[6] = true;  // the second gained a digit in the score
+    Reading merged;
+    ASSERT_TRUE(AndroidOCR::MergeReadings(first, second, merged));
+    EXPECT_EQ(merged.lines[5].value, 155);
+    EXPECT_EQ(merged.lines[6].value, 955280);
+    EXPECT_EQ(merged.DoubtfulCount(), 0);
+    // Readings that numbered the lines differently are not merged.
+    second.lines[3].middle += 44;
+    EXPECT_FALSE(AndroidOCR::MergeReadings(first, second, merged));
+}
+
+TEST(Recognition, LinesStandingOnTheGridAloneAreInDoubt) {
+    const Words found{{{118, 300, 14, 24}, {136, 300, 14, 24}}, {{136, 256, 14, 24}}};
+    Words words = found;
+    words[1].insert(words[1].begin(), {118, 256, 14, 24});  // the grid completed line 1
+    words.push_back({{136, 212, 14, 24}});                  // and added line 2 alone
+    Reading r;
+    AndroidOCR::MarkGridLines(found, words, r);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 1, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace steplog
