@@ -67,11 +67,34 @@ const std::vector<std::string> TRAIN_FONTS = {
     "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf",
     "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Bold.otf",
     "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf",
+    "/usr/share/fonts/truetype/lato/Lato-Bold.ttf",
+    "/usr/share/fonts/truetype/lato/Lato-Heavy.ttf",
+    "/usr/share/fonts/truetype/lato/Lato-Black.ttf",
+    "/usr/share/fonts/truetype/clear-sans/ClearSans-Bold.ttf",
+    "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf",
+    "/usr/share/fonts/truetype/manrope/Manrope-ExtraBold.ttf",
+    "/usr/share/fonts/truetype/play/Play-Bold.ttf",
+    "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
+    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf",
+    "/usr/share/fonts/opentype/mplus/Mplus1-Black.otf",
+    "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf",
+    "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf",
+    "/usr/share/fonts/truetype/beteckna/BetecknaGS-Bold.ttf",
+    "/usr/share/fonts/truetype/beteckna/BetecknaGSCondensed-Bold.ttf",
+    "/usr/share/fonts/truetype/karmilla/Karmilla-Bold.ttf",
+    "/usr/share/fonts/opentype/millimetre/millimetreA Extrablack 01.otf",
+    "/usr/share/fonts/opentype/league-mono/LeagueMono-Bold.otf",
+    "/usr/share/fonts/opentype/league-mono/LeagueMono-CondensedExtraBold.otf",
 };
-// Whole families kept out of every training set (Noto Sans Display, Liberation Sans Narrow).
+// Whole families kept out of every training set (Noto Sans Display, Liberation Sans Narrow, Cabin,
+// Karla).
 const std::vector<std::string> TEST_FONTS = {
     "/usr/share/fonts/truetype/noto/NotoSansDisplay-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+    "/usr/share/fonts/opentype/cabin/Cabin-Bold.otf",
+    "/usr/share/fonts/truetype/karla/Karla-ExtraBold.otf",
 };
 const std::vector<std::string> LABEL_FONTS = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
