@@ -58,21 +58,45 @@ bool AndroidOCR::PrepareTexture(Picture& texture, bool shouldRotateTexture) {
     return true;
 }
 
+namespace {
+
+// The strip in the turned picture: its left and bottom edges and its size.
+struct StripRect {
+    int left = 0, bottom = 0, width = 0, height = 0;
+};
+
+StripRect StripOf(int pictureWidth, int pictureHeight, bool shouldRotateTexture) {
+    const int w = shouldRotateTexture ? pictureHeight : pictureWidth;
+    const int h = shouldRotateTexture ? pictureWidth : pictureHeight;
+    StripRect r;
+    r.height = static_cast<int>(std::nearbyint(static_cast<float>(h) * 0.9f));
+    r.width = r.height * 3 / 7;
+    r.left = static_cast<int>(std::nearbyint(static_cast<float>(w - r.width) * 0.5f));
+    r.bottom = static_cast<int>(std::nearbyint(static_cast<float>(h - r.height) * 0.5f));
+    return r;
+}
+
+}  // namespace
+
 bool AndroidOCR::CutStrip(Picture& texture, bool shouldRotateTexture) {
     // The strip is cut from the turned picture and shrunk; reading only the pixels the shrinking
     // needs gives the same picture as turning, cutting and scaling the whole photo.
-    const int w = shouldRotateTexture ? texture.height() : texture.width();
-    const int h = shouldRotateTexture ? texture.width() : texture.height();
-    const int stripHeight = static_cast<int>(std::nearbyint(static_cast<float>(h) * 0.9f));
-    const int stripWidth = stripHeight * 3 / 7;
-    const int left = static_cast<int>(std::nearbyint(static_cast<float>(w - stripWidth) * 0.5f));
-    const int bottom = static_cast<int>(std::nearbyint(static_cast<float>(h - stripHeight) * 0.5f));
-    if (stripWidth < 2 || stripHeight < 2 || left < 0) {
-        LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip", w, h);
+    const StripRect r = StripOf(texture.width(), texture.height(), shouldRotateTexture);
+    if (r.width < 2 || r.height < 2 || r.left < 0) {
+        LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip",
+                 shouldRotateTexture ? texture.height() : texture.width(),
+                 shouldRotateTexture ? texture.width() : texture.height());
         return false;
     }
-    return TextureTools::CutAndScale(texture, shouldRotateTexture, left, bottom, stripWidth, stripHeight,
-                                     400);
+    return TextureTools::CutAndScale(texture, shouldRotateTexture, r.left, r.bottom, r.width, r.height, 400);
+}
+
+PictureRegion AndroidOCR::StripRegion(int width, int height, bool shouldRotateTexture) {
+    const StripRect r = StripOf(width, height, shouldRotateTexture);
+    if (r.width < 2 || r.height < 2 || r.left < 0) return {0, 0, width, height};
+    // Turned pixel (X, Y) is picture pixel (width - 1 - Y, X).
+    if (shouldRotateTexture) return {width - r.bottom - r.height, r.left, width - r.bottom, r.left + r.width};
+    return {r.left, r.bottom, r.left + r.width, r.bottom + r.height};
 }
 
 Words AndroidOCR::FindWords(Picture& texture) {

@@ -178,6 +178,9 @@ public:
     static bool PrepareTexture(Picture& texture, bool shouldRotateTexture);
     // The first steps of PrepareTexture: turned, cut and shrunk to 400 pixels, not yet contrasted.
     static bool CutStrip(Picture& texture, bool shouldRotateTexture);
+    // The part of a width x height picture that CutStrip reads (the whole picture when it cuts no
+    // strip), for a reader of photo files that decodes only that part (LoadPicture's region).
+    static PictureRegion StripRegion(int width, int height, bool shouldRotateTexture);
     // The second reading's preparation of a cut strip: the brightness as the largest channel (a
     // saturated blue or red digit is as bright as a white one), its levels stretched from the
     // strip's background to its brightest characters, then the first reading's cut-off, blur and

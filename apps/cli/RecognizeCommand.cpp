@@ -98,7 +98,10 @@ int RunRecognize(const std::vector<std::string>& args) {
     int exitCode = 0;
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
-        auto picture = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE);
+        // Only the strip's part of the photo is decoded.
+        auto picture = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
+            return AndroidOCR::StripRegion(width, height, !upright);
+        });
         if (!picture) {
             std::error_code ec;
             const std::string why = std::filesystem::is_regular_file(file, ec)

@@ -3,12 +3,13 @@
 //
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
-//                        [--failures yes] [--dump DIR] [--decode-long-side N]
+//                        [--failures yes] [--dump DIR] [--decode-long-side N] [--decode-region strip|whole]
 //
 // --failures lists every photo with a wrong value; --dump also writes, for each of them, the
 // prepared strip with the debug outlines and the recognizer's log lines into DIR.
 // --decode-long-side: JPEGs are decoded reduced down to that long side, as the command line does
-// (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size).
+// (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size). --decode-region: "strip" (the default,
+// as the command line does) decodes only the part of the photo that the strip is cut from.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     int psm = 6;
     int decodeLongSide = AndroidOCR::PHOTO_LONG_SIDE;  // as the command line decodes photos
     double scale = 1.0;
-    bool batchTiming = false, failures = false;
+    bool batchTiming = false, failures = false, stripRegion = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--photos")
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
             dump = v;
         else if (a == "--decode-long-side")
             decodeLongSide = std::stoi(v);
+        else if (a == "--decode-region")
+            stripRegion = v != "whole";
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -167,10 +170,17 @@ int main(int argc, char** argv) {
     // Our recognitions run, and are timed, in a pass of their own over all photos, one after
     // another, as Tesseract's batch run goes; between Tesseract processes each would start with
     // cold caches. Their readings are kept for the tally below.
+    auto load = [&](const photogen::PhotoLabel& l) {
+        const bool camera = l.path == "camera";
+        if (!stripRegion) return LoadPicture(l.file, decodeLongSide);
+        return LoadPicture(l.file, decodeLongSide, [&](int width, int height) {
+            return AndroidOCR::StripRegion(width, height, camera);
+        });
+    };
     std::vector<std::optional<std::array<int, 7>>> readings(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& l = labels[i];
-        auto photo = LoadPicture(l.file, decodeLongSide);
+        auto photo = load(l);
         if (!photo) continue;
         ResultValues got;
         const auto start = std::chrono::steady_clock::now();
@@ -203,7 +213,7 @@ int main(int argc, char** argv) {
         Tally& t = tiers[l.tier];
         // The photo again only for what needs its pixels: Tesseract's strip and the dump.
         std::optional<Picture> photo;
-        if ((tessMode != "none" || !dump.empty()) && !(photo = LoadPicture(l.file, decodeLongSide))) continue;
+        if ((tessMode != "none" || !dump.empty()) && !(photo = load(l))) continue;
         std::array<int, 7> theirs;
         theirs.fill(-1);
         if (tessMode != "none") {

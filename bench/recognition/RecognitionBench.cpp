@@ -53,7 +53,7 @@ void BM_Recognize(benchmark::State& state, const std::string& size) {
 }
 
 // A photo file to values, decoding included, as the command line reads it: a large JPEG is
-// decoded at a reduced scale (AndroidOCR::PHOTO_LONG_SIDE).
+// decoded at a reduced scale (AndroidOCR::PHOTO_LONG_SIDE), and only the strip's part of it.
 void BM_FileToValues(benchmark::State& state, const std::string& size) {
     SetLogLevel(LogLevel::Error);
     const char* dir = std::getenv("STEPLOG_BENCH_PHOTOS");
@@ -64,7 +64,9 @@ void BM_FileToValues(benchmark::State& state, const std::string& size) {
     }
     int score = 0;
     for (auto _ : state) {
-        auto photo = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE);
+        auto photo = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE, [](int width, int height) {
+            return AndroidOCR::StripRegion(width, height, true);
+        });
         Task task = Ocr().RecognizeWithNeuralNetwork(
             *photo, [&](const ResultValues& r) { score = r.score(); }, true);
         task.RunToCompletion();

@@ -36,6 +36,11 @@ inline Color ToColor(const Rgba8& p) {
     return {p.r * k, p.g * k, p.b * k, p.a * k};
 }
 
+// A part of a picture: columns [x0, x1) and rows [y0, y1) (y = 0 at the bottom).
+struct PictureRegion {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 class Picture {
 public:
     Picture() = default;

@@ -37,7 +37,11 @@ void JpegMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegExit(info);
 }
 
-std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide) {
+// Pixels decoded around a region beyond what its reader needs: the decoder's smoothing of
+// subsampled colour at the edge of a cropped or skipped part then never reaches the region.
+constexpr int kRegionMargin = 16;
+
+std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -45,8 +49,10 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide) {
     err.mgr.emit_message = JpegMessage;
     err.message[0] = 0;
     // Everything the jump can skip over lives outside this frame's automatic objects with
-    // destructors, except `picture`, which is declared before setjmp and only filled afterwards.
+    // destructors, except `picture` and `lastRow`, which are declared before setjmp and only filled
+    // afterwards.
     std::optional<Picture> picture;
+    std::vector<uint8_t> lastRow;
     if (setjmp(err.jump)) {
         LogError("Picture: cannot decode JPEG ({0})", err.message);
         jpeg_destroy_decompress(&info);
@@ -76,9 +82,38 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide) {
     }
     picture.emplace(w, h);
     auto* base = reinterpret_cast<uint8_t*>(picture->Pixels32().data());  // Rgba8 is 4 packed bytes
-    while (info.output_scanline < info.output_height) {
+    // File rows [firstRow, endRow) and columns from `column` are decoded; all of them without a
+    // region.
+    JDIMENSION firstRow = 0, endRow = info.output_height, column = 0;
+    if (region) {
+        const PictureRegion r = region(w, h);
+        const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;  // nothing asked for: all of it
+        const int x0 = std::clamp(r.x0 - kRegionMargin, 0, w), x1 = std::clamp(r.x1 + kRegionMargin, 0, w);
+        const int y0 = std::clamp(r.y0 - kRegionMargin, 0, h), y1 = std::clamp(r.y1 + kRegionMargin, 0, h);
+        if (!empty && x0 < x1 && y0 < y1) {
+            firstRow = static_cast<JDIMENSION>(h - y1);
+            endRow = static_cast<JDIMENSION>(h - y0);
+            // The decoder widens the columns to its blocks; `column` becomes their first.
+            JDIMENSION width = static_cast<JDIMENSION>(x1 - x0);
+            column = static_cast<JDIMENSION>(x0);
+            if (column > 0 || width < info.output_width) jpeg_crop_scanline(&info, &column, &width);
+        }
+    }
+    if (firstRow > 0) jpeg_skip_scanlines(&info, firstRow);
+    while (info.output_scanline < endRow) {
         // The file's top row goes to the picture's top row (y = h - 1).
-        JSAMPROW row = base + static_cast<size_t>(h - 1 - static_cast<int>(info.output_scanline)) * w * 4;
+        JSAMPROW row =
+            base + (static_cast<size_t>(h - 1 - static_cast<int>(info.output_scanline)) * w + column) * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    // The rest is still read, so that a file cut short is refused as a whole decode refuses it:
+    // the decoder skips rows by decoding and dropping them, except a skip to the very end, which
+    // reads nothing. So the last row is decoded, into a row of its own.
+    if (info.output_scanline < info.output_height) {
+        if (info.output_height - info.output_scanline > 1)
+            jpeg_skip_scanlines(&info, info.output_height - 1 - info.output_scanline);
+        lastRow.resize(static_cast<size_t>(info.output_width) * 4);
+        JSAMPROW row = lastRow.data();
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -166,11 +201,15 @@ std::optional<Picture> DecodePicture(std::string_view bytes) {
 }
 
 std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide) {
+    return DecodePicture(bytes, minLongSide, RegionNeeded());
+}
+
+std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
     static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return DecodePngBytes(bytes);
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
-        return DecodeJpeg(bytes, minLongSide);
+        return DecodeJpeg(bytes, minLongSide, region);
     LogError("Picture: {0} bytes are neither JPEG nor PNG", bytes.size());
     return std::nullopt;
 }
@@ -180,12 +219,17 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path) {
 }
 
 std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide) {
+    return LoadPicture(path, minLongSide, RegionNeeded());
+}
+
+std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide,
+                                   const RegionNeeded& region) {
     auto bytes = ReadFile(path, 512u * 1024 * 1024);
     if (!bytes) {
         LogError("Picture: cannot read \"{0}\"", path.string());
         return std::nullopt;
     }
-    auto picture = DecodePicture(*bytes, minLongSide);
+    auto picture = DecodePicture(*bytes, minLongSide, region);
     if (!picture) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
     return picture;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,16 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path);
 // For readers that shrink the photo anyway, such as recognition.
 std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide);
 std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide);
+
+// Given the decoded picture's size, the region its reader needs.
+using RegionNeeded = std::function<PictureRegion(int width, int height)>;
+// The same again, for a reader that looks at only a part of a large photo (recognition's strip):
+// a JPEG's decoder then skips the rows around that part (it still reads them, and still finds a
+// file cut short) and the columns beside it, which stay black. Inside the region, the pixels are
+// exactly those of the whole picture decoded. An empty region, and a PNG, are decoded whole.
+std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide, const RegionNeeded& region);
+std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide,
+                                   const RegionNeeded& region);
 
 std::optional<std::string> EncodePng(const Picture& picture);
 // quality 1..100

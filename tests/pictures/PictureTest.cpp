@@ -98,6 +98,57 @@ TEST(PictureFiles, LargeJpegDecodesAtAReducedScaleKeepingTheLongSide) {
     }
 }
 
+// A region decoded alone holds exactly the pixels of the whole decode; the rest stays black. The
+// photo has subsampled colour, whose smoothing reaches across the edges of skipped parts.
+TEST(PictureFiles, JpegRegionDecodesAsTheWholePictureDoes) {
+    Picture p(333, 250);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            p.SetPixel32(x, y,
+                         {static_cast<uint8_t>((x * 7 + y * 3) % 256), static_cast<uint8_t>((x * y) % 256),
+                          static_cast<uint8_t>(((x / 5 + y / 9) % 2) * 220), 255});
+    const std::string bytes = *EncodeJpeg(p, 90);
+    for (int minLongSide : {0, 160}) {
+        const Picture whole = *DecodePicture(bytes, minLongSide);
+        const int w = whole.width(), h = whole.height();
+        const PictureRegion regions[] = {
+            {w / 3, h / 4, w / 3 + 41, h / 4 + 57},
+            {0, 0, w, h},
+            {0, 0, 9, 5},
+            {w - 7, h - 3, w, h},
+            {5, 0, 12, h},
+            {0, 30, w, 31},
+            {w / 2, h / 2, w / 2, h / 2},  // empty: all of it
+        };
+        for (const PictureRegion& r : regions) {
+            const std::string what = std::to_string(minLongSide) + ": " + std::to_string(r.x0) + "," +
+                                     std::to_string(r.y0) + " to " + std::to_string(r.x1) + "," +
+                                     std::to_string(r.y1);
+            auto part = DecodePicture(bytes, minLongSide, [&](int width, int height) {
+                EXPECT_EQ(width, w);
+                EXPECT_EQ(height, h);
+                return r;
+            });
+            ASSERT_TRUE(part) << what;
+            ASSERT_EQ(part->width(), w);
+            ASSERT_EQ(part->height(), h);
+            const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;
+            for (int y = empty ? 0 : r.y0; y < (empty ? h : r.y1); ++y)
+                for (int x = empty ? 0 : r.x0; x < (empty ? w : r.x1); ++x)
+                    ASSERT_EQ(part->GetPixel32(x, y), whole.GetPixel32(x, y))
+                        << what << " at " << x << "," << y;
+            if (!empty && r.y0 > 40) {
+                EXPECT_EQ(part->GetPixel32(r.x0, 0), (Rgba8{0, 0, 0, 255})) << what;  // skipped
+            }
+        }
+    }
+    // A file cut short is refused even when the cut lies below the region.
+    LogCapture log;
+    EXPECT_FALSE(DecodePicture(bytes.substr(0, bytes.size() * 3 / 4), 0, [](int, int) {
+        return PictureRegion{0, 200, 40, 250};
+    }));
+}
+
 TEST(PictureFiles, BrokenFilesAreRefusedAndLogged) {
     const Picture p = Gradient(40, 30);
     const std::string png = *EncodePng(p), jpeg = *EncodeJpeg(p, 80);
