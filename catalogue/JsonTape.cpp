@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/JsonLex.h"
+#include "platform/base/Memory.h"
 
 namespace steplog {
 
@@ -169,6 +170,7 @@ bool JsonTape::Read(std::string_view text, const JsonReadOptions& options) {
     entries_.clear();
     if (text.size() >= MaxCount) return false;  // every count and index then fits
     entries_.reserve(text.size() / 8 + 16);
+    AdviseHugePages(entries_.data(), entries_.capacity() * sizeof(Entry));
     if (!TapeReader(text, options, entries_).Read()) {
         entries_.clear();
         return false;

@@ -119,15 +119,24 @@ void ChartProfile::JLoadResults(doc::Node results, bool append) {
             result->unread_ = std::make_unique<Result::Unread>();
             result->unread_->date = std::string(key);
         }
-        result->conditions_ = doc::Decoded(doc::Member(record, "conditions"), "");
-        doc::Node notes = doc::Member(record, "score");
-        if (!notes) notes = doc::Member(record, "notes");
-        result->notes_ = doc::Decoded(notes, "");
-        result->mark_ = doc::Enum(doc::Member(record, "mark"), ResultMark::Avg);
-        doc::Node values = doc::Member(record, "values");
+        // One pass over the record's members; the first of each name counts.
+        doc::Node conditions, score, notes, mark, values;
+        record.ForEachMember([&](std::string_view name, doc::Node value) {
+            doc::Node* slot = name == "values"       ? &values
+                              : name == "mark"       ? &mark
+                              : name == "notes"      ? &notes
+                              : name == "conditions" ? &conditions
+                              : name == "score"      ? &score
+                                                     : nullptr;
+            if (slot && !*slot) *slot = value;
+        });
+        result->conditions_ = doc::Decoded(conditions, "");
+        result->notes_ = doc::Decoded(score ? score : notes, "");
+        result->mark_ = doc::Enum(mark, ResultMark::Avg);
         std::string_view valuesText = values.AsString();
-        result->values_ = ResultValues(valuesText);
-        if (!ResultValues::IsReadable(valuesText)) {
+        bool readable = true;
+        result->values_ = ResultValues::ReadStored(valuesText, readable);
+        if (!readable) {
             LogWarning("Values '{0}' of {1} {2} cannot be read; kept as they are", valuesText, SaveKey(),
                        key);
             if (!result->unread_) result->unread_ = std::make_unique<Result::Unread>();

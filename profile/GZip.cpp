@@ -1,11 +1,16 @@
 #include "profile/GZip.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "platform/base/Memory.h"
 
 namespace steplog {
 
@@ -27,21 +32,68 @@ std::string GZip::CompressToBytes(std::string_view content, int level) {
     return out;
 }
 
-GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) {
-    Result result;
+namespace {
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The whole stream decoded by libdeflate, about twice as fast as zlib over a buffer in memory,
+// into a text of `guess` bytes at first. None when libdeflate does not decode it completely: a
+// corrupt or truncated member, more than maxBytes of output, or a header with a checksum of its
+// own (which libdeflate skips unchecked); zlib then decodes it and says why it failed.
+std::optional<std::string> InflateWhole(std::string_view bytes, size_t guess, size_t maxBytes) {
+    std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) return std::nullopt;
+    constexpr unsigned char kHeaderChecksum = 0x02;  // FHCRC in the header's flags
+    std::string out;
+    size_t used = 0, at = 0;
+    while (true) {
+        std::string_view member = bytes.substr(at);
+        if (member.size() >= 4 && (static_cast<unsigned char>(member[3]) & kHeaderChecksum))
+            return std::nullopt;
+        size_t capacity = std::min(maxBytes - used, std::max(guess, GZip::kBlockSize));
+        while (true) {
+            out.reserve(used + capacity);
+            AdviseHugePages(out.data(), out.capacity());
+            out.resize(used + capacity);
+            size_t read = 0, written = 0;
+            libdeflate_result rc =
+                libdeflate_gzip_decompress_ex(decompressor.get(), member.data(), member.size(),
+                                              out.data() + used, capacity, &read, &written);
+            if (rc == LIBDEFLATE_SUCCESS) {
+                used += written;
+                at += read;
+                break;
+            }
+            // Too little room for a guess too small (a trailer of another member, or crafted):
+            // decoded again with twice the room, up to the bound.
+            if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= maxBytes - used) return std::nullopt;
+            capacity = std::min(maxBytes - used, capacity * 2);
+        }
+        if (at == bytes.size()) break;
+        // Another member may follow; anything else after a complete member is ignored, as gzip
+        // itself does with trailing garbage.
+        if (bytes.size() - at < 2 || bytes[at] != '\x1f' || bytes[at + 1] != '\x8b') {
+            LogWarning("Trailing bytes after a gzip stream ignored");
+            break;
+        }
+        guess = (bytes.size() - at) * 4;
+    }
+    out.resize(used);
+    return out;
+}
+
+}  // namespace
+
+// With `fast`, libdeflate first; zlib decodes what it does not, and everything without `fast`.
+static GZip::Result Inflate(std::string_view bytes, size_t maxBytes, bool fast) {
+    GZip::Result result;
     if (bytes.empty()) {
         result.error = "empty input";
         return result;
     }
-    z_stream stream{};
-    // windowBits 15 + 16: gzip only (15 + 32 would also take bare zlib streams).
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
-        result.error = "zlib cannot start";
-        return result;
-    }
-    // Inflated straight into the text, which grows in steps of at least kBlockSize; the trailer's
-    // length field gives a good first guess for a single-member stream.
-    std::string out;
+    // The trailer's length field gives a good first guess of the size for a single-member stream.
     size_t guess = bytes.size() >= 18
                        ? (static_cast<unsigned char>(bytes[bytes.size() - 4]) |
                           static_cast<unsigned char>(bytes[bytes.size() - 3]) << 8 |
@@ -50,8 +102,20 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
                        : 0;
     // A crafted trailer must not make it allocate much up front: the guess is trusted up to a
     // ratio that text reaches; beyond it the text grows by doubling as the output arrives.
-    guess = std::min(guess + 1, bytes.size() * 16 + kBlockSize);
-    out.resize(std::min(maxBytes, std::max(guess, kBlockSize)));
+    guess = std::min(guess + 1, bytes.size() * 16 + GZip::kBlockSize);
+    if (auto whole = fast ? InflateWhole(bytes, guess, maxBytes) : std::nullopt) {
+        result.text = std::move(*whole);
+        return result;
+    }
+    z_stream stream{};
+    // windowBits 15 + 16: gzip only (15 + 32 would also take bare zlib streams).
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        result.error = "zlib cannot start";
+        return result;
+    }
+    // Inflated straight into the text, which grows in steps of at least GZip::kBlockSize.
+    std::string out;
+    out.resize(std::min(maxBytes, std::max(guess, GZip::kBlockSize)));
     size_t used = 0;
     const auto* next = reinterpret_cast<const Bytef*>(bytes.data());
     size_t left = bytes.size();
@@ -91,7 +155,7 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
                 }
                 if (rc != Z_STREAM_END) continue;
             } else {
-                out.resize(std::min(maxBytes, std::max(out.size() * 2, out.size() + kBlockSize)));
+                out.resize(std::min(maxBytes, std::max(out.size() * 2, out.size() + GZip::kBlockSize)));
             }
         }
         size_t room = std::min<size_t>(out.size() - used, 1u << 30);
@@ -134,6 +198,14 @@ GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) 
         result.text = std::move(out);
     }
     return result;
+}
+
+GZip::Result GZip::DecompressFromBytes(std::string_view bytes, size_t maxBytes) {
+    return Inflate(bytes, maxBytes, true);
+}
+
+GZip::Result GZip::DecompressWithZlib(std::string_view bytes, size_t maxBytes) {
+    return Inflate(bytes, maxBytes, false);
 }
 
 bool GZip::Compress(const std::filesystem::path& filePath, std::string_view content) {

@@ -1,7 +1,8 @@
 #pragma once
-// Gzip streams of the profile files and backups (zlib). A stream may hold several members, which
-// decode as their concatenation. Decoding is bounded (kMaxDecompressedBytes by default) so that a
-// crafted file cannot exhaust memory; a truncated or corrupt stream is refused, never partly used.
+// Gzip streams of the profile files and backups (zlib; read with libdeflate where it can). A stream
+// may hold several members, which decode as their concatenation. Decoding is bounded (kMaxDecompressedBytes
+// by default) so that a crafted file cannot exhaust memory; a truncated or corrupt stream is refused, never
+// partly used.
 
 #include <cstddef>
 #include <filesystem>
@@ -29,6 +30,8 @@ public:
     // --- In memory
     static std::string CompressToBytes(std::string_view content, int level = kDefaultLevel);
     static Result DecompressFromBytes(std::string_view bytes, size_t maxBytes = kMaxDecompressedBytes);
+    // The same with zlib alone: the reference the fast reader is checked against (tests, fuzzing).
+    static Result DecompressWithZlib(std::string_view bytes, size_t maxBytes = kMaxDecompressedBytes);
 
     // --- Files. Compress replaces the file atomically (temporary file, flush, rename), so a
     // failed write leaves the previous content in place; false (logged) when it failed.

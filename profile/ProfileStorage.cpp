@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <set>
 
 #include "catalogue/Chart.h"
@@ -29,11 +31,17 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Characters of a UTF-8 text (bytes that do not continue a character).
+// Characters of a UTF-8 text (bytes that do not continue a character), eight bytes at a time.
 size_t CharacterCount(std::string_view text) {
-    size_t count = 0;
-    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    size_t continuing = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // A continuation byte is 10xxxxxx: its top bit set and the next one clear.
+        continuing += static_cast<size_t>(std::popcount(word & ~(word << 1) & 0x8080808080808080ull));
+    }
+    for (; i < text.size(); ++i) continuing += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    return text.size() - continuing;
 }
 
 // The stamp and kind of a profile file's name tail (after "<name>."); false when it is none.
@@ -393,9 +401,10 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     CreateDefaultTags();
     JLoad(main.Root(), true);
     if (rawPatchText) JLoad(patch.Root(), false);
+    isLoaded_ = true;
+    if (!LogEnabled(LogLevel::Info)) return true;
     size_t length = CharacterCount(rawText) + (rawPatchText ? CharacterCount(*rawPatchText) : 0);
     LogInfo("Loaded {1} bytes in {0} sec", FormatSeconds(SecondsSince(start)), length);
-    isLoaded_ = true;
 
     auto countStart = std::chrono::steady_clock::now();
     size_t shared = 0, sharedResults = 0, mixResults = 0;

@@ -1,6 +1,8 @@
 #include "profile/ResultValues.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace steplog {
 namespace {
@@ -49,6 +51,55 @@ bool ResultValues::IsReadable(std::string_view text) {
         if (!fields[i].empty() && numberToText(ParseValue(fields[i], -1)) != fields[i]) return false;
     // The six-value form has no seventh value; a seventh field is its grade, an eighth is lost.
     return true;
+}
+
+ResultValues ResultValues::ReadStored(std::string_view text, bool& readable) {
+    // The first eight fields; any further space makes the text unreadable (its fields would be lost).
+    std::string_view fields[8];
+    size_t count = 0;
+    bool more = false;
+    for (size_t start = 0;;) {
+        size_t space = text.find(' ', start);
+        if (count == 8) {
+            more = true;
+            break;
+        }
+        if (space == std::string_view::npos) {
+            fields[count++] = text.substr(start);
+            break;
+        }
+        fields[count++] = text.substr(start, space - start);
+        start = space + 1;
+    }
+    ResultValues values;
+    readable = !more;
+    // A field is readable when it is empty or the decimal text of a number, as numberToText writes
+    // it; anything else is read by ParseValue and marks the text unreadable.
+    auto read = [&](std::string_view field) {
+        if (field.empty()) return -1;
+        if (field.size() <= 10 && (field.size() == 1 || field[0] != '0')) {
+            int64_t value = 0;
+            bool digits = true;
+            for (char c : field) {
+                if (c < '0' || c > '9') {
+                    digits = false;
+                    break;
+                }
+                value = value * 10 + (c - '0');
+            }
+            if (digits && value <= std::numeric_limits<int>::max()) return static_cast<int>(value);
+        }
+        readable = false;
+        return ParseValue(field, -1);
+    };
+    if (count >= 8) {
+        for (int i = 0; i < VALUES_COUNT; ++i) values.array[i] = read(fields[i]);
+        values.gradeText = std::string(fields[7]);
+    } else {
+        for (size_t i = 0; i < 6; ++i) values.array[i] = i < count ? read(fields[i]) : -1;
+        if (count == 7) values.gradeText = std::string(fields[6]);
+    }
+    return values;
 }
 
 std::string ResultValues::numberToText(int value) {

@@ -64,6 +64,9 @@ public:
 
     // The stored text form: seven fields and the grade, joined by single spaces.
     std::string JSaved() const;
+    // The stored text form read in one pass, as ResultValues(text) reads it; `readable` is set as
+    // IsReadable(text) tells. For loading, where every result's values are read.
+    static ResultValues ReadStored(std::string_view text, bool& readable);
     // Whether every value field of a stored text reads as a number that its text form gives back
     // (a value such as "1e999" or "-5", or fields beyond the eighth, would be lost by a save).
     static bool IsReadable(std::string_view text);

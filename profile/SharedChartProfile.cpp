@@ -80,10 +80,19 @@ void SharedChartProfile::Register(std::unique_ptr<ChartProfile> chartProfile) {
 
 void SharedChartProfile::RebuildAllResults() {
     allResults_.clear();
-    for (const auto& [mixT, chartProfile] : charts)
+    auto byDate = [](const Result* a, const Result* b) { return a->date_ < b->date_; };
+    // The results of each mix are in date order as a rule: while they are, each mix's run is
+    // merged into the runs before it, which orders equal dates as a stable sort of all the runs
+    // one after the other does; that sort is the fallback.
+    bool runsSorted = true;
+    for (const auto& [mixT, chartProfile] : charts) {
+        size_t start = allResults_.size();
         for (const auto& result : chartProfile->mixResults_) allResults_.push_back(result.get());
-    std::stable_sort(allResults_.begin(), allResults_.end(),
-                     [](const Result* a, const Result* b) { return a->date_ < b->date_; });
+        auto run = allResults_.begin() + static_cast<std::ptrdiff_t>(start);
+        runsSorted = runsSorted && std::is_sorted(run, allResults_.end(), byDate);
+        if (runsSorted && start > 0) std::inplace_merge(allResults_.begin(), run, allResults_.end(), byDate);
+    }
+    if (!runsSorted) std::stable_sort(allResults_.begin(), allResults_.end(), byDate);
 }
 
 void SharedChartProfile::ParseTagText(std::string_view text, std::vector<Tag*>& into) {

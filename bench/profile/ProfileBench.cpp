@@ -90,6 +90,23 @@ void BM_PatchSaveAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_PatchSaveAfterOneChange)->Unit(benchmark::kMillisecond);
 
+// The lock every save (and every writing load) takes, uncontended: the profile's lock file opened,
+// locked with flock and closed again. BM_PatchSaveAfterOneChange includes it, and the check of the
+// files on disk for another program's save that it guards.
+void BM_SaveLock(benchmark::State& state) {
+    Fixture& f = Shared();
+    Profile profile(*f.tracklist, "Large", f.storage);
+    const fs::path lockFile = profile.LockFile();
+    for (auto _ : state) {
+        FileLock lock(lockFile);
+        if (!lock.held()) {
+            state.SkipWithError("lock not taken");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveLock)->Unit(benchmark::kMicrosecond);
+
 // The whole profile: document, gzip, atomic write.
 void BM_FullSave(benchmark::State& state) {
     Fixture& f = Shared();

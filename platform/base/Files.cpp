@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/Log.h"
@@ -53,9 +54,22 @@ std::optional<std::string> ReadFile(const fs::path& path, size_t maxBytes) {
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[1 << 16];
     bool ok = true;
-    while (true) {
+    // A regular file is read straight into a text of its size; what a file that grows meanwhile
+    // (or one whose size is not known) holds beyond that is read in blocks.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        size_t size = static_cast<size_t>(info.st_size);
+        if (size > maxBytes) {
+            LogWarning("File {0} is larger than {1} bytes; not read", path.string(), maxBytes);
+            std::fclose(file);
+            return std::nullopt;
+        }
+        bytes.resize(size);
+        bytes.resize(std::fread(bytes.data(), 1, size, file));
+    }
+    char buffer[1 << 16];
+    while (!std::feof(file)) {
         size_t n = std::fread(buffer, 1, sizeof buffer, file);
         if (n > 0) {
             if (bytes.size() + n > maxBytes) {

@@ -44,8 +44,12 @@ void SetLogLevel(LogLevel minimum) {
     Minimum() = minimum;
 }
 
+bool LogEnabled(LogLevel level) {
+    return static_cast<int>(level) >= static_cast<int>(Minimum());
+}
+
 void LogWrite(LogLevel level, std::string_view message) {
-    if (static_cast<int>(level) < static_cast<int>(Minimum())) return;
+    if (!LogEnabled(level)) return;
     std::lock_guard lock(LogMutex());
     if (Sink()) {
         Sink()(level, message);

@@ -20,6 +20,8 @@ using LogSink = std::function<void(LogLevel level, std::string_view message)>;
 LogSink SetLogSink(LogSink sink);
 // Messages below this level are dropped (default Info).
 void SetLogLevel(LogLevel minimum);
+// Whether lines of that level are written (callers skip work done only for a log line).
+bool LogEnabled(LogLevel level);
 void LogWrite(LogLevel level, std::string_view message);
 
 // Formats with fmt's positional placeholders; a bad format never throws, it logs the raw text.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "profile/GZip.h"
@@ -59,6 +61,51 @@ TEST(GZip, ConcatenatedMembersAndTrailingBytes) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Trailing bytes"));
 }
 
+// The fast reader and zlib alone agree on what they accept and what it decodes to, also where the
+// fast reader has to hand over: a header with its own checksum (right and wrong), a guess of the
+// size from the trailer that is too small, a member beyond the bound, several members.
+TEST(GZip, FastReaderAgreesWithZlib) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "\"05.03.19 14:09\": {\"values\": \"" + std::to_string(i) + " 0 0 0\"},\n";
+    std::string good = GZip::CompressToBytes(text);
+    // The same member with a header checksum (FHCRC): flags bit 1, then the CRC-16 of the header.
+    auto withHeaderCrc = [&](bool right) {
+        std::string header = good.substr(0, 10);
+        header[3] = static_cast<char>(header[3] | 0x02);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), 10);
+        if (!right) crc ^= 1;
+        return header + static_cast<char>(crc & 0xff) + static_cast<char>((crc >> 8) & 0xff) +
+               good.substr(10);
+    };
+    std::string smallGuess = good;  // the trailer's length field says 1 byte
+    smallGuess.replace(smallGuess.size() - 4, 4, std::string("\x01\0\0\0", 4));
+    const struct {
+        std::string bytes;
+        size_t bound;
+        bool accepted;
+        const char* why;
+    } cases[] = {
+        {good, GZip::kMaxDecompressedBytes, true, "one member"},
+        {good + GZip::CompressToBytes("tail"), GZip::kMaxDecompressedBytes, true, "two members"},
+        {good + "\x1f", GZip::kMaxDecompressedBytes, true, "one byte of trailing garbage"},
+        {withHeaderCrc(true), GZip::kMaxDecompressedBytes, true, "header checksum right"},
+        {withHeaderCrc(false), GZip::kMaxDecompressedBytes, false, "header checksum wrong"},
+        {smallGuess, GZip::kMaxDecompressedBytes, false, "length field wrong"},
+        {good, text.size(), true, "exactly at the bound"},
+        {good, text.size() - 1, false, "one byte over the bound"},
+        {good + good, text.size() + 1, false, "second member over the bound"},
+    };
+    for (const auto& c : cases) {
+        LogCapture quiet;
+        auto fast = GZip::DecompressFromBytes(c.bytes, c.bound);
+        auto zlib = GZip::DecompressWithZlib(c.bytes, c.bound);
+        EXPECT_EQ(static_cast<bool>(fast), c.accepted) << c.why << ": " << fast.error;
+        EXPECT_EQ(fast.text, zlib.text) << c.why;
+        EXPECT_EQ(fast.error, zlib.error) << c.why;
+    }
+}
+
 TEST(GZip, DecompressedSizeIsBounded) {
     std::string zeros(3 << 20, '\0');
     std::string bomb = GZip::CompressToBytes(zeros);
@@ -102,6 +149,7 @@ TEST(GZip, SharedCorpus) {
         auto bytes = ReadFile(root / file);
         ASSERT_TRUE(bytes) << file;
         auto result = GZip::DecompressFromBytes(*bytes);
+        EXPECT_EQ(result.text, GZip::DecompressWithZlib(*bytes).text) << file;
         if (expect == "accept") {
             ASSERT_TRUE(result) << file << ": " << result.error;
             ++accepted;

@@ -39,3 +39,36 @@ TEST(ResultValues, EmptyOnlyWithoutValuesAndGrade) {
     EXPECT_EQ(ResultValues::numberToText(-1), "");
     EXPECT_EQ(ResultValues::numberToText(0), "0");
 }
+
+// The one-pass reader of loading reads every text as the constructor does and tells readability
+// as IsReadable does.
+TEST(ResultValues, ReadStoredAgreesWithTheGeneralReaders) {
+    const char* texts[] = {
+        "",
+        "1000 50 0 0 1 2 47 A",
+        "1000  0 0 1 2 47 A",
+        "1 2 3 4 5 6 B",
+        "1 2 3 4 5 6",
+        "1 2 3",
+        "0 0 0 0 0 0 0 ",
+        "2147483647 0 0 0 0 0 0 F",
+        "2147483648 0 0 0 0 0 0 F",
+        "9999999999 0 0 0 0 0 0 F",
+        "05 1 2 3 4 5 6 A",
+        "+5 1 2 3 4 5 6 A",
+        "-5 1 2 3 4 5 6 A",
+        "-0 1 2 3 4 5 6 A",
+        "1e999 0 0 0 0 0 0 A",
+        "\t7 0 0 0 0 0 0 A",
+        "1 2 3 4 5 6 7 A B",
+        "1 2 3 4 5 6 7 A ",
+        "x 2 3x 4 5 6 7 SSS",
+        " ",
+    };
+    for (const char* text : texts) {
+        bool readable = false;
+        ResultValues stored = ResultValues::ReadStored(text, readable);
+        EXPECT_EQ(stored, ResultValues(text)) << '"' << text << '"';
+        EXPECT_EQ(readable, ResultValues::IsReadable(text)) << '"' << text << '"';
+    }
+}
