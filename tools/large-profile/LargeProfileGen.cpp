@@ -1,6 +1,7 @@
 #include "tools/large-profile/LargeProfileGen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
@@ -88,11 +89,16 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
         ++counts.charts;
     }
 
-    // Results in play sessions: a session every few days over five years, each on a few charts.
-    DateTime day{2020, 1, 4, 18, 0, 0};
+    // Results in play sessions: a session every few days, each on a few charts; 20,000 results
+    // take about five years from 2020. A larger profile is of more years and longer sessions, both
+    // by the square root of its size, and starts as much earlier, so that its stored dates (whose
+    // two-digit years are read within a window around the present) stay before the present.
+    const double scale = std::sqrt(std::max(1.0, options.results / 20000.0));
+    constexpr int kDaysOf20000 = 1820;  // from 2020 to the end of 2024
+    DateTime day = DateTime{2020, 1, 4, 18, 0, 0}.AddDays(-std::lround(kDaysOf20000 * (scale - 1)));
     int made = 0;
     while (made < options.results) {
-        int sessionCharts = random.Range(8, 40);
+        int sessionCharts = static_cast<int>(std::lround(random.Range(8, 40) * scale));
         DateTime time = day.AddMinutes(random.Range(0, 180));
         for (int s = 0; s < sessionCharts && made < options.results; ++s) {
             ChartProfile& record =
