@@ -91,6 +91,22 @@ bool AndroidOCR::CutStrip(Picture& texture, bool shouldRotateTexture) {
     return TextureTools::CutAndScale(texture, shouldRotateTexture, r.left, r.bottom, r.width, r.height, 400);
 }
 
+bool AndroidOCR::CutStrip(PicturePart& part, bool shouldRotateTexture) {
+    const StripRect r = StripOf(part.fullWidth, part.fullHeight, shouldRotateTexture);
+    if (r.width < 2 || r.height < 2 || r.left < 0) {
+        LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip",
+                 shouldRotateTexture ? part.fullHeight : part.fullWidth,
+                 shouldRotateTexture ? part.fullWidth : part.fullHeight);
+        return false;
+    }
+    // The same rectangle in the turned part: turned part pixel (X', Y') is part pixel
+    // (partWidth - 1 - Y', X'), and part pixel (x, y) is picture pixel (x + x0, y + y0).
+    const PictureRegion& in = part.region;
+    const int left = shouldRotateTexture ? r.left - in.y0 : r.left - in.x0;
+    const int bottom = shouldRotateTexture ? r.bottom - (part.fullWidth - in.x1) : r.bottom - in.y0;
+    return TextureTools::CutAndScale(part.picture, shouldRotateTexture, left, bottom, r.width, r.height, 400);
+}
+
 PictureRegion AndroidOCR::StripRegion(int width, int height, bool shouldRotateTexture) {
     const StripRect r = StripOf(width, height, shouldRotateTexture);
     if (r.width < 2 || r.height < 2 || r.left < 0) return {0, 0, width, height};
@@ -462,13 +478,22 @@ std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& textu
 
 Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,
                                             bool shouldRotateTexture, bool debug) {
+    return Recognize(texture, std::move(handler), shouldRotateTexture, debug);
+}
+
+Task AndroidOCR::RecognizeStrip(Picture& strip, OnResultDelegate handler, bool debug) {
+    return Recognize(strip, std::move(handler), std::nullopt, debug);
+}
+
+Task AndroidOCR::Recognize(Picture& texture, OnResultDelegate handler, std::optional<bool> cutTurned,
+                           bool debug) {
     LogInfo("OCR Recognize start, Texture size {0}x{1}", texture.width(), texture.height());
     Reading reading;
     reading.doubtful.fill(true);
     secondReadingRan_ = secondReadingUsed_ = false;
     if (!HasNetwork()) {
         LogError("OCR: no digit network; every value stays unknown");
-    } else if (CutStrip(texture, shouldRotateTexture)) {
+    } else if (cutTurned ? CutStrip(texture, *cutTurned) : !texture.empty()) {
         Picture strip = texture;  // the colour strip, kept for a second reading
         TextureTools::SmoothBrightnessCutoff(texture, 140);
         TextureTools::Blur(texture, 2);

@@ -127,6 +127,9 @@ public:
     // it, calls `handler` with the values and then waits one frame.
     Task RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,
                                     bool shouldRotateTexture = true, bool debug = false);
+    // The same for a strip already cut from its photo (CutStrip); an empty picture stands for a
+    // photo that gives no strip.
+    Task RecognizeStrip(Picture& strip, OnResultDelegate handler, bool debug = false);
     // Eight numbers, one per line (-1 for a line not found or not readable).
     std::vector<int> RecognizeNumbers(const Words& words, Picture& texture, bool debug);
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
@@ -181,6 +184,9 @@ public:
     // The part of a width x height picture that CutStrip reads (the whole picture when it cuts no
     // strip), for a reader of photo files that decodes only that part (LoadPicture's region).
     static PictureRegion StripRegion(int width, int height, bool shouldRotateTexture);
+    // CutStrip for a part of a photo that holds that region (LoadPicturePart): the same strip as
+    // from the whole photo, left in part.picture.
+    static bool CutStrip(PicturePart& part, bool shouldRotateTexture);
     // The second reading's preparation of a cut strip: the brightness as the largest channel (a
     // saturated blue or red digit is as bright as a white one), its levels stretched from the
     // strip's background to its brightest characters, then the first reading's cut-off, blur and
@@ -225,6 +231,8 @@ public:
     NeuralNetwork::FlatNet flatNetwork;
 
 private:
+    // Cuts the strip first (turned when *cutTurned) unless `texture` is one already.
+    Task Recognize(Picture& texture, OnResultDelegate handler, std::optional<bool> cutTurned, bool debug);
     void LoadNetwork(const std::filesystem::path& file);
     std::string loadError_;
     std::array<bool, ResultValues::VALUES_COUNT> doubtful_{};

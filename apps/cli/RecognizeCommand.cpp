@@ -98,11 +98,11 @@ int RunRecognize(const std::vector<std::string>& args) {
     int exitCode = 0;
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
-        // Only the strip's part of the photo is decoded.
-        auto picture = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
+        // Only the strip's part of the photo is decoded, and the strip cut from it.
+        auto part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
             return AndroidOCR::StripRegion(width, height, !upright);
         });
-        if (!picture) {
+        if (!part) {
             std::error_code ec;
             const std::string why = std::filesystem::is_regular_file(file, ec)
                                         ? "not a readable JPEG or PNG picture"
@@ -113,9 +113,12 @@ int RunRecognize(const std::vector<std::string>& args) {
             exitCode = 1;
             continue;
         }
+        // A photo too small for a strip reads nothing, as the recognizer reads it.
+        Picture strip;
+        if (AndroidOCR::CutStrip(*part, !upright)) strip = std::move(part->picture);
+        part.reset();
         ResultValues values;
-        Task task = ocr.RecognizeWithNeuralNetwork(
-            *picture, [&](const ResultValues& result) { values = result; }, !upright, false);
+        Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& result) { values = result; });
         task.RunToCompletion();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -170,11 +170,12 @@ int main(int argc, char** argv) {
     // Our recognitions run, and are timed, in a pass of their own over all photos, one after
     // another, as Tesseract's batch run goes; between Tesseract processes each would start with
     // cold caches. Their readings are kept for the tally below.
+    // As the command line reads a photo: with --decode-region strip, only the strip's part of it,
+    // and the strip cut from that part.
     auto load = [&](const photogen::PhotoLabel& l) {
         const bool camera = l.path == "camera";
-        if (!stripRegion) return LoadPicture(l.file, decodeLongSide);
-        return LoadPicture(l.file, decodeLongSide, [&](int width, int height) {
-            return AndroidOCR::StripRegion(width, height, camera);
+        return LoadPicturePart(l.file, decodeLongSide, [&](int width, int height) {
+            return stripRegion ? AndroidOCR::StripRegion(width, height, camera) : PictureRegion{};
         });
     };
     std::vector<std::optional<std::array<int, 7>>> readings(labels.size());
@@ -184,8 +185,9 @@ int main(int argc, char** argv) {
         if (!photo) continue;
         ResultValues got;
         const auto start = std::chrono::steady_clock::now();
-        Task task = ocr.RecognizeWithNeuralNetwork(
-            *photo, [&](const ResultValues& r) { got = r; }, l.path == "camera");
+        Picture strip;
+        if (AndroidOCR::CutStrip(*photo, l.path == "camera")) strip = std::move(photo->picture);
+        Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& r) { got = r; });
         task.RunToCompletion();
         tiers[l.tier].oursMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
         Tally& t = tiers[l.tier];
         // The photo again only for what needs its pixels: Tesseract's strip and the dump.
         std::optional<Picture> photo;
-        if ((tessMode != "none" || !dump.empty()) && !(photo = load(l))) continue;
+        if ((tessMode != "none" || !dump.empty()) && !(photo = LoadPicture(l.file, decodeLongSide))) continue;
         std::array<int, 7> theirs;
         theirs.fill(-1);
         if (tessMode != "none") {

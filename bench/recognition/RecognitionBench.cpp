@@ -64,11 +64,11 @@ void BM_FileToValues(benchmark::State& state, const std::string& size) {
     }
     int score = 0;
     for (auto _ : state) {
-        auto photo = LoadPicture(file, AndroidOCR::PHOTO_LONG_SIDE, [](int width, int height) {
+        auto part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, [](int width, int height) {
             return AndroidOCR::StripRegion(width, height, true);
         });
-        Task task = Ocr().RecognizeWithNeuralNetwork(
-            *photo, [&](const ResultValues& r) { score = r.score(); }, true);
+        AndroidOCR::CutStrip(*part, true);
+        Task task = Ocr().RecognizeStrip(part->picture, [&](const ResultValues& r) { score = r.score(); });
         task.RunToCompletion();
         benchmark::DoNotOptimize(score);
     }

@@ -88,4 +88,11 @@ private:
     std::vector<Rgba8> pixels_;
 };
 
+// A part of a larger picture, and where it lies in it.
+struct PicturePart {
+    Picture picture;                    // the part's pixels only
+    int fullWidth = 0, fullHeight = 0;  // the size of the whole picture
+    PictureRegion region;               // the part's place in it
+};
+
 }  // namespace steplog

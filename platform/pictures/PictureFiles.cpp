@@ -41,7 +41,8 @@ void JpegMessage(j_common_ptr info, int level) {
 // subsampled colour at the edge of a cropped or skipped part then never reaches the region.
 constexpr int kRegionMargin = 16;
 
-std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
+// The whole picture, or with `region` the part of it that the region and its margin cover.
+std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -49,9 +50,9 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide, const
     err.mgr.emit_message = JpegMessage;
     err.message[0] = 0;
     // Everything the jump can skip over lives outside this frame's automatic objects with
-    // destructors, except `picture` and `lastRow`, which are declared before setjmp and only filled
+    // destructors, except `part` and `lastRow`, which are declared before setjmp and only filled
     // afterwards.
-    std::optional<Picture> picture;
+    std::optional<PicturePart> part;
     std::vector<uint8_t> lastRow;
     if (setjmp(err.jump)) {
         LogError("Picture: cannot decode JPEG ({0})", err.message);
@@ -80,30 +81,33 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide, const
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    picture.emplace(w, h);
-    auto* base = reinterpret_cast<uint8_t*>(picture->Pixels32().data());  // Rgba8 is 4 packed bytes
-    // File rows [firstRow, endRow) and columns from `column` are decoded; all of them without a
-    // region.
-    JDIMENSION firstRow = 0, endRow = info.output_height, column = 0;
+    PictureRegion decoded{0, 0, w, h};
     if (region) {
         const PictureRegion r = region(w, h);
         const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;  // nothing asked for: all of it
         const int x0 = std::clamp(r.x0 - kRegionMargin, 0, w), x1 = std::clamp(r.x1 + kRegionMargin, 0, w);
         const int y0 = std::clamp(r.y0 - kRegionMargin, 0, h), y1 = std::clamp(r.y1 + kRegionMargin, 0, h);
         if (!empty && x0 < x1 && y0 < y1) {
-            firstRow = static_cast<JDIMENSION>(h - y1);
-            endRow = static_cast<JDIMENSION>(h - y0);
-            // The decoder widens the columns to its blocks; `column` becomes their first.
-            JDIMENSION width = static_cast<JDIMENSION>(x1 - x0);
-            column = static_cast<JDIMENSION>(x0);
-            if (column > 0 || width < info.output_width) jpeg_crop_scanline(&info, &column, &width);
+            // The decoder widens the columns to its blocks.
+            auto column = static_cast<JDIMENSION>(x0), width = static_cast<JDIMENSION>(x1 - x0);
+            if (x0 > 0 || x1 < w) jpeg_crop_scanline(&info, &column, &width);
+            decoded = {static_cast<int>(column), y0, static_cast<int>(column + width), y1};
         }
     }
+    part.emplace();
+    part->fullWidth = w;
+    part->fullHeight = h;
+    part->region = decoded;
+    const int partWidth = decoded.x1 - decoded.x0;
+    part->picture = Picture(partWidth, decoded.y1 - decoded.y0);
+    auto* base = reinterpret_cast<uint8_t*>(part->picture.Pixels32().data());  // Rgba8 is 4 packed bytes
+    // The file's rows from the top: the part's top row (y1 - 1 in the picture) first.
+    const auto firstRow = static_cast<JDIMENSION>(h - decoded.y1),
+               endRow = static_cast<JDIMENSION>(h - decoded.y0);
     if (firstRow > 0) jpeg_skip_scanlines(&info, firstRow);
     while (info.output_scanline < endRow) {
-        // The file's top row goes to the picture's top row (y = h - 1).
-        JSAMPROW row =
-            base + (static_cast<size_t>(h - 1 - static_cast<int>(info.output_scanline)) * w + column) * 4;
+        const int y = h - 1 - static_cast<int>(info.output_scanline) - decoded.y0;
+        JSAMPROW row = base + static_cast<size_t>(y) * static_cast<size_t>(partWidth) * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     // The rest is still read, so that a file cut short is refused as a whole decode refuses it:
@@ -118,7 +122,7 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, int minLongSide, const
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return picture;
+    return part;
 }
 
 // --- PNG
@@ -201,12 +205,24 @@ std::optional<Picture> DecodePicture(std::string_view bytes) {
 }
 
 std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide) {
-    return DecodePicture(bytes, minLongSide, RegionNeeded());
+    auto part = DecodePicturePart(bytes, minLongSide, RegionNeeded());
+    if (!part) return std::nullopt;
+    return std::move(part->picture);
 }
 
-std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
+std::optional<PicturePart> DecodePicturePart(std::string_view bytes, int minLongSide,
+                                             const RegionNeeded& region) {
     static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return DecodePngBytes(bytes);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) {
+        auto picture = DecodePngBytes(bytes);
+        if (!picture) return std::nullopt;
+        PicturePart whole;
+        whole.fullWidth = picture->width();
+        whole.fullHeight = picture->height();
+        whole.region = {0, 0, picture->width(), picture->height()};
+        whole.picture = std::move(*picture);
+        return whole;
+    }
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
         return DecodeJpeg(bytes, minLongSide, region);
@@ -219,19 +235,21 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path) {
 }
 
 std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide) {
-    return LoadPicture(path, minLongSide, RegionNeeded());
+    auto part = LoadPicturePart(path, minLongSide, RegionNeeded());
+    if (!part) return std::nullopt;
+    return std::move(part->picture);
 }
 
-std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide,
-                                   const RegionNeeded& region) {
+std::optional<PicturePart> LoadPicturePart(const std::filesystem::path& path, int minLongSide,
+                                           const RegionNeeded& region) {
     auto bytes = ReadFile(path, 512u * 1024 * 1024);
     if (!bytes) {
         LogError("Picture: cannot read \"{0}\"", path.string());
         return std::nullopt;
     }
-    auto picture = DecodePicture(*bytes, minLongSide, region);
-    if (!picture) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
-    return picture;
+    auto part = DecodePicturePart(*bytes, minLongSide, region);
+    if (!part) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
+    return part;
 }
 
 std::optional<std::string> EncodePng(const Picture& picture) {

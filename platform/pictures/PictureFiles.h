@@ -28,13 +28,15 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLon
 
 // Given the decoded picture's size, the region its reader needs.
 using RegionNeeded = std::function<PictureRegion(int width, int height)>;
-// The same again, for a reader that looks at only a part of a large photo (recognition's strip):
-// a JPEG's decoder then skips the rows around that part (it still reads them, and still finds a
-// file cut short) and the columns beside it, which stay black. Inside the region, the pixels are
-// exactly those of the whole picture decoded. An empty region, and a PNG, are decoded whole.
-std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide, const RegionNeeded& region);
-std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide,
-                                   const RegionNeeded& region);
+// For a reader that looks at only a part of a large photo (recognition's strip): a JPEG's decoder
+// decodes that region and a margin around it, into a picture of that part alone. It still reads
+// the rows around it (so a file cut short is still refused) but skips their pixels, and leaves
+// out the columns beside it (widened to the decoder's blocks). Inside the region, the pixels are
+// exactly those of the whole picture decoded. An empty region, and a PNG, give the whole picture.
+std::optional<PicturePart> DecodePicturePart(std::string_view bytes, int minLongSide,
+                                             const RegionNeeded& region);
+std::optional<PicturePart> LoadPicturePart(const std::filesystem::path& path, int minLongSide,
+                                           const RegionNeeded& region);
 
 std::optional<std::string> EncodePng(const Picture& picture);
 // quality 1..100

@@ -98,9 +98,9 @@ TEST(PictureFiles, LargeJpegDecodesAtAReducedScaleKeepingTheLongSide) {
     }
 }
 
-// A region decoded alone holds exactly the pixels of the whole decode; the rest stays black. The
-// photo has subsampled colour, whose smoothing reaches across the edges of skipped parts.
-TEST(PictureFiles, JpegRegionDecodesAsTheWholePictureDoes) {
+// A region decoded alone holds exactly the pixels of the whole decode. The photo has subsampled
+// colour, whose smoothing reaches across the edges of skipped parts.
+TEST(PictureFiles, JpegPartDecodesAsTheWholePictureDoes) {
     Picture p(333, 250);
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x)
@@ -124,27 +124,33 @@ TEST(PictureFiles, JpegRegionDecodesAsTheWholePictureDoes) {
             const std::string what = std::to_string(minLongSide) + ": " + std::to_string(r.x0) + "," +
                                      std::to_string(r.y0) + " to " + std::to_string(r.x1) + "," +
                                      std::to_string(r.y1);
-            auto part = DecodePicture(bytes, minLongSide, [&](int width, int height) {
+            auto part = DecodePicturePart(bytes, minLongSide, [&](int width, int height) {
                 EXPECT_EQ(width, w);
                 EXPECT_EQ(height, h);
                 return r;
             });
             ASSERT_TRUE(part) << what;
-            ASSERT_EQ(part->width(), w);
-            ASSERT_EQ(part->height(), h);
+            EXPECT_EQ(part->fullWidth, w);
+            EXPECT_EQ(part->fullHeight, h);
             const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;
-            for (int y = empty ? 0 : r.y0; y < (empty ? h : r.y1); ++y)
-                for (int x = empty ? 0 : r.x0; x < (empty ? w : r.x1); ++x)
-                    ASSERT_EQ(part->GetPixel32(x, y), whole.GetPixel32(x, y))
-                        << what << " at " << x << "," << y;
+            const PictureRegion want = empty ? PictureRegion{0, 0, w, h} : r;
+            const PictureRegion& got = part->region;
+            ASSERT_TRUE(got.x0 <= want.x0 && got.y0 <= want.y0 && got.x1 >= want.x1 && got.y1 >= want.y1)
+                << what;
+            ASSERT_EQ(part->picture.width(), got.x1 - got.x0) << what;
+            ASSERT_EQ(part->picture.height(), got.y1 - got.y0) << what;
             if (!empty && r.y0 > 40) {
-                EXPECT_EQ(part->GetPixel32(r.x0, 0), (Rgba8{0, 0, 0, 255})) << what;  // skipped
+                EXPECT_LT(part->picture.height(), h) << what;  // rows left out
             }
+            for (int y = want.y0; y < want.y1; ++y)
+                for (int x = want.x0; x < want.x1; ++x)
+                    ASSERT_EQ(part->picture.GetPixel32(x - got.x0, y - got.y0), whole.GetPixel32(x, y))
+                        << what << " at " << x << "," << y;
         }
     }
     // A file cut short is refused even when the cut lies below the region.
     LogCapture log;
-    EXPECT_FALSE(DecodePicture(bytes.substr(0, bytes.size() * 3 / 4), 0, [](int, int) {
+    EXPECT_FALSE(DecodePicturePart(bytes.substr(0, bytes.size() * 3 / 4), 0, [](int, int) {
         return PictureRegion{0, 200, 40, 250};
     }));
 }

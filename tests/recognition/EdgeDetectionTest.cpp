@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
+#include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
 #include "tests/SharedTestData.h"
@@ -90,6 +91,36 @@ TEST(EdgeDetection, PreparedStripsOfValidationPhotosGiveOpenCvsBits) {
         }
     }
     EXPECT_EQ(compared, 20);
+}
+
+// The command line decodes only the strip's part of a photo and cuts the strip from that part: the
+// same strip as from the whole photo, turned or upright, whatever the photo's size.
+TEST(StripFromAPart, IsTheStripOfTheWholePhoto) {
+    for (auto [w, h] : {std::pair{1280, 720}, {1600, 1200}, {720, 1280}, {333, 250}, {2000, 200}}) {
+        Picture photo(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo.SetPixel32(
+                    x, y,
+                    {static_cast<uint8_t>((x * 5 + y * 11) % 256), static_cast<uint8_t>((x ^ y) % 256),
+                     static_cast<uint8_t>((x / 7 * 31 + y / 5 * 17) % 256), 255});
+        const std::string bytes = *EncodeJpeg(photo, 92);
+        for (bool turned : {true, false}) {
+            const std::string what =
+                std::to_string(w) + "x" + std::to_string(h) + (turned ? " turned" : " upright");
+            Picture whole = *DecodePicture(bytes, AndroidOCR::PHOTO_LONG_SIDE);
+            auto part = DecodePicturePart(bytes, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
+                return AndroidOCR::StripRegion(width, height, turned);
+            });
+            ASSERT_TRUE(part) << what;
+            LogCapture log;
+            const bool cut = AndroidOCR::CutStrip(whole, turned);
+            ASSERT_EQ(AndroidOCR::CutStrip(*part, turned), cut) << what;
+            if (cut) {
+                EXPECT_EQ(part->picture, whole) << what;
+            }
+        }
+    }
 }
 
 }  // namespace
