@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/base/JsonLex.h"
 #include "platform/base/Log.h"
@@ -426,7 +427,48 @@ private:
     }
     bool Number(double& value) {
         if (p_ >= end_ || (*p_ != '-' && !jsonlex::IsDigit(*p_))) return false;
+        if (ShortDecimal(value)) return true;
         return jsonlex::ScanNumber(p_, end_, value) == jsonlex::NumberScan::Ok;
+    }
+    // A weight as the trainer writes it ("-0.0177462"): at most 2^53 as digits without the point,
+    // at most 22 of them after it, no exponent. Its value is that integer divided by a power of ten,
+    // both exact in double precision, so the one rounding of the division gives the correctly
+    // rounded value that the general conversion gives. Anything else is left to ScanNumber.
+    bool ShortDecimal(double& value) {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* q = p_;
+        const bool negative = *q == '-';
+        if (negative) ++q;
+        uint64_t m = 0;
+        int digits = 0;
+        if (q < end_ && *q == '0') {
+            ++q;
+        } else {
+            for (; q < end_ && jsonlex::IsDigit(*q) && digits < 19; ++q, ++digits)
+                m = m * 10 + static_cast<uint64_t>(*q - '0');
+            if (digits == 0) return false;
+        }
+        int fraction = 0;
+        if (q < end_ && *q == '.') {
+            ++q;
+            for (; q < end_ && jsonlex::IsDigit(*q) && digits < 19; ++q, ++digits, ++fraction)
+                m = m * 10 + static_cast<uint64_t>(*q - '0');
+            if (fraction == 0) return false;
+        }
+        // More digits, an exponent or a leading zero's digit: the general path decides.
+        if (q < end_ && (jsonlex::IsDigit(*q) || *q == 'e' || *q == 'E' || *q == '.')) return false;
+        if (m > (uint64_t{1} << 53) || fraction > 22) return false;
+        if (fraction == 0) {
+            // As ScanNumber reads a short integer: "-0" is plus zero.
+            value = static_cast<double>(negative ? -static_cast<int64_t>(m) : static_cast<int64_t>(m));
+        } else {
+            value = static_cast<double>(m) / kPowersOfTen[fraction];
+            if (negative) value = -value;
+        }
+        p_ = q;
+        return true;
     }
     bool Numbers(std::vector<double>& out, size_t expected) {
         if (!Take('[')) return false;

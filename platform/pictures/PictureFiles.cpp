@@ -110,9 +110,18 @@ std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, c
         JSAMPROW row = base + static_cast<size_t>(y) * static_cast<size_t>(partWidth) * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
-    // The rest is still read, so that a file cut short is refused as a whole decode refuses it:
-    // the decoder skips rows by decoding and dropping them, except a skip to the very end, which
-    // reads nothing. So the last row is decoded, into a row of its own.
+    // A file cut short is refused as a whole decode refuses it. A complete file ends with its
+    // end-of-image marker, which entropy-coded data cannot hold (a 0xFF byte there is always
+    // followed by 0x00), so the rows after the part need not be read to tell. Otherwise they are
+    // read: the decoder skips rows by decoding and dropping them, except a skip to the very end,
+    // which reads nothing, so the last row is decoded, into a row of its own.
+    const auto* last = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size();
+    const bool ends = bytes.size() >= 4 && last[-2] == 0xFF && last[-1] == 0xD9;
+    if (info.output_scanline < info.output_height && ends) {
+        jpeg_abort_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        return part;
+    }
     if (info.output_scanline < info.output_height) {
         if (info.output_height - info.output_scanline > 1)
             jpeg_skip_scanlines(&info, info.output_height - 1 - info.output_scanline);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/base/Log.h"
@@ -125,6 +130,48 @@ TEST(NeuralNet, FileTextReadsAsTheValueTreeReadsIt) {
         EXPECT_EQ(read->NumHiddenLayers, tree->NumHiddenLayers);
         EXPECT_EQ(read->FlatWeightsArray, b.FlatWeightsArray) << text;
         EXPECT_EQ(read->FlatBiasesArray, b.FlatBiasesArray) << text;
+    }
+    // Numbers in every form, each read as the value tree reads it, to the bit.
+    for (const char* number : {"0",
+                               "-0",
+                               "-0.0",
+                               "0.0",
+                               "7",
+                               "-12.5",
+                               "0.1",
+                               "0.30000000000000004",
+                               "1e5",
+                               "1.5E-3",
+                               "-2.5e+2",
+                               "123456789012345678",
+                               "9007199254740993",
+                               "9007199254740992",
+                               "0.0358672",
+                               "-0.871927",
+                               "3.14159265358979323846",
+                               "1e-320",
+                               "1e400",
+                               "0.00000000000000000000001",
+                               "12345678901234567890.5"}) {
+        const std::string text =
+            "{" + sizes + R"(, "FlatWeightsArray": [)" + number + R"(], "FlatBiasesArray": [1]})";
+        auto read = JsonNetBackup::Read(text);
+        auto tree = JsonNetBackup::FromJson(*ReadJson(text).value);
+        ASSERT_TRUE(read && tree) << number;
+        ASSERT_EQ(read->FlatWeightsArray.size(), 1u) << number;
+        EXPECT_EQ(std::bit_cast<uint64_t>(read->FlatWeightsArray[0]),
+                  std::bit_cast<uint64_t>(tree->FlatWeightsArray[0]))
+            << number;
+    }
+    // The packaged network, as the app reads it.
+    std::ifstream packaged(std::filesystem::path(STEPLOG_RESOURCES_DIR) / "neuralNetwork.json");
+    if (packaged) {
+        const std::string text((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
+        auto read = JsonNetBackup::Read(text);
+        auto tree = JsonNetBackup::FromJson(*ReadJson(text).value);
+        ASSERT_TRUE(read && tree);
+        EXPECT_EQ(read->FlatWeightsArray, tree->FlatWeightsArray);
+        EXPECT_EQ(read->FlatBiasesArray, tree->FlatBiasesArray);
     }
     // Duplicate keys: the first counts, as the value tree finds it.
     auto twice = JsonNetBackup::Read("{\"InputSize\": 5, \"InputSize\": 6, " + usual.substr(1));
