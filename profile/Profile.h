@@ -171,6 +171,9 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // The lock file beside the profile's files that every writer of this profile holds.
     std::filesystem::path LockFile() const;
+    // The profile's files on disk now (names, sizes, times), compared before each save with what
+    // this object last read or wrote, to find out whether another program saved meanwhile.
+    std::string DiskState() const;
     // Loads from document texts; false (logged) when a text cannot be parsed.
     bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
     // Loads a gzip-compressed full document, then writes it as a new full file.
@@ -195,9 +198,6 @@ private:
     bool SaveImpl(bool fullSave, std::string* bytesOut);
     bool WriteGeneration(bool fullSave, std::string* bytesOut);
     bool LoadNewestGeneration(LoadMode mode);
-    // The profile's files on disk now (names, sizes, times), compared before each save with what
-    // this object last read or wrote, to find out whether another program saved meanwhile.
-    std::string DiskState() const;
     // Rescans the profile's files into previousSaveFiles.
     void RescanFiles();
     // Merges the changes of this run into the newest state on disk (another program saved since

@@ -107,6 +107,19 @@ void BM_SaveLock(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLock)->Unit(benchmark::kMicrosecond);
 
+// All that guarding against other programs adds to a save: the lock, and the state of the files
+// read before the write (did another program save?) and after it (what this one wrote).
+void BM_SaveLockAndDiskCheck(benchmark::State& state) {
+    Fixture& f = Shared();
+    auto profile = f.Load();
+    for (auto _ : state) {
+        FileLock lock(profile->LockFile());
+        benchmark::DoNotOptimize(profile->DiskState());
+        benchmark::DoNotOptimize(profile->DiskState());
+    }
+}
+BENCHMARK(BM_SaveLockAndDiskCheck)->Unit(benchmark::kMicrosecond);
+
 // The whole profile: document, gzip, atomic write.
 void BM_FullSave(benchmark::State& state) {
     Fixture& f = Shared();
