@@ -139,6 +139,7 @@ const BoxSearchOptions& AndroidOCR::SecondReadingSearch() {
         o.joinSplitPieces = true;
         o.keepAlignedSingles = true;
         o.alignToColumn = true;
+        o.maxWidthFactor = 1.6;
         return o;
     }();
     return options;

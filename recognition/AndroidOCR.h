@@ -62,6 +62,8 @@ struct BoxSearchOptions {
     // Lines are mended to the column: boxes added where a line falls short of the column's
     // aligned edge or has a character's gap inside, a box past the edge taken out.
     bool alignToColumn = false;
+    // The widest box kept, in median widths: a face's round 0 can be far wider than its 1.
+    double maxWidthFactor = 1.2;
 };
 
 // The column the lines stand in, fitted to lines of two boxes or more: the aligned edge as a
@@ -216,7 +218,9 @@ public:
     // Cuts boxes whose width is a whole multiple (2 or 3) of the median width of the boxes as tall
     // as the median height into that many equal boxes.
     static void SplitWideRects(std::vector<CharBox>& rects);
-    static void RemoveSignificantSizeDeviations(std::vector<CharBox>& rects);
+    // Boxes wider than maxWidthFactor times the median width, narrower than a quarter of it, or
+    // off the median height by more than a fifth go.
+    static void RemoveSignificantSizeDeviations(std::vector<CharBox>& rects, double maxWidthFactor = 1.2);
     static void RemoveLoneRects(std::vector<CharBox>& rects);
     static void RestoreAlignedSingles(std::vector<CharBox>& rects, const std::vector<CharBox>& lone);
     static Words GroupRectsToWords(const std::vector<CharBox>& rects);

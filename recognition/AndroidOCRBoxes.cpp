@@ -176,7 +176,7 @@ Words AndroidOCR::FindWordsByBlobsSearch(const Picture& texture, const BoxSearch
     rects = std::move(kept);
     if (options.mergeOverlapping) MergeOverlappingRects(rects);
     if (options.splitWide) SplitWideRects(rects);
-    RemoveSignificantSizeDeviations(rects);
+    RemoveSignificantSizeDeviations(rects, options.maxWidthFactor);
     if (options.keepAlignedSingles) {
         const std::vector<CharBox> before = rects;
         RemoveLoneRects(rects);
@@ -318,7 +318,7 @@ void AndroidOCR::SplitWideRects(std::vector<CharBox>& rects) {
     rects = std::move(out);
 }
 
-void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<CharBox>& rects) {
+void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<CharBox>& rects, double maxWidthFactor) {
     if (rects.empty()) return;
     std::stable_sort(rects.begin(), rects.end(),
                      [](const CharBox& a, const CharBox& b) { return a.Width < b.Width; });
@@ -326,8 +326,9 @@ void AndroidOCR::RemoveSignificantSizeDeviations(std::vector<CharBox>& rects) {
     std::stable_sort(rects.begin(), rects.end(),
                      [](const CharBox& a, const CharBox& b) { return a.Height < b.Height; });
     const int medianHeight = rects[rects.size() / 2].Height;
-    std::erase_if(
-        rects, [&](const CharBox& r) { return r.Width > 1.2 * medianWidth || r.Width < 0.25 * medianWidth; });
+    std::erase_if(rects, [&](const CharBox& r) {
+        return r.Width > maxWidthFactor * medianWidth || r.Width < 0.25 * medianWidth;
+    });
     std::erase_if(rects, [&](const CharBox& r) {
         return r.Height > 1.2 * medianHeight || r.Height < 0.8 * medianHeight;
     });

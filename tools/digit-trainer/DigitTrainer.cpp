@@ -213,6 +213,52 @@ std::string NetworkJson(const Net& net) {
     return out;
 }
 
+// A digit image drawn anew for one step: a small random affine change (width, height, shear, turn,
+// shift) and a thicker or thinner stroke, so the network learns the digits' shapes rather than the
+// training faces. The draw depends only on the seed, the epoch and the sample, never on the thread.
+void Augment(const float* in, float* out, uint64_t seed, int epoch, size_t sample) {
+    constexpr int W = AndroidOCR::numberWidth, H = AndroidOCR::numberHeight;
+    photogen::Rng rng(seed ^ (static_cast<uint64_t>(epoch) << 40) ^
+                      (static_cast<uint64_t>(sample) * 0x9E3779B1ULL));
+    const double sx = rng.Uniform(0.85, 1.15), sy = rng.Uniform(0.92, 1.05), shear = rng.Uniform(-0.15, 0.15);
+    const double turn = rng.Uniform(-0.06, 0.06), dx = rng.Uniform(-1.0, 1.0), dy = rng.Uniform(-0.8, 0.8);
+    const double c = std::cos(turn), sn = std::sin(turn);
+    const double cx = (W - 1) * 0.5, cy = (H - 1) * 0.5;
+    float warped[INPUTS];
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            // The source of an output pixel: the inverse of scale, shear and turn about the centre.
+            const double u = x - cx - dx, v = y - cy - dy;
+            const double ru = c * u + sn * v, rv = -sn * u + c * v;
+            const double px = (ru - shear * rv) / sx + cx, py = rv / sy + cy;
+            const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+            const double fx = px - x0, fy = py - y0;
+            auto at = [&](int xx, int yy) {
+                return xx < 0 || yy < 0 || xx >= W || yy >= H ? 0.0 : static_cast<double>(in[yy * W + xx]);
+            };
+            warped[y * W + x] =
+                static_cast<float>((at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                                   (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy);
+        }
+    }
+    // Stroke weight: part of the way to the 3x3 maximum (bolder) or minimum (lighter).
+    const double weight = rng.Chance(0.4) ? rng.Uniform(-0.5, 0.7) : 0.0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float v = warped[y * W + x];
+            if (weight == 0.0) {
+                out[y * W + x] = v;
+                continue;
+            }
+            float e = v;
+            for (int j = std::max(0, y - 1); j <= std::min(H - 1, y + 1); ++j)
+                for (int i = std::max(0, x - 1); i <= std::min(W - 1, x + 1); ++i)
+                    e = weight > 0 ? std::max(e, warped[j * W + i]) : std::min(e, warped[j * W + i]);
+            out[y * W + x] = static_cast<float>(v + std::fabs(weight) * (e - v));
+        }
+    }
+}
+
 int Train(const Args& args) {
     Samples train, val;
     if (!ReadSamples(args.Get("samples"), train) || train.size() == 0) {
@@ -227,6 +273,9 @@ int Train(const Args& args) {
     const float lr0 = std::stof(args.Get("lr", "0.5"));
     const int threads = std::stoi(args.Get("threads", "8"));
     const uint64_t seed = std::stoull(args.Get("seed", "1"));
+    // The share of training steps that see a sample drawn anew (Augment); 0 trains on the images
+    // as extracted.
+    const double augment = std::stod(args.Get("augment", "0"));
     const int H = net.hidden;
     photogen::Rng rng(seed);
     const float a1 = std::sqrt(6.0f / (INPUTS + H)), a2 = std::sqrt(6.0f / (H + OUTPUTS));
@@ -240,7 +289,7 @@ int Train(const Args& args) {
     std::vector<size_t> order(train.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     struct Grad {
-        std::vector<float> w1, b1, w2, b2, h, dh;
+        std::vector<float> w1, b1, w2, b2, h, dh, x;
     };
     std::vector<Grad> grads(static_cast<size_t>(threads));
     for (auto& g : grads) {
@@ -250,11 +299,14 @@ int Train(const Args& args) {
         g.b2.resize(net.b2.size());
         g.h.resize(static_cast<size_t>(H));
         g.dh.resize(static_cast<size_t>(H));
+        g.x.resize(static_cast<size_t>(INPUTS));
     }
     const auto start = std::chrono::steady_clock::now();
     std::fprintf(stderr,
-                 "train: %zu samples, %zu validation, 736-%d-10, %d epochs, batch %d, lr %.3f, seed %llu\n",
-                 train.size(), val.size(), H, epochs, batch, lr0, static_cast<unsigned long long>(seed));
+                 "train: %zu samples, %zu validation, 736-%d-10, %d epochs, batch %d, lr %.3f, seed %llu, "
+                 "augment %.2f\n",
+                 train.size(), val.size(), H, epochs, batch, lr0, static_cast<unsigned long long>(seed),
+                 augment);
     const float momentum = 0.9f;
     for (int epoch = 0; epoch < epochs; ++epoch) {
         for (size_t i = order.size(); i > 1; --i)
@@ -273,6 +325,13 @@ int Train(const Args& args) {
                 for (size_t n = b0 + static_cast<size_t>(t); n < b1; n += static_cast<size_t>(threads)) {
                     const size_t s = order[n];
                     const float* x = train.inputs.data() + s * INPUTS;
+                    if (augment > 0) {
+                        photogen::Rng pick(seed + 0x51ED27ULL * static_cast<uint64_t>(epoch + 1) + s);
+                        if (pick.Chance(augment)) {
+                            Augment(x, g.x.data(), seed, epoch, s);
+                            x = g.x.data();
+                        }
+                    }
                     float o[OUTPUTS];
                     Forward(net, x, g.h.data(), o);
                     float d[OUTPUTS];
