@@ -267,6 +267,7 @@ Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) 
             } else {
                 line.digits += static_cast<char>('0' + digit);
                 line.doubtfulDigit = line.doubtfulDigit || margin < DOUBTFUL_MARGIN;
+                line.leastMargin = std::min(line.leastMargin, margin);
             }
         }
         line.value = readable ? ParseDigits(line.digits) : -1;
@@ -315,17 +316,29 @@ bool AndroidOCR::MergeReadings(const Reading& first, const Reading& second, Read
         if (std::fabs(a.middle - b.middle) > 0.5 * std::max(a.height, b.height)) return false;
     }
     merged = first;
-    for (int i = 0; i < Reading::LINES; ++i)
-        if (first.doubtful[static_cast<size_t>(i)] && !second.doubtful[static_cast<size_t>(i)])
-            merged.lines[static_cast<size_t>(i)] = second.lines[static_cast<size_t>(i)];
+    // A value in doubt in both keeps the first's, unless the first could not read it at all.
+    // Two sure readings that disagree put the value in doubt, and the one whose least sure digit
+    // is surer stands.
+    std::array<bool, Reading::LINES> disagree{};
+    for (int i = 0; i < Reading::LINES; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const LineReading& a = first.lines[k];
+        const LineReading& b = second.lines[k];
+        if (first.doubtful[k] && (!second.doubtful[k] || (a.value < 0 && b.value >= 0))) {
+            merged.lines[k] = b;
+        } else if (!first.doubtful[k] && !second.doubtful[k] && a.value != b.value && b.value >= 0) {
+            disagree[k] = true;
+            if (b.leastMargin > a.leastMargin) merged.lines[k] = b;
+        }
+    }
     const std::array<bool, Reading::LINES> before = merged.doubtful;
     CheckReading(merged);
     // A value stays in doubt where neither reading was sure of it; the checks across lines are
     // made again on the merged values.
     for (int i = 0; i < Reading::LINES; ++i) {
         const size_t k = static_cast<size_t>(i);
-        const bool taken = first.doubtful[k] && !second.doubtful[k];
-        merged.doubtful[k] = merged.doubtful[k] || (before[k] && !taken);
+        const bool taken = first.doubtful[k] && !second.doubtful[k];  // a value both doubt stays in doubt
+        merged.doubtful[k] = merged.doubtful[k] || (before[k] && !taken) || disagree[k];
     }
     return true;
 }
@@ -522,14 +535,18 @@ Task AndroidOCR::Recognize(Picture& texture, OnResultDelegate handler, std::opti
             Reading second = ReadLines(secondWords, strip, debug);
             MarkColumnFaults(secondWords, second);
             LogInfo("OCR second reading{0}", second.ToString());
+            // The second reading replaces the first when it leaves fewer values in doubt than the
+            // first and than the first with its values in doubt taken from the second (possible
+            // where both found the lines in the same places); otherwise that merge does, when it
+            // leaves fewer in doubt than the first.
             Reading merged;
             const bool aligned = MergeReadings(reading, second, merged);
             if (second.DoubtfulCount() < reading.DoubtfulCount() &&
-                (!aligned || second.DoubtfulCount() <= merged.DoubtfulCount())) {
+                (!aligned || second.DoubtfulCount() < merged.DoubtfulCount())) {
                 reading = second;
                 texture = std::move(strip);
                 secondReadingUsed_ = true;
-            } else if (aligned && merged.DoubtfulCount() < reading.DoubtfulCount()) {
+            } else if (aligned && merged.DoubtfulCount() <= reading.DoubtfulCount()) {
                 reading = merged;
                 secondReadingUsed_ = true;
             }

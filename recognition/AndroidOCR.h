@@ -85,6 +85,7 @@ struct LineReading {
     std::string digits;          // as read, leading zeros included; empty when the line is missing
     int value = -1;              // the number, -1 when not read
     bool doubtfulDigit = false;  // some digit's output was not clearly ahead of the runner-up
+    double leastMargin = 1;      // the smallest lead of a digit's output over its runner-up
     double middle = -1;          // the boxes' mean vertical centre in the strip; -1 when missing
     double height = 0;           // the boxes' mean height
 };

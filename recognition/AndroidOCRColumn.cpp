@@ -151,9 +151,11 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
                 LogInfo("OCR column: box {0} added inside line {1}", box.ToString(), n);
             }
         }
-        // Either end: a line shorter than its positions with a character's light beside it has
-        // lost that character (padding zeros too dim to be found leave the dark background).
-        for (int end = 0; end < 2 && static_cast<int>(word.size()) < positions; ++end) {
+        // Either end of a count: a count fills its positions (zero-padded), so one shorter than
+        // that with a character's light beside it has lost that character (padding zeros too dim
+        // to be found leave the dark background). The score is not padded.
+        const bool padded = n < 6;
+        for (int end = 0; padded && end < 2 && static_cast<int>(word.size()) < positions; ++end) {
             const bool right = end == 1;
             const CharBox edgeBox = right ? word.back() : word.front();
             const double c = edgeBox.X + edgeBox.Width * 0.5 + (right ? 1 : -1) * column.advance;
