@@ -11,7 +11,8 @@ namespace steplog {
 void AdviseHugePages(const void* data, size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    if (size < 2 * kHugePage) return;
+    // A smaller buffer gains little, and its last huge page, partly used, costs memory.
+    if (size < 4 * kHugePage) return;
     uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
     uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
