@@ -87,71 +87,66 @@ GrayImage Canny(const GrayImage& src, double lowThreshold, double highThreshold)
     if (lowThreshold > highThreshold) std::swap(lowThreshold, highThreshold);
     const int low = static_cast<int>(std::floor(lowThreshold)),
               high = static_cast<int>(std::floor(highThreshold));
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // 3 x 3 Sobel derivatives over replicated borders: x to the right, y to the next row.
+    // Derivatives, magnitudes and the map are kept with a frame of one pixel around the picture,
+    // so that every pixel has its eight neighbours: magnitudes 0 and the map 1 (not an edge) there.
+    const size_t mw = static_cast<size_t>(w) + 2, n = mw * (static_cast<size_t>(h) + 2);
     std::vector<int16_t> dx(n), dy(n);
+    std::vector<int> mag(n, 0);
+    // 3 x 3 Sobel derivatives over replicated borders: x to the right, y to the next row.
     for (int y = 0; y < h; ++y) {
         const uint8_t* up = src.Row(std::max(y - 1, 0));
         const uint8_t* mid = src.Row(y);
         const uint8_t* down = src.Row(std::min(y + 1, h - 1));
-        for (int x = 0; x < w; ++x) {
-            const int l = std::max(x - 1, 0), r = std::min(x + 1, w - 1);
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            dx[i] = static_cast<int16_t>((up[r] - up[l]) + 2 * (mid[r] - mid[l]) + (down[r] - down[l]));
-            dy[i] = static_cast<int16_t>((down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]));
-        }
+        const size_t row = (static_cast<size_t>(y) + 1) * mw + 1;
+        int16_t* gx = dx.data() + row;
+        int16_t* gy = dy.data() + row;
+        int* m = mag.data() + row;
+        auto at = [&](int x, int l, int r) {
+            gx[x] = static_cast<int16_t>((up[r] - up[l]) + 2 * (mid[r] - mid[l]) + (down[r] - down[l]));
+            gy[x] = static_cast<int16_t>((down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]));
+            m[x] = std::abs(static_cast<int>(gx[x])) + std::abs(static_cast<int>(gy[x]));
+        };
+        at(0, 0, std::min(1, w - 1));
+        for (int x = 1; x + 1 < w; ++x) at(x, x - 1, x + 1);
+        if (w > 1) at(w - 1, w - 2, w - 1);
     }
-    // Magnitudes with a frame of zeros, so that the neighbours of border pixels exist.
-    const int mw = w + 2;
-    std::vector<int> mag(static_cast<size_t>(mw) * static_cast<size_t>(h + 2), 0);
-    auto magAt = [&](int x, int y) -> int& {
-        return mag[static_cast<size_t>(y + 1) * static_cast<size_t>(mw) + static_cast<size_t>(x + 1)];
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            magAt(x, y) = std::abs(static_cast<int>(dx[i])) + std::abs(static_cast<int>(dy[i]));
-        }
-    // The map, also framed: 1 not an edge, 0 a possible edge, 2 an edge.
-    std::vector<uint8_t> map(static_cast<size_t>(mw) * static_cast<size_t>(h + 2), 1);
-    auto mapIndex = [&](int x, int y) {
-        return static_cast<size_t>(y + 1) * static_cast<size_t>(mw) + static_cast<size_t>(x + 1);
-    };
+    // Non-maximum suppression along the gradient in four sectors: 1 not an edge, 0 a possible
+    // edge, 2 an edge.
+    std::vector<uint8_t> map(n, 1);
     std::vector<size_t> stack;
-    // tan(22.5 degrees) with 15 fraction bits.
-    constexpr int TG22 = 13573;
+    constexpr int TG22 = 13573;  // tan(22.5 degrees) with 15 fraction bits
+    const auto step = static_cast<std::ptrdiff_t>(mw);
     for (int y = 0; y < h; ++y) {
+        const size_t row = (static_cast<size_t>(y) + 1) * mw + 1;
+        const int* m = mag.data() + row;
+        const int16_t* gx = dx.data() + row;
+        const int16_t* gy = dy.data() + row;
+        uint8_t* mp = map.data() + row;
         for (int x = 0; x < w; ++x) {
-            const int m = magAt(x, y);
-            if (m <= low) continue;
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            const int xs = dx[i], ys = dy[i];
+            const int v = m[x];
+            if (v <= low) continue;
+            const int xs = gx[x], ys = gy[x];
             const int ax = std::abs(xs), ay = std::abs(ys) << 15;
             const int tg22x = ax * TG22;
             bool maximum;
             if (ay < tg22x) {
-                maximum = m > magAt(x - 1, y) && m >= magAt(x + 1, y);
+                maximum = v > m[x - 1] && v >= m[x + 1];
+            } else if (ay > tg22x + (ax << 16)) {
+                maximum = v > m[x - step] && v >= m[x + step];
             } else {
-                const int tg67x = tg22x + (ax << 16);
-                if (ay > tg67x) {
-                    maximum = m > magAt(x, y - 1) && m >= magAt(x, y + 1);
-                } else {
-                    const int s = (xs ^ ys) < 0 ? -1 : 1;
-                    maximum = m > magAt(x - s, y - 1) && m > magAt(x + s, y + 1);
-                }
+                const std::ptrdiff_t s = (xs ^ ys) < 0 ? -1 : 1;
+                maximum = v > m[x - step - s] && v > m[x + step + s];
             }
             if (!maximum) continue;
-            const size_t at = mapIndex(x, y);
-            if (m > high) {
-                map[at] = 2;
-                stack.push_back(at);
+            if (v > high) {
+                mp[x] = 2;
+                stack.push_back(row + static_cast<size_t>(x));
             } else {
-                map[at] = 0;
+                mp[x] = 0;
             }
         }
     }
     // Hysteresis: possible edges joined to an edge, through any of the eight neighbours, are edges.
-    const std::ptrdiff_t step = mw;
     const std::ptrdiff_t neighbours[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
     while (!stack.empty()) {
         const size_t at = stack.back();
@@ -165,8 +160,9 @@ GrayImage Canny(const GrayImage& src, double lowThreshold, double highThreshold)
         }
     }
     for (int y = 0; y < h; ++y) {
+        const uint8_t* mp = map.data() + (static_cast<size_t>(y) + 1) * mw + 1;
         uint8_t* d = dst.Row(y);
-        for (int x = 0; x < w; ++x) d[x] = map[mapIndex(x, y)] == 2 ? 255 : 0;
+        for (int x = 0; x < w; ++x) d[x] = mp[x] == 2 ? 255 : 0;
     }
     return dst;
 }
@@ -216,28 +212,32 @@ int ConnectedComponents8(const GrayImage& src, std::vector<int>& labels) {
             row[x] = label;
         }
     }
+    // Every label straight to its root: a label's parent is never larger than itself, so one
+    // pass in increasing order finds each root through parents already resolved.
+    const size_t provisional = parent.size();
+    for (size_t l = 1; l < provisional; ++l) parent[l] = parent[static_cast<size_t>(parent[l])];
     // Each part is numbered by its first 2 x 2 block in block rows: the order in which a
     // block-based scan (OpenCV's) meets the parts.
-    const size_t provisional = parent.size();
     const int blockColumns = (w + 1) / 2;
     std::vector<long long> firstBlock(provisional, -1);
     for (int y = 0; y < h; ++y) {
-        const int* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        int* row = labels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
             if (!row[x]) continue;
-            const size_t root = static_cast<size_t>(find(row[x]));
+            row[x] = parent[static_cast<size_t>(row[x])];
+            const auto root = static_cast<size_t>(row[x]);
             const long long block = static_cast<long long>(y / 2) * blockColumns + x / 2;
             if (firstBlock[root] < 0 || block < firstBlock[root]) firstBlock[root] = block;
         }
     }
     std::vector<size_t> roots;
     for (size_t l = 1; l < provisional; ++l)
-        if (static_cast<size_t>(find(static_cast<int>(l))) == l) roots.push_back(l);
+        if (static_cast<size_t>(parent[l]) == l) roots.push_back(l);
     std::sort(roots.begin(), roots.end(), [&](size_t a, size_t b) { return firstBlock[a] < firstBlock[b]; });
     std::vector<int> final(provisional, 0);
     for (size_t k = 0; k < roots.size(); ++k) final[roots[k]] = static_cast<int>(k + 1);
     for (int& l : labels)
-        if (l) l = final[static_cast<size_t>(find(l))];
+        if (l) l = final[static_cast<size_t>(l)];
     return static_cast<int>(roots.size() + 1);
 }
 
