@@ -265,8 +265,12 @@ private:
 
 int ProcessorCores() {
     if (scalerCoresOverride > 0) return scalerCoresOverride;
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    // Asked once: the C library reads /sys for it on every call, and every digit image is a scale.
+    static const int cores = [] {
+        const unsigned n = std::thread::hardware_concurrency();
+        return n == 0 ? 1 : static_cast<int>(n);
+    }();
+    return cores;
 }
 
 }  // namespace
