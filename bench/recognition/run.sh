@@ -2,7 +2,8 @@
 # Runs the recognition benchmarks: timing per photo size (Google Benchmark, medians of repeated
 # runs), accuracy per tier against the Tesseract peer on the validation photos of a renderer
 # outside the project (../shared/testdata/score-photos, or $VALIDATION_PHOTOS), and on held-out
-# photos of the project's own generator.
+# photos of the project's own generator, and `steplog-cli recognize` against Tesseract as whole
+# processes on the same photos (cli-vs-tesseract.sh).
 #   bench/recognition/run.sh BUILD_DIR
 # The held-out photos use fonts and seeds that no training set uses (score-photo-gen --fonts test).
 # Tesseract runs on one thread (OMP_THREAD_LIMIT=1) as one process per photo, and once per tier
@@ -40,3 +41,7 @@ STEPLOG_BENCH_PHOTOS=$WORK/sizes "$BUILD/bench/recognition/recognition_bench" --
 echo "Held-out photos of the project's generator:"
 "$BUILD/bench/recognition/recognition_accuracy" --photos "$WORK/test-clean,$WORK/test-typical,$WORK/test-hard" \
     --tesseract "${TESSERACT_INPUT:-prepared}" --psm "${TESSERACT_PSM:-6}" --scale "${TESSERACT_SCALE:-1}" --batch-timing yes
+if [ -f "$VALIDATION/labels.jsonl" ]; then
+    echo "steplog-cli recognize against Tesseract, each a whole process per photo:"
+    VALIDATION_PHOTOS=$VALIDATION "$(dirname "$0")/cli-vs-tesseract.sh" "$BUILD"
+fi
