@@ -522,7 +522,7 @@ Task AndroidOCR::Recognize(Picture& texture, OnResultDelegate handler, std::opti
         MarkGridLines(found, words, reading);
         MarkDroppedCharacters(words, candidates, reading);
         MarkMissingLines(words, reading);
-        MarkColumnFaults(words, reading);
+        MarkColumnFaults(words, texture, reading);
         LogInfo("OCR first reading{0}", reading.ToString());
         // A photo the first reading reads completely and consistently keeps its answer; otherwise
         // a second reading, prepared and searched differently, replaces it when it leaves fewer
@@ -533,7 +533,7 @@ Task AndroidOCR::Recognize(Picture& texture, OnResultDelegate handler, std::opti
             Words secondWords = FindWords(strip, SecondReadingSearch());
             InsertMissingLines(secondWords);
             Reading second = ReadLines(secondWords, strip, debug);
-            MarkColumnFaults(secondWords, second);
+            MarkColumnFaults(secondWords, strip, second);
             LogInfo("OCR second reading{0}", second.ToString());
             // The second reading replaces the first when it leaves fewer values in doubt than the
             // first and than the first with its values in doubt taken from the second (possible

@@ -148,7 +148,7 @@ public:
     // Lines whose boxes the grid added (none of them found by the search) are in doubt.
     static void MarkGridLines(const Words& found, const Words& words, Reading& reading);
     // Lines that fall short of the column's edge (right-aligned), reach past it, or have a gap.
-    static void MarkColumnFaults(const Words& words, Reading& reading);
+    static void MarkColumnFaults(const Words& words, const Picture& texture, Reading& reading);
     static void AlignToColumn(Words& words, const Picture& texture);
     // The first reading with each value in doubt taken from the second reading, when the two
     // found the lines in the same places; false when they did not.

@@ -24,6 +24,53 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// The cells beside a line's boxes: whether one holds a character the search did not box.
+class Cells {
+public:
+    Cells(const Words& words, const Picture& texture, double width)
+        : pixels_(texture.Pixels32()),
+          w_(texture.width()),
+          h_(texture.height()),
+          bw_(static_cast<int>(std::lround(width))) {
+        for (const Word& word : words)
+            for (const CharBox& r : word)
+                if (r.X >= 0 && r.Y >= 0 && r.X + r.Width <= w_ && r.Y + r.Height <= h_)
+                    dimmest_ = std::min(
+                        dimmest_, TextureTools::GetRectBrightness(pixels_, w_, r.X, r.Y, r.Width, r.Height));
+    }
+    bool Usable() const { return dimmest_ != INT_MAX && bw_ > 0; }
+    // A box of a character's size centred at x beside `near`, when the picture holds about as
+    // much light there as in the dimmest character found, over most of the height.
+    bool LitAt(double centreX, const CharBox& near, CharBox& out) const {
+        const int x = static_cast<int>(std::lround(centreX - bw_ * 0.5));
+        if (!Usable() || x < 0 || x + bw_ > w_ || near.Y < 0 || near.Y + near.Height > h_) return false;
+        out = {x, near.Y, bw_, near.Height};
+        if (TextureTools::GetRectBrightness(pixels_, w_, out.X, out.Y, out.Width, out.Height) <=
+            0.5 * dimmest_)
+            return false;
+        // A digit's light spans its height; a label's smaller letters or a stray mark do not.
+        int lit = 0;
+        for (int y = out.Y; y < out.Y + out.Height; ++y) {
+            int brightest = 0;
+            for (int xx = out.X; xx < out.X + out.Width; ++xx)
+                brightest =
+                    std::max(brightest, TextureTools::Gray(pixels_[static_cast<size_t>(y) * w_ + xx]));
+            lit += brightest >= 128;
+        }
+        return lit >= 0.75 * out.Height;
+    }
+    // The cell one advance beyond the line's left (or right) end.
+    bool LitBeside(const Word& word, bool right, double advance, CharBox& out) const {
+        const CharBox& edge = right ? word.back() : word.front();
+        return LitAt(edge.X + edge.Width * 0.5 + (right ? 1 : -1) * advance, edge, out);
+    }
+
+private:
+    const std::vector<Rgba8>& pixels_;
+    int w_, h_, bw_;
+    int dimmest_ = INT_MAX;
+};
+
 }  // namespace
 
 bool ColumnFit::Fit(const Words& words) {
@@ -88,51 +135,40 @@ bool ColumnFit::HasGap(const Word& word) const {
     return false;
 }
 
-void AndroidOCR::MarkColumnFaults(const Words& words, Reading& reading) {
+void AndroidOCR::MarkColumnFaults(const Words& words, const Picture& texture, Reading& reading) {
     ColumnFit column;
     if (!column.Fit(words)) return;
+    const Cells cells(words, texture, column.width);
     const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
     for (size_t i = 0; i < lines; ++i) {
         const Word& word = words[i];
         if (word.empty()) continue;
+        // A count (zero-padded) shorter than its positions with a character's light beside it.
+        CharBox beside;
+        if (i < 6 && static_cast<int>(word.size()) < MaxLettersForWord(static_cast<int>(i)) &&
+            (cells.LitBeside(word, false, column.advance, beside) ||
+             cells.LitBeside(word, true, column.advance, beside)))
+            reading.doubtful[i] = true;
         // Padding zeros stand at a left edge and may be too dim to be found, so only a
         // right-aligned column has an edge that all lines share.
         const double overhang = column.rightAligned ? column.Overhang(word) : 0.0;
         if (column.HasGap(word) || std::fabs(overhang) > 0.6 * column.advance) reading.doubtful[i] = true;
+        // Neighbours sharing much of their width are one character's pieces boxed twice (a slanted
+        // stroke, an outline broken by the edge map), read as two digits.
+        for (size_t k = 1; k < word.size(); ++k) {
+            const CharBox& a = word[k - 1];
+            const CharBox& b = word[k];
+            const int shared = std::min(a.X + a.Width, b.X + b.Width) - std::max(a.X, b.X);
+            if (shared > 0.4 * std::min(a.Width, b.Width)) reading.doubtful[i] = true;
+        }
     }
 }
 
 void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
     ColumnFit column;
     if (!column.Fit(words)) return;
-    const std::vector<Rgba8>& pixels = texture.Pixels32();
-    const int w = texture.width(), h = texture.height();
-    int dimmest = INT_MAX;
-    for (const Word& word : words)
-        for (const CharBox& r : word)
-            if (r.X >= 0 && r.Y >= 0 && r.X + r.Width <= w && r.Y + r.Height <= h)
-                dimmest = std::min(dimmest,
-                                   TextureTools::GetRectBrightness(pixels, w, r.X, r.Y, r.Width, r.Height));
-    if (dimmest == INT_MAX) return;
-    const int bw = static_cast<int>(std::lround(column.width));
-    // A box of a character's size centred at x beside `near`, when the picture holds about as
-    // much light there as in the dimmest character found.
-    auto boxAt = [&](double centreX, const CharBox& near, CharBox& out) {
-        const int x = static_cast<int>(std::lround(centreX - bw * 0.5));
-        if (x < 0 || x + bw > w || near.Y < 0 || near.Y + near.Height > h) return false;
-        out = {x, near.Y, bw, near.Height};
-        if (TextureTools::GetRectBrightness(pixels, w, out.X, out.Y, out.Width, out.Height) <= 0.5 * dimmest)
-            return false;
-        // A digit's light spans its height; a label's smaller letters or a stray mark do not.
-        int lit = 0;
-        for (int y = out.Y; y < out.Y + out.Height; ++y) {
-            int brightest = 0;
-            for (int xx = out.X; xx < out.X + out.Width; ++xx)
-                brightest = std::max(brightest, TextureTools::Gray(pixels[static_cast<size_t>(y) * w + xx]));
-            lit += brightest >= 128;
-        }
-        return lit >= 0.75 * out.Height;
-    };
+    const Cells cells(words, texture, column.width);
+    if (!cells.Usable()) return;
     for (size_t n = 0; n < words.size(); ++n) {
         Word& word = words[n];
         if (word.empty()) continue;
@@ -145,7 +181,7 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
             if (missing < 1 || b.X - (a.X + a.Width) <= column.advance - 0.4 * column.width) continue;
             for (int k = 1; k <= missing && static_cast<int>(word.size()) < positions; ++k) {
                 CharBox box;
-                if (!boxAt(ca + (cb - ca) * k / (missing + 1), a, box)) continue;
+                if (!cells.LitAt(ca + (cb - ca) * k / (missing + 1), a, box)) continue;
                 word.insert(word.begin() + static_cast<std::ptrdiff_t>(i), box);
                 ++i;
                 LogInfo("OCR column: box {0} added inside line {1}", box.ToString(), n);
@@ -157,10 +193,8 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
         const bool padded = n < 6;
         for (int end = 0; padded && end < 2 && static_cast<int>(word.size()) < positions; ++end) {
             const bool right = end == 1;
-            const CharBox edgeBox = right ? word.back() : word.front();
-            const double c = edgeBox.X + edgeBox.Width * 0.5 + (right ? 1 : -1) * column.advance;
             CharBox box;
-            if (!boxAt(c, edgeBox, box)) continue;
+            if (!cells.LitBeside(word, right, column.advance, box)) continue;
             if (right)
                 word.push_back(box);
             else
@@ -182,11 +216,8 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
             // Short of the edge: the characters there were lost.
             const int missing = static_cast<int>(std::lround(-overhang / column.advance));
             for (int k = 0; k < missing && static_cast<int>(word.size()) < positions; ++k) {
-                const CharBox edgeBox = column.rightAligned ? word.back() : word.front();
-                const double c =
-                    edgeBox.X + edgeBox.Width * 0.5 + (column.rightAligned ? 1 : -1) * column.advance;
                 CharBox box;
-                if (!boxAt(c, edgeBox, box)) break;
+                if (!cells.LitBeside(word, column.rightAligned, column.advance, box)) break;
                 if (column.rightAligned)
                     word.push_back(box);
                 else

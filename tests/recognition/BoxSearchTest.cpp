@@ -331,13 +331,13 @@ TEST(BoxSearch, LinesAreMendedToTheColumn) {
         if (c.remove >= 0) line.erase(line.begin() + c.remove);
         if (c.addPastEdge) line.push_back({kRight - kW + kAdvance, line.back().Y, kW, kH});
         Reading before;
-        AndroidOCR::MarkColumnFaults(words, before);
-        EXPECT_TRUE(before.doubtful[1] || c.remove == 0) << c.why;
+        AndroidOCR::MarkColumnFaults(words, p, before);
+        EXPECT_TRUE(before.doubtful[1]) << c.why;
         LogCapture log;
         AndroidOCR::AlignToColumn(words, p);
         EXPECT_EQ(words[1], all[1]) << c.why;
         Reading after;
-        AndroidOCR::MarkColumnFaults(words, after);
+        AndroidOCR::MarkColumnFaults(words, p, after);
         EXPECT_FALSE(after.doubtful[1]) << c.why;
     }
     // Nothing is added where the picture is dark: dim padding zeros stay unread.
