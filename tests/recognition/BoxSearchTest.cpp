@@ -340,6 +340,12 @@ TEST(BoxSearch, LinesAreMendedToTheColumn) {
         AndroidOCR::MarkColumnFaults(words, p, after);
         EXPECT_FALSE(after.doubtful[1]) << c.why;
     }
+    // A character boxed twice, over itself, puts its line in doubt.
+    Words twice = all;
+    twice[2].insert(twice[2].begin() + 1, {twice[2][1].X + 3, twice[2][1].Y, kW - 4, kH});
+    Reading r;
+    AndroidOCR::MarkColumnFaults(twice, p, r);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 1, 0, 0, 0, 0}));
     // Nothing is added where the picture is dark: dim padding zeros stay unread.
     Picture dark = Strip({4, 3, 1, 1, 1, 4, 6, 7});
     Words words = AndroidOCR::FindWordsByBlobsSearch(dark, AndroidOCR::SecondReadingSearch());
