@@ -96,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetLogLevel(LogLevel::Error);
         SetLogSink([](LogLevel, std::string_view) {});
         DateTime::SetNow(DateTime{2026, 12, 25, 12, 0, 0});
+        Folder();  // made before the handler that removes it, so that it outlives the handler
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Folder(), ec);
+        });
         return Tracklist::ReplaceInstance(Tracklist::LoadText(kCatalogue));
     }();
     if (!LayOut(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
