@@ -13,6 +13,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/Log.h"
 #include "recognition/WideCopies.h"
 
@@ -92,6 +96,40 @@ void BilinearScaleWorker(ThreadData data) {
     auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
     const long long* const columnOffset = s.columnOffset.data();
     const float* const columnWeight = s.columnWeight.data();
+#if defined(__SSE2__)
+    // The four channels side by side, each with exactly the scalar steps below: level / 255,
+    // the three lerps, and ToByte's clamp, scaling, half and truncation, each a single-precision
+    // operation rounded on its own (the library is built without contraction).
+    (void)lv;
+    (void)lerp;
+    const __m128 k255 = _mm_set1_ps(255.0f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128i noBytes = _mm_setzero_si128();
+    auto levels = [&](Rgba8 p) {
+        const uint32_t bits = uint32_t{p.r} | uint32_t{p.g} << 8 | uint32_t{p.b} << 16 | uint32_t{p.a} << 24;
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(bits));
+        const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, noBytes), noBytes);
+        return _mm_div_ps(_mm_cvtepi32_ps(ints), k255);
+    };
+    auto lerp4 = [](__m128 c1, __m128 c2, __m128 t) {
+        return _mm_add_ps(c1, _mm_mul_ps(_mm_sub_ps(c2, c1), t));
+    };
+    auto pixel = [&](int x, long long row, float yT) {
+        const __m128 xT = _mm_set1_ps(columnWeight[static_cast<size_t>(x)]);
+        const long long i0 = row + columnOffset[static_cast<size_t>(x)];
+        const __m128 a = lerp4(levels(src[i0]), levels(src[i0 + dx]), xT);
+        const __m128 b = lerp4(levels(src[i0 + dy]), levels(src[i0 + dy + dx]), xT);
+        const __m128 v = lerp4(a, b, _mm_set1_ps(yT));
+        // ToByte: 0 unless 0 < v (max gives its second operand for not-a-number and for equal
+        // operands), then 1 unless above0 < 1.
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(v, zero), one);
+        const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, k255), half));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, noBytes), noBytes);
+        const auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        return Rgba8{static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    };
+#else
     auto pixel = [&](int x, long long row, float yT) {
         const float xT = columnWeight[static_cast<size_t>(x)];
         const long long i0 = row + columnOffset[static_cast<size_t>(x)];
@@ -104,6 +142,7 @@ void BilinearScaleWorker(ThreadData data) {
         return ToRgba8(Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
                              channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a)));
     };
+#endif
     const int rows = data.end - data.start;
     const long long* const rowOffset = s.rowOffset.data() + data.start;
     const float* const rowWeight = s.rowWeight.data() + data.start;
