@@ -106,7 +106,9 @@ int RunRecognize(const std::vector<std::string>& args) {
             std::error_code ec;
             const std::string why = std::filesystem::is_regular_file(file, ec)
                                         ? "not a readable JPEG or PNG picture"
-                                        : "no such file";
+                                    : std::filesystem::is_directory(file, ec) ? "a folder, not a picture"
+                                    : std::filesystem::exists(file, ec)       ? "not a regular file"
+                                                                              : "no such file";
             if (json)
                 std::printf("{\"file\":%s,\"error\":%s}\n", JsonText(file).c_str(), JsonText(why).c_str());
             std::fprintf(stderr, "steplog-cli: \"%s\" is %s\n", file.c_str(), why.c_str());

@@ -35,8 +35,9 @@ TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
     const fs::path oddName = dir / "a\"b\\c\nd\xff.jpg";
     fs::copy_file(photo, oddName);
     std::ofstream(dir / "notes.jpg") << "not a picture";
+    fs::create_directories(dir / "photos.jpg");
     const std::vector<std::string> files{oddName.string(), (dir / "notes.jpg").string(),
-                                         (dir / "missing.jpg").string()};
+                                         (dir / "missing.jpg").string(), (dir / "photos.jpg").string()};
     std::string command = Quote(STEPLOG_CLI_PATH) + " recognize --json";
     for (const auto& f : files) command += " " + Quote(f);
     const fs::path out = dir / "out.txt";
@@ -53,19 +54,20 @@ TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
         ASSERT_TRUE(json.is_object()) << line;
         objects.push_back(json);
     }
-    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[0]["file"], (dir / "a\"b\\c\nd\xef\xbf\xbd.jpg").string());
     EXPECT_EQ(objects[0]["score"], 7107867);
     EXPECT_EQ(objects[0]["perfects"], 1331);
     ASSERT_TRUE(objects[0].contains("doubtful"));
     EXPECT_TRUE(objects[0]["doubtful"].is_array());
     EXPECT_FALSE(objects[0].contains("error"));
-    for (size_t i : {1u, 2u}) {
+    for (size_t i : {1u, 2u, 3u}) {
         EXPECT_EQ(objects[i]["file"], files[i]);
         ASSERT_TRUE(objects[i].contains("error")) << i;
         EXPECT_FALSE(objects[i].contains("score")) << i;
     }
     EXPECT_EQ(objects[2]["error"], "no such file");
+    EXPECT_EQ(objects[3]["error"], "a folder, not a picture");
     fs::remove_all(dir);
 }
 
