@@ -151,19 +151,17 @@ AttitudeWorkoutPanel& AttitudeWorkoutPanel::Build(UIObject& root) {
 }
 
 void AttitudeWorkoutPanel::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] {
         if (!Object().ActiveInHierarchy()) return;
         UpdateProfile();
         UpdateCharts(true);
     });
-    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] { UpdateCharts(false); });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { UpdateCharts(true); });
+    subscriptions_.Add(Notifications::onChartRecordChanged, [this] { UpdateCharts(false); });
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] { UpdateCharts(true); });
 }
 
 void AttitudeWorkoutPanel::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onChartRecordChanged.Remove(chartRecordId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void AttitudeWorkoutPanel::RemapReferences(const CloneMap& map) {

@@ -29,13 +29,13 @@ ChartResultsList& ChartResultsList::Build(ObjGen node) {
 }
 
 void ChartResultsList::Awake() {
-    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] {
+    subscriptions_.Add(Notifications::onChartRecordChanged, [this] {
         if (sharedChartProfile) UpdateList(false);
     });
 }
 
 void ChartResultsList::OnDestroy() {
-    Notifications::onChartRecordChanged.Remove(chartRecordId_);
+    subscriptions_.Clear();
 }
 
 void ChartResultsList::RemapReferences(const CloneMap& map) {

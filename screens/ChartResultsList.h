@@ -32,7 +32,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    Event<>::Id chartRecordId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -70,17 +70,15 @@ GoalWorkoutScreen& GoalWorkoutScreen::Build(UIObject& root) {
 }
 
 void GoalWorkoutScreen::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] {
         if (Object().ActiveInHierarchy()) UpdateProfile();
     });
-    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] { UpdateCharts(false); });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { UpdateCharts(true); });
+    subscriptions_.Add(Notifications::onChartRecordChanged, [this] { UpdateCharts(false); });
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] { UpdateCharts(true); });
 }
 
 void GoalWorkoutScreen::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onChartRecordChanged.Remove(chartRecordId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void GoalWorkoutScreen::RemapReferences(const CloneMap& map) {

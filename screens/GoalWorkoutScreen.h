@@ -46,9 +46,7 @@ public:
 private:
     bool IsShown() const;
 
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id chartRecordId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

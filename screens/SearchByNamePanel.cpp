@@ -54,22 +54,19 @@ SearchByNamePanel& SearchByNamePanel::Build(UIObject& root) {
 }
 
 void SearchByNamePanel::Start() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+    if (subscriptions_.Count() > 0) return;
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] {
         search_.Clear();
         UpdateContent();
     });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] {
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] {
         search_.Clear();
         UpdateContent();
     });
 }
 
 void SearchByNamePanel::OnDestroy() {
-    if (!subscribed_) return;
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void SearchByNamePanel::RemapReferences(const CloneMap& map) {

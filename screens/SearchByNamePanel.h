@@ -42,9 +42,7 @@ private:
     void Refresh();
 
     TrackNameSearch search_;
-    bool subscribed_ = false;
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -61,15 +61,13 @@ SearchInNotesPanel& SearchInNotesPanel::Build(UIObject& root) {
 }
 
 void SearchInNotesPanel::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] { OnOpened(); });
-    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] { UpdateCharts(false); });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { UpdateCharts(true); });
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] { OnOpened(); });
+    subscriptions_.Add(Notifications::onChartRecordChanged, [this] { UpdateCharts(false); });
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] { UpdateCharts(true); });
 }
 
 void SearchInNotesPanel::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onChartRecordChanged.Remove(chartRecordId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void SearchInNotesPanel::RemapReferences(const CloneMap& map) {

@@ -40,9 +40,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id chartRecordId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -250,13 +250,12 @@ SessionsScreen& SessionsScreen::Build(UIObject& root) {
 }
 
 void SessionsScreen::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] { Setup(); });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { Setup(); });
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] { Setup(); });
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] { Setup(); });
 }
 
 void SessionsScreen::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void SessionsScreen::RemapReferences(const CloneMap& map) {

@@ -96,8 +96,7 @@ private:
 
     Sessions::View view_;
     std::vector<SessionInfo*> rows_;
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -54,21 +54,19 @@ TracklistScreen& TracklistScreen::Build(UIObject& root) {
 }
 
 void TracklistScreen::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] {
         if (IsShown()) UpdateProfile();
     });
-    chartRecordId_ = Notifications::onChartRecordChanged.Add([this] {
+    subscriptions_.Add(Notifications::onChartRecordChanged, [this] {
         if (IsShown()) UpdateCharts(false);
     });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] {
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] {
         if (IsShown()) OnMixFilterChanged();
     });
 }
 
 void TracklistScreen::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onChartRecordChanged.Remove(chartRecordId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
 }
 
 void TracklistScreen::RemapReferences(const CloneMap& map) {

@@ -47,9 +47,7 @@ private:
     bool IsShown() const;
     void UpdateTagLabel();
 
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id chartRecordId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -43,15 +43,14 @@ ProfileSelectionPanel& ProfileSelectionPanel::Build(UIObject& root) {
 }
 
 void ProfileSelectionPanel::Awake() {
-    listUpdatedId_ = Notifications::onProfileListUpdated.Add([this] { OnOpened(); });
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] {
+    subscriptions_.Add(Notifications::onProfileListUpdated, [this] { OnOpened(); });
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] {
         if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
     });
 }
 
 void ProfileSelectionPanel::OnDestroy() {
-    Notifications::onProfileListUpdated.Remove(listUpdatedId_);
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
+    subscriptions_.Clear();
 }
 
 void ProfileSelectionPanel::RemapReferences(const CloneMap& map) {

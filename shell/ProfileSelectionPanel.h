@@ -36,8 +36,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    Event<>::Id listUpdatedId_ = 0;
-    Event<>::Id profileSwitchId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

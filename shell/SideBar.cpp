@@ -108,13 +108,12 @@ SideBar& SideBar::Build(UIObject& root, const std::vector<SideBarEntry>& entries
 }
 
 void SideBar::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] { OnProfileSwitch(); });
-    mixFilterId_ = Notifications::onMixFilterChanged.Add([this] { OnProfileSwitch(); });
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] { OnProfileSwitch(); });
+    subscriptions_.Add(Notifications::onMixFilterChanged, [this] { OnProfileSwitch(); });
 }
 
 void SideBar::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
-    Notifications::onMixFilterChanged.Remove(mixFilterId_);
+    subscriptions_.Clear();
     Tweens::KillAll(&Object());
 }
 

@@ -82,8 +82,7 @@ private:
     void ShowAvailableEntries();
 
     std::vector<std::function<bool()>> available_;
-    Event<>::Id profileSwitchId_ = 0;
-    Event<>::Id mixFilterId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

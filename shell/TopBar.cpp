@@ -86,11 +86,11 @@ TopBar& TopBar::Build(UIObject& root) {
 }
 
 void TopBar::Awake() {
-    profileSwitchId_ = Notifications::onProfileSwitch.Add([this] { OnProfileSwitch(); });
+    subscriptions_.Add(Notifications::onProfileSwitch, [this] { OnProfileSwitch(); });
 }
 
 void TopBar::OnDestroy() {
-    Notifications::onProfileSwitch.Remove(profileSwitchId_);
+    subscriptions_.Clear();
     AppMessages::showError = nullptr;
 }
 

@@ -36,7 +36,7 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    Event<>::Id profileSwitchId_ = 0;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace steplog

@@ -39,4 +39,27 @@ private:
     Id lastId_ = 0;
 };
 
+// The listeners an object added to events, removed together by Clear (in the object's
+// OnDestroy). A copy starts empty: a cloned component adds its own listeners in its Awake.
+class Subscriptions {
+public:
+    Subscriptions() = default;
+    Subscriptions(const Subscriptions&) {}
+    Subscriptions& operator=(const Subscriptions&) { return *this; }
+
+    template <class... Args, class F>
+    void Add(Event<Args...>& event, F&& listener) {
+        const auto id = event.Add(std::forward<F>(listener));
+        removers_.push_back([&event, id] { event.Remove(id); });
+    }
+    void Clear() {
+        for (auto& remove : removers_) remove();
+        removers_.clear();
+    }
+    size_t Count() const { return removers_.size(); }
+
+private:
+    std::vector<std::function<void()>> removers_;
+};
+
 }  // namespace steplog
