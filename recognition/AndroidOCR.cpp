@@ -272,12 +272,9 @@ Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) 
         }
         line.value = readable ? ParseDigits(line.digits) : -1;
         if (!word.empty()) {
-            double sum = 0, heights = 0;
-            for (const CharBox& box : word) {
-                sum += box.Y + box.Height * 0.5;
-                heights += box.Height;
-            }
-            line.middle = sum / static_cast<double>(word.size());
+            double heights = 0;
+            for (const CharBox& box : word) heights += box.Height;
+            line.middle = LineMiddle(word);
             line.height = heights / static_cast<double>(word.size());
         }
         if (debug)
@@ -346,11 +343,7 @@ bool AndroidOCR::MergeReadings(const Reading& first, const Reading& second, Read
 std::vector<int> AndroidOCR::MissingRowsBefore(const Words& words) {
     std::vector<int> missing(words.size(), 0);
     std::vector<double> middles;
-    for (const Word& word : words) {
-        double sum = 0;
-        for (const CharBox& r : word) sum += r.Y + r.Height * 0.5;
-        middles.push_back(word.empty() ? 0 : sum / static_cast<double>(word.size()));
-    }
+    for (const Word& word : words) middles.push_back(word.empty() ? 0 : LineMiddle(word));
     std::vector<double> gaps;
     for (size_t i = 1; i < words.size(); ++i)
         if (!words[i].empty() && !words[i - 1].empty()) gaps.push_back(middles[i - 1] - middles[i]);
@@ -461,33 +454,6 @@ std::vector<std::string> AndroidOCR::DoubtfulNames() const {
     for (int index : order)
         if (doubtful_[static_cast<size_t>(index)]) names.emplace_back(ValueName(index));
     return names;
-}
-
-std::vector<int> AndroidOCR::RecognizeNumbers(const Words& words, Picture& texture, bool debug) {
-    Picture scratch;
-    std::vector<int> numbers;
-    const size_t lines = std::min<size_t>(words.size(), 7);
-    for (size_t i = 0; i < lines; ++i) {
-        const Word& word = words[i];
-        for (size_t j = 0; j < word.size(); ++j)
-            LogInfo("RecognizeNumbers boxes  line {0} item {1}/{2}  = {3}", i, j + 1, word.size(),
-                    word[j].ToString());
-        std::string digits;
-        bool readable = true;
-        for (const CharBox& box : word) {
-            const int digit = RecognizeDigit(texture, box, scratch);
-            if (digit < 0)
-                readable = false;
-            else
-                digits += static_cast<char>('0' + digit);
-        }
-        numbers.push_back(readable ? ParseDigits(digits) : -1);
-        if (debug)
-            for (const CharBox& box : word)
-                TextureTools::DrawRect(texture, box.X, box.Y, box.Width, box.Height, Color(0, 1, 0, 1));
-    }
-    while (numbers.size() <= 7) numbers.push_back(-1);
-    return numbers;
 }
 
 Task AndroidOCR::RecognizeWithNeuralNetwork(Picture& texture, OnResultDelegate handler,

@@ -37,6 +37,9 @@ struct CharBox {
 using Word = std::vector<CharBox>;  // one text line, left to right
 using Words = std::vector<Word>;    // lines, the highest first
 
+// The mean vertical centre of a line's boxes (not for an empty line).
+double LineMiddle(const Word& word);
+
 // How the box search runs. The defaults are the first reading's search; the second reading
 // (for photos the first cannot read completely and consistently) changes them.
 struct BoxSearchOptions {
@@ -134,7 +137,6 @@ public:
     // photo that gives no strip.
     Task RecognizeStrip(Picture& strip, OnResultDelegate handler, bool debug = false);
     // Eight numbers, one per line (-1 for a line not found or not readable).
-    std::vector<int> RecognizeNumbers(const Words& words, Picture& texture, bool debug);
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
     // With `margin`, also how far the best output is ahead of the runner-up.
     int RecognizeDigit(const Picture& prepared, const CharBox& box, Picture& scratch,

@@ -57,11 +57,8 @@ void SafeSort(std::vector<CharBox>& rects, Less less) {
 // than two lines are a row or more apart.
 bool LinePitch(const Words& words, double averageSymbolHeight, double& pitch) {
     std::vector<double> middles;
-    for (const Word& word : words) {
-        double sum = 0;
-        for (const CharBox& r : word) sum += CentreY(r);
-        if (!word.empty()) middles.push_back(sum / static_cast<double>(word.size()));
-    }
+    for (const Word& word : words)
+        if (!word.empty()) middles.push_back(LineMiddle(word));
     std::sort(middles.begin(), middles.end(), std::greater<>());
     double distance = 0;
     int rows = 0;
@@ -83,6 +80,12 @@ bool Overlaps(const CharBox& c, const CharBox& f) {
 }
 
 }  // namespace
+
+double LineMiddle(const Word& word) {
+    double sum = 0;
+    for (const CharBox& r : word) sum += CentreY(r);
+    return sum / static_cast<double>(word.size());
+}
 
 std::string CharBox::ToString() const {
     return fmt::format("{{X={},Y={},Width={},Height={}}}", X, Y, Width, Height);
@@ -370,17 +373,14 @@ void AndroidOCR::RestoreAlignedSingles(std::vector<CharBox>& rects, const std::v
     std::vector<int> heights, widths;
     for (const Word& word : lines) {
         if (word.size() < 2) continue;
-        double sum = 0;
         int left = INT_MAX, right = INT_MIN;
         for (const CharBox& r : word) {
-            sum += CentreY(r);
             left = std::min(left, r.X);
             right = std::max(right, r.X + r.Width);
             heights.push_back(r.Height);
             widths.push_back(r.Width);
         }
-        edges.push_back(
-            {sum / static_cast<double>(word.size()), static_cast<double>(left), static_cast<double>(right)});
+        edges.push_back({LineMiddle(word), static_cast<double>(left), static_cast<double>(right)});
     }
     if (edges.size() < 2) return;
     std::sort(heights.begin(), heights.end());

@@ -13,12 +13,6 @@ namespace steplog {
 
 namespace {
 
-double Middle(const Word& word) {
-    double sum = 0;
-    for (const CharBox& r : word) sum += r.Y + r.Height * 0.5;
-    return sum / static_cast<double>(word.size());
-}
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -84,7 +78,7 @@ bool ColumnFit::Fit(const Words& words) {
                                    (word[i - 1].X + word[i - 1].Width * 0.5));
         }
         if (word.size() < 2) continue;
-        middles.push_back(Middle(word));
+        middles.push_back(LineMiddle(word));
         lefts.push_back(word.front().X);
         rights.push_back(word.back().X + word.back().Width);
     }
@@ -125,7 +119,7 @@ double ColumnFit::EdgeAt(double y) const {
 
 double ColumnFit::Overhang(const Word& word) const {
     if (word.empty()) return 0;
-    const double y = Middle(word);
+    const double y = LineMiddle(word);
     return rightAligned ? (word.back().X + word.back().Width) - EdgeAt(y) : EdgeAt(y) - word.front().X;
 }
 
