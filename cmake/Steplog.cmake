@@ -20,6 +20,22 @@ if(STEPLOG_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The shared test corpora stand beside the checkout (../shared/testdata). A clone made elsewhere
+# from a local checkout (a CI clone in a temporary folder) finds them beside the checkout it was
+# cloned from.
+set(STEPLOG_SHARED_TESTDATA "${PROJECT_SOURCE_DIR}/../shared/testdata")
+if(NOT IS_DIRECTORY "${STEPLOG_SHARED_TESTDATA}")
+  find_package(Git QUIET)
+  if(GIT_EXECUTABLE)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" config --get remote.origin.url
+                    OUTPUT_VARIABLE steplog_origin OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REGEX REPLACE "^file://" "" steplog_origin "${steplog_origin}")
+    if(steplog_origin AND IS_ABSOLUTE "${steplog_origin}" AND IS_DIRECTORY "${steplog_origin}/../shared/testdata")
+      set(STEPLOG_SHARED_TESTDATA "${steplog_origin}/../shared/testdata")
+    endif()
+  endif()
+endif()
+
 # steplog_add_test(NAME SOURCES... LIBS lib...) : one GoogleTest executable registered with CTest.
 function(steplog_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -27,7 +43,7 @@ function(steplog_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} steplog_warnings GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     STEPLOG_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    STEPLOG_SHARED_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    STEPLOG_SHARED_TESTDATA_DIR="${STEPLOG_SHARED_TESTDATA}"
     STEPLOG_RESOURCES_DIR="${STEPLOG_RESOURCES_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "STEPLOG_RESOURCES=${STEPLOG_RESOURCES_DIR}")
 endfunction()
