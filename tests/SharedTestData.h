@@ -1,7 +1,8 @@
 #pragma once
-// The public test corpora in ../shared/testdata beside the clone (JSON, gzip). On a developer's
-// machine without them, a test of them is skipped; under CI=true a missing corpus fails the test,
-// since CI always has it and a skip there would stop the test from testing anything unnoticed.
+// The public test corpora in ../shared/testdata beside the clone, or beside the local checkout it
+// was cloned from (JSON, gzip). On a developer's machine without them, a test of them is skipped;
+// under CI=true a missing corpus fails the test, since CI always has it and a skip there would
+// stop the test from testing anything unnoticed.
 
 #include <gtest/gtest.h>
 
