@@ -15,6 +15,7 @@
 #include "profile/Result.h"
 #include "profile/SharedChartProfile.h"
 #include "screens/AppMessages.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/AppText.h"
 #include "screens/BriefChartInfo.h"
@@ -23,7 +24,6 @@
 #include "screens/ChartResultsList.h"
 #include "screens/ScreenLayout.h"
 #include "selection/Randomizer.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -205,7 +205,8 @@ void ChartDetailsPanel2::UpdateUnlockState() {
 
 void ChartDetailsPanel2::ShowChartNotesEditingPanel() {
     if (!chart || !chartProfile) return;
-    if (PanelRoot* root = PanelRoot::Instance()) root->ShowChartNotesEditingPanel(*chart, *chartProfile, {});
+    if (AppNavigation* root = AppNavigation::Current())
+        root->ShowChartNotesEditingPanel(*chart, *chartProfile, {});
 }
 
 void ChartDetailsPanel2::OnRestored() {

@@ -7,10 +7,10 @@
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "profile/SharedChartProfile.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ResultItem.h"
 #include "screens/ScreenLayout.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -69,7 +69,7 @@ void ChartResultsList::OnAddNewResult() {
     Result* prev = nullptr;
     if (!sharedChartProfile->allResults_.empty() && profile->copyConditionsToNewResult)
         prev = sharedChartProfile->allResults_.back();
-    if (PanelRoot* root = PanelRoot::Instance()) root->ShowNewResultDetails(*sharedChartProfile, prev);
+    if (AppNavigation* root = AppNavigation::Current()) root->ShowNewResultDetails(*sharedChartProfile, prev);
 }
 
 }  // namespace steplog

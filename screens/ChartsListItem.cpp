@@ -7,10 +7,10 @@
 #include "platform/engine/Text.h"
 #include "profile/SharedChartProfile.h"
 #include "screens/AppColors.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ResultItem.h"
 #include "selection/ChartsListOrder.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -70,7 +70,8 @@ void ChartsListItem::Awake() {
 }
 
 void ChartsListItem::OnTap() {
-    if (PanelRoot* root = PanelRoot::Instance(); root && chart_) root->ShowChartResults(*chart_, false);
+    if (AppNavigation* root = AppNavigation::Current(); root && chart_)
+        root->ShowChartResults(*chart_, false);
 }
 
 ChartsListItem& ChartsListItem::Build(ObjGen node) {

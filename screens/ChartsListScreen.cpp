@@ -3,10 +3,10 @@
 #include "catalogue/Chart.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
+#include "screens/AppNavigation.h"
 #include "screens/ChartsList.h"
 #include "selection/ChartsListOrder.h"
 #include "selection/Randomizer.h"
-#include "shell/PanelRoot.h"
 
 namespace steplog {
 
@@ -20,7 +20,7 @@ void ChartsListScreen::PickAndShowRandomChart() {
     std::vector<Chart*> pool = ChartsListOrder::RandomPool(chartsList->charts_, profile->mixFilter);
     Chart* chart = Randomizer::PickRandomChart(pool);
     if (!chart) return;
-    if (PanelRoot* root = PanelRoot::Instance()) root->ShowChartResults(*chart, true);
+    if (AppNavigation* root = AppNavigation::Current()) root->ShowChartResults(*chart, true);
 }
 
 }  // namespace steplog

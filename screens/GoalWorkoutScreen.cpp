@@ -7,6 +7,7 @@
 #include "profile/Notifications.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/AppText.h"
 #include "screens/ChartsList.h"
@@ -14,7 +15,6 @@
 #include "screens/TagsPopup.h"
 #include "screens/WorkoutControls.h"
 #include "selection/GoalFilter.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 #include "ui/Create.h"
 #include "ui/LevelSelectors.h"
@@ -158,9 +158,9 @@ void GoalWorkoutScreen::SetChartMode(const std::string& value) {
 }
 
 void GoalWorkoutScreen::ShowGoalsPopup() {
-    PanelRoot* root = PanelRoot::Instance();
-    if (!root || !root->tagsPopup || !filter_) return;
-    TagsPopup& popup = *root->tagsPopup;
+    AppNavigation* root = AppNavigation::Current();
+    if (!root || !root->SharedTagsPopup() || !filter_) return;
+    TagsPopup& popup = *root->SharedTagsPopup();
     std::vector<TagsPopup::Item> items;
     for (int i = 0; i < GoalFilter::GOALS_COUNT; ++i) {
         auto goal = static_cast<GoalFilter::Goal>(i);

@@ -19,11 +19,11 @@
 #include "profile/Profiles.h"
 #include "profile/Result.h"
 #include "screens/AppMessages.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartResultsList.h"
 #include "screens/ResultDetailsPanel.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -139,8 +139,8 @@ void ResultCapture::OpenPhoto(const std::string& path) {
         onGalleryImageOpened(answer, "");
         return;
     }
-    PanelRoot* root = PanelRoot::Instance();
-    ChartDetailsPanel2* chart = root ? root->chartResultsPanel : nullptr;
+    AppNavigation* root = AppNavigation::Current();
+    ChartDetailsPanel2* chart = root ? root->ChartResultsPanel() : nullptr;
     if (chart && chart->panel() && chart->panel()->IsOpen() && chart->resultsList && chart->chartProfile) {
         chart->resultsList->OnAddNewResult();
         if (dialog && dialog->IsOpen() && details->isEditing()) {
@@ -267,7 +267,7 @@ void ResultCapture::OnDeleting(Result& result) {
 }
 
 void ResultCapture::Update() {
-    if (startPhoto_.empty() || !Profiles::Current() || !PanelRoot::Instance()) return;
+    if (startPhoto_.empty() || !Profiles::Current() || !AppNavigation::Current()) return;
     // After the start-up dialogs: the profile is current and the first screen shows.
     std::string path = std::move(startPhoto_);
     startPhoto_.clear();

@@ -18,11 +18,11 @@
 #include "profile/Profiles.h"
 #include "profile/SharedChartProfile.h"
 #include "screens/AppColors.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ResultItem.h"
 #include "screens/ScreenLayout.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 #include "ui/PopupPanelStack.h"
 
@@ -490,8 +490,8 @@ void ResultDetailsPanel::SaveInput() {
 // --- Actions
 
 void ResultDetailsPanel::AskChartDetailsToSave() {
-    PanelRoot* root = PanelRoot::Instance();
-    if (root && root->chartResultsPanel) root->chartResultsPanel->SaveIfNeeded();
+    AppNavigation* root = AppNavigation::Current();
+    if (root && root->ChartResultsPanel()) root->ChartResultsPanel()->SaveIfNeeded();
 }
 
 void ResultDetailsPanel::CreateNew() {

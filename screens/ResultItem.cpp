@@ -16,10 +16,10 @@
 #include "profile/ResultValues.h"
 #include "profile/SharedChartProfile.h"
 #include "screens/AppColors.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/AppText.h"
 #include "selection/ChartsListOrder.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -146,7 +146,7 @@ void ResultItem::Setup(Result& result, bool showWholeChartOnClick) {
         else
             background->SetColor(AppColors::ResultBackground(result.mark_));
     }
-    if (valuesFrame) valuesFrame->SetColor(PanelRoot::GetResultFrameColor(result.mark_));
+    if (valuesFrame) valuesFrame->SetColor(AppColors::ResultFrame(result.mark_));
     if (markIcon) {
         const char* icon = result.mark_ == ResultMark::Good  ? goodMarkIcon
                            : result.mark_ == ResultMark::Bad ? badMarkIcon
@@ -161,7 +161,7 @@ void ResultItem::Awake() {
 }
 
 void ResultItem::OnTap() {
-    PanelRoot* root = PanelRoot::Instance();
+    AppNavigation* root = AppNavigation::Current();
     if (!root || !result_) return;
     if (showWholeChartOnClick_) {
         SharedChartProfile* shared = result_->sharedChartProfile();

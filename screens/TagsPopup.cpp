@@ -5,9 +5,9 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "platform/engine/ToggleGroup.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ScreenLayout.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -86,7 +86,7 @@ void TagsPopup::ShowToSelect(std::function<void(const std::string&)> onSelect, b
     if (toggleGroup) toggleGroup->SetAllowSwitchOff(canBeDeselected);
     initialValue = Value();
     TagsPopup* self = this;
-    PanelRoot::OpenInFront(panel(), [self, onSelect = std::move(onSelect)] {
+    AppNavigation::OpenInFront(panel(), [self, onSelect = std::move(onSelect)] {
         if (self->Value() != self->initialValue && onSelect) onSelect(self->Value());
     });
 }

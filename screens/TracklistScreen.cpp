@@ -7,11 +7,11 @@
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "profile/Tag.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ChartsList.h"
 #include "screens/ScreenLayout.h"
 #include "selection/WorkoutFilter.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -152,7 +152,7 @@ void TracklistScreen::SetChartMode(const std::string& value) {
 
 void TracklistScreen::ShowTagsPopup() {
     TracklistScreen* self = this;
-    if (PanelRoot* root = PanelRoot::Instance())
+    if (AppNavigation* root = AppNavigation::Current())
         root->ShowTagsPopup([self] {
             self->UpdateTagLabel();
             self->UpdateCharts(true);

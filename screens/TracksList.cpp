@@ -15,13 +15,13 @@
 #include "platform/engine/Text.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
+#include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/BannerCache.h"
 #include "screens/ChartInfo.h"
 #include "screens/ScreenLayout.h"
 #include "selection/G.h"
 #include "selection/TrackFilter.h"
-#include "shell/PanelRoot.h"
 #include "ui/Builders.h"
 
 namespace steplog {
@@ -41,7 +41,7 @@ void TrackChartItem::Setup(Chart& shown) {
 }
 
 void TrackChartItem::OnTap() {
-    if (PanelRoot* root = PanelRoot::Instance(); root && chart) root->ShowChartResults(*chart, false);
+    if (AppNavigation* root = AppNavigation::Current(); root && chart) root->ShowChartResults(*chart, false);
 }
 
 void TrackChartItem::Awake() {

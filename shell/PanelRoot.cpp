@@ -43,10 +43,6 @@ PanelRoot::PanelRoot(const PanelRoot& other) : Component(other) {
     bannedChartColor = other.bannedChartColor;
 }
 
-Color PanelRoot::ParseColorOrBlack(std::string_view html) {
-    return ParseHtmlColor(html).value_or(Color::Black());
-}
-
 // --- Creation and start
 
 void PanelRoot::Awake() {
@@ -56,6 +52,7 @@ void PanelRoot::Awake() {
     }
     if (!instance_) {
         instance_ = this;
+        Register(*this);
     } else {
         LogError("Duplicate PanelRoot instance");
     }
@@ -63,6 +60,7 @@ void PanelRoot::Awake() {
 
 void PanelRoot::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
+    Unregister(*this);
 }
 
 void PanelRoot::FillScreenRegistry() {
@@ -170,6 +168,10 @@ void PanelRoot::SwitchToScreen(const std::string& name) {
     }
 }
 
+void PanelRoot::GoBack() {
+    if (auto* stack = PopupPanelStack::Instance()) stack->OnBackKey();
+}
+
 void PanelRoot::SwitchProfile(Profile& profile) {
     Profiles::Instance().SwitchTo(profile);
     SwitchToScreen(profile.currentScreenName);
@@ -186,12 +188,6 @@ void PanelRoot::HideModeSelectionPanel() {
 }
 
 // --- Dialogs
-
-void PanelRoot::OpenInFront(PopupPanel* panel, std::function<void()> onComplete) {
-    if (!panel) return;
-    panel->Object().SetAsLastSibling();
-    panel->Open(std::move(onComplete));
-}
 
 void PanelRoot::ShowProfileSelectionPanel() {
     OpenInFront(profileSelectionPanel);
@@ -296,28 +292,30 @@ void PanelRoot::PickAndShowRandomChart() {
 
 // --- Colours
 
+RowColors PanelRoot::Colors() const {
+    RowColors colors{badMark_Color,   avgMark_Color,    goodMark_Color, badResult_Color,
+                     avgResult_Color, goodResult_Color, SpanColors{}};
+    colors.spans.shortSpan = shortSpanColor;
+    colors.spans.mediumSpan = mediumSpanColor;
+    colors.spans.largeSpan = largeSpanColor;
+    colors.spans.banned = bannedChartColor;
+    return colors;
+}
+
 Color PanelRoot::GetMarkColor(ResultMark mark) const {
-    if (mark == ResultMark::Good) return goodMark_Color;
-    if (mark == ResultMark::Bad) return badMark_Color;
-    return avgMark_Color;
+    return Colors().Mark(mark);
 }
 
 Color PanelRoot::GetResultBackgroundColor(ResultMark mark) const {
-    if (mark == ResultMark::Good) return goodResult_Color;
-    if (mark == ResultMark::Bad) return badResult_Color;
-    return avgResult_Color;
+    return Colors().ResultBackground(mark);
 }
 
 Color PanelRoot::GetResultFrameColor(ResultMark mark) {
-    if (mark == ResultMark::Good) return ParseColorOrBlack("#0F9A25");
-    if (mark == ResultMark::Bad) return ParseColorOrBlack("#C0390E");
-    return ParseColorOrBlack("#9D884880");
+    return AppColors::ResultFrame(mark);
 }
 
 Color PanelRoot::GetResultFieldBackgroundColor(ResultMark mark) {
-    if (mark == ResultMark::Good) return ParseColorOrBlack("#E3FFE480");
-    if (mark == ResultMark::Bad) return ParseColorOrBlack("#FFE6E680");
-    return ParseColorOrBlack("#FFFFFF80");
+    return AppColors::ResultFieldBackground(mark);
 }
 
 }  // namespace steplog

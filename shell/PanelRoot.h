@@ -5,7 +5,8 @@
 // start-up (first profile, first screen), switches screens, opens the dialogs with their arguments
 // and carries the colours that several list rows share.
 //
-// Every screen and dialog is a popup panel. A dialog opened through one of the operations below is
+// It is the app's navigation (screens/AppNavigation.h): screens reach it only through that
+// interface. Every screen and dialog is a popup panel. A dialog opened through one of the operations below is
 // brought in front of everything shown before it. A field left empty means the app has no such
 // panel (yet): operations that would open it do nothing, and the side bar hides its entry.
 //
@@ -21,6 +22,7 @@
 #include "platform/engine/Component.h"
 #include "profile/Enums.h"
 #include "profile/Forward.h"
+#include "screens/AppNavigation.h"
 
 namespace steplog {
 
@@ -32,7 +34,7 @@ class ResultDetailsPanel;
 class ProfileNameInputPanel;
 class TagsPopup;
 
-class PanelRoot : public Component {
+class PanelRoot : public Component, public AppNavigation {
     STEPLOG_COMPONENT(PanelRoot)
 public:
     PanelRoot() = default;
@@ -66,16 +68,16 @@ public:
     TagsPopup* tagsPopup = nullptr;
 
     // --- Colours shared by the rows (settings of the layout; nothing assigns them at run time)
-    Color badMark_Color = ParseColorOrBlack("#D2553A");
-    Color avgMark_Color = ParseColorOrBlack("#9D8848");
-    Color goodMark_Color = ParseColorOrBlack("#2E9E4A");
-    Color badResult_Color = ParseColorOrBlack("#FFE3DC");
-    Color avgResult_Color = ParseColorOrBlack("#F4F0E2");
-    Color goodResult_Color = ParseColorOrBlack("#E2F6E4");
-    Color largeSpanColor = ParseColorOrBlack("#F6C6B8");
-    Color mediumSpanColor = ParseColorOrBlack("#F3E7B5");
-    Color shortSpanColor = ParseColorOrBlack("#CFEFD6");
-    Color bannedChartColor = ParseColorOrBlack("#B8B8B8");
+    Color badMark_Color = RowColors::Defaults().badMark;
+    Color avgMark_Color = RowColors::Defaults().avgMark;
+    Color goodMark_Color = RowColors::Defaults().goodMark;
+    Color badResult_Color = RowColors::Defaults().badResult;
+    Color avgResult_Color = RowColors::Defaults().avgResult;
+    Color goodResult_Color = RowColors::Defaults().goodResult;
+    Color largeSpanColor = RowColors::Defaults().spans.largeSpan;
+    Color mediumSpanColor = RowColors::Defaults().spans.mediumSpan;
+    Color shortSpanColor = RowColors::Defaults().spans.shortSpan;
+    Color bannedChartColor = RowColors::Defaults().spans.banned;
 
     // The screen switched to right after start-up when a profile is current ("--screen NAME").
     std::string startScreenName;
@@ -85,7 +87,8 @@ public:
     void FillScreenRegistry();
     // The registered panel of that name, or none.
     PopupPanel* FindScreen(std::string_view name) const;
-    void SwitchToScreen(const std::string& name);
+    void SwitchToScreen(const std::string& name) override;
+    void GoBack() override;
     void SwitchProfile(Profile& profile);
     void ShowModeSelectionPanel();
     void HideModeSelectionPanel();
@@ -97,17 +100,18 @@ public:
     void OpenMixSelectionPanel();
     void OpenExcludedMixesSelectionPanel();
     void OpenBackupPanel();
-    void ShowChartResults(Chart& chart, bool randomized);
+    void ShowChartResults(Chart& chart, bool randomized) override;
     void ShowChartNotesEditingPanel(Chart& chart, ChartProfile& chartProfile,
-                                    std::function<void()> onComplete);
-    void ShowNewResultDetails(SharedChartProfile& sharedChartProfile, Result* prevResult);
-    void ShowResultDetails(Result& result);
-    void ShowTagsPopup(std::function<void()> onComplete);
+                                    std::function<void()> onComplete) override;
+    void ShowNewResultDetails(SharedChartProfile& sharedChartProfile, Result* prevResult) override;
+    void ShowResultDetails(Result& result) override;
+    void ShowTagsPopup(std::function<void()> onComplete) override;
     void PickAndShowRandomChart();
-    // Opens `panel` in front of everything shown so far; nothing for none.
-    static void OpenInFront(PopupPanel* panel, std::function<void()> onComplete = {});
+    ChartDetailsPanel2* ChartResultsPanel() const override { return chartResultsPanel; }
+    TagsPopup* SharedTagsPopup() const override { return tagsPopup; }
 
     // --- Colours by mark
+    RowColors Colors() const override;
     Color GetMarkColor(ResultMark mark) const;
     Color GetResultBackgroundColor(ResultMark mark) const;
     static Color GetResultFrameColor(ResultMark mark);
@@ -122,8 +126,6 @@ public:
     void OnDestroy() override;
 
 private:
-    static Color ParseColorOrBlack(std::string_view html);
-
     static inline PanelRoot* instance_ = nullptr;
     bool started_ = false;
 };
