@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
                 AndroidOCR::CutStrip(strip, camera);
             } else if (tessMode == "levels") {
                 AndroidOCR::CutStrip(strip, camera);
-                AndroidOCR::StretchLargestChannel(strip);
+                PrepareStage::StretchLargestChannel(strip);
             } else
                 AndroidOCR::PrepareTexture(strip, camera);
             for (auto& p : strip.Pixels32()) {

@@ -189,7 +189,7 @@ TEST(BoxSearch, BoxesSharingMostOfTheirAreaBecomeOne) {
     };
     for (const auto& c : cases) {
         std::vector<CharBox> rects = c.rects;
-        AndroidOCR::MergeOverlappingRects(rects);
+        BoxSearchStage::MergeOverlappingRects(rects);
         EXPECT_EQ(rects, c.merged) << c.why;
     }
 }
@@ -229,7 +229,7 @@ TEST(BoxSearch, SecondReadingTakesANarrowBorderColumnAsOneLine) {
     Picture p(171, 400, {255, 255, 255, 255});
     Words words = found;
     LogCapture log;
-    AndroidOCR::FindExtraWordsInGrid(words, p, AndroidOCR::SecondReadingSearch());
+    GridFillStage::Fill(words, p, true);
     EXPECT_GT(words.size(), found.size());
     EXPECT_TRUE(log.Contains("pitch"));
 }
@@ -250,7 +250,7 @@ TEST(BoxSearch, WideBoxesAreCutIntoCharacters) {
     for (const auto& c : cases) {
         std::vector<CharBox> rects = line;
         rects.push_back(c.wide);
-        AndroidOCR::SplitWideRects(rects);
+        BoxSearchStage::SplitWideRects(rects);
         std::vector<CharBox> expected = line;
         expected.insert(expected.end(), c.cut.begin(), c.cut.end());
         EXPECT_EQ(rects, expected) << c.why;
@@ -266,7 +266,7 @@ TEST(BoxSearch, SecondReadingKeepsSaturatedDigitsTheFirstCutOffBlackens) {
     TextureTools::SmoothBrightnessCutoff(first, 140);
     EXPECT_EQ(first.GetPixel32(26, 40).r, 0);
     Picture second = strip;
-    AndroidOCR::StretchLargestChannel(second);
+    PrepareStage::StretchLargestChannel(second);
     EXPECT_EQ(second.GetPixel32(26, 40).r, 255);
     EXPECT_EQ(second.GetPixel32(5, 5).r, 0);
 }
@@ -287,7 +287,7 @@ TEST(BoxSearch, PiecesOfACharacterSplitAcrossItsHeightAreJoined) {
     };
     for (const auto& c : cases) {
         std::vector<CharBox> rects = line;
-        AndroidOCR::JoinSplitPieces(rects, c.pieces);
+        BoxSearchStage::JoinSplitPieces(rects, c.pieces);
         std::vector<CharBox> expected = line;
         expected.insert(expected.end(), c.added.begin(), c.added.end());
         EXPECT_EQ(rects, expected) << c.why;
@@ -299,13 +299,13 @@ TEST(BoxSearch, SecondReadingKeepsLoneCharactersAtTheColumnsEdge) {
     Picture p = Strip({4, 3, 1, 1, 1, 4, 6, 7});
     LogCapture log;
     EXPECT_EQ(AndroidOCR::FindWordsByBlobsSearch(p, false).size(), 5u);
-    const Words words = AndroidOCR::FindWordsByBlobsSearch(p, AndroidOCR::SecondReadingSearch());
+    const Words words = BoxSearchStage::Search(p, BoxSearchStage::Wide());
     ASSERT_EQ(words.size(), 8u);
     for (size_t line : {2u, 3u, 4u}) EXPECT_EQ(words[line].size(), 1u) << line;
     // A lone box away from the edge (a label's letter) is not a line.
     Picture q = Strip({4, 3, 3, 3, 3, 4, 6, 7});
     FillRect(q, 20, 360 - kH - 2 * kPitch - 22, kW, kH, 255);  // between lines 2 and 3, far left
-    EXPECT_EQ(AndroidOCR::FindWordsByBlobsSearch(q, AndroidOCR::SecondReadingSearch()).size(), 8u);
+    EXPECT_EQ(BoxSearchStage::Search(q, BoxSearchStage::Wide()).size(), 8u);
 }
 
 TEST(BoxSearch, LinesAreMendedToTheColumn) {
@@ -331,26 +331,26 @@ TEST(BoxSearch, LinesAreMendedToTheColumn) {
         if (c.remove >= 0) line.erase(line.begin() + c.remove);
         if (c.addPastEdge) line.push_back({kRight - kW + kAdvance, line.back().Y, kW, kH});
         Reading before;
-        AndroidOCR::MarkColumnFaults(words, p, before);
+        ChecksStage::MarkColumnFaults(words, p, before);
         EXPECT_TRUE(before.doubtful[1]) << c.why;
         LogCapture log;
-        AndroidOCR::AlignToColumn(words, p);
+        ColumnMendStage::AlignToColumn(words, p);
         EXPECT_EQ(words[1], all[1]) << c.why;
         Reading after;
-        AndroidOCR::MarkColumnFaults(words, p, after);
+        ChecksStage::MarkColumnFaults(words, p, after);
         EXPECT_FALSE(after.doubtful[1]) << c.why;
     }
     // A character boxed twice, over itself, puts its line in doubt.
     Words twice = all;
     twice[2].insert(twice[2].begin() + 1, {twice[2][1].X + 3, twice[2][1].Y, kW - 4, kH});
     Reading r;
-    AndroidOCR::MarkColumnFaults(twice, p, r);
+    ChecksStage::MarkColumnFaults(twice, p, r);
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 1, 0, 0, 0, 0}));
     // Nothing is added where the picture is dark: dim padding zeros stay unread.
     Picture dark = Strip({4, 3, 1, 1, 1, 4, 6, 7});
-    Words words = AndroidOCR::FindWordsByBlobsSearch(dark, AndroidOCR::SecondReadingSearch());
+    Words words = BoxSearchStage::Search(dark, BoxSearchStage::Wide());
     const Words found = words;
-    AndroidOCR::AlignToColumn(words, dark);
+    ColumnMendStage::AlignToColumn(words, dark);
     EXPECT_EQ(words, found);
 }
 

@@ -217,7 +217,7 @@ TEST(Recognition, ChecksMarkTheValuesInDoubt) {
     for (const auto& c : cases) {
         Reading r = ReadingOf(c.texts);
         if (c.doubtfulDigitLine >= 0) r.lines[static_cast<size_t>(c.doubtfulDigitLine)].doubtfulDigit = true;
-        AndroidOCR::CheckReading(r);
+        ChecksStage::CheckReading(r);
         EXPECT_EQ(r.doubtful, c.doubtful) << c.why;
     }
 }
@@ -227,12 +227,12 @@ TEST(Recognition, MissingLinesAreFoundByTheirGap) {
     Words words;
     for (int line : {0, 1, 2, 4, 5, 6, 7})
         words.push_back({{100, 340 - 44 * line, 14, 24}, {118, 340 - 44 * line, 14, 24}});
-    EXPECT_EQ(AndroidOCR::MissingRowsBefore(words), (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(ColumnMendStage::MissingRowsBefore(words), (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
     Reading r;
-    AndroidOCR::MarkMissingLines(words, r);
+    ChecksStage::MarkMissingLines(words, r);
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 0, 1, 1, 1, 1}));  // every line after the gap
     Words kept = words;
-    AndroidOCR::InsertMissingLines(kept);
+    ColumnMendStage::InsertMissingLines(kept);
     ASSERT_EQ(kept.size(), 8u);
     EXPECT_TRUE(kept[3].empty());
     EXPECT_EQ(kept[4], words[3]);
@@ -244,7 +244,7 @@ TEST(Recognition, DroppedCharacterBesideALinePutsItInDoubt) {
     const Words candidates{{{104, 301, 6, 20}, {118, 300, 14, 24}, {136, 300, 14, 24}},
                            {{20, 256, 14, 24}, {118, 256, 14, 24}, {136, 256, 14, 24}}};
     Reading r;
-    AndroidOCR::MarkDroppedCharacters(words, candidates, r);
+    ChecksStage::MarkDroppedCharacters(words, candidates, r);
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{1, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -258,13 +258,13 @@ TEST(Recognition, ValuesInDoubtAreTakenFromTheSecondReadingLineByLine) {
     first.doubtful[5] = true;   // the first lost a 1 in max combo
     second.doubtful[6] = true;  // the second gained a digit in the score
     Reading merged;
-    ASSERT_TRUE(AndroidOCR::MergeReadings(first, second, merged));
+    ASSERT_TRUE(MergeStage::MergeReadings(first, second, merged));
     EXPECT_EQ(merged.lines[5].value, 155);
     EXPECT_EQ(merged.lines[6].value, 955280);
     EXPECT_EQ(merged.DoubtfulCount(), 0);
     // Readings that numbered the lines differently are not merged.
     second.lines[3].middle += 44;
-    EXPECT_FALSE(AndroidOCR::MergeReadings(first, second, merged));
+    EXPECT_FALSE(MergeStage::MergeReadings(first, second, merged));
 }
 
 TEST(Recognition, LinesStandingOnTheGridAloneAreInDoubt) {
@@ -273,7 +273,7 @@ TEST(Recognition, LinesStandingOnTheGridAloneAreInDoubt) {
     words[1].insert(words[1].begin(), {118, 256, 14, 24});  // the grid completed line 1
     words.push_back({{136, 212, 14, 24}});                  // and added line 2 alone
     Reading r;
-    AndroidOCR::MarkGridLines(found, words, r);
+    ChecksStage::MarkGridLines(found, words, r);
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 1, 0, 0, 0, 0}));
 }
 

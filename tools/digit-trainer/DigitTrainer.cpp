@@ -95,8 +95,8 @@ int Extract(const Args& args) {
                 words = AndroidOCR::FindWords(*picture);
             } else {
                 if (!AndroidOCR::CutStrip(*picture, l.path == "camera")) continue;
-                AndroidOCR::PrepareSecondReading(*picture);
-                words = AndroidOCR::FindWords(*picture, AndroidOCR::SecondReadingSearch());
+                PrepareStage::PrepareSecondReading(*picture);
+                words = SecondReadingStage::FindWords(*picture);
             }
             lines += 8;
             if (words.size() != 8) continue;

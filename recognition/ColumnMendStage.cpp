@@ -1,12 +1,15 @@
 // The column the numbers stand in: all lines share the aligned edge (right or left) and the
 // advance from one character to the next. A line that falls short of that edge has lost a
 // character there, one that reaches past it has gained one, and a gap of a character inside a
-// line is a character lost. The check marks such lines; the second reading's search mends them.
+// line is a character lost. The mending adds and takes out boxes so that the lines fit the
+// column, and leaves empty lines where rows are missing.
+#include "recognition/ColumnMendStage.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
 #include "platform/base/Log.h"
-#include "recognition/AndroidOCR.h"
 #include "recognition/TextureTools.h"
 
 namespace steplog {
@@ -17,53 +20,6 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
-
-// The cells beside a line's boxes: whether one holds a character the search did not box.
-class Cells {
-public:
-    Cells(const Words& words, const Picture& texture, double width)
-        : pixels_(texture.Pixels32()),
-          w_(texture.width()),
-          h_(texture.height()),
-          bw_(static_cast<int>(std::lround(width))) {
-        for (const Word& word : words)
-            for (const CharBox& r : word)
-                if (r.X >= 0 && r.Y >= 0 && r.X + r.Width <= w_ && r.Y + r.Height <= h_)
-                    dimmest_ = std::min(
-                        dimmest_, TextureTools::GetRectBrightness(pixels_, w_, r.X, r.Y, r.Width, r.Height));
-    }
-    bool Usable() const { return dimmest_ != INT_MAX && bw_ > 0; }
-    // A box of a character's size centred at x beside `near`, when the picture holds about as
-    // much light there as in the dimmest character found, over most of the height.
-    bool LitAt(double centreX, const CharBox& near, CharBox& out) const {
-        const int x = static_cast<int>(std::lround(centreX - bw_ * 0.5));
-        if (!Usable() || x < 0 || x + bw_ > w_ || near.Y < 0 || near.Y + near.Height > h_) return false;
-        out = {x, near.Y, bw_, near.Height};
-        if (TextureTools::GetRectBrightness(pixels_, w_, out.X, out.Y, out.Width, out.Height) <=
-            0.5 * dimmest_)
-            return false;
-        // A digit's light spans its height; a label's smaller letters or a stray mark do not.
-        int lit = 0;
-        for (int y = out.Y; y < out.Y + out.Height; ++y) {
-            int brightest = 0;
-            for (int xx = out.X; xx < out.X + out.Width; ++xx)
-                brightest =
-                    std::max(brightest, TextureTools::Gray(pixels_[static_cast<size_t>(y) * w_ + xx]));
-            lit += brightest >= 128;
-        }
-        return lit >= 0.75 * out.Height;
-    }
-    // The cell one advance beyond the line's left (or right) end.
-    bool LitBeside(const Word& word, bool right, double advance, CharBox& out) const {
-        const CharBox& edge = right ? word.back() : word.front();
-        return LitAt(edge.X + edge.Width * 0.5 + (right ? 1 : -1) * advance, edge, out);
-    }
-
-private:
-    const std::vector<Rgba8>& pixels_;
-    int w_, h_, bw_;
-    int dimmest_ = INT_MAX;
-};
 
 }  // namespace
 
@@ -129,44 +85,15 @@ bool ColumnFit::HasGap(const Word& word) const {
     return false;
 }
 
-void AndroidOCR::MarkColumnFaults(const Words& words, const Picture& texture, Reading& reading) {
+void ColumnMendStage::AlignToColumn(Words& words, const Picture& texture) {
     ColumnFit column;
     if (!column.Fit(words)) return;
-    const Cells cells(words, texture, column.width);
-    const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
-    for (size_t i = 0; i < lines; ++i) {
-        const Word& word = words[i];
-        if (word.empty()) continue;
-        // A count (zero-padded) shorter than its positions with a character's light beside it.
-        CharBox beside;
-        if (i < 6 && static_cast<int>(word.size()) < MaxLettersForWord(static_cast<int>(i)) &&
-            (cells.LitBeside(word, false, column.advance, beside) ||
-             cells.LitBeside(word, true, column.advance, beside)))
-            reading.doubtful[i] = true;
-        // Padding zeros stand at a left edge and may be too dim to be found, so only a
-        // right-aligned column has an edge that all lines share.
-        const double overhang = column.rightAligned ? column.Overhang(word) : 0.0;
-        if (column.HasGap(word) || std::fabs(overhang) > 0.6 * column.advance) reading.doubtful[i] = true;
-        // Neighbours sharing much of their width are one character's pieces boxed twice (a slanted
-        // stroke, an outline broken by the edge map), read as two digits.
-        for (size_t k = 1; k < word.size(); ++k) {
-            const CharBox& a = word[k - 1];
-            const CharBox& b = word[k];
-            const int shared = std::min(a.X + a.Width, b.X + b.Width) - std::max(a.X, b.X);
-            if (shared > 0.4 * std::min(a.Width, b.Width)) reading.doubtful[i] = true;
-        }
-    }
-}
-
-void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
-    ColumnFit column;
-    if (!column.Fit(words)) return;
-    const Cells cells(words, texture, column.width);
+    const ColumnCells cells(words, texture, column.width);
     if (!cells.Usable()) return;
     for (size_t n = 0; n < words.size(); ++n) {
         Word& word = words[n];
         if (word.empty()) continue;
-        const int positions = MaxLettersForWord(static_cast<int>(n));
+        const int positions = LinePositions(static_cast<int>(n));
         // Inside: a gap of a character or more between neighbours.
         for (size_t i = 1; i < word.size() && static_cast<int>(word.size()) < positions; ++i) {
             const CharBox a = word[i - 1], b = word[i];
@@ -220,6 +147,41 @@ void AndroidOCR::AlignToColumn(Words& words, const Picture& texture) {
             }
         }
     }
+}
+
+std::vector<int> ColumnMendStage::MissingRowsBefore(const Words& words) {
+    std::vector<int> missing(words.size(), 0);
+    std::vector<double> middles;
+    for (const Word& word : words) middles.push_back(word.empty() ? 0 : LineMiddle(word));
+    std::vector<double> gaps;
+    for (size_t i = 1; i < words.size(); ++i)
+        if (!words[i].empty() && !words[i - 1].empty()) gaps.push_back(middles[i - 1] - middles[i]);
+    if (gaps.size() < 2) return missing;
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double pitch = sorted[(sorted.size() - 1) / 2];  // the lower median: most gaps are one row
+    if (!(pitch > 0)) return missing;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i].empty() || words[i - 1].empty()) continue;
+        const double rows = (middles[i - 1] - middles[i]) / pitch;
+        if (rows > 1.6) missing[i] = static_cast<int>(std::lround(rows)) - 1;
+    }
+    return missing;
+}
+
+void ColumnMendStage::InsertMissingLines(Words& words) {
+    const std::vector<int> missing = MissingRowsBefore(words);
+    Words out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (int k = 0; k < missing[i] && out.size() < 8; ++k) out.emplace_back();
+        out.push_back(words[i]);
+    }
+    words = std::move(out);
+}
+
+void ColumnMendStage::Run(Pass& pass) const {
+    AlignToColumn(pass.words, pass.picture);
+    InsertMissingLines(pass.words);
 }
 
 }  // namespace steplog

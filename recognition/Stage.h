@@ -1,0 +1,50 @@
+#pragma once
+// The recognizer is a list of stages run in order over one pass: each stage takes what the
+// stages before it left in the pass and leaves its own results there. The lists are in
+// AndroidOCR.cpp (the first reading, then the second reading and the merge) and in
+// SecondReadingStage.cpp (the second reading's own stages); a new step is a new stage type in a
+// file of its own and one line in a list.
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/pictures/Picture.h"
+#include "recognition/CharBox.h"
+#include "recognition/NeuralNet.h"
+#include "recognition/Reading.h"
+
+namespace steplog {
+
+// One reading's working state.
+struct Pass {
+    // Set by whoever starts the pass.
+    const char* name = "first reading";               // in the log's lines
+    const NeuralNetwork::FlatNet* network = nullptr;  // the digit network (never null when run)
+    bool debug = false;                               // outline every box read in green
+    // Turn (true) or not (false) and cut the strip from a whole photo; none: `picture` is a cut
+    // strip already.
+    std::optional<bool> cutTurned;
+
+    Picture picture;       // the photo or the cut strip; prepared in place, with the outlines drawn
+    Picture strip;         // the cut colour strip before preparation (kept when a later stage needs it)
+    Words found;           // the lines the box search found
+    Words candidates;      // the wider search's lines on the same picture, for the checks
+    Words words;           // the lines read: those found, completed and mended
+    Reading reading;       // the values and their doubt
+    bool stopped = false;  // a stage found nothing to go on with; the later ones do not run
+
+    std::unique_ptr<Pass> second;  // the second reading, when it ran
+    bool secondUsed = false;       // the reading holds values of the second reading
+};
+
+class Stage {
+public:
+    virtual ~Stage() = default;
+    virtual void Run(Pass& pass) const = 0;
+};
+
+// Runs the stages in order until one stops the pass.
+void RunStages(std::span<const Stage* const> stages, Pass& pass);
+
+}  // namespace steplog
