@@ -174,7 +174,10 @@ public:
     // The profile's files on disk now (names, sizes, times), compared before each save with what
     // this object last read or wrote, to find out whether another program saved meanwhile.
     std::string DiskState() const;
-    // Loads from document texts; false (logged) when a text cannot be parsed.
+    // Why a parsed document cannot be read as a profile without losing records ("" when it can):
+    // a member of the layout given twice, a "version" that is no format number.
+    static std::string DocumentDamage(JsonTape::Node root);
+    // Loads from document texts; false (logged) when a text cannot be parsed or is damaged.
     bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
     // Loads a gzip-compressed full document, then writes it as a new full file.
     bool LoadFromBackup(std::string_view bytes);
@@ -229,6 +232,7 @@ private:
 
     bool readOnly_ = false;
     std::string loadProblem_;
+    std::string textProblem_;    // why LoadFromRawText refused a parsed document
     bool pendingMerge_ = false;  // a deferred load's full file and rotation are due
     // What this object last read from or wrote to disk: the state of the files then, and the
     // compressed documents of the newest generation as they were (the base of a merge).

@@ -61,6 +61,29 @@ bool ParseTail(std::string_view nameTail, std::string& stamp, bool& isPatch) {
 
 }  // namespace
 
+std::string Profile::DocumentDamage(JsonTape::Node root) {
+    // A member of the layout given twice: a reader takes one of them, and the records of the
+    // other would be dropped by the next save.
+    std::set<std::string_view> seen;
+    std::string twice;
+    root.ForEachMember([&](std::string_view name, JsonTape::Node) {
+        static constexpr std::string_view kLayout[] = {"version",      "preferences", "lastBackupDate",
+                                                       "sharedCharts", "charts",      "results",
+                                                       "tracks",       "tracklist"};
+        if (std::find(std::begin(kLayout), std::end(kLayout), name) == std::end(kLayout)) return;
+        if (!seen.insert(name).second && twice.empty()) twice = std::string(name);
+    });
+    if (!twice.empty()) return fmt::format("its member \"{0}\" appears twice", twice);
+    // The version selects the layout the records are read with: one that is not a whole number
+    // of zero or more would read a current document as an empty older one.
+    if (JsonTape::Node version = root.Find("version")) {
+        double number = version.AsDouble(-1);
+        if (!version.IsNumber() || number < 0 || number != static_cast<double>(static_cast<int64_t>(number)))
+            return "its \"version\" is not a format number";
+    }
+    return "";
+}
+
 SaveEntry MakeSaveEntry(const fs::path& storageDir, std::string_view name, std::string_view stamp) {
     std::string stem = std::string(name) + "." + std::string(stamp);
     return {storageDir / (stem + ".json.zip"), storageDir / (stem + ".patch.json.zip")};
@@ -211,6 +234,8 @@ std::string Profile::NextFullStamp() const {
     // A clock set back (a time-zone change, the end of summer time) must not make the new
     // generation look older than the ones it follows.
     if (newest && *newest >= now) now = newest->AddSeconds(1);
+    // Stamps are read in the years 1970 to 2069; a clock before that writes the first of them.
+    if (now.year < 1970) now = DateTime{1970, 1, 1, 0, 0, 0};
     return TimeStamp(now);
 }
 
@@ -256,8 +281,10 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
             options.maxValues = Profile::kMaxJsonValues;
             JsonTape tape;
             bool parsed = tape.Read(*inflated.text, options) && tape.Root().IsObject();
-            if (!parsed) {
+            std::string damage = parsed ? Profile::DocumentDamage(tape.Root()) : std::string();
+            if (!parsed || !damage.empty()) {
                 g.problem = fmt::format("{0} is damaged", file.filename().string());
+                if (!damage.empty()) g.problem += " (" + damage + ")";
                 return false;
             }
         }
@@ -308,7 +335,7 @@ bool Profile::LoadNewestGeneration(LoadMode mode) {
         basePatch_ = std::move(g.patchBytes);
         return true;
     }
-    if (g.problem.empty()) g.problem = "its newest files are damaged";
+    if (g.problem.empty()) g.problem = textProblem_.empty() ? "its newest files are damaged" : textProblem_;
     // The profile stays not loaded, so nothing overwrites what is on disk; an older generation
     // that can be read is named, so the player can choose to go back to it.
     loadProblem_ = fmt::format("generation {0} cannot be read ({1})", newest->first, g.problem);
@@ -387,8 +414,15 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     options.maxValues = kMaxJsonValues;
     // Both texts are parsed before anything is read, so a damaged patch leaves the records as
     // they were.
+    textProblem_.clear();
     auto parse = [&](std::string_view text, JsonTape& tape, const char* what) {
-        if (tape.Read(text, options) && tape.Root().IsObject()) return true;
+        if (tape.Read(text, options) && tape.Root().IsObject()) {
+            std::string damage = DocumentDamage(tape.Root());
+            if (damage.empty()) return true;
+            textProblem_ = fmt::format("{0} is damaged: {1}", what, damage);
+            LogError("Cannot read {0} of profile {1}: {2}", what, name_, damage);
+            return false;
+        }
         JsonReadResult read = ReadJson(text, options);  // only for the reason
         tape = JsonTape();
         LogError("Cannot parse {0} of profile {1}: {2}", what, name_,

@@ -161,6 +161,9 @@ std::string FormatFileStamp(const DateTime& t) {
                        t.hour, t.minute, t.second);
 }
 
+// File stamps name the order of generations, so their two-digit years are read in one fixed
+// century, 1970 to 2069, whatever the clock of the run that reads them says: a clock set to 1970
+// by a dead battery must not make one run read "700101" as 2070 and the next as 1970.
 std::optional<DateTime> ParseFileStamp(std::string_view text) {
     DateTime t;
     int yy = 0;
@@ -169,7 +172,7 @@ std::optional<DateTime> ParseFileStamp(std::string_view text) {
         !ReadDigits(text, 7, 2, t.hour) || !ReadDigits(text, 9, 2, t.minute) ||
         !ReadDigits(text, 11, 2, t.second))
         return {};
-    t.year = FullYear(yy);
+    t.year = yy < 70 ? 2000 + yy : 1900 + yy;
     if (!t.IsValid()) return {};
     return t;
 }

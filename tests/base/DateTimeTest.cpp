@@ -14,7 +14,7 @@ TEST(DateTime, FormatsAndParsesMinutes) {
 }
 
 TEST(DateTime, TwoDigitYearsAreReadInAWindowAroundThePresent) {
-    // Up to 20 years ahead of the present year, the rest behind; file stamps alike.
+    // Up to 20 years ahead of the present year, the rest behind.
     const struct {
         DateTime now;
         const char* text;
@@ -31,12 +31,25 @@ TEST(DateTime, TwoDigitYearsAreReadInAWindowAroundThePresent) {
     for (const auto& c : cases) {
         DateTime::SetNow(c.now);
         EXPECT_EQ(ParseDateMinutes(c.text)->year, c.year) << c.text;
-        std::string stamp = std::string(c.text).substr(6, 2) + "0101-000000";
-        EXPECT_EQ(ParseFileStamp(stamp)->year, c.year) << stamp;
     }
     DateTime::SetNow(std::nullopt);
     DateTime date{2031, 6, 1, 8, 30, 0};
     EXPECT_EQ(*ParseDateMinutes(FormatDateMinutes(date)), date);  // a result of 2031 reads back as 2031
+}
+
+TEST(DateTime, FileStampsReadTheSameYearWhateverTheClock) {
+    // Stamps order generations: a run with a wrong clock must order them as every other run does.
+    for (DateTime now :
+         {DateTime{1970, 1, 1, 0, 0, 0}, DateTime{2026, 12, 25, 10, 0, 0}, DateTime{2060, 1, 1, 0, 0, 0}}) {
+        DateTime::SetNow(now);
+        const std::pair<const char*, int> cases[] = {{"700101-000000", 1970},
+                                                     {"991231-235959", 1999},
+                                                     {"000101-000000", 2000},
+                                                     {"260305-140723", 2026},
+                                                     {"691231-235959", 2069}};
+        for (const auto& [stamp, year] : cases) EXPECT_EQ(ParseFileStamp(stamp)->year, year) << stamp;
+    }
+    DateTime::SetNow(std::nullopt);
 }
 
 TEST(DateTime, RejectsMalformedDates) {

@@ -118,6 +118,27 @@ TEST_F(StorageSafetyTest, TheClockSetBackNeverMakesANewGenerationLookOlder) {
     EXPECT_TRUE(before("not-a-stamp", "000101-000000"));
 }
 
+// A dead clock battery: runs at 1970 add results, then the clock is right again and many more
+// runs save (each load merges its patch into a new full file and rotates old generations away).
+TEST_F(StorageSafetyTest, RunsWithTheClockAt1970KeepEveryResultOnceTheClockIsRight) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    int adds = 0;
+    auto run = [&](DateTime now) {
+        clock.Set(now);
+        auto program = Program();
+        Profile& profile = Load(*program);
+        ASSERT_TRUE(profile.isLoaded());
+        AddResult(profile, Beta10(),
+                  FormatDateMinutes(DateTime{2026, 4, 1, 10, 0, 0}.AddMinutes(++adds)).c_str());
+        ASSERT_TRUE(profile.SaveChanges());
+    };
+    for (int i = 0; i < 5; ++i) run(DateTime{1970, 1, 1, 0, 10 + i, 0});
+    EXPECT_EQ(ResultsOnDisk(), 6u);
+    for (int i = 0; i < 14; ++i) run(DateTime{2026, 5, 1, 10, i, 0});
+    EXPECT_EQ(ResultsOnDisk(), 20u);
+    for (const std::string& name : Files()) EXPECT_EQ(name.rfind("P.70", 0), std::string::npos) << name;
+}
+
 TEST_F(StorageSafetyTest, AStrayCopyIsNoGeneration) {
     Write("P.260301-100000.json.zip", kOneResult);
     Write("P.copy.json.zip", R"({"version": 2})");
@@ -289,6 +310,36 @@ TEST_F(StorageSafetyTest, ADamagedNewestGenerationNamesTheOneToRestore) {
     EXPECT_EQ(Files().size(), before.size() + 1);
     EXPECT_EQ(ResultsOnDisk(), 1u);
     EXPECT_FALSE(Program()->Find("P")->RestoreGeneration("260302-100000"));
+}
+
+// A crafted newest file that would read as an empty profile is refused like any damaged one:
+// nothing is loaded, so no save or rotation can drop what the older generation holds.
+TEST_F(StorageSafetyTest, ADocumentThatWouldReadAsEmptyIsRefusedAsDamaged) {
+    const struct {
+        const char* document;
+        const char* reason;
+    } cases[] = {
+        {R"({"version": "2", "results": {"T1": {"Prime:S-18": {"02.03.26 10:00": {}}}}})", "\"version\""},
+        {R"({"version": -2, "results": {"T1": {"Prime:S-18": {"02.03.26 10:00": {}}}}})", "\"version\""},
+        {R"({"version": 1.5, "tracks": {}})", "\"version\""},
+        {R"({"version": 2, "results": {}, "results": {"T1": {"Prime:S-18": {"02.03.26 10:00": {}}}}})",
+         "\"results\" appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        fs::remove_all(storage);
+        Write("P.260301-100000.json.zip", kOneResult);
+        Write("P.260302-100000.json.zip", c.document);
+        auto before = Files();
+        auto program = Program();
+        Profile& profile = Load(*program);
+        EXPECT_FALSE(profile.isLoaded());
+        EXPECT_NE(profile.loadProblem().find(c.reason), std::string::npos) << profile.loadProblem();
+        EXPECT_NE(profile.loadProblem().find("restore-generation \"P\" 260301-100000"), std::string::npos)
+            << profile.loadProblem();
+        EXPECT_FALSE(profile.SaveChanges());
+        EXPECT_EQ(Files(), before);
+    }
 }
 
 TEST_F(StorageSafetyTest, AKilledSavesTemporaryFileIsRemovedAtTheNextLoad) {

@@ -140,7 +140,11 @@ TEST_F(BackupCommandsTest, ServiceFailuresNameTheStatus) {
                   {std::string("STEPLOG_WEBDAV_PASSWORD=") + kPassword})
                   .code,
               0);
-    // A wrong password from the variable overrides the stored one.
+    // A password given through the variable is never written to the settings file.
+    std::string stored = ReadFile(dir / "config" / "steplog" / "backup.conf").value_or("");
+    EXPECT_NE(stored.find("url="), std::string::npos) << stored;
+    EXPECT_EQ(stored.find(kPassword), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("password="), std::string::npos) << stored;
     CliRun wrong = Cli({"backup", "Player"}, {"STEPLOG_WEBDAV_PASSWORD=wrong"});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_NE(wrong.err.find("Login error: AuthenticationError"), std::string::npos) << wrong.err;
@@ -150,7 +154,7 @@ TEST_F(BackupCommandsTest, ServiceFailuresNameTheStatus) {
     EXPECT_NE(listWrong.err.find("AuthenticationError"), std::string::npos) << listWrong.err;
 
     server.Stop();
-    CliRun stopped = Cli({"backup", "Player"});
+    CliRun stopped = Cli({"backup", "Player"}, {std::string("STEPLOG_WEBDAV_PASSWORD=") + kPassword});
     EXPECT_EQ(stopped.code, 1);
     EXPECT_NE(stopped.err.find("InternalError: cannot reach the server"), std::string::npos) << stopped.err;
 

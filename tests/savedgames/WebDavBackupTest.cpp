@@ -321,7 +321,16 @@ TEST(WebDavAddress, OnlySafeAddressesAreAccepted) {
         {"https://cloud.example.com/remote.php/dav/files/me/Steplog/", ""},
         {"http://127.0.0.1:8080/Steplog/", ""},  // this machine: nothing crosses a network
         {"http://localhost/dav", ""},
+        {"http://127.9.8.7/dav/", ""},
+        {"http://[::1]:8080/dav/", ""},
+        {"http://LOCALHOST/dav/", ""},
         {"http://nas.local/dav/", "in the clear"},  // the password would cross the network
+        // Names that only look like this machine are resolved by DNS and may be anywhere.
+        {"http://127.0.0.1.example.invalid/", "in the clear"},
+        {"http://127.example.invalid/", "in the clear"},
+        {"http://localhost.example.invalid/", "in the clear"},
+        {"http://128.0.0.1/", "in the clear"},
+        {"http://[::2]/", "in the clear"},
         {"https://me:pw@example.com/dav/", "must not hold a user or password"},
         {"ftp://example.com/", "must start with https://"},
         {"https://example.com/dav?x=1", "query"},

@@ -124,7 +124,11 @@ bool BackupSettings::Save(std::string* error) const {
     text += "service=" + std::string(KindName(kind)) + "\n";
     if (kind == Kind::WebDav) {
         text += "url=" + url + "\nuser=" + user + "\n";
-        if (!password.empty()) text += "password=" + password + "\n";
+        // A password given through the environment stays there: scripts set it so that it is
+        // kept out of files.
+        const char* fromEnvironment = std::getenv(kPasswordVariable);
+        bool environmentPassword = fromEnvironment && password == fromEnvironment;
+        if (!password.empty() && !environmentPassword) text += "password=" + password + "\n";
         text += "timeout=" + std::to_string(timeoutSeconds) + "\n";
     } else if (kind == Kind::Folder) {
         text += "folder=" + folder.string() + "\n";

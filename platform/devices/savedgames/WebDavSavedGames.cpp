@@ -1,6 +1,10 @@
 #include "platform/devices/savedgames/WebDavSavedGames.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -26,9 +30,18 @@ std::string CurlErrorText(CURLcode code) {
     return curl ? curl->easy_strerror(code) : "libcurl is not available";
 }
 
+// Whether the host is this machine by its address itself: "localhost", a literal IPv4 address in
+// 127.0.0.0/8 or the IPv6 loopback. A name that only starts like one ("127.0.0.1.example.org")
+// is resolved by DNS and may be anywhere.
 bool IsLoopbackHost(std::string_view host) {
-    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-    return host.rfind("127.", 0) == 0;
+    std::string text(host);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "localhost") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 // Escaping and unescaping need a handle, which exists only once libcurl is loaded.
