@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/cli/CliCommands.h"
+#include "apps/cli/CliSupport.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/devices/savedgames/BackupSettings.h"
@@ -25,18 +26,6 @@
 
 namespace steplog::cli {
 namespace {
-
-constexpr const char* kSettingsUsage =
-    "backup settings [--webdav URL --user USER [--timeout SECONDS] | --folder DIR]";
-constexpr const char* kBackupUsage = "backup NAME";
-constexpr const char* kRestoreUsage = "restore NAME";
-constexpr const char* kListUsage = "backups [--json]";
-constexpr const char* kDeleteUsage = "backups delete NAME";
-
-int Usage(const char* usage) {
-    std::fprintf(stderr, "usage: steplog-cli %s\n", usage);
-    return 2;
-}
 
 // Runs the service's answers until `done` holds.
 template <class Done>
@@ -100,65 +89,52 @@ std::optional<std::string> ReadPassword(const std::string& prompt) {
     return line;
 }
 
-int RunSettings(const std::vector<std::string>& args) {
+int RunSettings(const ParsedArgs& args) {
     SetLogLevel(LogLevel::Warning);
-    std::optional<std::string> url, user, folder, timeout;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::optional<std::string>* slot = args[i] == "--webdav"    ? &url
-                                           : args[i] == "--user"    ? &user
-                                           : args[i] == "--folder"  ? &folder
-                                           : args[i] == "--timeout" ? &timeout
-                                                                    : nullptr;
-        if (!slot) {
-            std::fprintf(stderr, "steplog-cli: unknown option \"%s\"\n", args[i].c_str());
-            return Usage(kSettingsUsage);
+    const std::string* url = args.Get("--webdav");
+    const std::string* user = args.Get("--user");
+    const std::string* folder = args.Get("--folder");
+    std::optional<int64_t> timeout = args.Number("--timeout");
+    bool json = args.Has("--json");
+    auto print = [&](const BackupSettings& settings, const char* password) {
+        if (json) {
+            Json o = Json::MakeObject();
+            o.Add("kind", settings.kind == BackupSettings::Kind::WebDav   ? "webdav"
+                          : settings.kind == BackupSettings::Kind::Folder ? "folder"
+                                                                          : "none");
+            o.Add("backupsGoTo", JsonText(settings.Describe()));
+            if (password) o.Add("password", password);
+            o.Add("settingsFile", JsonText(BackupSettings::File().string()));
+            PrintJson(o);
+        } else {
+            std::printf("%s\n", settings.Describe().c_str());
+            if (password) std::printf("password: %s\n", password);
+            std::printf("settings file: %s\n", BackupSettings::File().c_str());
         }
-        if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "steplog-cli: %s needs a value\n", args[i].c_str());
-            return 2;
-        }
-        if (slot->has_value()) {
-            std::fprintf(stderr, "steplog-cli: %s given twice\n", args[i].c_str());
-            return 2;
-        }
-        *slot = args[++i];
-    }
+    };
     if (!url && !user && !folder && !timeout) {
         BackupSettings::LoadResult loaded = BackupSettings::Load();
         if (!loaded.error.empty()) return Fail(loaded.error);
-        std::printf("%s\n", loaded.settings.Describe().c_str());
+        const char* password = nullptr;
         if (loaded.settings.kind == BackupSettings::Kind::WebDav)
-            std::printf("password: %s\n", loaded.passwordFromEnvironment     ? "from $STEPLOG_WEBDAV_PASSWORD"
-                                          : loaded.settings.password.empty() ? "not set"
-                                                                             : "stored");
-        std::printf("settings file: %s\n", BackupSettings::File().c_str());
+            password = loaded.passwordFromEnvironment     ? "from $STEPLOG_WEBDAV_PASSWORD"
+                       : loaded.settings.password.empty() ? "not set"
+                                                          : "stored";
+        print(loaded.settings, password);
         return 0;
     }
     BackupSettings settings;
     if (folder) {
-        if (url || user || timeout) {
-            std::fprintf(
-                stderr,
-                "steplog-cli: --folder goes alone; --webdav, --user and --timeout are for a server\n");
-            return Usage(kSettingsUsage);
-        }
+        if (url || user || timeout)
+            return UsageError("--folder goes alone; --webdav, --user and --timeout are for a server", args);
         settings.kind = BackupSettings::Kind::Folder;
         settings.folder = *folder;
     } else {
-        if (!url || !user) {
-            std::fprintf(stderr, "steplog-cli: a server needs both --webdav URL and --user USER\n");
-            return Usage(kSettingsUsage);
-        }
+        if (!url || !user) return UsageError("a server needs both --webdav URL and --user USER", args);
         settings.kind = BackupSettings::Kind::WebDav;
         settings.url = *url;
         settings.user = *user;
-        if (timeout) {
-            char* end = nullptr;
-            long t = std::strtol(timeout->c_str(), &end, 10);
-            if (timeout->empty() || *end || t < 1 || t > 600)
-                return Fail("--timeout wants seconds from 1 to 600, got \"" + *timeout + "\"");
-            settings.timeoutSeconds = static_cast<int>(t);
-        }
+        if (timeout) settings.timeoutSeconds = static_cast<int>(*timeout);
     }
     if (std::string problem = settings.Check(); !problem.empty()) return Fail(problem);
     if (settings.kind == BackupSettings::Kind::WebDav) {
@@ -169,8 +145,11 @@ int RunSettings(const std::vector<std::string>& args) {
     }
     std::string error;
     if (!settings.Save(&error)) return Fail(error);
-    std::printf("Backups go to %s (settings in %s)\n", settings.Describe().c_str(),
-                BackupSettings::File().c_str());
+    if (json)
+        print(settings, settings.kind == BackupSettings::Kind::WebDav ? "given" : nullptr);
+    else
+        std::printf("Backups go to %s (settings in %s)\n", settings.Describe().c_str(),
+                    BackupSettings::File().c_str());
     return 0;
 }
 
@@ -195,10 +174,17 @@ int RunOperation(bool upload, const std::string& name, SavedGamesService& servic
     return Fail((upload ? "backup of \"" : "restore of \"") + name + "\" failed: " + reason);
 }
 
-int RunBackup(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage(kBackupUsage);
+// {"profile", "service"} after a backup or restore.
+void PrintDoneJson(const std::string& name, const SavedGamesService& service, const char* verb) {
+    Json o = Json::MakeObject();
+    o.Add("profile", JsonText(name));
+    o.Add(verb, JsonText(service.Describe()));
+    PrintJson(o);
+}
+
+int RunBackup(const ParsedArgs& args) {
     SetLogLevel(LogLevel::Warning);
-    const std::string& name = args[0];
+    const std::string& name = args.positional[0];
     if (!Profiles::IsValidProfileName(name))
         return Fail("profile name \"" + name +
                     "\" is not valid: use ASCII letters, digits, spaces and underscores");
@@ -210,14 +196,16 @@ int RunBackup(const std::vector<std::string>& args) {
     Profiles::Instance().SwitchTo(*profile);
     if (!profile->isLoaded()) return Fail("profile \"" + name + "\" cannot be read; nothing was backed up");
     int code = RunOperation(true, name, *service);
-    if (code == 0) std::printf("%s backed up to %s (verified)\n", name.c_str(), service->Describe().c_str());
+    if (code == 0 && args.Has("--json"))
+        PrintDoneJson(name, *service, "backedUpTo");
+    else if (code == 0)
+        std::printf("%s backed up to %s (verified)\n", name.c_str(), service->Describe().c_str());
     return code;
 }
 
-int RunRestore(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage(kRestoreUsage);
+int RunRestore(const ParsedArgs& args) {
     SetLogLevel(LogLevel::Warning);
-    const std::string& name = args[0];
+    const std::string& name = args.positional[0];
     if (!Profiles::IsValidProfileName(name))
         return Fail("profile name \"" + name +
                     "\" is not valid: use ASCII letters, digits, spaces and underscores");
@@ -237,40 +225,11 @@ int RunRestore(const std::vector<std::string>& args) {
     });
     Profiles::Instance();  // the scan, before the restore replaces anything
     int code = RunOperation(false, name, *service);
-    if (code == 0) std::printf("%s restored from %s\n", name.c_str(), service->Describe().c_str());
+    if (code == 0 && args.Has("--json"))
+        PrintDoneJson(name, *service, "restoredFrom");
+    else if (code == 0)
+        std::printf("%s restored from %s\n", name.c_str(), service->Describe().c_str());
     return code;
-}
-
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-                    out += buffer;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
 }
 
 // Every saved game, newest first; nothing (printed) when the service failed.
@@ -293,42 +252,40 @@ std::optional<std::vector<SavedGameMetadata>> FetchAll(SavedGamesService& servic
     return games;
 }
 
-int RunList(const std::vector<std::string>& args) {
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a != "--json") {
-            std::fprintf(stderr, "steplog-cli: unknown option \"%s\"\n", a.c_str());
-            return Usage(kListUsage);
-        }
-        json = true;
-    }
+int RunList(const ParsedArgs& args) {
+    bool json = args.Has("--json");
     SetLogLevel(LogLevel::Warning);
     std::string error;
     SavedGamesService* service = ActiveService(error);
     if (!service) return Fail(error);
     auto games = FetchAll(*service, "list the backups");
     if (!games) return 1;
-    std::string out = json ? "[" : "";
-    for (size_t i = 0; i < games->size(); ++i) {
-        const SavedGameMetadata& g = (*games)[i];
-        std::string date = g.lastModified ? FormatDateMinutes(*g.lastModified) : "";
-        if (json) {
-            out += (i ? ",\n " : "\n ");
-            out += "{\"name\": " + JsonText(g.filename) + ", \"description\": " + JsonText(g.description) +
-                   ", \"size\": " + std::to_string(g.size) + ", \"date\": " + JsonText(date) + "}";
-        } else {
-            out += g.filename + "\t" + g.description + "\t" + std::to_string(g.size) + "\t" + date + "\n";
+    if (json) {
+        Json list = Json::MakeArray();
+        for (const SavedGameMetadata& g : *games) {
+            Json o = Json::MakeObject();
+            o.Add("name", JsonText(g.filename));
+            o.Add("description", JsonText(g.description));
+            o.Add("size", static_cast<long long>(g.size));
+            o.Add("date", g.lastModified ? IsoDate(*g.lastModified) : std::string());
+            list.Push(std::move(o));
         }
+        PrintJson(list);
+        return 0;
     }
-    if (json) out += games->empty() ? "]\n" : "\n]\n";
+    std::string out;
+    for (const SavedGameMetadata& g : *games) {
+        std::string date = g.lastModified ? FormatDateMinutes(*g.lastModified) : "";
+        out += OneLine(g.filename) + "\t" + OneLine(g.description) + "\t" + std::to_string(g.size) + "\t" +
+               date + "\n";
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
-int RunDelete(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage(kDeleteUsage);
+int RunDelete(const ParsedArgs& args) {
     SetLogLevel(LogLevel::Warning);
-    const std::string& name = args[0];
+    const std::string& name = args.positional[0];
     std::string error;
     SavedGamesService* service = ActiveService(error);
     if (!service) return Fail(error);
@@ -344,15 +301,74 @@ int RunDelete(const std::vector<std::string>& args) {
     if (*status != SavedGameRequestStatus::Success)
         return Fail(
             WithReason("cannot delete backup \"" + name + "\", error " + ToString(*status), *service));
-    std::printf("Deleted backup %s from %s\n", name.c_str(), service->Describe().c_str());
+    if (args.Has("--json"))
+        PrintDoneJson(name, *service, "deletedFrom");
+    else
+        std::printf("Deleted backup %s from %s\n", name.c_str(), service->Describe().c_str());
     return 0;
 }
 
-const Registration regSettings({"backup", "settings"}, kSettingsUsage, &RunSettings);
-const Registration regBackup({"backup"}, kBackupUsage, &RunBackup);
-const Registration regRestore({"restore"}, kRestoreUsage, &RunRestore);
-const Registration regList({"backups"}, kListUsage, &RunList);
-const Registration regDelete({"backups", "delete"}, kDeleteUsage, &RunDelete);
+const OptionSpec kJson = {.name = "--json", .kind = Value::Flag, .help = "the answer as one JSON object"};
+
+const Registration regSettings({
+    .words = {"backup", "settings"},
+    .options = {{.name = "--webdav",
+                 .help = "the WebDAV server's folder URL (https, or http to this machine)",
+                 .valueName = "URL"},
+                {.name = "--user", .help = "the user name on the server", .valueName = "USER"},
+                {.name = "--timeout",
+                 .kind = Value::Integer,
+                 .help = "seconds to wait for the server (default 30)",
+                 .valueName = "SECONDS",
+                 .min = 1,
+                 .max = 600},
+                {.name = "--folder", .kind = Value::Folder, .help = "back up into a folder instead"},
+                kJson},
+    .run = &RunSettings,
+    .summary = "shows or sets where backups go",
+    .help = "  Without options it shows the settings. The password is taken from\n"
+            "  $STEPLOG_WEBDAV_PASSWORD (then it is not stored), else asked on the terminal, else\n"
+            "  read as one line of standard input; the settings file is written with mode 0600.",
+    .examples = {"steplog-cli backup settings --webdav https://dav.example.org/steplog/ --user me",
+                 "steplog-cli backup settings --folder ~/Backups"},
+    .effect = Effect::Writes,
+});
+const Registration regBackup({
+    .words = {"backup"},
+    .args = {{"NAME", Complete::Profile}},
+    .options = {{.name = "--json", .kind = Value::Flag, .help = "{\"profile\", \"backedUpTo\"}"}},
+    .run = &RunBackup,
+    .summary = "backs a profile up where the backup settings say, and verifies it",
+    .examples = {"steplog-cli backup \"Player 1\""},
+    .effect = Effect::Writes,
+});
+const Registration regRestore({
+    .words = {"restore"},
+    .args = {{"NAME"}},
+    .options = {{.name = "--json", .kind = Value::Flag, .help = "{\"profile\", \"restoredFrom\"}"}},
+    .run = &RunRestore,
+    .summary = "restores the backup NAME as a profile, as the app's backup dialog does",
+    .examples = {"steplog-cli restore \"Player 1\""},
+    .effect = Effect::Writes,
+});
+const Registration regList({
+    .words = {"backups"},
+    .options = {{.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "an array of {\"name\", \"description\", \"size\", \"date\"}"}},
+    .run = &RunList,
+    .summary = "the backups there are: NAME<TAB>description<TAB>bytes<TAB>date, newest first",
+    .examples = {"steplog-cli backups --json"},
+});
+const Registration regDelete({
+    .words = {"backups", "delete"},
+    .args = {{"NAME"}},
+    .options = {{.name = "--json", .kind = Value::Flag, .help = "{\"profile\", \"deletedFrom\"}"}},
+    .run = &RunDelete,
+    .summary = "deletes the backup NAME",
+    .examples = {"steplog-cli backups delete \"Old player\""},
+    .effect = Effect::Writes,
+});
 
 }  // namespace
 }  // namespace steplog::cli

@@ -26,21 +26,43 @@
 namespace steplog::cli {
 namespace {
 
-int RunCheck(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
-        std::fprintf(stderr, "usage: steplog-cli catalogue check [FILE]\n");
-        return 2;
-    }
-    std::filesystem::path path = args.empty() ? Tracklist::DefaultFilePath() : std::filesystem::path(args[0]);
+constexpr size_t kMaxCatalogueBytes = 256u << 20;
+
+int RunCheck(const ParsedArgs& args) {
+    std::string file = args.positional.empty() ? Tracklist::DefaultFilePath().string() : args.positional[0];
 
     // The problems are printed below from the report; the log would only repeat them.
     auto previous = SetLogSink([](LogLevel, std::string_view) {});
     TracklistLoadReport report;
-    auto tracklist = Tracklist::LoadFile(path, &report);
+    std::unique_ptr<Tracklist> tracklist;
+    if (file == "-") {
+        std::string error;
+        auto text = ReadInputFile(file, kMaxCatalogueBytes, "a catalogue", error);
+        if (!text) return SetLogSink(previous), Fail(error);
+        tracklist = Tracklist::LoadText(*text, &report);
+    } else {
+        tracklist = Tracklist::LoadFile(file, &report);
+    }
     SetLogSink(previous);
     if (!report.readOk) return Fail(report.error);
 
-    std::printf("catalogue: %s\n", path.string().c_str());
+    std::string shown = file == "-" ? "standard input" : file;
+    if (args.Has("--json")) {
+        Json o = Json::MakeObject();
+        o.Add("catalogue", JsonText(shown));
+        o.Add("mixes", static_cast<long long>(tracklist->mixes().size()));
+        o.Add("tracks", static_cast<long long>(tracklist->tracks().size()));
+        o.Add("sharedCharts", static_cast<long long>(tracklist->SharedChartCount()));
+        o.Add("charts", static_cast<long long>(tracklist->ChartCount()));
+        o.Add("tags", static_cast<long long>(tracklist->tags().size()));
+        Json problems = Json::MakeArray();
+        for (const auto& problem : report.problems) problems.Push(JsonText(problem));
+        o.Add("problems", std::move(problems));
+        o.Add("loadSeconds", report.seconds);
+        PrintJson(o);
+        return 0;
+    }
+    std::printf("catalogue: %s\n", shown.c_str());
     std::printf("mixes: %zu\n", tracklist->mixes().size());
     std::printf("tracks: %zu\n", tracklist->tracks().size());
     std::printf("shared charts: %zu\n", tracklist->SharedChartCount());
@@ -52,14 +74,10 @@ int RunCheck(const std::vector<std::string>& args) {
     return 0;
 }
 
-constexpr const char* kFindUsage = "catalogue find QUERY [--mix MIX] [--json]";
-constexpr const char* kChartsUsage = "catalogue charts TRACK_ID [--mix MIX] [--json]";
-const std::vector<OptionSpec> kListOptions = {{"--mix"}, {"--json", false}};
-
 // The mixes to show: the one asked for, or every mix with charts. Empty after a reason.
-std::vector<int> MixesToShow(const ParsedArgs& parsed) {
+std::vector<int> MixesToShow(const ParsedArgs& args) {
     if (!CatalogueReadable()) return {};
-    if (const std::string* mix = parsed.Get("--mix")) {
+    if (const std::string* mix = args.Get("--mix")) {
         int mixT = MatchMix(*mix);
         return mixT < 0 ? std::vector<int>{} : std::vector<int>{mixT};
     }
@@ -124,15 +142,13 @@ Json TrackJson(const Track& track, const std::vector<int>& mixes) {
     return o;
 }
 
-int RunFind(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, kListOptions, 1, kFindUsage);
-    if (!parsed) return 2;
+int RunFind(const ParsedArgs& args) {
     // As the search field passes it on: lower case by Unicode, blanks removed.
     std::string query;
-    for (char c : Track::LowerCase(parsed->positional[0]))
+    for (char c : Track::LowerCase(args.positional[0]))
         if (c != ' ') query += c;
-    if (query.empty()) return UsageError("the query is empty", kFindUsage);
-    std::vector<int> mixes = MixesToShow(*parsed);
+    if (query.empty()) return UsageError("the query is empty", args);
+    std::vector<int> mixes = MixesToShow(args);
     if (mixes.empty()) return 1;
 
     struct Found {
@@ -153,7 +169,7 @@ int RunFind(const std::vector<std::string>& args) {
         return a.track->title < b.track->title;
     });
 
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         Json list = Json::MakeArray();
         for (const Found& f : found) list.Push(TrackJson(*f.track, mixes));
         PrintJson(list);
@@ -171,22 +187,20 @@ int RunFind(const std::vector<std::string>& args) {
         }
     }
     if (found.empty()) {
-        std::string shown = OneLine(parsed->positional[0]);
+        std::string shown = OneLine(args.positional[0]);
         if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
         std::fprintf(stderr, "steplog-cli: no title matches \"%s\"\n", shown.c_str());
     }
     return 0;
 }
 
-int RunCharts(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, kListOptions, 1, kChartsUsage);
-    if (!parsed) return 2;
-    std::vector<int> mixes = MixesToShow(*parsed);
+int RunCharts(const ParsedArgs& args) {
+    std::vector<int> mixes = MixesToShow(args);
     if (mixes.empty()) return 1;
-    const Track* track = MatchTrack(parsed->positional[0]);
+    const Track* track = MatchTrack(args.positional[0]);
     if (!track) return 1;
 
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         PrintJson(TrackJson(*track, mixes));
         return 0;
     }
@@ -213,22 +227,49 @@ int RunCharts(const std::vector<std::string>& args) {
     }
     if (!any)
         return Fail("track \"" + track->ID + "\" has no charts in " +
-                    (parsed->Has("--mix") ? "that mix" : "any mix"));
+                    (args.Has("--mix") ? "that mix" : "any mix"));
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
-const Registration check({"catalogue", "check"}, "catalogue check [FILE]", &RunCheck);
-const Registration find(
-    {"catalogue", "find"}, kFindUsage, &RunFind,
-    "  Tracks whose title matches QUERY as in the app's name search, best first, with\n"
-    "  their track IDs and, per mix, their charts (the level in brackets when the chart's\n"
-    "  text does not say it). --mix shows one mix only. Example:\n"
-    "    steplog-cli catalogue find \"drioki exp\" --mix XX");
-const Registration charts({"catalogue", "charts"}, kChartsUsage, &RunCharts,
-                          "  One line per chart: MIX, chart text, mode, level, then UCS, the first version\n"
-                          "  and the unlock condition when there are any. Example:\n"
-                          "    steplog-cli catalogue charts DriokiKrukathExpress --mix XX");
+const OptionSpec kMixOption = {.name = "--mix", .kind = Value::Mix, .help = "that mix only"};
+
+const Registration check({
+    .words = {"catalogue", "check"},
+    .args = {{"FILE", Complete::File, Arity::Optional}},
+    .options = {{.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "{\"catalogue\", \"mixes\", \"tracks\", \"sharedCharts\", \"charts\", \"tags\", "
+                         "\"problems\", \"loadSeconds\"}"}},
+    .run = &RunCheck,
+    .summary = "counts of a catalogue's mixes, tracks, charts and tags, its format problems, load time",
+    .help = "  The catalogue the app would load when no FILE is given (- = standard input). Exit 1\n"
+            "  when the file cannot be read or parsed; format problems alone do not fail it.",
+    .examples = {"steplog-cli catalogue check ~/my/Tracklist.json"},
+});
+const Registration find({
+    .words = {"catalogue", "find"},
+    .args = {{"QUERY"}},
+    .options = {kMixOption,
+                {.name = "--json", .kind = Value::Flag, .help = "an array of tracks with their charts"}},
+    .run = &RunFind,
+    .summary = "tracks whose title matches, best first, with their IDs and charts",
+    .help = "  QUERY is matched as in the app's name search: word beginnings in word order; letter\n"
+            "  case, blanks and accents do not matter (\"eclair\" finds \"Eclair\" with its accent).\n"
+            "  Per mix the charts follow, the level in brackets when the text does not say it.",
+    .examples = {"steplog-cli catalogue find \"drioki exp\" --mix XX"},
+});
+const Registration charts({
+    .words = {"catalogue", "charts"},
+    .args = {{"TRACK_ID", Complete::Track}},
+    .options = {kMixOption,
+                {.name = "--json", .kind = Value::Flag, .help = "the track and its charts per mix"}},
+    .run = &RunCharts,
+    .summary = "every chart of one track, mix by mix",
+    .help = "  One line per chart: MIX, chart text, mode, level, then UCS, the first version and\n"
+            "  the unlock condition when there are any.",
+    .examples = {"steplog-cli catalogue charts DriokiKrukathExpress --mix XX"},
+});
 
 }  // namespace
 }  // namespace steplog::cli

@@ -1,7 +1,9 @@
 #include "apps/cli/CliSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "apps/cli/CliCommands.h"
@@ -44,112 +46,7 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
-    for (const auto& spec : specs)
-        if (spec.name == name) return &spec;
-    return nullptr;
-}
-
 }  // namespace
-
-int UsageError(const std::string& reason, std::string_view usage) {
-    // The command's own words lead its usage ("result add NAME ..."): they name its help.
-    std::string words;
-    size_t at = 0;
-    while (at < usage.size()) {
-        size_t end = usage.find(' ', at);
-        std::string_view word =
-            usage.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        bool isWord = !word.empty() && std::all_of(word.begin(), word.end(),
-                                                   [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
-        if (!isWord || word.front() == '-') break;
-        words += (words.empty() ? "" : " ") + std::string(word);
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
-    Fail(reason + "; see steplog-cli " + (words.empty() ? "" : words + " ") + "--help");
-    return 2;
-}
-
-bool ParsedArgs::Has(std::string_view name) const {
-    for (const auto& [option, value] : options)
-        if (option == name) return true;
-    return false;
-}
-
-const std::string* ParsedArgs::Get(std::string_view name) const {
-    for (const auto& [option, value] : options)
-        if (option == name) return &value;
-    return nullptr;
-}
-
-std::vector<std::string> ParsedArgs::All(std::string_view name) const {
-    std::vector<std::string> values;
-    for (const auto& [option, value] : options)
-        if (option == name) values.push_back(value);
-    return values;
-}
-
-std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
-                                    const std::vector<OptionSpec>& specs, int positionalCount,
-                                    std::string_view usage) {
-    ParsedArgs parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (size_t eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        const OptionSpec* spec = FindSpec(specs, name);
-        if (!spec) {
-            std::vector<std::string> names;
-            for (const auto& s : specs) names.emplace_back(s.name);
-            std::vector<std::string> nearest = NearestNames(name, names);
-            std::string reason = "unknown option " + Quoted(name);
-            if (!nearest.empty()) reason += " (did you mean " + JoinNames(nearest) + "?)";
-            UsageError(reason, usage);
-            return std::nullopt;
-        }
-        if (!spec->repeatable && parsed.Has(name)) {
-            UsageError(name + " given twice", usage);
-            return std::nullopt;
-        }
-        if (!spec->takesValue) {
-            if (inlineValue) {
-                UsageError(name + " takes no value", usage);
-                return std::nullopt;
-            }
-            parsed.options.emplace_back(name, "");
-            continue;
-        }
-        if (!inlineValue) {
-            // The next argument is the value, unless it is another option of this command: then
-            // the value was forgotten.
-            if (i + 1 >= args.size() || FindSpec(specs, args[i + 1])) {
-                UsageError(name + " needs a value", usage);
-                return std::nullopt;
-            }
-            inlineValue = args[++i];
-        }
-        parsed.options.emplace_back(name, *inlineValue);
-    }
-    if (positionalCount >= 0 && parsed.positional.size() != static_cast<size_t>(positionalCount)) {
-        if (parsed.positional.size() < static_cast<size_t>(positionalCount))
-            UsageError("missing argument", usage);
-        else
-            UsageError(
-                "unexpected argument " + Quoted(parsed.positional[static_cast<size_t>(positionalCount)]),
-                usage);
-        return std::nullopt;
-    }
-    return parsed;
-}
 
 std::string JoinNames(const std::vector<std::string>& names, std::string_view last) {
     std::string out;
@@ -309,6 +206,46 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access) {
         profiles.SwitchTo(*profile);
     }
     return profile;
+}
+
+std::optional<std::string> ReadInputFile(const std::string& file, size_t limit, std::string_view what,
+                                         std::string& error) {
+    std::string shown = file == "-" ? "standard input" : Quoted(file);
+    std::string text;
+    FILE* in = stdin;
+    if (file != "-") {
+        std::error_code ec;
+        if (fs::is_directory(file, ec)) {
+            error = shown + " is a folder, not " + std::string(what);
+            return std::nullopt;
+        }
+        in = std::fopen(file.c_str(), "rb");
+        if (!in) {
+            error = "cannot read " + shown + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    char buffer[65536];
+    size_t n;
+    bool tooLarge = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (text.size() + n > limit) {
+            tooLarge = true;
+            break;
+        }
+        text.append(buffer, n);
+    }
+    bool failed = std::ferror(in);
+    if (in != stdin) std::fclose(in);
+    if (tooLarge) {
+        error = shown + " is larger than " + std::to_string(limit >> 20) + " MiB";
+        return std::nullopt;
+    }
+    if (failed) {
+        error = "cannot read " + shown;
+        return std::nullopt;
+    }
+    return text;
 }
 
 void PrintJson(const Json& value) {

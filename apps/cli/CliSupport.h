@@ -1,7 +1,6 @@
 #pragma once
-// What the commands of steplog-cli share: option parsing with one-line refusals, names matched
-// without regard to letter case with a "did you mean" for typos, opening a profile without
-// creating anything, and JSON on stdout.
+// What the commands of steplog-cli share: names matched without regard to letter case with a
+// "did you mean" for typos, opening a profile without creating anything, and JSON on stdout.
 //
 // Exit codes: 0 done; 1 the command could not be done (an unknown profile, track or chart, a file
 // that cannot be read, nothing to pick); 2 the command line is malformed (an unknown option, a
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/cli/CliCommands.h"
 #include "platform/base/Json.h"
 
 namespace steplog {
@@ -21,38 +21,6 @@ class Track;
 }  // namespace steplog
 
 namespace steplog::cli {
-
-// --- Refusals (one line on stderr each)
-
-// "steplog-cli: <reason>; see steplog-cli <command> --help"; returns 2. `usage` begins with the
-// command's words.
-int UsageError(const std::string& reason, std::string_view usage);
-
-// --- Options
-
-struct OptionSpec {
-    std::string_view name;   // "--mix"
-    bool takesValue = true;  // false: a switch such as "--json"
-    bool repeatable = false;
-};
-
-struct ParsedArgs {
-    std::vector<std::string> positional;
-    std::vector<std::pair<std::string, std::string>> options;  // in command-line order
-
-    bool Has(std::string_view name) const;
-    // The value of an option given once; null when absent.
-    const std::string* Get(std::string_view name) const;
-    std::vector<std::string> All(std::string_view name) const;
-};
-
-// Splits the arguments after the command words into positional arguments and options
-// ("--name value" or "--name=value"). On a malformed line prints the reason and gives nothing;
-// the caller then exits with 2. `positionalCount` is the number of positional arguments wanted
-// (-1: any number).
-std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
-                                    const std::vector<OptionSpec>& specs, int positionalCount,
-                                    std::string_view usage);
 
 // --- Names
 
@@ -93,6 +61,18 @@ bool IsFilterName(std::string_view name);
 ChartFilter& FilterByName(Profile& profile, std::string_view name);
 // True when the data folder holds a profiles folder (reading commands create none).
 bool ProfilesFolderExists();
+
+// --- Input
+
+// The bytes of FILE, or of standard input for "-"; nothing after filling `error` with a reason
+// (no such file, a folder, more than `limit` bytes). `what` names what was wanted: "a CSV file".
+std::optional<std::string> ReadInputFile(const std::string& file, size_t limit, std::string_view what,
+                                         std::string& error);
+
+// --- Completion
+
+// Answers "steplog-cli __complete WORDS...": the candidates for the last word, one per line.
+int RunCompleteWords(const std::vector<std::string>& words);
 
 // --- Output
 

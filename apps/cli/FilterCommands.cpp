@@ -21,11 +21,6 @@
 namespace steplog::cli {
 namespace {
 
-constexpr const char* kShowUsage = "filter show NAME [--json]";
-constexpr const char* kSetUsage =
-    "filter set NAME [--filter workout|goal|attitude] [--mix MIX] [--levels FROM-TO] "
-    "[--mode single|double|couple|any] [--duration standard|short|remix|full|any] [--tag TAG]... [--no-tags]";
-
 std::string LevelsText(const RangeInt& levels) {
     if (levels.from < 0 || levels.to < 0) return "levels not set (lists nothing)";
     if (levels.from == levels.to) return "level " + std::to_string(levels.from);
@@ -70,12 +65,10 @@ Json FiltersJson(const Profile& profile) {
     return o;
 }
 
-int RunShow(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {{"--json", false}}, 1, kShowUsage);
-    if (!parsed) return 2;
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
+int RunShow(const ParsedArgs& args) {
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
-    if (parsed->Has("--json"))
+    if (args.Has("--json"))
         PrintJson(FiltersJson(*profile));
     else
         PrintFilters(*profile);
@@ -91,50 +84,41 @@ std::optional<RangeInt> ParseLevels(const std::string& text) {
     return RangeInt(static_cast<int32_t>(*from), static_cast<int32_t>(*to));
 }
 
-// The position of a table entry matched by name, "any" giving -1; -2 after a reason.
-int MatchEntryOrAny(std::string_view kind, const std::string& given, const auto& table) {
-    std::vector<std::string> names;
-    for (std::string_view entry : table) names.emplace_back(entry);
+// The names a table option takes: the table's own, then "any" (-1).
+std::vector<std::string_view> WithAny(const auto& table) {
+    std::vector<std::string_view> names(table.begin(), table.end());
     names.emplace_back("any");
-    int index = MatchName(kind, given, names);
-    if (index < 0) return -2;
-    return index == static_cast<int>(names.size()) - 1 ? -1 : index;
+    return names;
 }
 
-int RunSet(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args,
-                            {{"--filter"},
-                             {"--mix"},
-                             {"--levels"},
-                             {"--mode"},
-                             {"--duration"},
-                             {"--tag", true, true},
-                             {"--no-tags", false}},
-                            1, kSetUsage);
-    if (!parsed) return 2;
-    if (parsed->options.empty() || (parsed->options.size() == 1 && parsed->Has("--filter")))
-        return UsageError("nothing to set", kSetUsage);
-    const std::string* given = parsed->Get("--filter");
+// The table index of a choice made among WithAny's names: "any" gives -1.
+int TableIndex(int choice, size_t tableSize) {
+    return static_cast<size_t>(choice) == tableSize ? -1 : choice;
+}
+
+std::string CheckLevels(std::string_view text) {
+    return ParseLevels(std::string(text))
+               ? std::string()
+               : "--levels wants FROM-TO with 0 <= FROM <= TO <= 99, got \"" + std::string(text) + "\"";
+}
+
+int RunSet(const ParsedArgs& args) {
+    if (args.options.empty() || (args.options.size() == 1 && args.Has("--filter")))
+        return UsageError("nothing to set", args);
+    const std::string* given = args.Get("--filter");
     const std::string filterName = given ? *given : "workout";
-    if (!IsFilterName(filterName))
-        return UsageError("--filter wants workout, goal or attitude, got \"" + filterName + "\"", kSetUsage);
-    if ((parsed->Has("--tag") || parsed->Has("--no-tags")) && filterName != "workout")
-        return UsageError("only the workout filter requires tags", kSetUsage);
-    if (parsed->Has("--tag") && parsed->Has("--no-tags"))
-        return UsageError("give --tag or --no-tags, not both", kSetUsage);
+    if ((args.Has("--tag") || args.Has("--no-tags")) && filterName != "workout")
+        return UsageError("only the workout filter requires tags", args);
+    if (args.Has("--tag") && args.Has("--no-tags"))
+        return UsageError("give --tag or --no-tags, not both", args);
     std::optional<RangeInt> levels;
-    if (const std::string* value = parsed->Get("--levels")) {
-        levels = ParseLevels(*value);
-        if (!levels)
-            return UsageError("--levels wants FROM-TO with 0 <= FROM <= TO <= 99, got \"" + *value + "\"",
-                              kSetUsage);
-    }
-    if (!CheckProfileName(parsed->positional[0])) return 1;
+    if (const std::string* value = args.Get("--levels")) levels = ParseLevels(*value);
+    if (!CheckProfileName(args.positional[0])) return 1;
 
     // Names are checked before the profile is loaded for writing.
     if (!CatalogueReadable()) return 1;
     int mixT = -2, modeT = -2, durationT = -2;
-    if (const std::string* value = parsed->Get("--mix")) {
+    if (const std::string* value = args.Get("--mix")) {
         std::vector<std::string> names;
         for (const auto& name : ChartMixNames())
             if (Tracklist::MixByID(name) >= Tracklist::FirstSelectableMixT) names.push_back(name);
@@ -142,26 +126,21 @@ int RunSet(const std::vector<std::string>& args) {
         if (index < 0) return 1;
         mixT = Tracklist::MixByID(names[static_cast<size_t>(index)]);
     }
-    if (const std::string* value = parsed->Get("--mode")) {
-        modeT = MatchEntryOrAny("mode", *value, Tracklist::ChartTypes);
-        if (modeT == -2) return 1;
-    }
-    if (const std::string* value = parsed->Get("--duration")) {
-        durationT = MatchEntryOrAny("duration", *value, Tracklist::TrackDurations);
-        if (durationT == -2) return 1;
-    }
+    if (args.Has("--mode")) modeT = TableIndex(args.Choice("--mode"), Tracklist::ChartTypes.size());
+    if (args.Has("--duration"))
+        durationT = TableIndex(args.Choice("--duration"), Tracklist::TrackDurations.size());
 
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::Write);
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write);
     if (!profile) return 1;
     std::vector<Tag*> tags;
-    if (parsed->Has("--tag")) {
+    if (args.Has("--tag")) {
         std::vector<std::string> names;
         std::vector<Tag*> all;
         for (const auto& [name, tag] : profile->tags()) {
             names.push_back(name);
             all.push_back(tag.get());
         }
-        for (const std::string& tagName : parsed->All("--tag")) {
+        for (const std::string& tagName : args.All("--tag")) {
             int index = MatchName("tag", tagName, names);
             if (index < 0) return 1;
             tags.push_back(all[static_cast<size_t>(index)]);
@@ -178,29 +157,66 @@ int RunSet(const std::vector<std::string>& args) {
     if (levels) filter.levels = *levels;
     if (modeT != -2) filter.modeT = modeT;
     if (durationT != -2) filter.durationT = durationT;
-    if (parsed->Has("--tag") || parsed->Has("--no-tags")) {
+    if (args.Has("--tag") || args.Has("--no-tags")) {
         profile->workoutFilter.ClearRequiredTags();
         for (Tag* tag : tags) profile->workoutFilter.RequireTag(*tag, true);
     }
     profile->SetShouldSave(true);
     if (!profile->SaveChanges()) return Fail("cannot save profile \"" + profile->name() + "\"");
-    PrintFilters(*profile);
+    if (args.Has("--json"))
+        PrintJson(FiltersJson(*profile));
+    else
+        PrintFilters(*profile);
     return 0;
 }
 
-const Registration kShow(
-    {"filter", "show"}, kShowUsage, &RunShow,
-    "  The mix and the settings of the workout (tracklist screen, used by pick), goal and\n"
-    "  attitude filters; --json: them as the profile stores them. Example:\n"
-    "    steplog-cli filter show P1");
-const Registration kSet(
-    {"filter", "set"}, kSetUsage, &RunSet,
-    "  Changes a filter of the profile and saves a patch; the workout filter unless\n"
-    "  --filter names another. --mix sets the mix every filter lists (at its newest\n"
-    "  version); --levels 12 is 12-12; --tag (repeatable) sets the tags the workout filter\n"
-    "  requires, --no-tags clears them (tags apply while the profile allows tags).\n"
-    "  Example:\n"
-    "    steplog-cli filter set P1 --mix XX --levels 14-17 --mode double");
+const OptionSpec kFilterOption = {
+    .name = "--filter",
+    .kind = Value::Choice,
+    .help = "which filter: the tracklist screen's (default), the goal's or the attitude's",
+    .choices = {"workout", "goal", "attitude"}};
+
+const Registration kShow({
+    .words = {"filter", "show"},
+    .args = {{"NAME", Complete::Profile}},
+    .options = {{.name = "--json", .kind = Value::Flag, .help = "the filters as the profile stores them"}},
+    .run = &RunShow,
+    .summary = "the mix and the workout, goal and attitude filters of a profile",
+    .help = "  The workout filter is the tracklist screen's, the one pick uses unless told\n"
+            "  otherwise.",
+    .examples = {"steplog-cli filter show P1"},
+});
+const Registration kSet({
+    .words = {"filter", "set"},
+    .args = {{"NAME", Complete::Profile}},
+    .options =
+        {kFilterOption,
+         {.name = "--mix", .kind = Value::Mix, .help = "the mix every filter lists, at its newest version"},
+         {.name = "--levels",
+          .help = "the level range; 12 is 12-12",
+          .valueName = "FROM-TO",
+          .check = CheckLevels},
+         {.name = "--mode",
+          .kind = Value::Choice,
+          .help = "the play mode",
+          .choices = WithAny(Tracklist::ChartTypes)},
+         {.name = "--duration",
+          .kind = Value::Choice,
+          .help = "the track duration",
+          .choices = WithAny(Tracklist::TrackDurations)},
+         {.name = "--tag",
+          .help = "a tag the workout filter requires",
+          .valueName = "TAG",
+          .repeatable = true},
+         {.name = "--no-tags", .kind = Value::Flag, .help = "the workout filter requires no tags"},
+         {.name = "--json", .kind = Value::Flag, .help = "the filters afterwards, as filter show --json"}},
+    .run = &RunSet,
+    .summary = "changes a filter of a profile and saves a patch",
+    .help = "  The workout filter unless --filter names another. Tags apply while the profile\n"
+            "  allows tags. Prints the filters afterwards.",
+    .examples = {"steplog-cli filter set P1 --mix XX --levels 14-17 --mode double"},
+    .effect = Effect::Writes,
+});
 
 }  // namespace
 }  // namespace steplog::cli

@@ -7,14 +7,17 @@
 // or the file and "error" for a file that cannot be read.
 #ifdef STEPLOG_HAS_RECOGNITION
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/cli/CliCommands.h"
+#include "apps/cli/CliSupport.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -23,9 +26,11 @@ namespace steplog::cli {
 
 namespace {
 
+constexpr size_t kMaxPhotoBytes = 64u << 20;
+
 // Standard JSON text: quotes, backslashes and control characters escaped, and bytes that are not
 // UTF-8 (a file name can hold any) written as U+FFFD, so every line parses.
-std::string JsonText(const std::string& s) {
+std::string JsonString(const std::string& s) {
     std::string out = "\"";
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
@@ -71,26 +76,11 @@ std::string JsonText(const std::string& s) {
     return out + "\"";
 }
 
-int RunRecognize(const std::vector<std::string>& args) {
-    bool upright = false, json = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--upright")
-            upright = true;
-        else if (a == "--json")
-            json = true;
-        else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            std::fprintf(
-                stderr, "steplog-cli: unknown option \"%s\"\nusage: recognize [--upright] [--json] FILE...\n",
-                a.c_str());
-            return 2;
-        } else
-            files.push_back(a);
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: recognize [--upright] [--json] FILE...\n");
-        return 2;
-    }
+int RunRecognize(const ParsedArgs& args) {
+    const bool upright = args.Has("--upright"), json = args.Has("--json");
+    const std::vector<std::string>& files = args.positional;
+    if (std::count(files.begin(), files.end(), "-") > 1)
+        return UsageError("standard input (-) can be read once", args);
     // The recognizer's log lines (a few per photo: the boxes found, the grid's additions, the
     // digits read by each reading) reach stderr with --verbose, for a bug report.
     AndroidOCR ocr;
@@ -99,19 +89,27 @@ int RunRecognize(const std::vector<std::string>& args) {
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
         // Only the strip's part of the photo is decoded, and the strip cut from it.
-        auto part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
-            return AndroidOCR::StripRegion(width, height, !upright);
-        });
+        auto region = [&](int width, int height) { return AndroidOCR::StripRegion(width, height, !upright); };
+        std::optional<PicturePart> part;
+        if (file == "-") {
+            std::string error;
+            auto bytes = ReadInputFile(file, kMaxPhotoBytes, "a photo", error);
+            if (bytes) part = DecodePicturePart(*bytes, AndroidOCR::PHOTO_LONG_SIDE, region);
+        } else {
+            part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, region);
+        }
         if (!part) {
             std::error_code ec;
-            const std::string why = std::filesystem::is_regular_file(file, ec)
+            const std::string why = file == "-" ? "not a readable JPEG or PNG picture"
+                                    : std::filesystem::is_regular_file(file, ec)
                                         ? "not a readable JPEG or PNG picture"
                                     : std::filesystem::is_directory(file, ec) ? "a folder, not a picture"
                                     : std::filesystem::exists(file, ec)       ? "not a regular file"
                                                                               : "no such file";
             if (json)
-                std::printf("{\"file\":%s,\"error\":%s}\n", JsonText(file).c_str(), JsonText(why).c_str());
-            std::fprintf(stderr, "steplog-cli: \"%s\" is %s\n", file.c_str(), why.c_str());
+                std::printf("{\"file\":%s,\"error\":%s}\n", JsonString(file).c_str(),
+                            JsonString(why).c_str());
+            Fail((file == "-" ? std::string("standard input") : "\"" + file + "\"") + " is " + why);
             exitCode = 1;
             continue;
         }
@@ -124,14 +122,16 @@ int RunRecognize(const std::vector<std::string>& args) {
         task.RunToCompletion();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        bool anyRead = false;
+        for (int v : values.array) anyRead |= v >= 0;
         if (json) {
             std::string doubtful;
             for (const std::string& name : ocr.DoubtfulNames())
-                doubtful += (doubtful.empty() ? "" : ",") + JsonText(name);
+                doubtful += (doubtful.empty() ? "" : ",") + JsonString(name);
             std::printf(
                 "{\"file\":%s,\"perfects\":%d,\"greats\":%d,\"goods\":%d,\"bads\":%d,\"misses\":%d,"
                 "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],\"ms\":%.2f}\n",
-                JsonText(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
+                JsonString(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
                 values.misses(), values.maxCombo(), values.score(), doubtful.c_str(), ms);
         } else {
             std::string doubtful;
@@ -145,11 +145,34 @@ int RunRecognize(const std::vector<std::string>& args) {
                 doubtful.c_str());
         }
         std::fflush(stdout);
+        if (!anyRead) {
+            Fail("nothing was read on " + (file == "-" ? std::string("standard input") : "\"" + file + "\"") +
+                 "; is it a photo of the score screen" + (upright ? "" : " (or an upright one: --upright)") +
+                 "?");
+            exitCode = 1;
+        }
     }
     return exitCode;
 }
 
-const Registration reg({"recognize"}, "recognize [--upright] [--json] FILE...", &RunRecognize);
+const Registration reg({
+    .words = {"recognize"},
+    .args = {{"FILE", Complete::File, Arity::Many}},
+    .options = {{.name = "--upright",
+                 .kind = Value::Flag,
+                 .help = "an upright cut-out, as the gallery panel reads it (default: a landscape photo)"},
+                {.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "JSON Lines: one object per file, in the order given"}},
+    .run = &RunRecognize,
+    .summary = "reads the values of score-screen photos (JPEG or PNG; - = standard input)",
+    .help = "  The camera path by default: a landscape photo turned a quarter clockwise. One line\n"
+            "  per file: the seven values (-1 = not read), the time and the doubtful values. With\n"
+            "  --json each line is one object with \"file\", \"perfects\", \"greats\", \"goods\",\n"
+            "  \"bads\", \"misses\", \"maxCombo\", \"score\", \"doubtful\" and \"ms\", or \"file\" and\n"
+            "  \"error\". Exit 1 when a file cannot be read or nothing was read on it.",
+    .examples = {"steplog-cli recognize --json photo1.jpg photo2.jpg"},
+});
 
 }  // namespace
 

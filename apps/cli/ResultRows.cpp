@@ -1,5 +1,6 @@
 #include "apps/cli/ResultRows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,13 +18,13 @@
 namespace steplog::cli {
 
 const std::array<ValueName, ResultValues::VALUES_COUNT> kValueNames = {{
-    {ResultValues::PERFECTS, "perfects", "--perfects"},
-    {ResultValues::GREATS, "greats", "--greats"},
-    {ResultValues::GOODS, "goods", "--goods"},
-    {ResultValues::BADS, "bads", "--bads"},
-    {ResultValues::MISSES, "misses", "--misses"},
-    {ResultValues::MAX_COMBO, "maxCombo", "--max-combo"},
-    {ResultValues::SCORE, "score", "--score"},
+    {ResultValues::PERFECTS, "perfects", "--perfects", "the perfects"},
+    {ResultValues::GREATS, "greats", "--greats", "the greats"},
+    {ResultValues::GOODS, "goods", "--goods", "the goods"},
+    {ResultValues::BADS, "bads", "--bads", "the bads"},
+    {ResultValues::MISSES, "misses", "--misses", "the misses"},
+    {ResultValues::MAX_COMBO, "maxCombo", "--max-combo", "the max combo"},
+    {ResultValues::SCORE, "score", "--score", "the score"},
 }};
 
 namespace {
@@ -123,11 +124,26 @@ std::optional<ResultValues> ValuesFromRecognition(const Json& object, std::strin
     return values;
 }
 
+std::vector<std::string> UnsureValues(const Json& object) {
+    std::vector<std::string> listed;
+    if (const Json* doubtful = object.Find("doubtful"); doubtful && doubtful->IsArray())
+        for (const Json& name : doubtful->Items())
+            if (name.IsString()) listed.push_back(name.AsString());
+    std::vector<std::string> unsure;
+    for (const ValueName& v : kValueNames) {
+        const Json* member = object.Find(v.key);
+        bool notRead = member && member->IsNumber() && member->AsDouble(0) < 0;
+        if (notRead || std::find(listed.begin(), listed.end(), v.key) != listed.end())
+            unsure.emplace_back(v.key);
+    }
+    return unsure;
+}
+
 Json ResultJson(const Result& result) {
     Json o = Json::MakeObject();
     const Chart* chart = result.chart();
     const Track* track = chart ? chart->track() : nullptr;
-    o.Add("date", FormatDateMinutes(result.date_));
+    o.Add("date", IsoDate(result.date_));
     o.Add("mix", chart ? std::string(chart->mixID()) : std::string());
     o.Add("track", track ? track->ID : std::string());
     o.Add("title", track ? track->title : std::string());

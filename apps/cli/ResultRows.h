@@ -23,6 +23,7 @@ struct ValueName {
     int index;                // ResultValues::PERFECTS ...
     std::string_view key;     // "perfects": JSON member and table column
     std::string_view option;  // "--perfects"
+    std::string_view help;    // "the perfects"
 };
 // In the order of the arcade's result screen: perfects, greats, goods, bads, misses, max combo,
 // score.
@@ -40,6 +41,9 @@ bool IsValidGrade(std::string_view grade);
 // when present; other members are not used. Nothing (with the reason) when the object says the
 // photo could not be read ("error") or a member is not a count.
 std::optional<ResultValues> ValuesFromRecognition(const Json& object, std::string& error);
+// The keys of the values that such an object lists as "doubtful" or gives as -1 (not read), in
+// the order of kValueNames.
+std::vector<std::string> UnsureValues(const Json& object);
 
 // {"date", "mix", "track", "title", "chart", "mark", the seven values (-1 = not known), "grade",
 //  "conditions", "notes"}: a result as stored.

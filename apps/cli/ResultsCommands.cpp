@@ -42,9 +42,6 @@ namespace steplog::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kExportUsage = "results export NAME [--csv|--json]";
-constexpr const char* kImportUsage = "results import NAME FILE.csv";
-constexpr const char* kUndoUsage = "results undo-import NAME";
 constexpr size_t kMaxImportBytes = 64u << 20;
 
 // --- The table
@@ -56,7 +53,7 @@ std::vector<std::string> Columns() {
     return columns;
 }
 
-std::string IsoDate(const DateTime& d) {
+std::string CsvDate(const DateTime& d) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour,
                   d.minute);
@@ -173,15 +170,12 @@ std::vector<const Result*> AllResults(const Profile& profile) {
     return results;
 }
 
-int RunExport(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {{"--csv", false}, {"--json", false}}, 1, kExportUsage);
-    if (!parsed) return 2;
-    if (parsed->Has("--csv") && parsed->Has("--json"))
-        return UsageError("give --csv or --json, not both", kExportUsage);
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
+int RunExport(const ParsedArgs& args) {
+    if (args.Has("--csv") && args.Has("--json")) return UsageError("give --csv or --json, not both", args);
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
     std::vector<const Result*> results = AllResults(*profile);
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         Json list = Json::MakeArray();
         for (const Result* result : results) list.Push(ResultJson(*result));
         PrintJson(list);
@@ -194,7 +188,7 @@ int RunExport(const std::vector<std::string>& args) {
     for (const Result* result : results) {
         const Chart* chart = result->chart();
         const Track* track = chart ? chart->track() : nullptr;
-        out += IsoDate(result->date_) + "," + std::string(chart ? chart->mixID() : "") + "," +
+        out += CsvDate(result->date_) + "," + std::string(chart ? chart->mixID() : "") + "," +
                TextCell(track ? track->ID : "") + "," + TextCell(track ? track->title : "") + "," +
                TextCell(chart ? chart->text : "") + "," + std::string(EnumName(result->mark_));
         for (const ValueName& v : kValueNames)
@@ -299,15 +293,13 @@ Json ImportRecordEntry(const Result& result) {
     return o;
 }
 
-int RunImport(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {}, 2, kImportUsage);
-    if (!parsed) return 2;
-    const std::string& file = parsed->positional[1];
-    if (!CheckProfileName(parsed->positional[0])) return 1;
+int RunImport(const ParsedArgs& args) {
+    const std::string& file = args.positional[1];
+    if (!CheckProfileName(args.positional[0])) return 1;
     std::error_code ec;
-    if (fs::is_directory(file, ec)) return Fail("\"" + file + "\" is a folder, not a CSV file");
-    auto text = ReadFile(file, kMaxImportBytes);
-    if (!text) return Fail("cannot read \"" + file + "\" (or it is larger than 64 MiB)");
+    std::string readError;
+    auto text = ReadInputFile(file, kMaxImportBytes, "a CSV file", readError);
+    if (!text) return Fail(readError);
 
     std::vector<CsvRow> csv;
     if (!CatalogueReadable()) return 1;
@@ -356,7 +348,7 @@ int RunImport(const std::vector<std::string>& args) {
             (problems > 1 ? " (and " + std::to_string(problems - 1) + " more rows with problems)" : "") +
             "; nothing imported");
 
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::Write);
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write);
     if (!profile) return 1;
     size_t there = 0;
     Json added = Json::MakeArray();
@@ -378,16 +370,27 @@ int RunImport(const std::vector<std::string>& args) {
         added.Push(ImportRecordEntry(record.AddResult(std::move(result))));
         record.SetChangedResults(true);
     }
-    std::string source = fs::path(file).filename().string();
+    std::string source = file == "-" ? "standard input" : fs::path(file).filename().string();
+    auto report = [&](size_t imported) {
+        Json o = Json::MakeObject();
+        o.Add("profile", JsonText(profile->name()));
+        o.Add("file", JsonText(file == "-" ? "-" : fs::absolute(file, ec).string()));
+        o.Add("imported", static_cast<long long>(imported));
+        o.Add("alreadyThere", static_cast<long long>(there));
+        PrintJson(o);
+    };
     if (added.empty()) {
-        std::printf("Imported 0 results from %s (%zu already there); nothing saved\n",
-                    OneLine(source).c_str(), there);
+        if (args.Has("--json"))
+            report(0);
+        else
+            std::printf("Imported 0 results from %s (%zu already there); nothing saved\n",
+                        OneLine(source).c_str(), there);
         return 0;
     }
     // The record of the import is written first: a save that fails then takes it back again.
     Json record = Json::MakeObject();
     record.Add("profile", profile->name());
-    record.Add("file", JSU::Encode(fs::absolute(file, ec).string()));
+    record.Add("file", JSU::Encode(file == "-" ? std::string("-") : fs::absolute(file, ec).string()));
     record.Add("date", FormatDateMinutes(DateTime::Now()));
     record.Add("results", added);
     fs::path recordPath = ImportRecordPath(*profile);
@@ -397,15 +400,17 @@ int RunImport(const std::vector<std::string>& args) {
         RemoveFile(recordPath);
         return Fail("cannot save profile \"" + profile->name() + "\"; nothing imported");
     }
-    std::printf("Imported %zu results from %s (%zu already there); results undo-import %s takes them back\n",
-                added.size(), OneLine(source).c_str(), there, profile->name().c_str());
+    if (args.Has("--json"))
+        report(added.size());
+    else
+        std::printf(
+            "Imported %zu results from %s (%zu already there); results undo-import %s takes them back\n",
+            added.size(), OneLine(source).c_str(), there, profile->name().c_str());
     return 0;
 }
 
-int RunUndoImport(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {}, 1, kUndoUsage);
-    if (!parsed) return 2;
-    const std::string& name = parsed->positional[0];
+int RunUndoImport(const ParsedArgs& args) {
+    const std::string& name = args.positional[0];
     if (!CheckProfileName(name)) return 1;
     if (!ProfilesFolderExists()) return Fail("no profile named \"" + name + "\"");
     const Profile* known = Profiles::Instance().FindAnyCase(name);
@@ -448,31 +453,61 @@ int RunUndoImport(const std::vector<std::string>& args) {
     if (removed > 0 && !profile->SaveChanges())
         return Fail("cannot save profile \"" + profile->name() + "\"; nothing taken back");
     RemoveFile(recordPath);
-    std::printf("Took back %zu results of the import of %s", removed,
-                (*record.value)["date"].AsString().c_str());
+    const std::string importDate = (*record.value)["date"].AsString();
+    if (args.Has("--json")) {
+        auto date = ParseDateMinutes(importDate);
+        Json o = Json::MakeObject();
+        o.Add("profile", JsonText(profile->name()));
+        o.Add("importDate", date ? IsoDate(*date) : std::string());
+        o.Add("removed", static_cast<long long>(removed));
+        o.Add("gone", static_cast<long long>(gone));
+        PrintJson(o);
+        return 0;
+    }
+    std::printf("Took back %zu results of the import of %s", removed, importDate.c_str());
     if (gone) std::printf(" (%zu no longer there)", gone);
     std::printf("\n");
     return 0;
 }
 
-const Registration kExport(
-    {"results", "export"}, kExportUsage, &RunExport,
-    "  Every result, oldest first, as CSV (the default) with the columns date, mix,\n"
-    "  track, title, chart, mark, perfects, greats, goods, bads, misses, maxCombo, score,\n"
-    "  grade, conditions, notes; dates as yyyy-MM-dd HH:mm, a value not known empty.\n"
-    "  --json: an array of objects with the same members (dates as dd.MM.yy HH:mm,\n"
-    "  -1 = not known). Example:\n"
-    "    steplog-cli results export P1 > results.csv");
-const Registration kImport(
-    {"results", "import"}, kImportUsage, &RunImport,
-    "  Adds the rows of a CSV file with the columns of results export (in any order;\n"
-    "  date, mix, track and chart needed) that are not there yet: a result of the same\n"
-    "  chart, minute and values counts as there. Any row that cannot be read refuses\n"
-    "  the whole file. Example:\n"
-    "    steplog-cli results import P1 results.csv");
-const Registration kUndo({"results", "undo-import"}, kUndoUsage, &RunUndoImport,
-                         "  Takes back the results the last import added (those still there). Example:\n"
-                         "    steplog-cli results undo-import P1");
+const Registration kExport({
+    .words = {"results", "export"},
+    .args = {{"NAME", Complete::Profile}},
+    .options = {{.name = "--csv", .kind = Value::Flag, .help = "CSV, the default"},
+                {.name = "--json", .kind = Value::Flag, .help = "an array of objects with the same members"}},
+    .run = &RunExport,
+    .summary = "every result of a profile, oldest first, as CSV or JSON",
+    .help = "  The columns: date, mix, track, title, chart, mark, perfects, greats, goods, bads,\n"
+            "  misses, maxCombo, score, grade, conditions, notes; dates as yyyy-MM-dd HH:mm, a\n"
+            "  value not known empty. In JSON dates are ISO 8601 (2019-03-05T14:09) and a value\n"
+            "  not known is -1.",
+    .examples = {"steplog-cli results export P1 > results.csv"},
+});
+const Registration kImport({
+    .words = {"results", "import"},
+    .args = {{"NAME", Complete::Profile}, {"FILE", Complete::File}},
+    .options = {{.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "the counts as {\"profile\", \"file\", \"imported\", \"alreadyThere\"}"}},
+    .run = &RunImport,
+    .summary = "adds the rows of a CSV file (- = standard input) that are not there yet",
+    .help = "  The columns of results export, in any order; date, mix, track and chart needed. A\n"
+            "  result of the same chart, minute and values counts as there. Any row that cannot\n"
+            "  be read refuses the whole file.",
+    .examples = {"steplog-cli results import P1 results.csv"},
+    .effect = Effect::Writes,
+});
+const Registration kUndo({
+    .words = {"results", "undo-import"},
+    .args = {{"NAME", Complete::Profile}},
+    .options = {{.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "the counts as {\"profile\", \"importDate\", \"removed\", \"gone\"}"}},
+    .run = &RunUndoImport,
+    .summary = "takes back the results the last import added (those still there)",
+    .examples = {"steplog-cli results undo-import P1"},
+    .effect = Effect::Writes,
+});
 
 }  // namespace
 }  // namespace steplog::cli

@@ -37,21 +37,16 @@
 namespace steplog::cli {
 namespace {
 
-constexpr const char* kSessionsUsage = "sessions NAME [--json]";
-constexpr const char* kPickUsage = "pick NAME [--filter workout|goal|attitude] [--seed N] [--json]";
-
 std::string Plural(int count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-int RunSessions(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {{"--json", false}}, 1, kSessionsUsage);
-    if (!parsed) return 2;
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
+int RunSessions(const ParsedArgs& args) {
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
     Sessions::View view = Sessions::BuildSessionsView(*profile, profile->mixFilter.mixT, DateTime::Now());
     std::string mix = profile->mixFilter.mixID();
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         Json out = Json::MakeObject();
         out.Add("mix", mix);
         out.Add("exp", static_cast<long long>(view.sessions.empty() ? 0 : view.expNow));
@@ -60,8 +55,8 @@ int RunSessions(const std::vector<std::string>& args) {
         Json list = Json::MakeArray();
         for (const Session& s : view.sessions) {
             Json o = Json::MakeObject();
-            o.Add("from", FormatDateMinutes(s.from));
-            o.Add("to", FormatDateMinutes(s.to));
+            o.Add("from", IsoDate(s.from));
+            o.Add("to", IsoDate(s.to));
             o.Add("results", s.resultsCount());
             o.Add("idleLoss", static_cast<long long>(s.idleLoss()));
             o.Add("gain", static_cast<long long>(s.gain()));
@@ -147,22 +142,12 @@ std::string WhyNothingToPick(Profile& profile, ChartFilter& filter, const std::s
            " --mix MIX";
 }
 
-int RunPick(const std::vector<std::string>& args) {
-    auto parsed = ParseArgs(args, {{"--filter"}, {"--seed"}, {"--json", false}}, 1, kPickUsage);
-    if (!parsed) return 2;
-    const std::string* given = parsed->Get("--filter");
+int RunPick(const ParsedArgs& args) {
+    const std::string* given = args.Get("--filter");
     const std::string filterName = given ? *given : "workout";
-    if (!IsFilterName(filterName))
-        return UsageError("--filter wants workout, goal or attitude, got \"" + filterName + "\"", kPickUsage);
     std::optional<uint64_t> seed;
-    if (const std::string* value = parsed->Get("--seed")) {
-        uint64_t number = 0;
-        auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
-        if (value->empty() || error != std::errc() || end != value->data() + value->size())
-            return UsageError("--seed wants a non-negative integer, got \"" + *value + "\"", kPickUsage);
-        seed = number;
-    }
-    Profile* profile = OpenProfile(parsed->positional[0], ProfileAccess::ReadOnly);
+    if (auto number = args.Number("--seed")) seed = static_cast<uint64_t>(*number);
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
 
     ChartFilter& filter = FilterByName(*profile, filterName);
@@ -171,7 +156,7 @@ int RunPick(const std::vector<std::string>& args) {
     Chart* picked = Randomizer::PickRandomChart(pool, DateTime::Now(), random.Source());
     if (!picked) return Fail(WhyNothingToPick(*profile, filter, filterName));
     const Track* track = picked->track();
-    if (parsed->Has("--json")) {
+    if (args.Has("--json")) {
         Json o = Json::MakeObject();
         o.Add("track", track ? track->ID : std::string());
         o.Add("mix", picked->mixID());
@@ -188,18 +173,36 @@ int RunPick(const std::vector<std::string>& args) {
     return 0;
 }
 
-const Registration kSessions(
-    {"sessions"}, kSessionsUsage, &RunSessions,
-    "  EXP now, then one line per session, newest first (at most 50):\n"
-    "  FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER EXP. --json: one object\n"
-    "  with \"mix\", \"exp\", \"charts\", \"results\" and \"sessions\". Example:\n"
-    "    steplog-cli sessions P1 --json");
-const Registration kPick(
-    {"pick"}, kPickUsage, &RunPick,
-    "  One chart drawn by the randomizer from the filter's list (banned and locked charts\n"
-    "  left out): TRACK_ID<TAB>MIX<TAB>CHART<TAB>TITLE. --seed makes the draw repeatable. When\n"
-    "  the list offers nothing it says which filter setting to change. Example:\n"
-    "    steplog-cli pick P1 --seed 7 --json");
+const Registration kSessions({
+    .words = {"sessions"},
+    .args = {{"NAME", Complete::Profile}},
+    .options = {{.name = "--json",
+                 .kind = Value::Flag,
+                 .help = "one object with \"mix\", \"exp\", \"charts\", \"results\" and \"sessions\""}},
+    .run = &RunSessions,
+    .summary = "EXP now, then one line per session, newest first",
+    .help = "  At most 50 sessions: FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER\n"
+            "  EXP, in the profile's current mix.",
+    .examples = {"steplog-cli sessions P1 --json"},
+});
+const Registration kPick({
+    .words = {"pick"},
+    .args = {{"NAME", Complete::Profile}},
+    .options =
+        {{.name = "--filter",
+          .kind = Value::Choice,
+          .help = "the list to draw from: the tracklist screen's (default), the goal's or the attitude's",
+          .choices = {"workout", "goal", "attitude"}},
+         {.name = "--seed", .kind = Value::Integer, .help = "makes the draw repeatable", .max = INT64_MAX},
+         {.name = "--json",
+          .kind = Value::Flag,
+          .help = "{\"track\", \"mix\", \"chart\", \"title\", \"mode\", \"level\"}"}},
+    .run = &RunPick,
+    .summary = "one chart drawn by the randomizer from a filter's list",
+    .help = "  TRACK_ID<TAB>MIX<TAB>CHART<TAB>TITLE; banned and locked charts are left out. When the\n"
+            "  list offers nothing it says which filter setting to change.",
+    .examples = {"steplog-cli pick P1 --seed 7 --json"},
+});
 
 }  // namespace
 }  // namespace steplog::cli

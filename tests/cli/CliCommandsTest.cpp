@@ -84,6 +84,97 @@ TEST_F(CliCommandsTest, HelpAndExitCodes) {
     }
 }
 
+TEST_F(CliCommandsTest, OneRuleForEveryCommandLine) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    // Global options anywhere on the line, the last one winning; "--" ends the options.
+    const std::string other = (dir / "other").string();
+    EXPECT_EQ(Cli({"profile", "list", "--data-dir", other}).out, "");
+    EXPECT_EQ(Cli({"profile", "--verbose", "list", "--now", "2019-03-05T14:07"}).code, 0);
+    CliRun query = Cli({"catalogue", "find", "--", "--json"});
+    EXPECT_EQ(query.code, 0) << query.err;  // a query, not an option
+    EXPECT_EQ(query.out, "");
+
+    // Help of a group, a command, and every listed command with a summary and an example.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"profile", "--help"},
+                                                 {"result", "--help"},
+                                                 {"results", "--help"},
+                                                 {"help", "results"},
+                                                 {"help", "results", "export"},
+                                                 {"backups", "delete", "-h"}}) {
+        CliRun help = Cli(args);
+        EXPECT_EQ(help.code, 0) << args[0];
+        EXPECT_TRUE(Has(help.out, "usage: steplog-cli " + args[args[0] == "help" ? 1 : 0])) << help.out;
+    }
+    std::string listing = Cli({"--help"}).out;
+    size_t at = listing.find("\ncommands:\n");
+    ASSERT_NE(at, std::string::npos);
+    size_t commands = 0;
+    for (size_t line = at + 11; listing.compare(line, 2, "  ") == 0; line = listing.find('\n', line) + 1) {
+        if (listing[line + 2] == ' ') continue;  // a summary's second line
+        std::string words = listing.substr(line + 2, listing.find("  ", line + 2) - line - 2);
+        std::vector<std::string> args = {"help"};
+        for (size_t from = 0, space; from <= words.size(); from = space + 1) {
+            space = std::min(words.find(' ', from), words.size());
+            args.push_back(words.substr(from, space - from));
+        }
+        CliRun help = Cli(args);
+        EXPECT_TRUE(Has(help.out, "\nexample")) << words << ": " << help.out;
+        EXPECT_GT(Lines(help.out), 2u) << words;
+        ++commands;
+    }
+    EXPECT_EQ(commands, 22u);  // the 21 commands and completion
+
+    // Every malformed line: exit 2, one line naming the help to read.
+    const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } refusals[] = {
+        {{"version"}, "unknown command \"version\" (did you mean --version?); see steplog-cli --help"},
+        {{"catalogue", "check", "--jsn"},
+         "unknown option \"--jsn\" (did you mean \"--json\"?); see steplog-cli catalogue check --help"},
+        {{"pick", "P", "--seed", "-1"}, "--seed wants a whole number from 0 to"},
+        {{"pick", "P", "--filter", "goals"},
+         "--filter wants workout, goal or attitude, got \"goals\" (did you mean \"goal\"?)"},
+        {{"sessions", "P", "--", "--json"},
+         "unexpected argument \"--json\"; see steplog-cli sessions --help"},
+        {{"recognize"}, "missing argument FILE; see steplog-cli recognize --help"},
+        {{"recognize", "-", "-"}, "standard input (-) can be read once"},
+        {{"results", "import", "P", "a.csv", "--now", "2019-02-30 10:00"}, "--now wants a date"},
+        {{"completion", "zsh"}, "there is a completion for bash only"},
+        {{"backup", "settings", "--timeout", "10s"}, "--timeout wants a whole number from 1 to 600"},
+        {{"profile", "--json"}, "\"profile\" needs a command"},
+    };
+    for (const auto& r : refusals) {
+        CliRun run = Cli(r.args);
+        ExpectRefused(run, 2, r.expected);
+        EXPECT_TRUE(Has(run.err, std::string("steplog-cli: ") + r.expected)) << run.err;
+    }
+}
+
+TEST_F(CliCommandsTest, OutputThatCannotBeWrittenFails) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    auto run = [&](const std::string& args, const std::string& redirect) {
+        std::string command = Quote(STEPLOG_CLI_PATH) + " --data-dir " + Quote(dir.string()) + " " + args +
+                              " " + redirect + " 2>" + Quote((dir / "err.txt").string()) + " </dev/null";
+        int status = std::system(command.c_str());
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                              ReadFile(dir / "err.txt").value_or(""));
+    };
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        auto [code, err] = run("profile export P", redirect);
+        EXPECT_EQ(code, 1) << redirect;
+        EXPECT_EQ(Lines(err), 1u) << redirect << ": " << err;
+    }
+    EXPECT_TRUE(Has(run("profile export P", ">/dev/full").second,
+                    "cannot write the output: No space left on device"));
+    // A closed output is refused before anything is done; a full one after the work, saying so.
+    EXPECT_EQ(run("profile create Q", ">&-").first, 1);
+    EXPECT_FALSE(Has(Cli({"profile", "list"}).out, "Q\t"));
+    auto [code, err] = run("profile create R", ">/dev/full");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(Has(err, "; the change itself is saved")) << err;
+}
+
 TEST_F(CliCommandsTest, LogLinesOnlyWithVerbose) {
     ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
     EXPECT_TRUE(Cli({"sessions", "P"}).err.empty());
@@ -149,8 +240,15 @@ TEST_F(CliCommandsTest, FindsTracksAndCharts) {
         const char* expected;
     } refusals[] = {
         {{"catalogue", "find", " "}, 2, "the query is empty"},
-        {{"catalogue", "find", "alpha", "--mix", "Prme"}, 1, "unknown mix \"Prme\"; did you mean \"Prime\"?"},
-        {{"catalogue", "find", "alpha", "--mix", "1st"}, 1, "use Fiesta, Prime or XX"},
+        {{"catalogue", "find", "alpha", "--mix", "Prme"},
+         2,
+         "--mix wants a mix, got \"Prme\" (did you mean \"Prime\"?)"},
+        {{"catalogue", "find", "alpha", "--mix", "1st"},
+         2,
+         "--mix wants a mix from \"Exceed\" on, got \"1st\""},
+        {{"catalogue", "find", "alpha", "--mix", "Exceed"},
+         1,
+         "use Fiesta, Prime or XX"},  // not in this catalogue
         {{"catalogue", "charts", "T9"}, 1, "did you mean \"T1\", \"T2\" or \"T3\"?"},
         {{"catalogue", "charts", "T2", "--mix", "Prime"}, 1, "has no charts in that mix"},
         {{"catalogue", "charts"}, 2, "missing argument"},
@@ -177,7 +275,7 @@ TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
     EXPECT_EQ(byName.code, 0) << byName.err;
     EXPECT_EQ(
         byName.out,
-        R"({"date":"05.03.19 14:09","mix":"XX","track":"T1","title":"Alpha","chart":"S-18","mark":"Good",)"
+        R"({"date":"2019-03-05T14:09","mix":"XX","track":"T1","title":"Alpha","chart":"S-18","mark":"Good",)"
         R"("perfects":512,"greats":-1,"goods":-1,"bads":-1,"misses":3,"maxCombo":-1,"score":901000,)"
         R"("grade":"SS","conditions":"","notes":""})"
         "\n");
@@ -192,7 +290,11 @@ TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
     EXPECT_EQ(fromPhoto.code, 0) << fromPhoto.err;
     EXPECT_EQ(fromPhoto.out, "Added Good: Alpha S-18 (XX) 05.03.19 14:07\n");
     std::ofstream(dir / "photo.json") << photo;
-    ASSERT_EQ(Cli(Add({"--from-json", (dir / "photo.json").string(), "--date", "05.03.19 15:00"})).code, 0);
+    ASSERT_EQ(Cli(Add({"--from-json", (dir / "photo.json").string(), "--date", "2019-03-05T15:00"})).code, 1);
+    ASSERT_EQ(Cli(Add({"--from-json", (dir / "photo.json").string(), "--date", "2019-03-05T15:00",
+                       "--accept-doubtful"}))
+                  .code,
+              0);
     Json doc = Export("P");
     const Json& results = doc["results"]["T1"]["XX:S-18"];
     ASSERT_EQ(results.size(), 3u);
@@ -215,7 +317,7 @@ TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
         {Add({"--score", "1e3"}), "", 2, "--score wants a count"},
         {Add({"--score", "99999999999"}), "", 2, "--score wants a count"},
         {Add({"--values", "1", "--from-json", "-"}), "", 2, "not both"},
-        {Add({"--grade", "S S"}), "", 1, "--grade wants"},
+        {Add({"--grade", "S S"}), "", 2, "--grade wants"},
         {Add({"--from-json", "-"}), R"({"file":"a.jpg","error":"not a readable JPEG or PNG picture"})", 1,
          "was not read: not a readable JPEG"},
         {Add({"--from-json", "-"}), "{\"score\":1}\n{\"score\":2}\n", 1, "more than one object"},
@@ -225,11 +327,15 @@ TEST_F(CliCommandsTest, ResultAddTakesValuesByNameAndFromAPhoto) {
         {Add({"--from-json", "-"}), R"([1, 2])", 1, "not an object of recognize --json"},
         {Add({"--from-json", "-"}), R"({"file":"a.jpg"})", 1, "no values in it"},
         {Add({"--from-json", (dir / "none.json").string()}), "", 1, "cannot read"},
-        {Add({"--date", "31.02.19 10:00"}), "", 1, "--date wants"},
+        {Add({"--date", "31.02.19 10:00"}), "", 2, "--date wants"},
+        {Add({"--date", "2099-01-01 10:00"}), "", 2, "outside the years a profile keeps (1940 to 2039)"},
+        // The photo doubted its goods and did not read them: refused by name.
+        {Add({"--from-json", "-"}), R"({"perfects":400,"goods":-1,"bads":1600,"doubtful":["bads"]})", 1,
+         "the photo's goods (not read) and bads (doubtful) may be wrong"},
         {{"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-18", "--mark", "Goo"},
          "",
-         1,
-         "did you mean \"Good\"?"},
+         2,
+         "--mark wants Bad, Avg or Good, got \"Goo\" (did you mean \"Good\"?)"},
         {{"result", "add", "P", "--mix", "XX", "--track", "T1", "--chart", "S-19", "--mark", "Bad"},
          "",
          1,
@@ -263,7 +369,7 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
     CliRun sessions = Cli({"sessions", "P", "--json"});
     EXPECT_TRUE(
-        Has(sessions.out, R"("sessions":[{"from":"01.03.19 10:00","to":"01.03.19 10:00","results":2,)"))
+        Has(sessions.out, R"("sessions":[{"from":"2019-03-01T10:00","to":"2019-03-01T10:00","results":2,)"))
         << sessions.out;
 
     CliRun strict = Cli({"profile", "export", "P", "--strict"});
@@ -336,8 +442,12 @@ TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
         {{"filter", "set", "P"}, 2, "nothing to set"},
         {{"filter", "set", "P", "--levels", "9-3"}, 2, "--levels wants FROM-TO"},
         {{"filter", "set", "P", "--levels", "ten"}, 2, "--levels wants FROM-TO"},
-        {{"filter", "set", "P", "--mode", "doubel"}, 1, "unknown mode \"doubel\"; did you mean \"Double\"?"},
-        {{"filter", "set", "P", "--duration", "long"}, 1, "use Standard, Short, Remix, Full or any"},
+        {{"filter", "set", "P", "--mode", "doubel"},
+         2,
+         "--mode wants Single, Double, Couple or any, got \"doubel\" (did you mean \"Double\"?)"},
+        {{"filter", "set", "P", "--duration", "long"},
+         2,
+         "--duration wants Standard, Short, Remix, Full or any"},
         {{"filter", "set", "P", "--mix", "Fiesta2"}, 1, "did you mean \"Fiesta\"?"},
         {{"filter", "set", "P", "--tag", "walk"}, 1, "unknown tag \"walk\""},
         {{"filter", "set", "P", "--filter", "goal", "--tag", "run"}, 2, "only the workout filter"},

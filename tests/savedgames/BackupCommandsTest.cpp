@@ -95,7 +95,7 @@ TEST_F(BackupCommandsTest, BackUpListRestoreDelete) {
     const Json& entry = (*parsed.value)[size_t{0}];
     EXPECT_EQ(entry.Find("name")->AsString(), "Player");
     EXPECT_EQ(entry.Find("description")->AsString(), "'Player' at 05.03.26 14:07");
-    EXPECT_EQ(entry.Find("date")->AsString(), "05.03.26 14:07");
+    EXPECT_EQ(entry.Find("date")->AsString(), "2026-03-05T14:07");
     EXPECT_GT(entry.Find("size")->AsInt(0), 100);
     CliRun plain = Cli({"backups"});
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\t')), "Player");
@@ -114,7 +114,10 @@ TEST_F(BackupCommandsTest, BackUpListRestoreDelete) {
         {{"backups", "delete", "Nobody"}, 1, "no backup named \"Nobody\""},
         {{"backup", "Nobody"}, 1, "no profile named \"Nobody\""},
         {{"backup", "../etc"}, 1, "not valid"},
-        {{"backup"}, 2, "usage"},
+        {{"backup"}, 2, "missing argument NAME; see steplog-cli backup --help"},
+        {{"backup", "settings", "--timeout", "0", "--folder", "/tmp"},
+         2,
+         "--timeout wants a whole number from 1 to 600"},
         {{"backups", "--jsn"}, 2, "unknown option"},
         {{"backup", "settings", "--webdav", "http://example.com/dav/", "--user", "u"}, 1, "in the clear"},
         {{"backup", "settings", "--folder", "/tmp", "--user", "u"}, 2, "--folder goes alone"},
