@@ -1,7 +1,10 @@
-// steplog-cli recognize [--upright] [--json] FILE...
+// steplog-cli recognize [--upright] [--find] [--json] FILE...
 // Reads the seven values of a score-screen photo with the digit network. The camera path (a
 // landscape photo showing the screen turned a quarter counter-clockwise) is the default;
 // --upright reads an upright cut-out as the gallery panel hands it over. -1 = not read.
+// --find looks for the score column on the whole photo first (a photo from a phone's gallery, the
+// screen anywhere on it, upright or turned) and reads it where it stands, as the capture panels
+// do; the central strip is read when no column is found.
 // --json writes one standard JSON object per file and line: the file, the seven values,
 // "doubtful" (the names of the values that failed a check or hold a doubtful digit) and the time,
 // or the file and "error" for a file that cannot be read.
@@ -18,6 +21,7 @@
 
 #include "apps/cli/CliCommands.h"
 #include "apps/cli/CliSupport.h"
+#include "capture/ColumnReading.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -76,8 +80,21 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
+// "column":{"corners":[[x,y],...],"turn":"none"|"clockwise"|"counterClockwise"}, or "column":null,
+// followed by a comma. Corners in photo pixels, y from the top row as image viewers count.
+std::string ColumnJson(const std::optional<FoundColumn>& column, int photoHeight) {
+    if (!column) return "\"column\":null,";
+    std::string corners;
+    for (const PhotoPoint& p : column->corners)
+        corners += fmt::format("{}[{:.1f},{:.1f}]", corners.empty() ? "" : ",", p.x, photoHeight - p.y);
+    const char* turn = column->turn == PhotoTurn::None        ? "none"
+                       : column->turn == PhotoTurn::Clockwise ? "clockwise"
+                                                              : "counterClockwise";
+    return fmt::format("\"column\":{{\"corners\":[{}],\"turn\":\"{}\"}},", corners, turn);
+}
+
 int RunRecognize(const ParsedArgs& args) {
-    const bool upright = args.Has("--upright"), json = args.Has("--json");
+    const bool upright = args.Has("--upright"), json = args.Has("--json"), find = args.Has("--find");
     const std::vector<std::string>& files = args.positional;
     if (std::count(files.begin(), files.end(), "-") > 1)
         return UsageError("standard input (-) can be read once", args);
@@ -88,15 +105,19 @@ int RunRecognize(const ParsedArgs& args) {
     int exitCode = 0;
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
-        // Only the strip's part of the photo is decoded, and the strip cut from it.
-        auto region = [&](int width, int height) { return AndroidOCR::StripRegion(width, height, !upright); };
+        // Only the strip's part of the photo is decoded, and the strip cut from it; the finder
+        // looks at the whole photo.
+        auto region = [&](int width, int height) {
+            return find ? PictureRegion{} : AndroidOCR::StripRegion(width, height, !upright);
+        };
+        const int minLongSide = find ? 0 : AndroidOCR::PHOTO_LONG_SIDE;
         std::optional<PicturePart> part;
         if (file == "-") {
             std::string error;
             auto bytes = ReadInputFile(file, kMaxPhotoBytes, "a photo", error);
-            if (bytes) part = DecodePicturePart(*bytes, AndroidOCR::PHOTO_LONG_SIDE, region);
+            if (bytes) part = DecodePicturePart(*bytes, minLongSide, region);
         } else {
-            part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, region);
+            part = LoadPicturePart(file, minLongSide, region);
         }
         if (!part) {
             std::error_code ec;
@@ -115,7 +136,16 @@ int RunRecognize(const ParsedArgs& args) {
         }
         // A photo too small for a strip reads nothing, as the recognizer reads it.
         Picture strip;
-        if (AndroidOCR::CutStrip(*part, !upright)) strip = std::move(part->picture);
+        std::optional<FoundColumn> column;
+        const int photoHeight = part->picture.height();
+        if (find) {
+            PhotoStrip read =
+                StripToRead(part->picture, upright ? PhotoPath::Gallery : PhotoPath::Camera, true);
+            strip = std::move(read.strip);
+            column = read.column;
+        } else if (AndroidOCR::CutStrip(*part, !upright)) {
+            strip = std::move(part->picture);
+        }
         part.reset();
         ResultValues values;
         Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& result) { values = result; });
@@ -130,9 +160,10 @@ int RunRecognize(const ParsedArgs& args) {
                 doubtful += (doubtful.empty() ? "" : ",") + JsonString(name);
             std::printf(
                 "{\"file\":%s,\"perfects\":%d,\"greats\":%d,\"goods\":%d,\"bads\":%d,\"misses\":%d,"
-                "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],\"ms\":%.2f}\n",
+                "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],%s\"ms\":%.2f}\n",
                 JsonString(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
-                values.misses(), values.maxCombo(), values.score(), doubtful.c_str(), ms);
+                values.misses(), values.maxCombo(), values.score(), doubtful.c_str(),
+                find ? ColumnJson(column, photoHeight).c_str() : "", ms);
         } else {
             std::string doubtful;
             for (const std::string& name : ocr.DoubtfulNames())
@@ -145,6 +176,10 @@ int RunRecognize(const ParsedArgs& args) {
                 doubtful.c_str());
         }
         std::fflush(stdout);
+        if (find && !column && anyRead)
+            Fail("no score column found on " +
+                 (file == "-" ? std::string("standard input") : "\"" + file + "\"") +
+                 "; the central strip was read");
         if (!anyRead) {
             Fail("nothing was read on " + (file == "-" ? std::string("standard input") : "\"" + file + "\"") +
                  "; is it a photo of the score screen" + (upright ? "" : " (or an upright one: --upright)") +
@@ -161,6 +196,9 @@ const Registration reg({
     .options = {{.name = "--upright",
                  .kind = Value::Flag,
                  .help = "an upright cut-out, as the gallery panel reads it (default: a landscape photo)"},
+                {.name = "--find",
+                 .kind = Value::Flag,
+                 .help = "find the score column on the whole photo (upright or turned) and read it there"},
                 {.name = "--json",
                  .kind = Value::Flag,
                  .help = "JSON Lines: one object per file, in the order given"}},
@@ -170,8 +208,13 @@ const Registration reg({
             "  per file: the seven values (-1 = not read), the time and the doubtful values. With\n"
             "  --json each line is one object with \"file\", \"perfects\", \"greats\", \"goods\",\n"
             "  \"bads\", \"misses\", \"maxCombo\", \"score\", \"doubtful\" and \"ms\", or \"file\" and\n"
-            "  \"error\". Exit 1 when a file cannot be read or nothing was read on it.",
-    .examples = {"steplog-cli recognize --json photo1.jpg photo2.jpg"},
+            "  \"error\". With --find the column is looked for on the whole photo first (a phone's\n"
+            "  gallery photo: the screen anywhere, upright or turned) and --json adds \"column\": its\n"
+            "  corners in the photo (x, y from the top row) and the turn, or null when none was\n"
+            "  found and the central strip was read. Exit 1 when a file cannot be read or nothing\n"
+            "  was read on it.",
+    .examples = {"steplog-cli recognize --json photo1.jpg photo2.jpg",
+                 "steplog-cli recognize --find --json IMG_2041.jpg"},
 });
 
 }  // namespace

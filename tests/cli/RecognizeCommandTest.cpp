@@ -72,3 +72,31 @@ TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// --find on a whole screen (a camera picture, the column off the frame's middle): the values,
+// and the column's corners in the photo.
+TEST(RecognizeCommand, FindReadsTheColumnOfAWholeScreen) {
+    const fs::path photo = fs::path(STEPLOG_TEST_DATA_DIR) / "capture" / "whole-screen-00001.jpg";
+    const fs::path out =
+        fs::temp_directory_path() / ("steplog-recognize-find-" + std::to_string(::getpid()) + ".txt");
+    const std::string command = Quote(STEPLOG_CLI_PATH) + " recognize --find --json " +
+                                Quote(photo.string()) + " >" + Quote(out.string()) + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto json = nlohmann::json::parse(steplog::ReadFile(out).value_or(""), nullptr, false);
+    fs::remove(out);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json["perfects"], 612);
+    EXPECT_EQ(json["score"], 641995);
+    ASSERT_TRUE(json["column"].is_object());
+    EXPECT_EQ(json["column"]["turn"], "clockwise");
+    ASSERT_EQ(json["column"]["corners"].size(), 4u);
+    // The top-left corner of the upright column: near (814, 344) from the generator's labels.
+    EXPECT_NEAR(json["column"]["corners"][0][0].get<double>(), 814, 60);
+    EXPECT_NEAR(json["column"]["corners"][0][1].get<double>(), 344, 60);
+}
+
+}  // namespace

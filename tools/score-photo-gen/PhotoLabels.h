@@ -23,6 +23,10 @@ struct PhotoLabel {
     std::array<std::string, 8> texts;  // the eight lines as drawn
     std::array<int, 8> dimmedZeros{};
     bool rightAligned = true;
+    // Whole-screen photos: the column's corners in the photo (x, y from the top row), top-left,
+    // top-right, bottom-right, bottom-left.
+    bool whole = false;
+    std::array<double, 8> column{};
 };
 
 inline std::vector<std::string> SplitLabels(const std::string& s, char sep) {
@@ -56,6 +60,12 @@ inline std::vector<PhotoLabel> ReadPhotoLabels(const std::filesystem::path& fold
             l.dimmedZeros[k] = std::stoi(dims[k]);
         }
         l.rightAligned = f[15] == "right";
+        if (f.size() >= 18 && f[16] == "whole") {
+            const auto corners = SplitLabels(f[17], ',');
+            if (corners.size() != 8) continue;
+            l.whole = true;
+            for (size_t k = 0; k < 8; ++k) l.column[k] = std::stod(corners[k]);
+        }
         labels.push_back(std::move(l));
     }
     return labels;

@@ -131,7 +131,9 @@ int Usage() {
         stderr,
         "usage: score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]\n"
         "       [--path camera|gallery|mixed] [--fonts train|test] [--sizes WxH,...] [--prefix NAME]\n"
-        "       [--threads N]\n");
+        "       [--threads N] [--whole]\n"
+        "--whole draws whole result screens on a monitor in a wider photo (default 1600x1200); their\n"
+        "labels end with the column's corners in the photo (x, y from the top row; top-left first).\n");
     return 2;
 }
 
@@ -141,8 +143,13 @@ int main(int argc, char** argv) {
     std::string out, tier = "mixed", path = "camera", fonts = "train", sizes = "", prefix = "photo";
     long count = 0, threads = std::max(1u, std::thread::hardware_concurrency());
     unsigned long long seed = 1;
+    bool whole = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--whole") {
+            whole = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string v = argv[++i];
         if (a == "--out")
@@ -204,6 +211,9 @@ int main(int argc, char** argv) {
                     sizeList[static_cast<size_t>(pick.Int(0, static_cast<int>(sizeList.size()) - 1))];
                 spec.width = w;
                 spec.height = h;
+            } else if (whole) {
+                spec.width = 1600;
+                spec.height = 1200;
             } else if (spec.path == CapturePath::Camera) {
                 spec.width = 1280;
                 spec.height = 720;
@@ -213,7 +223,7 @@ int main(int argc, char** argv) {
             }
             // The gallery panel's frame is 3:4 (upright); its cut-out is about as tall as the photo's
             // longer side allows.
-            if (spec.path == CapturePath::Gallery && (spec.width * 4 != spec.height * 3)) {
+            if (!whole && spec.path == CapturePath::Gallery && (spec.width * 4 != spec.height * 3)) {
                 const int tall = std::max(spec.width, spec.height) * 4 / 5;
                 spec.height = tall;
                 spec.width = tall * 3 / 4;
@@ -223,7 +233,31 @@ int main(int argc, char** argv) {
             spec.fontFile = fontList[static_cast<size_t>(pick.Int(0, static_cast<int>(fontList.size()) - 1))];
             spec.labelFontFile =
                 LABEL_FONTS[static_cast<size_t>(pick.Int(0, static_cast<int>(LABEL_FONTS.size()) - 1))];
-            Photo photo = RenderPhoto(spec);
+            if (whole && spec.path == CapturePath::Gallery && pick.Chance(0.6) && spec.width > spec.height)
+                std::swap(spec.width, spec.height);  // a phone held upright
+            Photo photo;
+            std::string corners;
+            if (whole) {
+                WholeScreenSpec ws;
+                ws.seed = spec.seed;
+                ws.tier = spec.tier;
+                ws.turned = spec.path == CapturePath::Camera;
+                ws.width = spec.width;
+                ws.height = spec.height;
+                ws.fontFile = spec.fontFile;
+                ws.labelFontFile = spec.labelFontFile;
+                WholeScreenPhoto w = RenderWholeScreen(ws);
+                photo.rgb = w.rgb;
+                photo.truth = w.truth;
+                photo.jpegQuality = w.jpegQuality;
+                for (const auto& c : w.column) {
+                    char xy[48];
+                    std::snprintf(xy, sizeof xy, "%s%.1f,%.1f", corners.empty() ? "" : ",", c.x, c.y);
+                    corners += xy;
+                }
+            } else {
+                photo = RenderPhoto(spec);
+            }
             char name[64];
             std::snprintf(name, sizeof name, "%s%05ld.jpg", prefix.c_str(), i);
             if (!SaveJpeg(ToPicture(photo.rgb), std::filesystem::path(out) / name, photo.jpegQuality)) {
@@ -236,7 +270,8 @@ int main(int argc, char** argv) {
                                std::to_string(spec.width) + '\t' + std::to_string(spec.height);
             for (int k = 0; k < 7; ++k) line += '\t' + std::to_string(v[static_cast<size_t>(k)]);
             line += '\t' + Join(photo.truth.texts) + '\t' + Join(photo.truth.dimmedZeros) + '\t' +
-                    (photo.truth.rightAligned ? "right" : "left") + '\n';
+                    (photo.truth.rightAligned ? "right" : "left") + (whole ? "\twhole\t" + corners : "") +
+                    '\n';
             lines[static_cast<size_t>(i)] = std::move(line);
         }
     };

@@ -1,5 +1,7 @@
 #include "tools/score-photo-gen/ScreenRenderer.h"
 
+#include "tools/score-photo-gen/ScreenDrawing.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -35,39 +37,12 @@ const char* TierName(Tier tier) {
 namespace {
 
 constexpr int LINE_POSITIONS[8] = {4, 3, 3, 3, 3, 4, 8, 7};
+
+}  // namespace
+
 const char* LABELS[8] = {"PERFECT", "GREAT", "GOOD", "BAD", "MISS", "MAX COMBO", "SCORE", "CALORIE"};
 
 // --- Fonts
-
-class Fonts {
-public:
-    static Fonts& Instance() {
-        thread_local Fonts fonts;
-        return fonts;
-    }
-    FT_Face Face(const std::string& file) {
-        auto it = faces_.find(file);
-        if (it != faces_.end()) return it->second;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library_, file.c_str(), 0, &face) != 0)
-            throw std::runtime_error("cannot open font " + file);
-        faces_[file] = face;
-        return face;
-    }
-
-private:
-    Fonts() {
-        if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType does not start");
-    }
-    FT_Library library_ = nullptr;
-    std::map<std::string, FT_Face> faces_;
-};
-
-struct GlyphMetrics {
-    double inkHeight;  // of '0' per pixel size unit
-    double inkWidth;   // of '0' per pixel size unit
-    double advance;    // of '0' per pixel size unit
-};
 
 GlyphMetrics MeasureDigits(FT_Face face) {
     FT_Set_Transform(face, nullptr, nullptr);
@@ -83,7 +58,7 @@ GlyphMetrics MeasureDigits(FT_Face face) {
 // arcade's narrow bold digits are. `colors` gives one colour per character.
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
               const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors,
-              double slant = 0, const std::vector<double>& shifts = {}) {
+              double slant, const std::vector<double>& shifts) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
     FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), static_cast<FT_Fixed>(slant * 65536.0), 0, 65536};
     FT_Vector delta{0, 0};
@@ -235,8 +210,6 @@ void MotionBlur(cv::Mat& img, double length, double angle) {
     kernel /= cv::sum(kernel)[0];
     cv::filter2D(img, img, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REFLECT);
 }
-
-}  // namespace
 
 Photo RenderPhoto(const PhotoSpec& spec) {
     Rng rng(spec.seed);

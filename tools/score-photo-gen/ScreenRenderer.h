@@ -62,4 +62,30 @@ struct Photo {
 const char* TierName(Tier tier);
 Photo RenderPhoto(const PhotoSpec& spec);
 
+// A whole result screen (title, stage, level, grade, labels, the column and the other numbers
+// beside it) on a monitor with its bezel and lit rim, photographed in a wider picture: rolled up
+// to 10 degrees, the screen filling 35 to 100 % of the photo or more, the column placed and
+// scaled at random (5 to 90 % of the photo's height).
+struct WholeScreenSpec {
+    uint64_t seed = 1;
+    Tier tier = Tier::Clean;
+    bool turned = false;  // the camera's landscape picture, the screen turned a quarter counter-clockwise
+    int width = 1600;     // of the photo as stored
+    int height = 1200;
+    std::string fontFile;
+    std::string labelFontFile;
+};
+
+struct WholeScreenPhoto {
+    cv::Mat rgb;  // 8-bit RGB, top row first
+    PhotoTruth truth;
+    int jpegQuality = 90;
+    // The column's corners in the stored photo (x from the left, y from the top row): top-left,
+    // top-right, bottom-right, bottom-left of the upright column.
+    std::array<cv::Point2f, 4> column;
+    double columnShare = 0;  // the column's height as a share of the upright photo's height
+};
+
+WholeScreenPhoto RenderWholeScreen(const WholeScreenSpec& spec);
+
 }  // namespace steplog::photogen

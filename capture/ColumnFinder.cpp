@@ -1,0 +1,622 @@
+#include "capture/ColumnFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "platform/base/Log.h"
+
+namespace steplog {
+
+namespace {
+
+// The finder's gray copy is at most this many pixels on its longer side.
+constexpr int kGrayLongSide = 2048;
+// Positions per line, from the top: perfects, greats, goods, bads, misses, max combo, score, and
+// the unread eighth line (a calorie figure with its point).
+constexpr int kPositions[8] = {4, 3, 3, 3, 3, 4, 8, 8};
+constexpr double kPitchRatio = 1.825;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// --- The gray copy, top row first
+
+struct Gray {
+    int width = 0, height = 0, factor = 1;
+    std::vector<uint8_t> px;
+};
+
+Gray ShrinkToGray(const Picture& photo) {
+    Gray g;
+    const int longSide = std::max(photo.width(), photo.height());
+    g.factor = std::max(1, (longSide + kGrayLongSide - 1) / kGrayLongSide);
+    const int f = g.factor;
+    g.width = photo.width() / f;
+    g.height = photo.height() / f;
+    g.px.assign(static_cast<size_t>(g.width) * g.height, 0);
+    const Rgba8* src = photo.Pixels32().data();
+    const int w = photo.width(), h = photo.height();
+    std::vector<uint16_t> row(static_cast<size_t>(g.width));
+    for (int gy = 0; gy < g.height; ++gy) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int k = 0; k < f; ++k) {
+            // Top-down row gy * f + k is picture row h - 1 - (gy * f + k).
+            const Rgba8* line = src + static_cast<size_t>(h - 1 - (gy * f + k)) * w;
+            for (int gx = 0; gx < g.width; ++gx) {
+                const Rgba8* p = line + gx * f;
+                uint16_t sum = 0;
+                for (int j = 0; j < f; ++j) sum += std::max({p[j].r, p[j].g, p[j].b});
+                row[static_cast<size_t>(gx)] += sum;
+            }
+        }
+        uint8_t* out = g.px.data() + static_cast<size_t>(gy) * g.width;
+        const int area = f * f;
+        for (int gx = 0; gx < g.width; ++gx)
+            out[gx] = static_cast<uint8_t>(row[static_cast<size_t>(gx)] / area);
+    }
+    return g;
+}
+
+// --- Light marks: pixels clearly brighter than their surroundings, joined into blobs
+
+struct Blob {
+    int x0, y0, x1, y1;  // inclusive, top-down
+    int count;
+    int Width() const { return x1 - x0 + 1; }
+    int Height() const { return y1 - y0 + 1; }
+};
+
+std::vector<Blob> FindBlobs(const Gray& g) {
+    const int w = g.width, h = g.height;
+    // Integral image with a zero row and column in front.
+    std::vector<uint32_t> sum(static_cast<size_t>(w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y) {
+        uint32_t acc = 0;
+        const uint8_t* in = g.px.data() + static_cast<size_t>(y) * w;
+        uint32_t* prev = sum.data() + static_cast<size_t>(y) * (w + 1);
+        uint32_t* cur = prev + (w + 1);
+        for (int x = 0; x < w; ++x) {
+            acc += in[x];
+            cur[x + 1] = prev[x + 1] + acc;
+        }
+    }
+    auto boxMean = [&](int x, int y, int r) {
+        const int xa = std::max(0, x - r), xb = std::min(w, x + r + 1);
+        const int ya = std::max(0, y - r), yb = std::min(h, y + r + 1);
+        const size_t s = static_cast<size_t>(w + 1);
+        const uint32_t total = sum[yb * s + xb] - sum[ya * s + xb] - sum[yb * s + xa] + sum[ya * s + xa];
+        return static_cast<int>(total / static_cast<uint32_t>((xb - xa) * (yb - ya)));
+    };
+    const int radius = std::max(8, std::max(w, h) / 64);
+
+    // Runs of light pixels per row, joined with the touching runs of the row above.
+    struct Run {
+        int x0, x1, y, label;
+    };
+    std::vector<Run> runs;
+    std::vector<int> parent;
+    auto find = [&](int a) {
+        while (parent[static_cast<size_t>(a)] != a) {
+            parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
+            a = parent[static_cast<size_t>(a)];
+        }
+        return a;
+    };
+    size_t prevStart = 0, prevEnd = 0;
+    std::vector<uint8_t> light(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        // The local mean changes slowly: it is taken every 4 pixels and held in between.
+        int mean = 0;
+        for (int x = 0; x < w; ++x) {
+            if ((x & 3) == 0) mean = boxMean(std::min(w - 1, x + 2), y, radius);
+            const int v = boxMean(x, y, 1);
+            light[static_cast<size_t>(x)] = v >= mean + std::max(16, mean / 6) ? 1 : 0;
+        }
+        const size_t start = runs.size();
+        for (int x = 0; x < w;) {
+            if (!light[static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e + 1 < w && light[static_cast<size_t>(e + 1)]) ++e;
+            const int label = static_cast<int>(parent.size());
+            parent.push_back(label);
+            runs.push_back({x, e, y, label});
+            x = e + 1;
+        }
+        // Eight-connected: runs that overlap when widened by a pixel.
+        size_t p = prevStart;
+        for (size_t i = start; i < runs.size(); ++i) {
+            while (p < prevEnd && runs[p].x1 < runs[i].x0 - 1) ++p;
+            for (size_t q = p; q < prevEnd && runs[q].x0 <= runs[i].x1 + 1; ++q) {
+                const int a = find(runs[i].label), b = find(runs[q].label);
+                if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        }
+        prevStart = start;
+        prevEnd = runs.size();
+    }
+    std::vector<int> index(parent.size(), -1);
+    std::vector<Blob> blobs;
+    for (const Run& r : runs) {
+        const int root = find(r.label);
+        int& k = index[static_cast<size_t>(root)];
+        if (k < 0) {
+            k = static_cast<int>(blobs.size());
+            blobs.push_back({r.x0, r.y, r.x1, r.y, 0});
+        }
+        Blob& b = blobs[static_cast<size_t>(k)];
+        b.x0 = std::min(b.x0, r.x0);
+        b.x1 = std::max(b.x1, r.x1);
+        b.y0 = std::min(b.y0, r.y);
+        b.y1 = std::max(b.y1, r.y);
+        b.count += r.x1 - r.x0 + 1;
+    }
+    // Marks of a character's size and shape (a whole number whose characters ran together too).
+    std::vector<Blob> kept;
+    const int maxHeight = std::max(w, h) / 8;
+    for (const Blob& b : blobs) {
+        const int bw = b.Width(), bh = b.Height();
+        if (bh < 4 || bh > maxHeight || bw > 12 * bh || b.count < 6) continue;
+        if (b.count < 0.12 * bw * bh) continue;  // a ring or a frame's corner
+        kept.push_back(b);
+    }
+    return kept;
+}
+
+// --- Lines of characters in one upright frame
+
+// A mark in the upright frame (x to the right, y down).
+struct Mark {
+    double cx, cy, w, h;
+};
+
+struct Line {
+    std::vector<int> marks;  // left to right
+    double cx = 0, cy = 0;   // unrolled
+    double left = 0, right = 0, height = 0;
+    int characters = 0;  // estimated
+    double aspect = 0;   // the median width / height of its marks: digits stand taller than wide
+};
+
+// The frame size of the gray copy seen upright after `turn`.
+void UprightSize(const Gray& g, PhotoTurn turn, int& w, int& h) {
+    const bool quarter = turn != PhotoTurn::None;
+    w = quarter ? g.height : g.width;
+    h = quarter ? g.width : g.height;
+}
+
+Mark ToUpright(const Blob& b, const Gray& g, PhotoTurn turn) {
+    const double cx = (b.x0 + b.x1 + 1) * 0.5, cy = (b.y0 + b.y1 + 1) * 0.5;
+    switch (turn) {
+        case PhotoTurn::None:
+            return {cx, cy, static_cast<double>(b.Width()), static_cast<double>(b.Height())};
+        case PhotoTurn::Clockwise:  // upright (X, Y) = (h - Y, X)
+            return {g.height - cy, cx, static_cast<double>(b.Height()), static_cast<double>(b.Width())};
+        case PhotoTurn::CounterClockwise:  // upright (X, Y) = (Y, w - X)
+            return {cy, g.width - cx, static_cast<double>(b.Height()), static_cast<double>(b.Width())};
+    }
+    return {};
+}
+
+// Upright gray-copy coordinates back to photo pixels (y from the bottom).
+PhotoPoint ToPhoto(double ux, double uy, const Gray& g, PhotoTurn turn, int photoHeight) {
+    double x = ux, y = uy;  // top-down gray coordinates
+    if (turn == PhotoTurn::Clockwise) {
+        x = uy;
+        y = g.height - ux;
+    } else if (turn == PhotoTurn::CounterClockwise) {
+        x = g.width - uy;
+        y = ux;
+    }
+    return {x * g.factor, photoHeight - y * g.factor};
+}
+
+std::vector<Line> GroupLines(const std::vector<Mark>& marks) {
+    const size_t n = marks.size();
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return marks[a].cx < marks[b].cx; });
+    // Each mark links to the nearest mark on its right that could be the next character of the
+    // same number: about as tall, at the same height, less than a character's gap away.
+    std::vector<int> next(n, -1), prevOf(n, -1);
+    std::vector<double> prevGap(n, 1e9);
+    for (size_t oi = 0; oi < n; ++oi) {
+        const int a = order[oi];
+        const Mark& ma = marks[static_cast<size_t>(a)];
+        const double right = ma.cx + ma.w * 0.5;
+        int best = -1;
+        double bestGap = 1e9;
+        for (size_t oj = oi + 1; oj < n; ++oj) {
+            const int b = order[oj];
+            const Mark& mb = marks[static_cast<size_t>(b)];
+            const double hmax = std::max(ma.h, mb.h);
+            if (mb.cx - mb.w * 0.5 - right > 0.8 * hmax && mb.cx - ma.cx > 12 * hmax) break;
+            const double gap = (mb.cx - mb.w * 0.5) - right;
+            if (gap > 0.75 * hmax || gap < -0.3 * hmax || mb.cx <= ma.cx) continue;
+            if (hmax > 1.35 * std::min(ma.h, mb.h)) continue;
+            if (std::fabs(mb.cy - ma.cy) > 0.3 * hmax) continue;
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = b;
+            }
+        }
+        if (best >= 0 && bestGap < prevGap[static_cast<size_t>(best)]) {
+            if (prevOf[static_cast<size_t>(best)] >= 0)
+                next[static_cast<size_t>(prevOf[static_cast<size_t>(best)])] = -1;
+            prevOf[static_cast<size_t>(best)] = a;
+            prevGap[static_cast<size_t>(best)] = bestGap;
+            next[static_cast<size_t>(a)] = best;
+        }
+    }
+    std::vector<Line> lines;
+    for (size_t i = 0; i < n; ++i) {
+        if (prevOf[i] >= 0) continue;
+        Line line;
+        for (int k = static_cast<int>(i); k >= 0; k = next[static_cast<size_t>(k)]) line.marks.push_back(k);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The roll: the median lean of the lines of three marks or more.
+double EstimateRoll(const std::vector<Line>& lines, const std::vector<Mark>& marks) {
+    std::vector<double> slopes;
+    for (const Line& line : lines) {
+        if (line.marks.size() < 3) continue;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const double k = static_cast<double>(line.marks.size());
+        for (int m : line.marks) {
+            const Mark& mk = marks[static_cast<size_t>(m)];
+            sx += mk.cx;
+            sy += mk.cy;
+            sxx += mk.cx * mk.cx;
+            sxy += mk.cx * mk.cy;
+        }
+        const double d = k * sxx - sx * sx;
+        if (d > 1e-9) slopes.push_back((k * sxy - sx * sy) / d);
+    }
+    if (slopes.empty()) return 0;
+    return std::atan(std::clamp(Median(slopes), -0.3, 0.3));
+}
+
+void Measure(Line& line, const std::vector<Mark>& marks, double roll) {
+    const double c = std::cos(roll), s = std::sin(roll);
+    std::vector<double> heights;
+    double sumY = 0;
+    line.left = 1e18;
+    line.right = -1e18;
+    for (int m : line.marks) {
+        const Mark& mk = marks[static_cast<size_t>(m)];
+        // Unrolled: turned back by the roll about the origin.
+        const double x = mk.cx * c + mk.cy * s, y = -mk.cx * s + mk.cy * c;
+        line.left = std::min(line.left, x - mk.w * 0.5);
+        line.right = std::max(line.right, x + mk.w * 0.5);
+        sumY += y;
+        heights.push_back(mk.h);
+    }
+    line.cy = sumY / static_cast<double>(line.marks.size());
+    line.cx = (line.left + line.right) * 0.5;
+    line.height = Median(heights);
+    // Characters: marks as wide as several characters (run together) count for several.
+    int count = 0;
+    for (int m : line.marks) {
+        const Mark& mk = marks[static_cast<size_t>(m)];
+        count += std::max(1, static_cast<int>(std::lround(mk.w / (0.72 * line.height))));
+    }
+    line.characters = count;
+    std::vector<double> aspects;
+    for (int m : line.marks)
+        aspects.push_back(marks[static_cast<size_t>(m)].w / std::max(1.0, marks[static_cast<size_t>(m)].h));
+    line.aspect = Median(aspects);
+}
+
+struct Candidate {
+    std::array<int, 8> rows{};  // line index per row, -1 when missing
+    double top = 0, pitch = 0, height = 0;
+    double score = -1e18;
+};
+
+// The eight rows that start from lines a (upper) and b (the next row), or no candidate.
+Candidate Walk(const std::vector<Line>& lines, const std::vector<int>& byY, int a, int b) {
+    Candidate best;
+    const Line& la = lines[static_cast<size_t>(a)];
+    const Line& lb = lines[static_cast<size_t>(b)];
+    const double pitch = lb.cy - la.cy;
+    const double height = (la.height + lb.height) * 0.5;
+    double bandLeft = std::min(la.left, lb.left), bandRight = std::max(la.right, lb.right);
+    // Rows from 8 above to 8 below line a.
+    constexpr int kSpan = 9;
+    std::array<int, 2 * kSpan + 1> row;
+    row.fill(-1);
+    row[kSpan] = a;
+    row[kSpan + 1] = b;
+    auto lineAt = [&](double y) {
+        int pick = -1;
+        double pickCost = 1e18;
+        const auto lo = std::lower_bound(byY.begin(), byY.end(), y - 0.35 * pitch, [&](int i, double v) {
+            return lines[static_cast<size_t>(i)].cy < v;
+        });
+        for (auto it = lo; it != byY.end() && lines[static_cast<size_t>(*it)].cy <= y + 0.35 * pitch; ++it) {
+            const Line& l = lines[static_cast<size_t>(*it)];
+            if (l.height > 1.35 * height || l.height < height / 1.35) continue;
+            const double overlap = std::min(l.right, bandRight) - std::max(l.left, bandLeft);
+            if (overlap < 0.3 * std::min(l.right - l.left, bandRight - bandLeft)) continue;
+            // Nearest to an edge of the band (the column's aligned edge), then in height.
+            const double edge = std::min(std::fabs(l.right - bandRight), std::fabs(l.left - bandLeft));
+            const double cost = edge / height + std::fabs(l.cy - y) / pitch;
+            if (cost < pickCost) {
+                pickCost = cost;
+                pick = *it;
+            }
+        }
+        return pick;
+    };
+    for (int dir = -1; dir <= 1; dir += 2) {
+        int misses = 0;
+        for (int k = dir < 0 ? -1 : 2; k >= -kSpan + 1 && k <= kSpan; k += dir) {
+            // Predicted from the nearest row found on this side.
+            int ref = dir < 0 ? k + 1 : k - 1;
+            while (row[static_cast<size_t>(ref + kSpan)] < 0) ref += dir < 0 ? 1 : -1;
+            const double y =
+                lines[static_cast<size_t>(row[static_cast<size_t>(ref + kSpan)])].cy + (k - ref) * pitch;
+            const int pick = lineAt(y);
+            if (pick < 0) {
+                if (++misses > 1) break;
+                continue;
+            }
+            misses = 0;
+            row[static_cast<size_t>(k + kSpan)] = pick;
+        }
+    }
+    // The aligned edges of the rows found.
+    std::vector<double> rights, lefts;
+    for (int r : row)
+        if (r >= 0) {
+            rights.push_back(lines[static_cast<size_t>(r)].right);
+            lefts.push_back(lines[static_cast<size_t>(r)].left);
+        }
+    const double medRight = Median(rights), medLeft = Median(lefts);
+    // Every window of eight rows holding lines a and b.
+    for (int start = 2 - 8; start <= 0; ++start) {
+        Candidate c;
+        int found = 0;
+        double fit = 0;
+        int aligned = 0, alignedLeft = 0;
+        for (int i = 0; i < 8; ++i) {
+            const int k = start + i;
+            const int r = k >= -kSpan && k <= kSpan ? row[static_cast<size_t>(k + kSpan)] : -1;
+            c.rows[static_cast<size_t>(i)] = r;
+            if (r < 0) continue;
+            ++found;
+            const Line& l = lines[static_cast<size_t>(r)];
+            // More characters than the line's positions: not this line of the column.
+            if (l.characters > kPositions[i] + (i >= 6 ? 1 : 0)) fit -= 2.0;
+            if (l.characters == kPositions[i]) fit += 0.8;
+            // Digits seen on their side (the photo looked at in the wrong turn) are wider than tall.
+            if (l.aspect > 1.1) fit -= 1.5;
+            aligned += std::fabs(l.right - medRight) < 0.5 * height;
+            alignedLeft += std::fabs(l.left - medLeft) < 0.5 * height;
+        }
+        if (found < 5) continue;
+        // Lines right above or below the eight that stand in the column's pitch and edge are
+        // the screen's other numbers only if the eight fit better.
+        const int above = start - 1 >= -kSpan ? row[static_cast<size_t>(start - 1 + kSpan)] : -1;
+        const int below = start + 8 <= kSpan ? row[static_cast<size_t>(start + 8 + kSpan)] : -1;
+        c.score = found * 2.0 + fit + std::max(aligned, alignedLeft) * 1.5 - (above >= 0) * 0.3 -
+                  (below >= 0) * 0.3;
+        const double ratio = pitch / height;
+        c.score -= std::fabs(ratio - kPitchRatio) * 3.0;
+        c.pitch = pitch;
+        c.height = height;
+        c.top = la.cy + (start)*pitch;
+        if (c.score > best.score) best = c;
+    }
+    return best;
+}
+
+std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& blobs, PhotoTurn turn,
+                                      const ColumnFinderOptions& options, int photoHeight) {
+    std::vector<Mark> marks;
+    marks.reserve(blobs.size());
+    for (const Blob& b : blobs) marks.push_back(ToUpright(b, g, turn));
+    std::vector<Line> lines = GroupLines(marks);
+    const double roll = EstimateRoll(lines, marks);
+    for (Line& line : lines) Measure(line, marks, roll);
+    std::vector<int> byY(lines.size());
+    std::iota(byY.begin(), byY.end(), 0);
+    std::sort(byY.begin(), byY.end(), [&](int a, int b) { return lines[a].cy < lines[b].cy; });
+
+    int uw = 0, uh = 0;
+    UprightSize(g, turn, uw, uh);
+    const double c = std::cos(roll), s = std::sin(roll);
+    auto rolled = [&](double x, double y, double& ox, double& oy) {  // unrolled -> upright
+        ox = x * c - y * s;
+        oy = x * s + y * c;
+    };
+
+    Candidate best;
+    for (size_t i = 0; i < byY.size(); ++i) {
+        const Line& la = lines[static_cast<size_t>(byY[i])];
+        for (size_t j = i + 1; j < byY.size(); ++j) {
+            const Line& lb = lines[static_cast<size_t>(byY[j])];
+            const double h = std::max(la.height, lb.height);
+            const double dy = lb.cy - la.cy;
+            if (dy > 2.4 * h) break;
+            if (dy < 1.45 * h || h > 1.3 * std::min(la.height, lb.height)) continue;
+            if (std::min(la.right, lb.right) - std::max(la.left, lb.left) <= 0) continue;
+            Candidate cand = Walk(lines, byY, byY[i], byY[j]);
+            if (cand.score <= best.score) continue;
+            if (options.nearArea) {
+                // The column's middle, in the upright frame.
+                double mx = 0, my = 0;
+                std::vector<double> xs;
+                for (int r : cand.rows)
+                    if (r >= 0) xs.push_back(lines[static_cast<size_t>(r)].cx);
+                rolled(Median(xs), cand.top + 3.5 * cand.pitch, mx, my);
+                const auto& a = *options.nearArea;
+                if (mx < a[0] * uw || mx > a[2] * uw || my < a[1] * uh || my > a[3] * uh) continue;
+            }
+            best = cand;
+        }
+    }
+    if (best.score <= -1e17) return std::nullopt;
+
+    FoundColumn col;
+    col.turn = turn;
+    col.roll = -roll;  // y runs down in the finder's frame: a positive slope leans clockwise as seen
+    col.score = best.score;
+    std::vector<double> advances;
+    double left = 1e18, right = -1e18;
+    for (int r : best.rows) {
+        if (r < 0) continue;
+        ++col.linesFound;
+        const Line& l = lines[static_cast<size_t>(r)];
+        left = std::min(left, l.left);
+        right = std::max(right, l.right);
+        if (l.marks.size() >= 2 && l.characters == static_cast<int>(l.marks.size()))
+            advances.push_back((l.right - l.left - marks[static_cast<size_t>(l.marks.front())].w * 0.5 -
+                                marks[static_cast<size_t>(l.marks.back())].w * 0.5) /
+                               static_cast<double>(l.marks.size() - 1));
+    }
+    const double advance = advances.empty() ? 0.72 * best.height : Median(advances);
+    // The aligned edge. The counts' padding zeros may be too dim to be seen, which moves a line's
+    // left end: on the left, a count's edge is where its positions would start.
+    std::vector<double> lefts, rights;
+    for (int i = 0; i < 7; ++i) {
+        const int r = best.rows[static_cast<size_t>(i)];
+        if (r < 0) continue;
+        const Line& l = lines[static_cast<size_t>(r)];
+        rights.push_back(l.right);
+        lefts.push_back(l.left - (i < 6 ? std::max(0, kPositions[i] - l.characters) * advance : 0.0));
+    }
+    auto spread = [](const std::vector<double>& v) {
+        const double m = Median(v);
+        std::vector<double> d;
+        for (double x : v) d.push_back(std::fabs(x - m));
+        return Median(d);
+    };
+    // Lines of different lengths share only the aligned edge; the count of lines on an edge
+    // decides before the spread does.
+    auto onEdge = [&](const std::vector<double>& v) {
+        const double m = Median(v);
+        return std::count_if(v.begin(), v.end(),
+                             [&](double x) { return std::fabs(x - m) < 0.3 * best.height; });
+    };
+    const auto onRight = onEdge(rights), onLeft = onEdge(lefts);
+    col.rightAligned = onRight != onLeft ? onRight > onLeft : spread(rights) <= spread(lefts);
+    // The column: the lines' extent, the seven positions from the aligned edge at least.
+    const double edge = col.rightAligned ? Median(rights) : Median(lefts);
+    if (col.rightAligned)
+        left = std::min(left, edge - 7 * advance + 0.1 * best.height);
+    else
+        right = std::max(right, edge + 7 * advance - 0.1 * best.height);
+    const double top = best.top - best.height * 0.5, bottom = best.top + 7 * best.pitch + best.height * 0.5;
+    const double cx = (left + right) * 0.5;
+    const double cy = (top + bottom) * 0.5;
+    const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (int k = 0; k < 4; ++k) {
+        double ux, uy;
+        rolled(corners[k][0], corners[k][1], ux, uy);
+        col.corners[static_cast<size_t>(k)] = ToPhoto(ux, uy, g, turn, photoHeight);
+    }
+    double ux, uy;
+    rolled(cx, cy, ux, uy);
+    col.centre = ToPhoto(ux, uy, g, turn, photoHeight);
+    const double f = g.factor;
+    col.lineHeight = best.height * f;
+    col.pitch = best.pitch * f;
+    col.advance = advance * f;
+    col.stripHeight =
+        std::max((bottom - top) / ColumnFinder::kStripFill, (right - left + best.height) * 7 / 3) * f;
+    return col;
+}
+
+}  // namespace
+
+std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const ColumnFinderOptions& options) {
+    if (photo.width() < 16 || photo.height() < 16) return std::nullopt;
+    const Gray g = ShrinkToGray(photo);
+    const std::vector<Blob> blobs = FindBlobs(g);
+    std::optional<FoundColumn> best;
+    const PhotoTurn turns[3] = {
+        options.expectedTurn,
+        options.expectedTurn == PhotoTurn::None ? PhotoTurn::Clockwise : PhotoTurn::None,
+        options.expectedTurn == PhotoTurn::CounterClockwise ? PhotoTurn::Clockwise
+                                                            : PhotoTurn::CounterClockwise};
+    for (int i = 0; i < 3; ++i) {
+        std::optional<FoundColumn> col = FindInTurn(g, blobs, turns[i], options, photo.height());
+        // Another turn wins only with a clearly better column.
+        if (col && (!best || col->score > best->score + 1.0)) best = col;
+    }
+    if (best)
+        LogInfo("Column found: {0} of 8 lines, turn {1}, roll {2:.1f} degrees, line height {3:.0f} px",
+                best->linesFound, static_cast<int>(best->turn), best->roll * 180 / 3.14159265358979,
+                best->lineHeight);
+    else
+        LogInfo("Column: none found on the {0}x{1} photo", photo.width(), photo.height());
+    return best;
+}
+
+double ColumnFinder::HeightShare(const Picture& photo, const FoundColumn& column) {
+    const double uprightHeight = column.turn == PhotoTurn::None ? photo.height() : photo.width();
+    return uprightHeight > 0 ? (column.pitch * 7 + column.lineHeight) / uprightHeight : 0;
+}
+
+Picture ColumnFinder::ColumnStrip(const Picture& photo, const FoundColumn& column, int stripPixels) {
+    const double S = column.stripHeight;
+    if (!(S > 2) || photo.empty() || stripPixels < 2) return {};
+    const int outH = stripPixels;
+    const int width = std::max(2, outH * 3 / 7);
+    Picture strip(width, outH, Rgba8{0, 0, 0, 255});
+    const double scale = S / outH;  // photo pixels per strip pixel
+    // Strip axes in the photo: "right" and "up" of the upright, unrolled column.
+    double rx = 1, ry = 0;  // photo direction of the upright frame's x axis (y up)
+    switch (column.turn) {
+        case PhotoTurn::None:
+            rx = 1, ry = 0;
+            break;
+        case PhotoTurn::Clockwise:  // the upright frame's x runs up the photo
+            rx = 0, ry = 1;
+            break;
+        case PhotoTurn::CounterClockwise:
+            rx = 0, ry = -1;
+            break;
+    }
+    // Rolled by the column's lean (counter-clockwise as seen, y up).
+    const double c = std::cos(column.roll), s = std::sin(column.roll);
+    const double ax = rx * c - ry * s, ay = rx * s + ry * c;  // strip x in photo units
+    const double bx = -ay, by = ax;                           // strip y (up)
+    const int pw = photo.width(), ph = photo.height();
+    const Rgba8* src = photo.Pixels32().data();
+    Rgba8* out = strip.Pixels32().data();
+    for (int v = 0; v < outH; ++v) {
+        const double sv = (v + 0.5 - outH * 0.5) * scale;
+        for (int u = 0; u < width; ++u) {
+            const double su = (u + 0.5 - width * 0.5) * scale;
+            const double x = column.centre.x + su * ax + sv * bx - 0.5;
+            const double y = column.centre.y + su * ay + sv * by - 0.5;
+            const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+            if (x0 < 0 || y0 < 0 || x0 + 1 >= pw || y0 + 1 >= ph) continue;
+            const float fx = static_cast<float>(x - x0), fy = static_cast<float>(y - y0);
+            const Rgba8* p = src + static_cast<size_t>(y0) * pw + x0;
+            const Rgba8 a = p[0], b = p[1], cc = p[pw], d = p[pw + 1];
+            auto mix = [&](uint8_t q00, uint8_t q10, uint8_t q01, uint8_t q11) {
+                const float top = q00 + (q10 - q00) * fx, bottom = q01 + (q11 - q01) * fx;
+                return static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+            };
+            out[static_cast<size_t>(v) * width + u] = {mix(a.r, b.r, cc.r, d.r), mix(a.g, b.g, cc.g, d.g),
+                                                       mix(a.b, b.b, cc.b, d.b), 255};
+        }
+    }
+    return strip;
+}
+
+}  // namespace steplog

@@ -1,0 +1,43 @@
+#include "capture/ColumnReading.h"
+
+#include "recognition/AndroidOCR.h"
+
+namespace steplog {
+
+ColumnFinderOptions FinderOptionsFor(const Picture& photo, PhotoPath path) {
+    ColumnFinderOptions options;
+    if (path == PhotoPath::Gallery) return options;
+    options.expectedTurn = PhotoTurn::Clockwise;
+    // The camera's frame in the upright picture: 0.9 of its height, 3/7 of that wide, centred.
+    // The column counts when its middle lies inside it.
+    const double uprightW = photo.height(), uprightH = photo.width();
+    if (uprightW > 0 && uprightH > 0) {
+        const double frameW = std::min(1.0, uprightH * 0.9 * 3 / 7 / uprightW);
+        options.nearArea = std::array<double, 4>{0.5 - frameW / 2, 0.05, 0.5 + frameW / 2, 0.95};
+    }
+    return options;
+}
+
+PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find) {
+    PhotoStrip out;
+    if (find) {
+        // A camera shot's column near the frame first, then anywhere on the photo.
+        const ColumnFinderOptions options = FinderOptionsFor(photo, path);
+        out.column = ColumnFinder::Find(photo, options);
+        if (!out.column && options.nearArea) {
+            ColumnFinderOptions anywhere = options;
+            anywhere.nearArea.reset();
+            out.column = ColumnFinder::Find(photo, anywhere);
+        }
+        if (out.column) {
+            out.strip = ColumnFinder::ColumnStrip(photo, *out.column);
+            if (!out.strip.empty()) return out;
+            out.column.reset();
+        }
+    }
+    out.strip = photo;
+    if (!AndroidOCR::CutStrip(out.strip, path == PhotoPath::Camera)) out.strip = Picture();
+    return out;
+}
+
+}  // namespace steplog

@@ -1,0 +1,129 @@
+#include "capture/ColumnFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/SharedTestData.h"
+#include "capture/ColumnReading.h"
+#include "platform/pictures/PictureFiles.h"
+#include "recognition/AndroidOCR.h"
+
+namespace steplog {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CaptureData(const std::string& name) {
+    return fs::path(STEPLOG_TEST_DATA_DIR) / "capture" / name;
+}
+
+// A photo of a whole result screen made by the project's generator, with its labels.
+struct WholeScreen {
+    std::string file;
+    bool camera = false;
+    std::array<int, 7> values{};      // perfects ... score
+    std::array<double, 8> corners{};  // x, y from the top row
+};
+
+std::vector<WholeScreen> ReadWholeScreens() {
+    std::vector<WholeScreen> out;
+    std::ifstream in(CaptureData("whole-screens.tsv"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string item; std::getline(ss, item, '\t');) f.push_back(item);
+        if (f.size() < 18) continue;
+        WholeScreen w;
+        w.file = f[0];
+        w.camera = f[2] == "camera";
+        for (size_t k = 0; k < 7; ++k) w.values[k] = std::stoi(f[6 + k]);
+        std::stringstream cs(f[17]);
+        std::string c;
+        for (size_t k = 0; k < 8 && std::getline(cs, c, ','); ++k) w.corners[k] = std::stod(c);
+        out.push_back(w);
+    }
+    return out;
+}
+
+// Overlap of the bounds of the found column and the true one (intersection over union).
+double Overlap(const FoundColumn& found, const std::array<double, 8>& truth, int photoHeight) {
+    double fx0 = 1e18, fy0 = 1e18, fx1 = -1e18, fy1 = -1e18, tx0 = 1e18, ty0 = 1e18, tx1 = -1e18, ty1 = -1e18;
+    for (const PhotoPoint& p : found.corners) {
+        fx0 = std::min(fx0, p.x), fx1 = std::max(fx1, p.x);
+        fy0 = std::min(fy0, photoHeight - p.y), fy1 = std::max(fy1, photoHeight - p.y);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        tx0 = std::min(tx0, truth[2 * k]), tx1 = std::max(tx1, truth[2 * k]);
+        ty0 = std::min(ty0, truth[2 * k + 1]), ty1 = std::max(ty1, truth[2 * k + 1]);
+    }
+    const double ix = std::max(0.0, std::min(fx1, tx1) - std::max(fx0, tx0));
+    const double iy = std::max(0.0, std::min(fy1, ty1) - std::max(fy0, ty0));
+    const double inter = ix * iy;
+    return inter / ((fx1 - fx0) * (fy1 - fy0) + (tx1 - tx0) * (ty1 - ty0) - inter);
+}
+
+// Whole screens: a best score beside the score, other numbers, the grade, the bezel; a camera
+// picture turned a quarter; a column of 8 % of the photo's height.
+TEST(ColumnFinder, FindsTheColumnOnWholeScreensAndReadsIt) {
+    const auto screens = ReadWholeScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    AndroidOCR ocr{fs::path(STEPLOG_RESOURCES_DIR) / "neuralNetwork.json"};
+    ASSERT_TRUE(ocr.HasNetwork());
+    for (const WholeScreen& w : screens) {
+        SCOPED_TRACE(w.file);
+        const std::optional<Picture> photo = LoadPicture(CaptureData(w.file));
+        ASSERT_TRUE(photo);
+        PhotoStrip read = StripToRead(*photo, w.camera ? PhotoPath::Camera : PhotoPath::Gallery, true);
+        ASSERT_TRUE(read.column);
+        EXPECT_EQ(read.column->turn, w.camera ? PhotoTurn::Clockwise : PhotoTurn::None);
+        EXPECT_GT(Overlap(*read.column, w.corners, photo->height()), 0.5);
+        ASSERT_EQ(read.strip.height(), 400);
+        ResultValues values;
+        Task task = ocr.RecognizeStrip(read.strip, [&](const ResultValues& v) { values = v; });
+        task.RunToCompletion();
+        const int read7[7] = {values.perfects(), values.greats(),   values.goods(), values.bads(),
+                              values.misses(),   values.maxCombo(), values.score()};
+        for (size_t k = 0; k < 7; ++k) EXPECT_EQ(read7[k], w.values[k]) << "value " << k;
+    }
+}
+
+// A photo without a column: nothing is found, and the reading falls back to the central strip.
+TEST(ColumnFinder, FindsNothingWithoutAColumnAndFallsBackToTheCentralStrip) {
+    Picture dark(1200, 900, Rgba8{20, 20, 30, 255});
+    for (int y = 300; y < 600; ++y)
+        for (int x = 500; x < 700; ++x) dark.SetPixel32(x, y, Rgba8{240, 240, 240, 255});  // a lit panel
+    EXPECT_FALSE(ColumnFinder::Find(dark));
+    PhotoStrip read = StripToRead(dark, PhotoPath::Camera, true);
+    EXPECT_FALSE(read.column);
+    EXPECT_EQ(read.strip.height(), 400);  // the camera's central strip
+    EXPECT_FALSE(ColumnFinder::Find(Picture(8, 8)));
+}
+
+// Every validation gallery cut-out: the finder lands on the column and reads what the cut-out's
+// own central strip reads.
+TEST(ColumnFinder, LandsOnEveryValidationGalleryColumn) {
+    STEPLOG_SHARED_TESTDATA(dir, "score-photos/gallery");
+    int photos = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".jpg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::optional<Picture> photo = LoadPicture(entry.path());
+        ASSERT_TRUE(photo);
+        const std::optional<FoundColumn> column = ColumnFinder::Find(*photo);
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column->turn, PhotoTurn::None);
+        // The cut-outs frame the column in their central strip: its middle is near the photo's.
+        EXPECT_NEAR(column->centre.x, photo->width() * 0.5, photo->width() * 0.2);
+        EXPECT_NEAR(column->centre.y, photo->height() * 0.5, photo->height() * 0.2);
+        ++photos;
+    }
+    EXPECT_EQ(photos, 30);
+}
+
+}  // namespace
+}  // namespace steplog
