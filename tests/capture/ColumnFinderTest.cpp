@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/SharedTestData.h"
 #include "capture/ColumnReading.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
+#include "tests/SharedTestData.h"
 
 namespace steplog {
 namespace {
