@@ -35,6 +35,8 @@
 namespace steplog {
 
 class Profile {
+    class StorageLock;
+
 public:
     static constexpr int kVersion = 2;
     static constexpr int kMaxGenerations = 10;   // loading keeps at most nine earlier ones
@@ -171,6 +173,20 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // The lock file beside the profile's files that every writer of this profile holds.
     std::filesystem::path LockFile() const;
+    // Holds that lock for as long as it lives: a writer that reads, decides and writes (an
+    // import's check for the results already there) does all of it as one step against other
+    // programs. Loads and saves within it share it. held() is false when it could not be taken.
+    class WriterLock {
+    public:
+        explicit WriterLock(Profile& profile);
+        ~WriterLock();
+        WriterLock(const WriterLock&) = delete;
+        WriterLock& operator=(const WriterLock&) = delete;
+        bool held() const;
+
+    private:
+        std::unique_ptr<StorageLock> lock_;
+    };
     // The profile's files on disk now (names, sizes, times), compared before each save with what
     // this object last read or wrote, to find out whether another program saved meanwhile.
     std::string DiskState() const;
@@ -210,7 +226,6 @@ private:
     void RemoveLeftoverTempFiles() const;
     std::string NextFullStamp() const;
     // The lock is taken once per object; nested holders share it.
-    class StorageLock;
     friend class StorageLock;
     Tag& FindOrCreateTagImpl(int order, std::string_view name, std::optional<std::string_view> descr);
     void ReadPreferences(const Json& preferences);

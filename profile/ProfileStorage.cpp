@@ -150,6 +150,12 @@ private:
     Profile& profile_;
 };
 
+Profile::WriterLock::WriterLock(Profile& profile) : lock_(std::make_unique<StorageLock>(profile)) {}
+Profile::WriterLock::~WriterLock() = default;
+bool Profile::WriterLock::held() const {
+    return lock_->held();
+}
+
 namespace {
 
 // The files of profile `name` in `folder`: name tail -> path.

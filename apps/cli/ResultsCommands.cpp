@@ -213,7 +213,12 @@ struct Row {
 };
 
 // One row read against the catalogue; the reason when it cannot be.
-std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, std::string& error) {
+std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, size_t headerCells,
+                           std::string& error) {
+    if (csv.cells.size() > headerCells)
+        return error =
+                   std::to_string(csv.cells.size()) + " cells, the header has " + std::to_string(headerCells),
+               std::nullopt;
     auto cell = [&](std::string_view column) -> std::string {
         std::vector<std::string> columns = Columns();
         size_t index =
@@ -235,6 +240,12 @@ std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, std::s
     if (!parsed) parsed = ParseDateMinutes(date);
     if (!parsed)
         return error = "date \"" + date + "\" is neither yyyy-MM-dd HH:mm nor dd.MM.yy HH:mm", std::nullopt;
+    // The profile keeps two-digit years: a year outside their window would come back as another.
+    if (!FitsDateMinutes(*parsed))
+        return error = "date \"" + date + "\" is outside the years a profile holds (" +
+                       std::to_string(FirstDateMinutesYear()) + " to " +
+                       std::to_string(LastDateMinutesYear()) + ")",
+               std::nullopt;
     row.date = *parsed;
     std::string mix = cell("mix");
     int mixIndex = FindName(mix, ChartMixNames());
@@ -264,7 +275,7 @@ std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, std::s
         row.values.array[static_cast<size_t>(v.index)] = *count;
     }
     row.values.gradeText = FromTextCell(cell("grade"));
-    if (!IsValidGrade(row.values.gradeText))
+    if (!ResultValues::IsValidGrade(row.values.gradeText))
         return error = "grade \"" + row.values.gradeText + "\" has blanks or control characters",
                std::nullopt;
     return row;
@@ -291,6 +302,19 @@ Json ImportRecordEntry(const Result& result) {
     o.Add("conditions", JSU::Encode(result.conditions_));
     o.Add("notes", JSU::Encode(result.notes_));
     return o;
+}
+
+// Takes the lock of the profile of that name (in any letter case) when there is one; OpenProfile
+// says why there is none. False (said) when another program holds it too long.
+bool LockProfile(const std::string& name, std::optional<Profile::WriterLock>& lock) {
+    if (!ProfilesFolderExists() || !CatalogueReadable()) return true;
+    Profile* profile = Profiles::Instance().Find(name);
+    if (!profile) profile = Profiles::Instance().FindAnyCase(name);
+    if (!profile) return true;
+    lock.emplace(*profile);
+    if (lock->held()) return true;
+    Fail("profile \"" + profile->name() + "\" is being written by another program; nothing written");
+    return false;
 }
 
 int RunImport(const ParsedArgs& args) {
@@ -335,7 +359,7 @@ int RunImport(const ParsedArgs& args) {
     std::string firstProblem;
     size_t problems = 0;
     for (size_t r = 1; r < csv.size(); ++r) {
-        auto row = ReadRow(csv[r], at, error);
+        auto row = ReadRow(csv[r], at, csv[0].cells.size(), error);
         if (row) {
             rows.push_back(std::move(*row));
         } else if (problems++ == 0) {
@@ -348,6 +372,10 @@ int RunImport(const ParsedArgs& args) {
             (problems > 1 ? " (and " + std::to_string(problems - 1) + " more rows with problems)" : "") +
             "; nothing imported");
 
+    // The check for the rows already there and the adding happen under the profile's lock, from
+    // the reading of its files to the save: imports of one file at once add its rows once.
+    std::optional<Profile::WriterLock> lock;
+    if (!LockProfile(args.positional[0], lock)) return 1;
     Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write);
     if (!profile) return 1;
     size_t there = 0;
@@ -417,7 +445,12 @@ int RunUndoImport(const ParsedArgs& args) {
     if (!known) return Fail("no profile named \"" + name + "\"");
     fs::path recordPath = ImportRecordPath(*known);
     if (!FileExists(recordPath)) return Fail("no import into \"" + known->name() + "\" to take back");
+    // What the import added is taken back under the lock that it was added under.
+    std::optional<Profile::WriterLock> lock;
+    if (!LockProfile(name, lock)) return 1;
     auto text = ReadFile(recordPath, kMaxImportBytes);
+    if (!text && !FileExists(recordPath))
+        return Fail("no import into \"" + known->name() + "\" to take back");
     auto record = text ? ReadJson(*text) : JsonReadResult{};
     if (!record || !(*record.value)["results"].IsArray())
         return Fail(recordPath.string() + " cannot be read");

@@ -1,5 +1,7 @@
 #include "platform/base/DateTime.h"
 
+#include <algorithm>
+
 #include <atomic>
 
 #include <ctime>
@@ -154,6 +156,22 @@ std::optional<DateTime> ParseDateMinutes(std::string_view text) {
     t.year = FullYear(yy);
     if (!t.IsValid()) return {};
     return t;
+}
+
+bool FitsDateMinutes(const DateTime& t) {
+    if (!t.IsValid()) return false;
+    std::optional<DateTime> back = ParseDateMinutes(FormatDateMinutes(t));
+    return back && *back == t.TruncatedToMinute();
+}
+
+int LastDateMinutesYear() {
+    int last = FullYear(0);
+    for (int yy = 1; yy < 100; ++yy) last = std::max(last, FullYear(yy));
+    return last;
+}
+
+int FirstDateMinutesYear() {
+    return LastDateMinutesYear() - 99;
 }
 
 std::string FormatFileStamp(const DateTime& t) {

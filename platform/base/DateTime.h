@@ -48,6 +48,11 @@ struct DateTime {
 // ahead, the 80 before them behind (in 2026: 00..46 are 2000..2046, 47..99 are 1947..1999).
 std::string FormatDateMinutes(const DateTime& time);
 std::optional<DateTime> ParseDateMinutes(std::string_view text);
+// Whether "dd.MM.yy HH:mm" holds the time: it reads back as the same minute (its year lies in the
+// window), and the first and last years of the window.
+bool FitsDateMinutes(const DateTime& time);
+int FirstDateMinutesYear();
+int LastDateMinutesYear();
 // "yyMMdd-HHmmss", the stamp of profile file names.
 std::string FormatFileStamp(const DateTime& time);
 std::optional<DateTime> ParseFileStamp(std::string_view text);

@@ -522,6 +522,15 @@ TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {
         {"date,mix,track,chart,score\n2019-03-01 10:00,XX,T1,S-18,lots\n", "score \"lots\" is not a count"},
         {"date,mix,track,chart,notes\n2019-03-01 10:00,XX,T1,S-18,\"open\n", "a quoted cell is not closed"},
         {"", "is empty"},
+        // Years the profile's two-digit years cannot hold (around --now: 1940 to 2039), and rows
+        // longer than the header, refuse the whole file.
+        {"date,mix,track,chart\n2019-03-01 10:00,XX,T1,S-18\n2099-01-01 10:00,XX,T1,S-18\n",
+         "line 3: date \"2099-01-01 10:00\" is outside the years a profile holds (1940 to 2039)"},
+        {"date,mix,track,chart\n1900-01-01 10:00,XX,T1,S-18\n",
+         "line 2: date \"1900-01-01 10:00\" is outside"},
+        {"date,mix,track,chart\n2040-01-01 00:00,XX,T1,S-18\n",
+         "line 2: date \"2040-01-01 00:00\" is outside"},
+        {"date,mix,track,chart\n2019-03-01 10:00,XX,T1,S-18,x\n", "line 2: 5 cells, the header has 4"},
     };
     for (const auto& r : refusals) {
         std::ofstream(dir / "bad.csv", std::ios::binary) << r.file;
@@ -532,6 +541,26 @@ TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {
     }
     EXPECT_TRUE(Has(Cli({"results", "import", "Q", (dir / "bad.csv").string() + "x"}).err, "cannot read"));
     EXPECT_TRUE(Has(Cli({"results", "import", "Q", dir.string()}).err, "is a folder"));
+}
+
+// Imports of one file at once: the check for rows already there and the adding are one step, so
+// the rows are added once, and the import that added them takes back exactly those.
+TEST_F(CliCommandsTest, ImportsOfOneFileAtOnceAddItsRowsOnce) {
+    ASSERT_EQ(Cli({"profile", "create", "Q"}).code, 0);
+    std::string csv = "date,mix,track,chart,mark\n";
+    for (int minute = 0; minute < 60; ++minute)
+        csv += "2019-03-01 10:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) +
+               ",XX,T1,S-18,Good\n";
+    std::ofstream(dir / "rows.csv", std::ios::binary) << csv;
+    std::string one = Quote(STEPLOG_CLI_PATH) + " --data-dir " + Quote(dir.string()) + " results import Q " +
+                      Quote((dir / "rows.csv").string()) + " >/dev/null 2>&1";
+    std::string four = "(" + one + " & " + one + " & " + one + " & " + one + " & wait)";
+    ASSERT_EQ(std::system(four.c_str()), 0);
+    std::string exported = Cli({"results", "export", "Q"}).out;
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 61) << exported;
+    EXPECT_EQ(Cli({"results", "undo-import", "Q"}).code, 0);
+    exported = Cli({"results", "export", "Q"}).out;
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 1) << exported;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # No acknowledged result is ever lost: a result add that exited 0 is in the profile afterwards,
 #  - with 8 writers adding 50 results each to one profile at the same time,
 #  - with the clock going back between adds (two time zones),
-#  - with saves of the large profile killed (kill -9) at random moments.
+#  - with saves of the large profile killed (kill -9) at random moments;
+# and nothing is doubled: six imports of one 500-row file at once add each row once, and the
+# import that added them takes back exactly those.
 # usage: StorageStress.sh STEPLOG_CLI LARGE_PROFILE_TOOL RESOURCES_DIR [KILLS]
 set -u
 cli="$1"
@@ -83,5 +85,31 @@ echo "kills: $kills, $(wc -l < "$work/acknowledged") acknowledged, $lost lost"
 [ "$lost" = 0 ] || fail "$lost acknowledged results lost after kills: $(comm -23 "$work/acknowledged" "$work/saved" | head -5 | tr '\n' ' ')"
 "$cli" --data-dir "$data" --resources "$resources" profile export Large > /dev/null 2>&1 ||
     fail "the large profile cannot be read after the kills"
+
+# --- six imports of one 500-row file at once
+data="$work/imports"
+"$cli" --data-dir "$data" --resources "$resources" profile create I > /dev/null || fail "profile create"
+{
+    echo "date,mix,track,chart,mark,notes"
+    for n in $(seq 0 499); do
+        printf "20%s,Prime,DriokiKrukathExpress,S-8,Good,i-%d\n" \
+            "$(date_of "$n" | sed 's/\(..\)\.\(..\)\.\(..\) /\3-\2-\1 /')" "$n"
+    done
+} > "$work/rows.csv"
+for w in 1 2 3 4 5 6; do
+    "$cli" --data-dir "$data" --resources "$resources" results import I "$work/rows.csv" \
+        > "$work/import-$w.out" 2>> "$work/errors" &
+done
+wait
+imported="$(saved_notes "$data" I | grep -c '^i-')"
+distinct="$(saved_notes "$data" I | grep '^i-' | sort -u | wc -l)"
+added="$(grep -ho 'Imported [0-9]*' "$work"/import-*.out | awk '{s += $2} END {print s + 0}')"
+echo "imports: 6 at once of 500 rows, $added reported added, $imported stored, $distinct distinct"
+[ "$imported" = 500 ] && [ "$distinct" = 500 ] && [ "$added" = 500 ] ||
+    fail "6 concurrent imports of 500 rows: $added reported added, $imported stored ($distinct distinct)"
+"$cli" --data-dir "$data" --resources "$resources" results undo-import I > /dev/null 2>> "$work/errors" ||
+    fail "undo-import after the concurrent imports"
+left="$(saved_notes "$data" I | grep -c '^i-')"
+[ "$left" = 0 ] || fail "undo-import left $left of the imported rows"
 
 exit $((failures > 0))
