@@ -63,6 +63,32 @@ bool ChartProfile::RemoveResult(const Result& result) {
     return true;
 }
 
+ChartProfile::TakenResult ChartProfile::TakeResult(const Result& result) {
+    TakenResult taken;
+    auto it = std::find_if(mixResults_.begin(), mixResults_.end(),
+                           [&](const auto& r) { return r.get() == &result; });
+    if (it == mixResults_.end()) return taken;
+    auto& all = sharedChartProfile_->allResults_;
+    auto inAll = std::find(all.begin(), all.end(), &result);
+    taken.allIndex = static_cast<size_t>(inAll - all.begin());
+    if (inAll != all.end()) all.erase(inAll);
+    taken.mixIndex = static_cast<size_t>(it - mixResults_.begin());
+    taken.result = std::move(*it);
+    mixResults_.erase(it);
+    return taken;
+}
+
+Result& ChartProfile::PutBack(TakenResult taken) {
+    Result& result = *taken.result;
+    result.chartProfile = this;
+    auto& all = sharedChartProfile_->allResults_;
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(std::min(taken.allIndex, all.size())), &result);
+    mixResults_.insert(
+        mixResults_.begin() + static_cast<std::ptrdiff_t>(std::min(taken.mixIndex, mixResults_.size())),
+        std::move(taken.result));
+    return result;
+}
+
 void ChartProfile::SetChangedResults(bool value) {
     if (!value) return;
     changedResults_ = true;

@@ -45,6 +45,16 @@ public:
     // date order); removing takes it out of both. Neither sets a change flag.
     Result& AddResult(std::unique_ptr<Result> result);
     bool RemoveResult(const Result& result);
+    // Removing that hands the result back with its places in both lists, and putting it back in
+    // those places (a delete taken back leaves the lists exactly as they were). An empty `result`
+    // when this record does not hold it.
+    struct TakenResult {
+        std::unique_ptr<Result> result;
+        size_t mixIndex = 0;
+        size_t allIndex = 0;
+    };
+    TakenResult TakeResult(const Result& result);
+    Result& PutBack(TakenResult taken);
 
     // --- Change flags: setting true propagates to the shared record; false does nothing.
     bool changedResults() const { return changedResults_; }

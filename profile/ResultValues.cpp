@@ -148,4 +148,10 @@ int ResultValues::ParseValue(std::string_view text, int fallback) {
     return value;
 }
 
+bool ResultValues::IsValidGrade(std::string_view grade) {
+    for (char c : grade)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 }  // namespace steplog

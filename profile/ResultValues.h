@@ -59,6 +59,11 @@ public:
     std::string greatsText() const { return numberToText(greats()); }
     std::string perfectsText() const { return numberToText(perfects()); }
 
+    // A grade as the arcade shows it ("SSS", "A"): no blanks or control characters. The stored
+    // text form separates its fields by blanks, so a grade with one would not come back whole.
+    static bool IsValidGrade(std::string_view grade);
+    static constexpr const char* kGradeRule = "the grade as the arcade shows it, no blanks";
+
     // All seven values unknown and no grade.
     bool empty() const;
 

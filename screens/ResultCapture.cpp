@@ -54,6 +54,7 @@ ResultCapture& ResultCapture::Install(UIObject& root, ResultDetailsPanel& detail
     details.onContentUpdated = [self] { self->OnContentUpdated(); };
     details.onResultStored = [self](Result& r) { self->OnStored(r); };
     details.onResultDeleting = [self](Result& r) { self->OnDeleting(r); };
+    details.onResultRestored = [self](Result& r) { self->OnRestored(r); };
     capture.BuildPhotoRow();
     if (App* app = App::Current())
         app->onFileDropped = [self](const std::string& path) { self->OpenPhoto(path); };
@@ -261,9 +262,22 @@ void ResultCapture::OnStored(Result& result) {
 }
 
 void ResultCapture::OnDeleting(Result& result) {
+    deletedResult_ = &result;
+    deletedPhoto_.reset();
+    if (ResultPhotos::Exists(result))
+        deletedPhoto_ = ReadFile(ResultPhotos::PathOf(result), 4 * ResultPhotos::kMaxBytes);
     ResultPhotos::Remove(result);
     if (keyDate_ != result.date_) ResultPhotos::Remove(result, keyDate_);
     pendingPhoto_.reset();
+}
+
+void ResultCapture::OnRestored(Result& result) {
+    if (&result != deletedResult_ || !deletedPhoto_) return;
+    std::filesystem::path path = ResultPhotos::PathOf(result);
+    if (!EnsureDirectory(path.parent_path()) || !WriteFileAtomic(path, *deletedPhoto_))
+        LogError("The photo of the restored result cannot be written to {0}", path.string());
+    deletedPhoto_.reset();
+    deletedResult_ = nullptr;
 }
 
 void ResultCapture::Update() {

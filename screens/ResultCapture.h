@@ -65,6 +65,7 @@ private:
     void OnContentUpdated();
     void OnStored(Result& result);
     void OnDeleting(Result& result);
+    void OnRestored(Result& result);
     void ShowPhotoRow();
     void BuildPhotoRow();
 
@@ -80,6 +81,9 @@ private:
     UIObject* photoRow_ = nullptr;
     RawImage* photoImage_ = nullptr;
     std::string shownPhotoPath_;
+    // The photo of the result deleted last, written back when its delete is taken back.
+    const Result* deletedResult_ = nullptr;
+    std::optional<std::string> deletedPhoto_;
 };
 
 }  // namespace steplog

@@ -17,12 +17,15 @@
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "profile/SharedChartProfile.h"
+#include "profile/TrackProfile.h"
 #include "screens/AppColors.h"
+#include "screens/AppMessages.h"
 #include "screens/AppNavigation.h"
 #include "screens/AppStyle.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ResultItem.h"
 #include "screens/ScreenLayout.h"
+#include "screens/UndoBar.h"
 #include "ui/Builders.h"
 #include "ui/PopupPanelStack.h"
 
@@ -96,7 +99,15 @@ ResultDetailsPanel::ResultDetailsPanel(const ResultDetailsPanel& other)
       editButtons(other.editButtons),
       recognizeButtons(other.recognizeButtons),
       saveButton(other.saveButton),
-      saveButtonLabel(other.saveButtonLabel) {}
+      saveButtonLabel(other.saveButtonLabel),
+      undoBar(other.undoBar) {}
+
+// A deleted result kept while its delete can be taken back: the result itself, its places in the
+// lists and its record.
+struct ResultDetailsPanel::Deleted {
+    ChartProfile* owner = nullptr;
+    ChartProfile::TakenResult taken;
+};
 
 SharedChartProfile* ResultDetailsPanel::sharedChartProfile() const {
     ChartProfile* cp = chartProfile();
@@ -108,6 +119,18 @@ std::string ResultDetailsPanel::AcceptDigits(const std::string& text, bool& refu
     std::string out;
     for (char c : text) {
         if (c >= '0' && c <= '9' && out.size() < static_cast<size_t>(kMaxDigits))
+            out += c;
+        else
+            refused = true;
+    }
+    return out;
+}
+
+std::string ResultDetailsPanel::AcceptGrade(const std::string& text, bool& refused) {
+    refused = false;
+    std::string out;
+    for (char c : text) {
+        if (ResultValues::IsValidGrade(std::string_view(&c, 1)))
             out += c;
         else
             refused = true;
@@ -281,6 +304,7 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         field->onValueChanged.AddListener(
             [self, i](const std::string& text) { self->OnFieldEdited(i, text); });
     }
+    panel.undoBar = &UndoBar::Build(root);
     // Closing by the back key or a tap outside counts as cancel (new) or close (stored).
     sheet.c->mayBeClosed = true;
     sheet.c->onClosed.AddListener([self] {
@@ -309,6 +333,7 @@ void ResultDetailsPanel::RemapReferences(const CloneMap& map) {
     map.Remap(recognizeButtons);
     map.Remap(saveButton);
     map.Remap(saveButtonLabel);
+    map.Remap(undoBar);
 }
 
 // --- Keyboard
@@ -440,8 +465,15 @@ void ResultDetailsPanel::SetMark(const std::string& tag) {
 void ResultDetailsPanel::OnFieldEdited(int index, const std::string& text) {
     InputField* field = valueFields[static_cast<size_t>(index)];
     if (UIObject* doubt = doubtFrames[static_cast<size_t>(index)]) doubt->SetActive(false);
-    if (!field || index == kGradeField) return;
+    if (!field) return;
     bool refused = false;
+    if (index == kGradeField) {
+        std::string accepted = AcceptGrade(text, refused);
+        if (refused) field->SetText(accepted);
+        if (messageLabel)
+            messageLabel->SetText(refused ? std::string("Grade: ") + ResultValues::kGradeRule : "");
+        return;
+    }
     std::string accepted = AcceptDigits(text, refused);
     if (refused) {
         field->SetText(accepted);
@@ -469,8 +501,14 @@ UIObject* ResultDetailsPanel::AddRecognizeAction(const std::string& caption, std
     return node.obj;
 }
 
-void ResultDetailsPanel::SaveInput() {
-    if (!result_) return;
+bool ResultDetailsPanel::SaveInput() {
+    if (!result_) return false;
+    std::string grade = valueFields[kGradeField] ? valueFields[kGradeField]->GetText() : std::string();
+    if (!ResultValues::IsValidGrade(grade)) {
+        // Filled by other means than typing (a capture panel): refused as typing refuses it.
+        if (messageLabel) messageLabel->SetText(std::string("Grade: ") + ResultValues::kGradeRule);
+        return false;
+    }
     std::string tag = markSelector ? markSelector->value() : std::string();
     ResultMark mark = EnumFromName<ResultMark>(tag).value_or(ResultMark::None);
     // A stored result always keeps a mark.
@@ -483,20 +521,36 @@ void ResultDetailsPanel::SaveInput() {
             bool refused = false;
             texts[static_cast<size_t>(i)] = AcceptDigits(f->GetText(), refused);
         }
-    std::string grade = valueFields[kGradeField] ? valueFields[kGradeField]->GetText() : std::string();
     result_->values_ = ResultValues(texts, grade);
+    return true;
 }
 
 // --- Actions
 
-void ResultDetailsPanel::AskChartDetailsToSave() {
+bool ResultDetailsPanel::AskChartDetailsToSave() {
     AppNavigation* root = AppNavigation::Current();
-    if (root && root->ChartResultsPanel()) root->ChartResultsPanel()->SaveIfNeeded();
+    return root && root->ChartResultsPanel() && root->ChartResultsPanel()->SaveIfNeeded();
+}
+
+void ResultDetailsPanel::SaveResultsOf(ChartProfile& owner) {
+    // The chart details save what changed since they showed the chart; a result of a chart they
+    // do not show is flagged and saved here.
+    AppNavigation* root = AppNavigation::Current();
+    ChartDetailsPanel2* details = root ? root->ChartResultsPanel() : nullptr;
+    if (details && details->chartProfile &&
+        details->chartProfile->sharedChartProfile_ == owner.sharedChartProfile_) {
+        details->SaveIfNeeded();
+        return;
+    }
+    owner.SetChangedResults(true);
+    Profile* profile = owner.sharedChartProfile_->trackProfile_->profile_;
+    if (profile) SaveProfileChanges(*profile);
+    Notifications::onChartRecordChanged.Raise();
 }
 
 void ResultDetailsPanel::CreateNew() {
     if (!newResult_ || isExistingResult_) return;
-    SaveInput();
+    if (!SaveInput()) return;
     if (result_->mark_ == ResultMark::None) return;
     ChartProfile* owner = newResult_->chartProfile;
     Result& stored = owner->AddResult(std::move(newResult_));
@@ -537,21 +591,44 @@ void ResultDetailsPanel::TryAgain() {
 
 void ResultDetailsPanel::Delete() {
     if (!isExistingResult_ || !result_) return;
+    // An earlier delete can no longer be taken back.
+    if (undoBar) undoBar->Dismiss();
     ChartProfile* owner = result_->chartProfile;
     if (onResultDeleting) onResultDeleting(*result_);
-    owner->RemoveResult(*result_);
+    auto deleted = std::make_shared<Deleted>();
+    deleted->owner = owner;
+    deleted->taken = owner->TakeResult(*result_);
     result_ = nullptr;
     isExistingResult_ = false;
     if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
-    AskChartDetailsToSave();
-    Notifications::onChartRecordChanged.Raise();
+    SaveResultsOf(*owner);
+    if (!deleted->taken.result || !undoBar) return;
+    deleted_ = deleted;
+    std::weak_ptr<Deleted> weak = deleted;
+    undoBar->Show(
+        "Result deleted", [this, owner] { UndoDelete(*owner); },
+        [this, weak] {
+            if (deleted_ == weak.lock()) deleted_.reset();
+        });
+}
+
+void ResultDetailsPanel::UndoDelete(ChartProfile& owner) {
+    if (!deleted_ || deleted_->owner != &owner || !deleted_->taken.result) return;
+    std::shared_ptr<Deleted> deleted = std::move(deleted_);
+    Result& result = owner.PutBack(std::move(deleted->taken));
+    if (onResultRestored) onResultRestored(result);
+    SaveResultsOf(owner);
 }
 
 void ResultDetailsPanel::FinishEditing() {
-    SaveInput();
-    if (onResultStored && result_ && isExistingResult_) onResultStored(*result_);
+    if (!result_) return;
+    std::string before = isExistingResult_ ? ResultRecordText(*result_) : std::string();
+    if (!SaveInput()) return;
+    if (onResultStored && isExistingResult_) onResultStored(*result_);
     isEditing_ = false;
     UpdateContent();
+    // Stored at once, as a new result's Save is.
+    if (isExistingResult_ && ResultRecordText(*result_) != before) SaveResultsOf(*result_->chartProfile);
 }
 
 void ResultDetailsPanel::CancelEditing() {

@@ -32,6 +32,7 @@ class InputField;
 class Text;
 class ToggleSwitcherGroup;
 class UIObject;
+class UndoBar;
 
 class ResultDetailsPanel : public PanelComponent {
     STEPLOG_COMPONENT(ResultDetailsPanel)
@@ -58,6 +59,8 @@ public:
     UIObject* recognizeButtons = nullptr;
     Button* saveButton = nullptr;
     Text* saveButtonLabel = nullptr;
+    // "Result deleted · Undo" after a delete (under the UI root, above everything).
+    UndoBar* undoBar = nullptr;
 
     ResultDetailsPanel() = default;
     // A copy shows no result (the new result being typed stays with the original).
@@ -93,6 +96,8 @@ public:
     std::function<void()> onContentUpdated;
     std::function<void(Result& result)> onResultStored;
     std::function<void(Result& result)> onResultDeleting;
+    // Told when a deleted result came back by Undo (its photo is due again).
+    std::function<void(Result& result)> onResultRestored;
 
     // --- State
     Result* result() const { return result_; }
@@ -105,6 +110,8 @@ public:
     // What a value field keeps of typed text: digits only, at most kMaxDigits; `refused` tells
     // whether anything was dropped.
     static std::string AcceptDigits(const std::string& text, bool& refused);
+    // What the grade field keeps of typed text: the text without blanks and control characters.
+    static std::string AcceptGrade(const std::string& text, bool& refused);
 
     // The fields in keyboard order: the values, then conditions and notes (hidden ones left out).
     std::vector<InputField*> FieldOrder() const;
@@ -114,9 +121,13 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
-    void SaveInput();
+    // Takes the fields into the result; false (with the reason shown) when they cannot be stored.
+    bool SaveInput();
     void OnFieldEdited(int index, const std::string& text);
-    void AskChartDetailsToSave();
+    bool AskChartDetailsToSave();
+    // Saves a change of `owner`'s results at once, through the chart details when they show it.
+    void SaveResultsOf(ChartProfile& owner);
+    void UndoDelete(ChartProfile& owner);
 
     Result* result_ = nullptr;
     std::unique_ptr<Result> newResult_;  // the new result until it is saved
@@ -125,6 +136,9 @@ private:
     bool isExistingResult_ = false;
     bool isEditing_ = false;
     InputField* lastFocused_ = nullptr;  // the field edited last (Enter ends its editing first)
+    // The result deleted last, while its delete can be taken back.
+    struct Deleted;
+    std::shared_ptr<Deleted> deleted_;
 };
 
 }  // namespace steplog

@@ -53,14 +53,31 @@ void PanelRoot::Awake() {
     if (!instance_) {
         instance_ = this;
         Register(*this);
+        if (App* app = App::Current()) {
+            appEvents_.Add(app->onPause, [this] { SavePendingChanges(); });
+            appEvents_.Add(app->onQuitting, [this] { SavePendingChanges(); });
+        }
     } else {
         LogError("Duplicate PanelRoot instance");
     }
 }
 
 void PanelRoot::OnDestroy() {
+    appEvents_.Clear();
     if (instance_ == this) instance_ = nullptr;
     Unregister(*this);
+}
+
+void PanelRoot::SavePendingChanges() {
+    if (resultDetailsPanel && resultDetailsPanel->panel() && resultDetailsPanel->panel()->IsOpen() &&
+        resultDetailsPanel->isExistingResult() && resultDetailsPanel->isEditing())
+        resultDetailsPanel->FinishEditing();
+    if (chartDetailsPanel && chartDetailsPanel->panel() && chartDetailsPanel->panel()->IsOpen())
+        chartDetailsPanel->OnClosed();
+    if (chartResultsPanel && chartResultsPanel->panel() && chartResultsPanel->panel()->IsOpen())
+        chartResultsPanel->SaveIfNeeded();
+    for (Profile* profile : Profiles::Instance().GetSortedList())
+        if (profile->isLoaded() && profile->shouldSave()) SaveProfileChanges(*profile);
 }
 
 void PanelRoot::FillScreenRegistry() {

@@ -10,8 +10,9 @@
 // brought in front of everything shown before it. A field left empty means the app has no such
 // panel (yet): operations that would open it do nothing, and the side bar hides its entry.
 //
-// What it does not do: it builds nothing itself (see shell/AppPanels.cpp) and saves nothing; the
-// operations that change records save them.
+// What it does not do: it builds nothing itself (see shell/AppPanels.cpp); the operations that
+// change records save them. Only when the app is paused or stops does it write what is still
+// pending (SavePendingChanges), so that nothing given is lost at quit.
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "platform/base/Color.h"
+#include "platform/base/Event.h"
 #include "platform/engine/Component.h"
 #include "profile/Enums.h"
 #include "profile/Forward.h"
@@ -120,6 +122,11 @@ public:
     // Called by the layout once every field is set.
     void OnLayoutBuilt();
 
+    // Writes every change not written yet: a stored result being edited is taken as finished,
+    // notes being edited are taken over, the open chart's records and every loaded profile's
+    // pending changes are saved. Run when the app is paused or stops.
+    void SavePendingChanges();
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -128,6 +135,7 @@ public:
 private:
     static inline PanelRoot* instance_ = nullptr;
     bool started_ = false;
+    Subscriptions appEvents_;
 };
 
 }  // namespace steplog

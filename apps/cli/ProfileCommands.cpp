@@ -261,9 +261,10 @@ std::string CheckValuesText(std::string_view text) {
 }
 
 std::string CheckGrade(std::string_view grade) {
-    return IsValidGrade(grade) ? std::string()
-                               : "--grade wants the grade as the arcade shows it (no blanks), got \"" +
-                                     std::string(grade) + "\"";
+    return ResultValues::IsValidGrade(grade)
+               ? std::string()
+               : "--grade wants the grade as the arcade shows it (no blanks), got \"" + std::string(grade) +
+                     "\"";
 }
 
 std::vector<OptionSpec> ResultAddOptions() {

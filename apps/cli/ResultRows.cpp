@@ -71,19 +71,13 @@ std::optional<ResultValues> ParseValuesText(std::string_view text, std::string& 
     }
     if (fields.size() > ResultValues::VALUES_COUNT) {
         std::string_view grade = fields[ResultValues::VALUES_COUNT];
-        if (!IsValidGrade(grade)) {
+        if (!ResultValues::IsValidGrade(grade)) {
             error = "the grade of the values text has a control character";
             return std::nullopt;
         }
         values.gradeText = std::string(grade);
     }
     return values;
-}
-
-bool IsValidGrade(std::string_view grade) {
-    for (char c : grade)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-    return true;
 }
 
 std::optional<ResultValues> ValuesFromRecognition(const Json& object, std::string& error) {
@@ -111,7 +105,7 @@ std::optional<ResultValues> ValuesFromRecognition(const Json& object, std::strin
         values.array[static_cast<size_t>(v.index)] = static_cast<int>(number);  // -1: not read
     }
     if (const Json* grade = object.Find("grade"); grade && grade->IsString()) {
-        if (!IsValidGrade(grade->AsString())) {
+        if (!ResultValues::IsValidGrade(grade->AsString())) {
             error = "\"grade\" has blanks or control characters";
             return std::nullopt;
         }

@@ -35,8 +35,6 @@ std::optional<int> ParseCount(std::string_view text);
 // by single spaces, as the profile stores it; an empty field is a value not known, missing fields
 // at the end too. Nothing (with the reason) for a field that is not a count or more than eight.
 std::optional<ResultValues> ParseValuesText(std::string_view text, std::string& error);
-// A grade as the arcade shows it ("SSS", "A"): no blanks or control characters.
-bool IsValidGrade(std::string_view grade);
 // The values of one object of "recognize --json": the seven members (-1 = not read), "grade"
 // when present; other members are not used. Nothing (with the reason) when the object says the
 // photo could not be read ("error") or a member is not a count.

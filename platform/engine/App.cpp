@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -36,6 +37,33 @@ double g_now = 0;
 bool g_awake = false;  // something animates: run and draw the next frame
 double g_wakeAt = 0;   // app time of the next timed change, 0 = none
 uint64_t g_frameCount = 0;
+
+// A stop asked for by a signal; the loop quits at the next frame, after writing what is pending.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    if (g_stopSignal) {
+        // Asked twice: the player means it.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_stopSignal = signal;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the loop like closing the window does, unless someone else
+// (SDL's video system, the embedding program) already handles them.
+void InstallStopSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        if (current.sa_handler != SIG_DFL && current.sa_handler != OnStopSignal) continue;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 Key MapKey(SDL_Keycode k) {
     switch (k) {
@@ -170,6 +198,7 @@ App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_uni
 }
 
 App::~App() {
+    if (impl_->root) NotifyQuitting();
     if (impl_->root) impl_->root->Destroy();
     UIObject::DestroyUnparented();
     Scheduler::Instance().Clear();
@@ -252,7 +281,19 @@ bool App::Init() {
     PollEvents();  // screen facts before the first frame
     // Until the root's scaler runs, one UI unit is one window coordinate.
     screen.unitScale = screen.windowToPixels > 0 ? screen.windowToPixels : 1;
+    InstallStopSignals();
     return true;
+}
+
+void App::NotifyPaused() {
+    LogInfo("The app is paused");
+    onPause.Raise();
+}
+
+void App::NotifyQuitting() {
+    if (quittingNotified_) return;
+    quittingNotified_ = true;
+    onQuitting.Raise();
 }
 
 bool App::MakeHeadlessSurface(int unitsW, int unitsH) {
@@ -390,6 +431,9 @@ void App::DrainEvents() {
             case SDL_QUIT:
                 quit_ = true;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                NotifyPaused();
+                break;
             case SDL_DROPFILE:
                 if (ev.drop.file) {
                     std::string path = ev.drop.file;
@@ -452,6 +496,8 @@ void App::DrainEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) es.CancelAll();
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    NotifyPaused();
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                     // Pointer positions below are converted with the new size.
@@ -579,6 +625,11 @@ bool App::RunFrame() {
     impl_->lastFrame = start;
     g_now += g_deltaTime;
     ++g_frameCount;
+    if (g_stopSignal) {
+        LogInfo("Stopping on signal {0}", static_cast<int>(g_stopSignal));
+        quit_ = true;
+        return false;
+    }
     Input::BeginFrame();
     impl_->eventsThisFrame = 0;
     PollEvents();
@@ -635,6 +686,7 @@ int App::Run() {
     if (options_.headless && !impl_->script && !options_.frames) options_.frames = 1;
     while (RunFrame()) {
     }
+    NotifyQuitting();
     if (!options_.screenshotFile.empty() && !SaveScreenshot(options_.screenshotFile)) return 1;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/base/Color.h"
+#include "platform/base/Event.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Texture.h"
 
@@ -80,6 +81,17 @@ public:
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
 
+    // Raised when the app is paused (the window minimised or hidden; sent to the background on a
+    // phone) and once before it stops (window closed; SIGTERM, SIGINT or SIGHUP; Quit; the frame
+    // count reached; the App destroyed): the moments to write whatever is not written yet. They
+    // run on the main thread between frames. A second SIGINT or SIGTERM while stopping ends the
+    // process at once.
+    Event<> onPause;
+    Event<> onQuitting;
+    void NotifyPaused();
+    // Raises onQuitting unless it was raised already.
+    void NotifyQuitting();
+
     // The last presented frame.
     PixelImage ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const;
@@ -130,6 +142,7 @@ private:
     AppOptions options_;
     std::unique_ptr<Impl> impl_;
     bool quit_ = false;
+    bool quittingNotified_ = false;
     uint64_t frames_ = 0;
     uint64_t framesDrawn_ = 0;
     int lastDrawCalls_ = 0;

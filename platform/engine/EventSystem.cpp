@@ -140,6 +140,8 @@ void EventSystem::PointerDown(int pointerId, Vec2 position, PointerButton button
     e.pressPosition = position;
     e.eligibleForClick = !otherDown;
     UIObject* hit = Raycast(position);
+    ++pressCount_;
+    lastPressHitId_ = hit ? hit->Id() : 0;
     e.pointerEnter = hit;
     e.hovered = HoverChain(hit);
     e.rawPointerPress = hit;

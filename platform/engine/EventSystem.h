@@ -47,6 +47,10 @@ public:
     // The object and its ancestors up to the root: the order of PointerEvent::hovered.
     static std::vector<UIObject*> HoverChain(UIObject* hit);
     int PressedCount() const { return static_cast<int>(pointers_.size()); }
+    // Presses so far, and the id of the object under the last one (0 = none): components that
+    // end on the player's next action watch them.
+    uint64_t PressCount() const { return pressCount_; }
+    uint64_t LastPressHitId() const { return lastPressHitId_; }
 
     // --- Keyboard focus
     UIObject* Selected() const;
@@ -66,7 +70,9 @@ private:
     UIObject* root_ = nullptr;
     float dragThreshold_ = 8;
     std::map<int, Pointer> pointers_;
-    uint64_t hoverId_ = 0;  // mouse hover target (enter/exit)
+    uint64_t hoverId_ = 0;
+    uint64_t pressCount_ = 0;
+    uint64_t lastPressHitId_ = 0;  // mouse hover target (enter/exit)
     uint64_t selectedId_ = 0;
 };
 

@@ -31,4 +31,15 @@ grep -q 'Recognized [1-9][0-9]* sessions' sessions.log || { echo "no session lis
 "$cli" --data-dir "$work/practice" filter show "Practice Player" | grep -q '^mix: Prime ' || { echo "the mix switch was not kept"; "$cli" --data-dir "$work/practice" filter show "Practice Player"; exit 1; }
 if grep -q 'no object' attitudes.log goal.log search.log sessions.log; then grep 'no object' attitudes.log goal.log search.log sessions.log; exit 1; fi
 test -f goal-after.png -a -f attitudes-set.png -a -f search-chart.png -a -f sessions-expanded.png || { echo "a practice screenshot is missing"; exit 1; }
+# An edit finished with the dialog still open is there after the app quits; an edit not finished
+# when the app is stopped by SIGTERM is written before it ends.
+"$app" --data-dir "$work/edit" --headless --script "$flows/edit-then-quit.txt" > edit.log 2>&1 || { cat edit.log; exit 1; }
+"$cli" --data-dir "$work/edit" profile export "Edit Player" | grep -q '"finished before quitting"' || { echo "the finished edit was lost at quit"; cat edit.log; exit 1; }
+"$app" --data-dir "$work/stop" --headless --script "$flows/edit-then-stop.txt" > stop.log 2>&1 &
+stopped=$!
+for _ in $(seq 1 600); do [ -f edit-open.png ] && break; sleep 0.1; done
+test -f edit-open.png || { echo "the stop flow did not reach the open edit"; kill $stopped; cat stop.log; exit 1; }
+kill -TERM $stopped
+wait $stopped || { echo "the app did not end cleanly on SIGTERM"; cat stop.log; exit 1; }
+"$cli" --data-dir "$work/stop" profile export "Edit Player" | grep -q '"typed when stopped"' || { echo "the open edit was lost on SIGTERM"; cat stop.log; exit 1; }
 echo "flows passed"

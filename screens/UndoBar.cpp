@@ -1,0 +1,91 @@
+#include "screens/UndoBar.h"
+
+#include "platform/engine/App.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/UIObject.h"
+#include "screens/AppStyle.h"
+#include "ui/Builders.h"
+
+namespace steplog {
+
+UndoBar& UndoBar::Build(UIObject& root) {
+    // Above the actions at the bottom of sheets and dialogs, which stay within reach; only the
+    // button takes taps, a tap on the rest of the bar reaches what lies under it.
+    ObjGen bar = ObjGen(root)("Undo bar", 8, 8, Unset, Unset, 80, 52);
+    ProceduralImageGen face = bar.MakeRoundedRectR(8);
+    face.Color("#1F2329");
+    face.imageC->SetRaycastTarget(false);
+    UndoBar& c = bar.AddComponent<UndoBar>();
+    bar("label", 16, 112, Unset, 0, 0).MakeLabel("normal.16").MiddleLeft().Color("#F2F2F2").Get(c.label);
+    UndoBar* self = &c;
+    TextButtonGen undo = bar("Undo", Unset, 4, 100, 4, 4).MakeTextButton("Undo", "bold.18");
+    undo.image.Color("#FFD54A");
+    undo.Get(c.undoButton).onClick().Do([self] { self->Undo(); });
+    bar.Active(false);
+    return c;
+}
+
+void UndoBar::RemapReferences(const CloneMap& map) {
+    map.Remap(label);
+    map.Remap(undoButton);
+}
+
+void UndoBar::Show(const std::string& text, std::function<void()> undo, std::function<void()> done) {
+    Dismiss();
+    undo_ = std::move(undo);
+    done_ = std::move(done);
+    if (label) label->SetText(text + " \u00B7");
+    until_ = Time::Now() + kSeconds;
+    // The press that asked for the offer is not the next action.
+    presses_ = EventSystem::Current().PressCount();
+    Object().SetAsLastSibling();
+    Object().SetActive(true);
+    App::RequestFrameAt(until_);
+}
+
+bool UndoBar::IsShown() const {
+    return Object().ActiveSelf() && undo_ != nullptr;
+}
+
+void UndoBar::Undo() {
+    std::function<void()> undo = std::move(undo_);
+    undo_ = nullptr;
+    done_ = nullptr;
+    Object().SetActive(false);
+    if (undo) undo();
+}
+
+void UndoBar::Dismiss() {
+    std::function<void()> done = std::move(done_);
+    bool shown = undo_ != nullptr;
+    undo_ = nullptr;
+    done_ = nullptr;
+    Object().SetActive(false);
+    if (shown && done) done();
+}
+
+void UndoBar::Update() {
+    if (!undo_) return;
+    if (Time::Now() >= until_) {
+        Dismiss();
+        return;
+    }
+    if (!Input::KeyEvents().empty() || !Input::TextTyped().empty()) {
+        Dismiss();
+        return;
+    }
+    // A new press anywhere but on the bar is the next action.
+    EventSystem& events = EventSystem::Current();
+    if (events.PressCount() != presses_) {
+        presses_ = events.PressCount();
+        bool onBar = false;
+        for (UIObject* o = UIObject::FindById(events.LastPressHitId()); o; o = o->Parent())
+            if (o == &Object()) onBar = true;
+        if (!onBar) Dismiss();
+    }
+}
+
+}  // namespace steplog
