@@ -214,6 +214,15 @@ void SavedGamesOperation::RestoreData(const std::string& name, Status status, co
         Finish();
         return;
     }
+    // A profile name is one in any letter case: a backup named like a local profile in another
+    // case would take neither's place.
+    if (const Profile* same = Profiles::Instance().FindAnyCase(name); same && same->name() != name) {
+        Log(false, fmt::format("Backup '{0}' was not restored: the name is taken in another letter case by "
+                               "profile '{1}'; every profile stays as it was",
+                               name, same->name()));
+        Finish();
+        return;
+    }
     Profile* restored = Profiles::Instance().SwitchToProfileFromBackup(name, data);
     if (!restored || !restored->isLoaded()) {
         Log(false,

@@ -37,7 +37,7 @@ void UndoBar::Show(const std::string& text, std::function<void()> undo, std::fun
     Dismiss();
     undo_ = std::move(undo);
     done_ = std::move(done);
-    if (label) label->SetText(text + " \u00B7");
+    if (label) label->SetText(text);
     until_ = Time::Now() + kSeconds;
     // The press that asked for the offer is not the next action.
     presses_ = EventSystem::Current().PressCount();

@@ -11,6 +11,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Text.h"
 #include "profile/ChartProfile.h"
+#include "profile/Notifications.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "profile/Result.h"
@@ -57,6 +58,11 @@ void PanelRoot::Awake() {
             appEvents_.Add(app->onPause, [this] { SavePendingChanges(); });
             appEvents_.Add(app->onQuitting, [this] { SavePendingChanges(); });
         }
+        // Whoever switched the profile (a restored backup too), its stored screen is shown.
+        appEvents_.Add(Notifications::onProfileSwitch, [this] {
+            if (Profile* profile = Profiles::Current(); profile && started_)
+                SwitchToScreen(profile->currentScreenName);
+        });
     } else {
         LogError("Duplicate PanelRoot instance");
     }

@@ -180,10 +180,17 @@ void SideBar::Slide(float fromX, float toX, bool hideAtEnd) {
 
 void SideBar::OnOpen() {
     ShowAvailableEntries();
-    // The screen may have been switched without the menu (start-up's "--screen", a script).
-    if (Profile* profile = Profiles::Current())
+    // The screen may have been switched without the menu (start-up's "--screen", a script, a
+    // restored profile): the entry of the screen shown is the active one (a stored name that no
+    // screen has shows the tracklist, and marks it).
+    PanelRoot* root = PanelRoot::Instance();
+    if (root && root->currentScreen) {
+        for (SideBarMenuItem* item : items)
+            item->SetActive(!item->itemTag.empty() && root->FindScreen(item->itemTag) == root->currentScreen);
+    } else if (Profile* profile = Profiles::Current()) {
         for (SideBarMenuItem* item : items)
             item->SetActive(!item->itemTag.empty() && item->itemTag == profile->currentScreenName);
+    }
     float width = frame ? frame->Transform().Size().x : AppStyle::kSideBarWidth;
     Slide(-width, 0, false);
 }

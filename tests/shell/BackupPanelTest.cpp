@@ -15,6 +15,7 @@
 #include "shell/BackupPanel.h"
 #include "shell/BackupSelectionPanel.h"
 #include "shell/BackupSettingsPanel.h"
+#include "shell/SideBar.h"
 #include "tests/shell/AppFixture.h"
 
 using namespace steplog;
@@ -108,6 +109,49 @@ TEST_F(BackupPanelTest, BackUpThenRestoreThroughTheSelectionScreen) {
     ASSERT_NE(Profiles::Current(), nullptr);
     EXPECT_NE(Profiles::Current(), before);
     EXPECT_EQ(Profiles::Current()->name(), "Player");
+}
+
+// A restore shows the screen stored in the restored profile, with its side bar entry marked; a
+// backup named like the local profile in another letter case is refused for that reason.
+TEST_F(BackupPanelTest, ARestoreShowsItsStoredScreenAndRefusesANameTakenInAnotherCase) {
+    root->SwitchToScreen("sessions");
+    BackupPanel& panel = Open();
+    h().Tap(panel.backupButton->Object());
+    Settle(panel);
+    ASSERT_TRUE(fs::exists(folder / "Player.json.zip"));
+    root->SwitchToScreen("tracklist");
+    fs::copy_file(folder / "Player.json.zip", folder / "player.json.zip");
+
+    auto restore = [&](const std::string& name) {
+        h().Tap(panel.restoreButton->Object());
+        Settle(panel);
+        BackupSelectionPanel& selection = *panel.selectionPanel;
+        ASSERT_TRUE(selection.panel()->IsOpen());
+        for (size_t i = 0; i < selection.Games().size(); ++i)
+            if (selection.Games()[i].filename == name)
+                h().Tap(*SlotButton(panel, static_cast<int>(i), "choose"));
+        Settle(panel);
+    };
+    restore("Player");
+    ASSERT_NE(Log(panel).find("Backup loaded successfully"), std::string::npos) << Log(panel);
+    EXPECT_EQ(root->currentScreen, root->sessionsScreen);
+    root->backupPanel->Close();
+    root->ShowModeSelectionPanel();
+    h().Frames(20);
+    SideBar& bar = *root->sideBar->Object().GetComponent<SideBar>();
+    for (SideBarMenuItem* item : bar.items)
+        EXPECT_EQ(item->Active(), item->itemTag == "sessions") << item->itemTag;
+    root->HideModeSelectionPanel();
+    h().Frames(20);
+
+    Open();
+    restore("player");
+    EXPECT_NE(Log(panel).find("Backup 'player' was not restored: the name is taken in another letter case by "
+                              "profile 'Player'"),
+              std::string::npos)
+        << Log(panel);
+    EXPECT_EQ(Profiles::Current()->name(), "Player");
+    EXPECT_EQ(Profiles::Instance().Find("player"), nullptr);
 }
 
 TEST_F(BackupPanelTest, DeleteAsksFirstAndClosingRestoresNothing) {
