@@ -12,18 +12,14 @@
 namespace steplog {
 
 UndoBar& UndoBar::Build(UIObject& root) {
-    // Above the actions at the bottom of sheets and dialogs, which stay within reach; only the
-    // button takes taps, a tap on the rest of the bar reaches what lies under it.
+    // Above the actions at the bottom of sheets and dialogs, which stay within reach. The whole
+    // bar is the Undo button: a large target, read as "Result deleted · Undo".
     ObjGen bar = ObjGen(root)("Undo bar", 8, 8, Unset, Unset, 80, 52);
-    ProceduralImageGen face = bar.MakeRoundedRectR(8);
-    face.Color("#1F2329");
-    face.imageC->SetRaycastTarget(false);
+    bar.MakeRoundedRectR(8).Color("#1F2329");
     UndoBar& c = bar.AddComponent<UndoBar>();
-    bar("label", 16, 112, Unset, 0, 0).MakeLabel("normal.16").MiddleLeft().Color("#F2F2F2").Get(c.label);
     UndoBar* self = &c;
-    TextButtonGen undo = bar("Undo", Unset, 4, 100, 4, 4).MakeTextButton("Undo", "bold.18");
-    undo.image.Color("#FFD54A");
-    undo.Get(c.undoButton).onClick().Do([self] { self->Undo(); });
+    bar.MakeInvisibleButton().Get(c.undoButton).onClick().Do([self] { self->Undo(); });
+    bar("label", 16, 16, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Color("#F2F2F2").Get(c.label);
     bar.Active(false);
     return c;
 }
@@ -37,7 +33,7 @@ void UndoBar::Show(const std::string& text, std::function<void()> undo, std::fun
     Dismiss();
     undo_ = std::move(undo);
     done_ = std::move(done);
-    if (label) label->SetText(text);
+    if (label) label->SetText(text + " \u00B7 <b><color=#FFD54A>Undo</color></b>");
     until_ = Time::Now() + kSeconds;
     // The press that asked for the offer is not the next action.
     presses_ = EventSystem::Current().PressCount();

@@ -2,7 +2,7 @@
 // A bar at the bottom of the screen that offers to take back what was just done ("Result deleted ·
 // Undo"). It stays for kSeconds or until the player's next action (a tap anywhere else, a key),
 // whichever comes first; after that what was done stays done. Showing it again ends the earlier
-// offer first. It lies above everything while shown and never blocks a tap outside itself.
+// offer first. It lies above everything while shown; a tap on it is the Undo.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ public:
     // Offers `undo` under `text`; `done` runs once the offer ends without it (may be empty).
     void Show(const std::string& text, std::function<void()> undo, std::function<void()> done = {});
     bool IsShown() const;
-    // The bar's button: runs the undo and hides the bar.
+    // The bar's tap: runs the undo and hides the bar.
     void Undo();
     // Ends the offer: what was done stays done.
     void Dismiss();

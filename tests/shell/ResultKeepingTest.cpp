@@ -120,7 +120,7 @@ TEST_F(ResultKeepingTest, UndoBringsADeletedResultBackExactly) {
     EXPECT_FALSE(Profiles::Current()->shouldSave()) << "the delete is written at once";
     UndoBar& bar = *Dialog().undoBar;
     ASSERT_TRUE(bar.IsShown());
-    EXPECT_EQ(bar.label->GetText(), "Result deleted");
+    EXPECT_EQ(bar.label->GetText(), "Result deleted \u00B7 <b><color=#FFD54A>Undo</color></b>");
     EXPECT_TRUE(bar.undoButton->Interactable());
     h().Frames(60);
     EXPECT_TRUE(bar.IsShown());
