@@ -57,6 +57,16 @@ TrackProfile* Profile::TrackProfileForKey(std::string_view key) {
     return &GetOrCreateTrackProfile(*track);
 }
 
+bool Profile::SkipsTrackKey(std::string_view key) const {
+    if (!focus_) return false;
+    const Track* track = tracklist_->FindTrack(key);
+    if (!track) track = tracklist_->FindTrackByAltID(key);
+    // Records of tracks the catalogue does not know are kept only by full files: read with the
+    // rest.
+    if (!track) return !focusSkipsInside_;
+    return focus_->count(track) > 0 ? focusSkipsInside_ : !focusSkipsInside_;
+}
+
 TrackProfile* Profile::FindTrackProfile(std::string_view trackID) const {
     auto it = tracksByID_.find(std::string(trackID));
     return it == tracksByID_.end() ? nullptr : it->second;
@@ -168,6 +178,7 @@ void ForEachTrack(Profile& profile, doc::Node section, std::string_view sectionN
         return;
     }
     section.ForEachMember([&](std::string_view key, doc::Node value) {
+        if (profile.SkipsTrackKey(key)) return;
         TrackProfile* track = profile.TrackProfileForKey(key);
         if (track) {
             read(*track, value);
@@ -204,6 +215,14 @@ void Profile::JLoad(doc::Node document, bool isMainSave) {
     }
     doc::Node versionMember = doc::Member(document, "version");
     int documentVersion = doc::Int(versionMember, 0);
+    if (recordsOnly_) {
+        JLoadSharedCharts(doc::Member(document, "sharedCharts"));
+        JLoadCharts(doc::Member(document, "charts"));
+        JLoadResults(doc::Member(document, "results"));
+        for (auto& track : tracks_)
+            for (auto& [id, shared] : track->sharedCharts) shared->ParseNotesTags();
+        return;
+    }
     if (documentVersion < 0 || documentVersion > kVersion)
         LogError("Unknown profile version {0}", documentVersion);
     if (documentVersion > kVersion) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -162,8 +163,16 @@ public:
     // then stays not loaded. ReadOnly only reads (for exporting): nothing is written or removed.
     // Deferred reads now and leaves the merged full file and the rotation to the first save, so a
     // command whose save fails leaves the files as they were.
+    // A Deferred load for a command that changes one track (`onlyTrackID`) reads the records of
+    // that track and of the tracks the patch holds; the others are read once a full file is due.
+    // Deferred loads keep the records the patch holds flagged as changed, so the command's save
+    // rewrites the patch with them instead of writing a new full file.
     enum class LoadMode { Merge, ReadOnly, Deferred };
-    bool LoadFromFiles(LoadMode mode = LoadMode::Merge);
+    bool LoadFromFiles(LoadMode mode = LoadMode::Merge, std::string_view onlyTrackID = {});
+    // Whether every record of the files is in memory (false after a load of one track).
+    bool hasAllRecords() const { return !focus_.has_value(); }
+    // Whether the document reader skips the records under this track key (loads of one track).
+    bool SkipsTrackKey(std::string_view key) const;
     // Why the last LoadFromFiles failed, for the player ("" after a load that worked).
     const std::string& loadProblem() const { return loadProblem_; }
     // Copies generation `stamp` (its full file and patch) forward as a new, newest generation, and
@@ -224,6 +233,11 @@ private:
     bool MergeWithDisk();
     void Rotate();
     void RemoveLeftoverTempFiles() const;
+    // Reads the records that a load of one track left out, from the texts it was read from.
+    bool ReadAllRecords();
+    // Flags the records a patch holds as changed (a Deferred load), so that rewriting the patch
+    // keeps them; false when the patch holds a record that could not be flagged.
+    bool FlagPatchRecords(JsonTape::Node patch);
     std::string NextFullStamp() const;
     // The lock is taken once per object; nested holders share it.
     friend class StorageLock;
@@ -247,8 +261,15 @@ private:
 
     bool readOnly_ = false;
     std::string loadProblem_;
-    std::string textProblem_;    // why LoadFromRawText refused a parsed document
-    bool pendingMerge_ = false;  // a deferred load's full file and rotation are due
+    std::string textProblem_;       // why LoadFromRawText refused a parsed document
+    bool pendingMerge_ = false;     // a deferred load's full file and rotation are due
+    bool pendingRotation_ = false;  // a deferred load found more generations than are kept
+    bool flagPatch_ = false;        // LoadFromRawText flags what the patch holds as changed
+    // The tracks a load of one track read; while set, the other tracks' records are not in memory
+    // (`focusSkipsInside_` reverses it while those are read).
+    std::optional<std::set<const Track*>> focus_;
+    bool focusSkipsInside_ = false;
+    bool recordsOnly_ = false;  // JLoad reads the records only (not the preferences or version)
     // What this object last read from or wrote to disk: the state of the files then, and the
     // compressed documents of the newest generation as they were (the base of a merge).
     std::optional<std::string> diskState_;

@@ -18,7 +18,9 @@
 #include "catalogue/Chart.h"
 #include "catalogue/SharedChart.h"
 #include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "profile/DocumentNodes.h"
 #include "profile/GZip.h"
 #include "profile/Profile.h"
 
@@ -360,8 +362,16 @@ bool Profile::LoadNewestGeneration(LoadMode mode) {
     return false;
 }
 
-bool Profile::LoadFromFiles(LoadMode mode) {
+bool Profile::LoadFromFiles(LoadMode mode, std::string_view onlyTrackID) {
     loadProblem_.clear();
+    focus_.reset();
+    focusSkipsInside_ = false;
+    if (mode == LoadMode::Deferred && !onlyTrackID.empty()) {
+        if (const Track* track = tracklist_->FindTrack(onlyTrackID)) focus_.emplace().insert(track);
+    }
+    flagPatch_ = mode == LoadMode::Deferred;
+    pendingMerge_ = false;
+    pendingRotation_ = false;
     // Reading alone leaves no file behind: without a lock file no other program writes the profile.
     bool readOnly = mode == LoadMode::ReadOnly;
     std::optional<StorageLock> lock;
@@ -373,13 +383,30 @@ bool Profile::LoadFromFiles(LoadMode mode) {
     }
     if (mode != LoadMode::ReadOnly) RemoveLeftoverTempFiles();
     RescanFiles();
-    if (!LoadNewestGeneration(mode)) return false;
+    bool loaded = LoadNewestGeneration(mode);
+    flagPatch_ = false;
+    if (!loaded) {
+        focus_.reset();
+        return false;
+    }
     diskState_ = DiskState();
     currentSave.reset();
     if (mode == LoadMode::ReadOnly || readOnly_) return true;
+    if (mode == LoadMode::Deferred) {
+        // A writing command rewrites the newest generation's patch with its change; a new full
+        // file is due only when the patch holds what a patch cannot keep, or has grown past half
+        // the full file (then reading the two costs more than a full file alone).
+        pendingRotation_ = previousSaveFiles.size() >= static_cast<size_t>(kMaxGenerations);
+        if (basePatch_) {
+            constexpr size_t kSmallPatch = 64 << 10;
+            if (basePatch_->size() > std::max(kSmallPatch, baseMain_.size() / 2)) pendingMerge_ = true;
+            if (!pendingMerge_)
+                currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
+        }
+        return true;
+    }
     pendingMerge_ =
         basePatch_.has_value() || previousSaveFiles.size() >= static_cast<size_t>(kMaxGenerations);
-    if (mode == LoadMode::Deferred) return true;
     // A merged patch becomes a new full file, the first of this run's generation.
     if (basePatch_) {
         if (!Save(true)) return true;  // still loaded; the merge is tried again at the next save
@@ -438,9 +465,26 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     JsonTape main, patch;
     if (!parse(rawText, main, "the full file")) return false;
     if (rawPatchText && !parse(*rawPatchText, patch, "the patch")) return false;
+    if (focus_) {
+        // One track and the tracks the patch holds, from documents of the current layout only.
+        auto current = [](JsonTape::Node root) { return root.Find("version").AsDouble(0) >= kVersion; };
+        if (!current(main.Root()) || (rawPatchText && !current(patch.Root()))) focus_.reset();
+    }
+    if (focus_ && rawPatchText) {
+        for (const char* section : {"sharedCharts", "charts", "results"}) {
+            doc::Member(patch.Root(), section).ForEachMember([&](std::string_view key, JsonTape::Node) {
+                const Track* track = tracklist_->FindTrack(key);
+                if (!track) track = tracklist_->FindTrackByAltID(key);
+                if (track) focus_->insert(track);
+            });
+        }
+    }
     CreateDefaultTags();
     JLoad(main.Root(), true);
-    if (rawPatchText) JLoad(patch.Root(), false);
+    if (rawPatchText) {
+        JLoad(patch.Root(), false);
+        if (flagPatch_ && !FlagPatchRecords(patch.Root())) pendingMerge_ = true;
+    }
     isLoaded_ = true;
     if (!LogEnabled(LogLevel::Info)) return true;
     size_t length = CharacterCount(rawText) + (rawPatchText ? CharacterCount(*rawPatchText) : 0);
@@ -457,6 +501,65 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     }
     LogInfo("Parsed {1} charts with {2} / {3} results in {0} sec", FormatSeconds(SecondsSince(countStart)),
             shared, sharedResults, mixResults);
+    return true;
+}
+
+bool Profile::FlagPatchRecords(JsonTape::Node patch) {
+    bool all = true;
+    auto forEachRecord = [&](const char* section, auto flag) {
+        doc::Member(patch, section).ForEachMember([&](std::string_view trackKey, JsonTape::Node charts) {
+            const Track* track = tracklist_->FindTrack(trackKey);
+            if (!track) track = tracklist_->FindTrackByAltID(trackKey);
+            TrackProfile* record = track ? FindTrackProfile(track->ID) : nullptr;
+            if (!record || !charts.IsObject()) {
+                all = false;
+                return;
+            }
+            charts.ForEachMember([&](std::string_view chartKey, JsonTape::Node) {
+                Chart* chart = record->FindChartByKey(chartKey);
+                if (!chart) {
+                    all = false;
+                    return;
+                }
+                flag(record->GetSharedChartProfileOnLoad(*chart), *chart);
+            });
+        });
+    };
+    forEachRecord("sharedCharts", [](SharedChartProfile& shared, Chart&) { shared.SetChangedDetails(true); });
+    forEachRecord("charts", [](SharedChartProfile& shared, Chart& chart) {
+        shared.GetChartProfileOnLoad(chart).SetChangedDetails(true);
+    });
+    forEachRecord("results", [](SharedChartProfile& shared, Chart& chart) {
+        shared.GetChartProfileOnLoad(chart).SetChangedResults(true);
+    });
+    // What was read is not a change of this run.
+    SetShouldSave(false);
+    return all;
+}
+
+bool Profile::ReadAllRecords() {
+    if (!focus_) return true;
+    GZip::Result main = GZip::DecompressFromBytes(baseMain_);
+    GZip::Result patch;
+    if (basePatch_) patch = GZip::DecompressFromBytes(*basePatch_);
+    JsonReadOptions options;
+    options.maxDepth = kMaxJsonDepth;
+    options.maxValues = kMaxJsonValues;
+    JsonTape mainTape, patchTape;
+    if (!main || !mainTape.Read(*main.text, options) ||
+        (basePatch_ && (!patch || !patchTape.Read(*patch.text, options)))) {
+        LogError("Profile {0} not saved: what it was read from cannot be read again", name_);
+        return false;
+    }
+    bool shouldSave = shouldSave_;
+    focusSkipsInside_ = true;
+    recordsOnly_ = true;
+    JLoad(mainTape.Root(), true);
+    if (basePatch_) JLoad(patchTape.Root(), false);
+    recordsOnly_ = false;
+    focusSkipsInside_ = false;
+    focus_.reset();
+    SetShouldSave(shouldSave);
     return true;
 }
 
@@ -548,9 +651,12 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
         fullSave = true;
     }
     if (pendingMerge_) fullSave = true;
+    // A full file holds every record: the ones a load of one track left out are read first.
+    if (fullSave && !ReadAllRecords()) return false;
     if (!WriteGeneration(fullSave, bytesOut)) return false;
-    if (pendingMerge_) {
+    if (pendingMerge_ || pendingRotation_) {
         pendingMerge_ = false;
+        pendingRotation_ = false;
         Rotate();
     }
     diskState_ = DiskState();
@@ -682,6 +788,32 @@ void MergeResults(ChartProfile& ours, const ChartProfile* base, const ChartProfi
     ours.mixResults_ = std::move(merged);
 }
 
+// Three-way merge of two object values: a member keeps this run's value where this run changed
+// it (ours differs from base) and takes the disk's value (or its absence) everywhere else;
+// `depth` levels of objects are merged member by member, deeper values as a whole.
+Json MergeMembers(const Json& ours, const Json& base, const Json& disk, int depth) {
+    if (ours == base) return disk;
+    if (depth == 0 || !ours.IsObject() || !base.IsObject() || !disk.IsObject()) return ours;
+    Json merged = Json::MakeObject();
+    std::vector<std::string> names;
+    for (const Json* object : {&ours, &disk, &base})
+        for (const auto& member : object->Members())
+            if (std::find(names.begin(), names.end(), member.name) == names.end())
+                names.push_back(member.name);
+    for (const std::string& name : names) {
+        const Json *o = ours.Find(name), *b = base.Find(name), *d = disk.Find(name);
+        bool changedHere = (o == nullptr) != (b == nullptr) || (o && !(*o == *b));
+        if (!changedHere) {
+            if (d) merged.Add(name, *d);
+        } else if (o && b && d) {
+            merged.Add(name, MergeMembers(*o, *b, *d, depth - 1));
+        } else if (o) {
+            merged.Add(name, *o);
+        }
+    }
+    return merged;
+}
+
 void TakeResults(ChartProfile& ours, const ChartProfile* disk) {
     std::vector<std::unique_ptr<Result>> taken;
     if (disk) {
@@ -701,6 +833,8 @@ void TakeResults(ChartProfile& ours, const ChartProfile* disk) {
 
 bool Profile::MergeWithDisk() {
     LogInfo("Profile {0} was saved by another program since it was read; merging this run's changes", name_);
+    // Every record as this run has it, before the disk's state is merged in.
+    if (!ReadAllRecords()) return false;
     RescanFiles();
     Profile disk(*tracklist_, name_, storageDir_);
     disk.previousSaveFiles = previousSaveFiles;
@@ -743,12 +877,26 @@ bool Profile::MergeWithDisk() {
         for (auto& [id, shared] : track->sharedCharts) {
             const SharedChartProfile* diskShared = FindShared(disk, track->track_->ID, id);
             const SharedChartProfile* baseShared = FindShared(base, track->track_->ID, id);
-            if (!shared->changedDetails()) CopyDetails(*shared, diskShared);
+            // A record changed by this run is one that differs from what this run read (flags
+            // also mark what a rewritten patch carries over, which this run did not change).
+            auto sharedText = [](const SharedChartProfile* record) {
+                return record ? SharedRecordText(*record) : std::string("{}");
+            };
+            bool detailsChanged =
+                shared->changedDetails() && sharedText(shared.get()) != sharedText(baseShared);
+            if (!detailsChanged) CopyDetails(*shared, diskShared);
             for (auto& [mixT, chart] : shared->charts) {
                 const ChartProfile* diskChart = FindChart(diskShared, mixT);
-                if (!chart->changedDetails()) chart->unlocked_ = diskChart && diskChart->unlocked_;
-                if (chart->changedResults())
-                    MergeResults(*chart, FindChart(baseShared, mixT), diskChart);
+                const ChartProfile* baseChart = FindChart(baseShared, mixT);
+                bool unlockChanged =
+                    chart->changedDetails() && chart->unlocked_ != (baseChart && baseChart->unlocked_);
+                if (!unlockChanged) chart->unlocked_ = diskChart && diskChart->unlocked_;
+                bool resultsChanged =
+                    chart->changedResults() &&
+                    (!baseChart ? !chart->mixResults_.empty()
+                                : ResultsRecordText(*chart) != ResultsRecordText(*baseChart));
+                if (resultsChanged)
+                    MergeResults(*chart, baseChart, diskChart);
                 else
                     TakeResults(*chart, diskChart);
             }
@@ -758,6 +906,9 @@ bool Profile::MergeWithDisk() {
     }
     unknownRecords_ = disk.unknownRecords_;
     unknownIndex_ = disk.unknownIndex_;
+    // Preferences and filters, member by member: this run's value where this run changed it.
+    Json preferences = MergeMembers(SavedPreferences(), base.SavedPreferences(), disk.SavedPreferences(), 2);
+    ReadPreferences(preferences);
     if (disk.lastBackupDate && (!lastBackupDate || *disk.lastBackupDate > *lastBackupDate))
         lastBackupDate = disk.lastBackupDate;
     // The merged state is written as a new generation after the newest on disk.

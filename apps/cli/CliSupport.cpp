@@ -164,7 +164,7 @@ bool ProfilesFolderExists() {
     return fs::is_directory(DataDirectory() / "Profiles", ec);
 }
 
-Profile* OpenProfile(const std::string& name, ProfileAccess access) {
+Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID) {
     if (!CheckProfileName(name)) return nullptr;
     if (access == ProfileAccess::ReadOnly && !ProfilesFolderExists()) {
         Fail("no profile named " + Quoted(name) + " (no profiles in " + DataDirectory().string() + ")");
@@ -194,7 +194,7 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access) {
     } else {
         // Read without writing: the merged full file is written with the command's change, so a
         // command whose save fails leaves the files as they were.
-        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::Deferred)) {
+        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::Deferred, onlyTrackID)) {
             Fail("profile " + Quoted(name) + " cannot be read: " + profile->loadProblem() +
                  "; nothing written");
             return nullptr;

@@ -52,7 +52,9 @@ enum class ProfileAccess {
 };
 // The named profile, loaded and made current; null after a one-line reason. Read-only opening of
 // a data folder that has no profiles yet creates no folder.
-Profile* OpenProfile(const std::string& name, ProfileAccess access);
+// `onlyTrackID`: a writing command that changes that track only (the other records are read
+// when the save needs them).
+Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID = {});
 // The name rule, checked before a name is used in a file path; the reason printed when broken.
 bool CheckProfileName(const std::string& name);
 // The chart lists of a profile by the names --filter takes: "workout" (the tracklist screen's),

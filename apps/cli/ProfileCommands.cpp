@@ -200,7 +200,8 @@ int RunResultAdd(const ParsedArgs& args) {
     }
     if (const std::string* grade = args.Get("--grade")) values.gradeText = *grade;
 
-    Profile* profile = OpenProfile(name, ProfileAccess::Write);
+    Profile* profile =
+        OpenProfile(name, ProfileAccess::Write, chart->track() ? chart->track()->ID : std::string());
     if (!profile) return 1;
 
     // As the result dialog saves a new result: a result of the chart's per-mix record, conditions

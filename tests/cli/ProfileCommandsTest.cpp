@@ -179,10 +179,11 @@ TEST_F(ProfileCommandsTest, RestoreGenerationCopiesTheIntactOneForward) {
     };
     ASSERT_EQ(Cli({"profile", "create", "P"}, "05.03.19 14:07").code, 0);
     ASSERT_EQ(addAt("05.03.19 14:09", "05.03.19 14:10").code, 0);
-    // The next writing run merges the patch into a full file of its own generation.
-    ASSERT_EQ(addAt("06.03.19 09:55", "06.03.19 10:00").code, 0);
+    // A second generation: the first copied forward as a full file, then a patch beside it.
+    ASSERT_EQ(Cli({"profile", "restore-generation", "P", "190305-140700"}, "06.03.19 10:00").code, 0);
+    ASSERT_EQ(addAt("06.03.19 09:55", "06.03.19 10:01").code, 0);
     ASSERT_EQ(Files(), (std::set<std::string>{"P.190305-140700.json.zip", "P.190305-140700.patch.json.zip",
-                                              "P.190306-100000.json.zip"}));
+                                              "P.190306-100000.json.zip", "P.190306-100000.patch.json.zip"}));
     auto resultCount = [&]() {
         steplog::Json doc = Export("P");
         return doc["results"]["T1"]["Prime:S-18"].size();

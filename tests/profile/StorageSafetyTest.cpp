@@ -64,6 +64,15 @@ protected:
     }
 };
 
+// The documents of the files on disk, decompressed, by file name.
+std::map<std::string, std::string> Documents(const fs::path& storage) {
+    std::map<std::string, std::string> texts;
+    for (auto& e : fs::directory_iterator(storage))
+        if (e.path().extension() == ".zip")
+            texts[e.path().filename().string()] = GZip::Decompress(e.path()).text.value_or("");
+    return texts;
+}
+
 constexpr std::string_view kOneResult =
     R"({"version": 2, "results": {"T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}}}}})";
 
@@ -355,7 +364,9 @@ TEST_F(StorageSafetyTest, AKilledSavesTemporaryFileIsRemovedAtTheNextLoad) {
 
 TEST_F(StorageSafetyTest, AFailedSaveAfterADeferredMergeLeavesTheFilesAsTheyWere) {
     Write("P.260301-100000.json.zip", kOneResult);
-    Write("P.260301-100000.patch.json.zip", kOneResult);
+    // A patch with a record of a track this catalogue lacks: only a full file keeps it.
+    Write("P.260301-100000.patch.json.zip",
+          R"({"version": 2, "results": {"Gone": {"Prime:S-18": {"01.03.26 10:00": {}}}}})");
     auto before = Files();
     auto program = Program();
     Profile& profile = *program->Find("P");
@@ -368,6 +379,7 @@ TEST_F(StorageSafetyTest, AFailedSaveAfterADeferredMergeLeavesTheFilesAsTheyWere
     EXPECT_EQ(Files(), before);
     ASSERT_TRUE(profile.SaveChanges());  // the merged full file with the new result
     EXPECT_EQ(ResultsOnDisk(), 2u);
+    EXPECT_NE(Documents(storage)["P.260305-140723.json.zip"].find("\"Gone\""), std::string::npos);
 }
 
 TEST_F(StorageSafetyTest, APatchSaveWithNothingToWriteStillStampsTheSave) {
@@ -402,4 +414,91 @@ TEST_F(StorageSafetyTest, ADocumentOfTooManyValuesIsRefusedWithoutExhaustingMemo
     Profile& profile = Load(*program);
     EXPECT_FALSE(profile.isLoaded());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "too large"));
+}
+
+// A writing command (a Deferred load of the one track it changes) rewrites the newest patch,
+// carrying over what that patch held, instead of writing a new full file each run, also once ten
+// generations are on disk.
+TEST_F(StorageSafetyTest, WritingCommandsRewriteThePatchInsteadOfWritingFullFiles) {
+    for (int day = 1; day <= 9; ++day)
+        Write(fmt::format("P.2602{:02}-100000.json.zip", day), R"({"version": 2})");
+    Write("P.260301-100000.json.zip", kOneResult);
+    Write(
+        "P.260301-100000.patch.json.zip",
+        R"({"version": 2, "results": {"T2": {"Prime:S-10": {"02.03.26 10:00": {"notes": "from the patch"}}}}})");
+    auto before = Files();
+    for (int run = 0; run < 3; ++run) {
+        auto program = Program();
+        Profile* profile = program->Find("P");
+        ASSERT_TRUE(profile->LoadFromFiles(Profile::LoadMode::Deferred, "T1"));
+        EXPECT_FALSE(profile->hasAllRecords());
+        program->SwitchTo(*profile);
+        AddResult(*profile, Prime18(), fmt::format("05.03.26 14:0{}", run).c_str());
+        ASSERT_TRUE(profile->SaveChanges());
+    }
+    EXPECT_EQ(Files(), before);  // no new full file, nothing rotated away
+    std::string patch = Documents(storage)["P.260301-100000.patch.json.zip"];
+    EXPECT_NE(patch.find("from the patch"), std::string::npos) << patch;
+    EXPECT_NE(patch.find("05.03.26 14:02"), std::string::npos) << patch;
+    EXPECT_EQ(ResultsOnDisk(), 1u + 1u + 3u);
+}
+
+// A save of a partly read profile that must write a full file (another program saved meanwhile)
+// first reads the records it left out: the full file holds every record.
+TEST_F(StorageSafetyTest, AFullFileFromAPartlyReadProfileHoldsEveryRecord) {
+    Write(
+        "P.260301-100000.json.zip",
+        R"({"version": 2, "sharedCharts": {"T2": {"Prime:S-10": {"notes": "kept #tag"}}},)"
+        R"( "results": {"T1": {"Prime:S-18": {"01.03.26 10:00": {}}}, "T2": {"Prime:S-10": {"01.03.26 11:00": {}}}}})");
+    auto command = Program();
+    Profile* partly = command->Find("P");
+    ASSERT_TRUE(partly->LoadFromFiles(Profile::LoadMode::Deferred, "T1"));
+    command->SwitchTo(*partly);
+    {
+        auto app = Program();
+        Profile& other = Load(*app);
+        AddResult(other, Beta10(), "05.03.26 13:00", "other program");
+        ASSERT_TRUE(other.SaveChanges());
+    }
+    AddResult(*partly, Prime18(), "05.03.26 14:00", "command");
+    ASSERT_TRUE(partly->SaveChanges());
+    EXPECT_TRUE(partly->hasAllRecords());
+    EXPECT_EQ(ResultsOnDisk(), 4u);
+    auto reread = Program();
+    Profile& profile = Load(*reread);
+    EXPECT_EQ(profile.GetOrCreateSharedProfile(Beta10()).notes, "kept #tag");
+}
+
+// The app is open; another program changes a filter and the screen; the app then saves a result
+// and its own preference change: each program's change survives, and where both changed one
+// value, the later save's wins.
+TEST_F(StorageSafetyTest, AMergeKeepsTheOtherProgramsFiltersAndPreferences) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    auto app = Program();
+    Profile& open = Load(*app);
+    {
+        auto cli = Program();
+        Profile& other = Load(*cli);
+        other.workoutFilter.levels = {10, 14};
+        other.mixFilter.includedMixes[1] = false;
+        other.currentScreenName = "sessions";
+        other.allowTags = true;
+        other.SetShouldSave(true);
+        ASSERT_TRUE(other.SaveChanges());
+    }
+    open.allowTags = false;  // unchanged by the app: the other program's true wins
+    open.recognizePerfects = true;
+    open.currentScreenName = "goal";
+    AddResult(open, Beta10(), "05.03.26 14:00");
+    ASSERT_TRUE(open.SaveChanges());
+
+    auto reread = Program();
+    Profile& merged = Load(*reread);
+    EXPECT_EQ(merged.workoutFilter.levels.from, 10);
+    EXPECT_EQ(merged.workoutFilter.levels.to, 14);
+    EXPECT_FALSE(merged.mixFilter.includedMixes[1]);
+    EXPECT_TRUE(merged.allowTags);
+    EXPECT_TRUE(merged.recognizePerfects);
+    EXPECT_EQ(merged.currentScreenName, "goal");
+    EXPECT_EQ(merged.ResultCount(), 2u);
 }
