@@ -48,6 +48,9 @@ public:
     // search field passes the typed query through it, so a query matches the title words whatever
     // case it is typed in.
     static std::string LowerCase(std::string_view text);
+    // The text with its accents and other combining marks taken off ("Éclair" gives "Eclair",
+    // "ü" gives "u"): decomposed by Unicode, marks dropped. Bytes that are not UTF-8 are kept.
+    static std::string WithoutAccents(std::string_view text);
 
     // --- Derived values (through the header current for the selection)
     // From the last header down to the second, the first that matches; else the first.

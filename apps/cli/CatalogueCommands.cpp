@@ -145,7 +145,8 @@ Json TrackJson(const Track& track, const std::vector<int>& mixes) {
 int RunFind(const ParsedArgs& args) {
     // As the search field passes it on: lower case by Unicode, blanks removed.
     std::string query;
-    for (char c : Track::LowerCase(args.positional[0]))
+    // Accents do not matter either: "eclair" finds "Éclair", "über" finds "Uber".
+    for (char c : Track::WithoutAccents(Track::LowerCase(args.positional[0])))
         if (c != ' ') query += c;
     if (query.empty()) return UsageError("the query is empty", args);
     std::vector<int> mixes = MixesToShow(args);
@@ -159,7 +160,10 @@ int RunFind(const ParsedArgs& args) {
     for (const Track* track : Tracklist::Instance().tracks()) {
         bool listed = std::any_of(mixes.begin(), mixes.end(), [&](int m) { return track->ChartsInMix(m); });
         if (!listed) continue;
-        int64_t score = SearchByNameTrackFilter::TitlePartMatchScore(*track, query);
+        std::vector<std::string> words = track->titleSearchWords;
+        for (std::string& word : words) word = Track::WithoutAccents(word);
+        int64_t score = SearchByNameTrackFilter::TitlePartMatchScore(
+            words, track->titleWithoutDuration != track->title, query);
         if (score < SearchByNameTrackFilter::NO_MATCH) found.push_back({track, score});
     }
     // As the name search lists them: best score, then the newer track, then the title.

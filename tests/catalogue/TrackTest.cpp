@@ -151,6 +151,22 @@ TEST(Track, LowerCaseByUnicode) {
     for (const auto& c : cases) EXPECT_EQ(Track::LowerCase(c.text), c.lower) << c.text;
 }
 
+TEST(Track, WithoutAccents) {
+    const struct {
+        const char* text;
+        const char* plain;
+    } cases[] = {
+        {"\xC3\x89" "clair caf\xC3\xA9", "Eclair cafe"},                  // precomposed É, é
+        {"e\xCC\x81" "clair", "eclair"},                                 // e and a combining acute
+        {"\xC3\xBC" "ber \xC3\xB1" "and\xC3\xBA", "uber nandu"},          // ü ñ ú
+        {"\xEC\x82\xAC\xEB\x9E\x91", "\xEC\x82\xAC\xEB\x9E\x91"},        // Hangul syllables stay whole
+        {"\xE3\x82\xAC", "\xE3\x82\xAB"},                                // ガ: its voicing mark is one too
+        {"plain", "plain"},
+        {"A\xFF" "\xC3", "A\xFF" "\xC3"},                                  // not UTF-8: kept
+    };
+    for (const auto& c : cases) EXPECT_EQ(Track::WithoutAccents(c.text), c.plain) << c.text;
+}
+
 TEST(Track, FindChartAndFromMix) {
     auto tl = LoadTracks(R"(
         "T": {"channel": "Original", "Exceed": {"1": "S-3"}, "Fiesta2": [], "Prime": {"1": "S-4", "2": "S-4"}},

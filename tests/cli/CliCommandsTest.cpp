@@ -219,6 +219,7 @@ TEST_F(CliCommandsTest, FindsTracksAndCharts) {
     EXPECT_EQ(Cli({"catalogue", "find", "al b"}).out.substr(0, 3), "T2\t");
     EXPECT_EQ(Cli({"catalogue", "find", "alpha", "--mix", "prime"}).out, "T1\tAlpha\n  Prime: S-18\n");
     EXPECT_EQ(Cli({"catalogue", "find", "ÜBER"}).out, "T3\tÜber \\\"Quote\\\" Tab\n  XX: S-7\n");
+    EXPECT_EQ(Cli({"catalogue", "find", "uber"}).out, Cli({"catalogue", "find", "über"}).out);  // accents
     CliRun none = Cli({"catalogue", "find", "zzz"});
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(none.out, "");
