@@ -52,7 +52,17 @@ endif()
 find_program(STEPLOG_GZIP gzip REQUIRED)
 set(man_pages)
 foreach(program ${programs})
-  configure_file(${packaging}/${program}.1 ${generated}/${program}.1 @ONLY)
+  if(program STREQUAL "steplog-cli")
+    # Its COMMANDS section is the list the program prints of its own commands.
+    add_custom_command(
+      OUTPUT ${generated}/${program}.1
+      COMMAND ${CMAKE_COMMAND} -DMODE=man -DCLI=$<TARGET_FILE:steplog-cli> -DTEMPLATE=${packaging}/${program}.1
+              -DVERSION=${PROJECT_VERSION} -DOUTPUT=${generated}/${program}.1 -P ${PROJECT_SOURCE_DIR}/cmake/CliDocs.cmake
+      DEPENDS steplog-cli ${packaging}/${program}.1 ${PROJECT_SOURCE_DIR}/cmake/CliDocs.cmake
+      VERBATIM)
+  else()
+    configure_file(${packaging}/${program}.1 ${generated}/${program}.1 @ONLY)
+  endif()
   add_custom_command(
     OUTPUT ${generated}/${program}.1.gz
     COMMAND ${STEPLOG_GZIP} -9nf -k ${generated}/${program}.1
@@ -62,6 +72,17 @@ foreach(program ${programs})
 endforeach()
 add_custom_target(steplog_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The bash completion, as steplog-cli prints it.
+add_custom_command(
+  OUTPUT ${generated}/steplog-cli.bash
+  COMMAND ${CMAKE_COMMAND} -DMODE=completion -DCLI=$<TARGET_FILE:steplog-cli> -DOUTPUT=${generated}/steplog-cli.bash
+          -P ${PROJECT_SOURCE_DIR}/cmake/CliDocs.cmake
+  DEPENDS steplog-cli ${PROJECT_SOURCE_DIR}/cmake/CliDocs.cmake
+  VERBATIM)
+add_custom_target(steplog_completion ALL DEPENDS ${generated}/steplog-cli.bash)
+install(FILES ${generated}/steplog-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME steplog-cli)
 
 # --- Debian package: scripts/package.sh builds it.
 set(CPACK_GENERATOR DEB)

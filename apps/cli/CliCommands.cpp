@@ -389,8 +389,8 @@ int UsageError(const std::string& reason, const ParsedArgs& args) {
 
 namespace {
 
-// `left` padded to `indent` columns, then `text` wrapped to 80 columns under itself.
-std::string Hanging(std::string left, std::string_view text, size_t indent) {
+// `left` padded to `indent` columns, then `text` wrapped to `width` columns under itself.
+std::string Hanging(std::string left, std::string_view text, size_t indent, size_t width = 80) {
     if (left.size() <= indent)
         left.resize(indent, ' ');
     else
@@ -401,7 +401,7 @@ std::string Hanging(std::string left, std::string_view text, size_t indent) {
         size_t end = text.find(' ', at);
         if (end == std::string_view::npos) end = text.size();
         std::string_view word = text.substr(at, end - at);
-        if (column > indent && column + 1 + word.size() > 80) {
+        if (column > indent && column + 1 + word.size() > width) {
             left += "\n" + std::string(indent, ' ');
             column = indent;
         } else if (column > indent) {
@@ -503,11 +503,19 @@ std::string ManPageCommands() {
     std::string out;
     for (const Command* listed : Listed()) {
         const Command& command = *listed;
-        out += ".TP\n.B " + Roff(command.Usage()) + "\n" + Roff(command.summary) + "\n";
+        std::string sentence = command.summary;
+        if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+            sentence[0] = static_cast<char>(sentence[0] - 32);
+        out += ".TP\n.B " + Roff(command.Usage()) + "\n" + Roff(sentence) + ".\n";
         if (!command.help.empty()) {
-            std::string help = command.help;
-            for (char& c : help)
-                if (c == '\n') c = ' ';
+            // One paragraph: the help's lines joined, their indent taken off.
+            std::string help;
+            for (size_t at = 0; at < command.help.size();) {
+                size_t end = std::min(command.help.find('\n', at), command.help.size());
+                size_t start = command.help.find_first_not_of(' ', at);
+                if (start < end) help += (help.empty() ? "" : " ") + command.help.substr(start, end - start);
+                at = end + 1;
+            }
             out += Roff(help) + "\n";
         }
         for (const auto& example : command.examples) out += ".br\nExample: \\f(CW" + Roff(example) + "\\fR\n";
@@ -518,8 +526,10 @@ std::string ManPageCommands() {
 std::string MarkdownUsage() {
     std::string out = "    steplog-cli " + GlobalUsage() + "\n";
     for (const Command* command : Listed()) {
-        out += "      " + command->Usage() + "\n";
-        out += "          " + command->summary + "\n";
+        // The usage from column 6, wrapped at 100 under column 10; the summary under it.
+        std::string usage = Hanging("", command->Usage(), 10, 100);
+        out += "      " + usage.substr(10);
+        out += Hanging("", command->summary, 10, 100);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // lets the shell list files and folders where a command wants one.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +70,16 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// Names are matched in any letter case ("--mark g" offers "Good").
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
 const OptionSpec* FindIn(const std::vector<OptionSpec>& specs, std::string_view name) {
     for (const auto& spec : specs)
         if (spec.name == name) return &spec;
@@ -85,7 +96,7 @@ std::vector<std::string> ProfileNames() {
 std::vector<std::string> TrackIDs(std::string_view prefix) {
     std::vector<std::string> ids;
     for (const Track* track : Tracklist::Instance().tracks())
-        if (track->ID.compare(0, prefix.size(), prefix) == 0) ids.push_back(track->ID);
+        if (StartsWithAnyCase(track->ID, prefix)) ids.push_back(track->ID);
     return ids;
 }
 
@@ -199,12 +210,30 @@ int RunComplete(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& c : candidates) {
         bool marker = c == "__files__" || c == "__folders__";
-        if (!marker && c.compare(0, current.size(), current) != 0) continue;
+        if (!marker && !StartsWithAnyCase(c, current)) continue;
         out += (escape && !marker ? Escaped(c) : c) + "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
+
+// The commands' reference as the manual page (roff) and the README (Markdown) show it; the build
+// writes the manual page from it and a test holds the README to it.
+int RunReference(const ParsedArgs& args) {
+    const std::string& format = args.positional[0];
+    std::string text = format == "man" ? ManPageCommands() : format == "markdown" ? MarkdownUsage() : "";
+    if (text.empty()) return UsageError("the formats are man and markdown", args);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+const Registration kReference({
+    .words = {"__reference"},
+    .args = {{"FORMAT"}},
+    .run = &RunReference,
+    .summary = "the commands' reference for the manual page or the README",
+    .hidden = true,
+});
 
 const Registration kCompletion({
     .words = {"completion"},

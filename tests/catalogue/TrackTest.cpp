@@ -156,13 +156,23 @@ TEST(Track, WithoutAccents) {
         const char* text;
         const char* plain;
     } cases[] = {
-        {"\xC3\x89" "clair caf\xC3\xA9", "Eclair cafe"},                  // precomposed É, é
-        {"e\xCC\x81" "clair", "eclair"},                                 // e and a combining acute
-        {"\xC3\xBC" "ber \xC3\xB1" "and\xC3\xBA", "uber nandu"},          // ü ñ ú
-        {"\xEC\x82\xAC\xEB\x9E\x91", "\xEC\x82\xAC\xEB\x9E\x91"},        // Hangul syllables stay whole
-        {"\xE3\x82\xAC", "\xE3\x82\xAB"},                                // ガ: its voicing mark is one too
+        {"\xC3\x89"
+         "clair caf\xC3\xA9",
+         "Eclair cafe"},  // precomposed É, é
+        {"e\xCC\x81"
+         "clair",
+         "eclair"},  // e and a combining acute
+        {"\xC3\xBC"
+         "ber \xC3\xB1"
+         "and\xC3\xBA",
+         "uber nandu"},                                            // ü ñ ú
+        {"\xEC\x82\xAC\xEB\x9E\x91", "\xEC\x82\xAC\xEB\x9E\x91"},  // Hangul syllables stay whole
+        {"\xE3\x82\xAC", "\xE3\x82\xAB"},                          // ガ: its voicing mark is one too
         {"plain", "plain"},
-        {"A\xFF" "\xC3", "A\xFF" "\xC3"},                                  // not UTF-8: kept
+        {"A\xFF"
+         "\xC3",
+         "A\xFF"
+         "\xC3"},  // not UTF-8: kept
     };
     for (const auto& c : cases) EXPECT_EQ(Track::WithoutAccents(c.text), c.plain) << c.text;
 }

@@ -175,6 +175,55 @@ TEST_F(CliCommandsTest, OutputThatCannotBeWrittenFails) {
     EXPECT_TRUE(Has(err, "; the change itself is saved")) << err;
 }
 
+TEST_F(CliCommandsTest, ReadmeShowsTheUsageTheProgramPrints) {
+    const std::string readme =
+        ReadFile(fs::path(STEPLOG_TEST_DATA_DIR) / ".." / ".." / "README.md").value_or("");
+    const std::string begin = "<!-- steplog-cli usage: written by scripts/update-cli-usage.sh -->\n\n";
+    size_t from = readme.find(begin);
+    ASSERT_NE(from, std::string::npos);
+    from += begin.size();
+    size_t to = readme.find("\n<!-- end of steplog-cli usage -->", from);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from, to - from), Cli({"__reference", "markdown"}).out)
+        << "scripts/update-cli-usage.sh writes the README's block again";
+}
+
+TEST_F(CliCommandsTest, BashCompletesCommandsOptionsAndNames) {
+    ASSERT_EQ(Cli({"profile", "create", "Player 1"}).code, 0);
+    ASSERT_EQ(Cli({"profile", "create", "P2"}).code, 0);
+    const fs::path script = dir / "completion.bash";
+    ASSERT_EQ(std::system((Quote(STEPLOG_CLI_PATH) + " completion bash >" + Quote(script.string())).c_str()),
+              0);
+    // What the shell offers for the line typed so far (the last word is the one being completed).
+    auto offered = [&](const std::string& line) {
+        std::string command =
+            "cd " + Quote(dir.string()) + " && bash -c " +
+            Quote("source " + Quote(script.string()) + "; COMP_WORDS=(" + Quote(STEPLOG_CLI_PATH) +
+                  " --data-dir " + Quote(dir.string()) + " " + line +
+                  "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _steplog_cli; "
+                  "printf '%s\\n' \"${COMPREPLY[@]}\" | sort") +
+            " >" + Quote((dir / "offered.txt").string());
+        EXPECT_EQ(std::system(command.c_str()), 0) << line;
+        return ReadFile(dir / "offered.txt").value_or("");
+    };
+    const struct {
+        const char* line;
+        const char* offered;
+    } cases[] = {
+        {"pro", "profile\n"},
+        {"profile ''", "create\nexport\nlist\nrestore-generation\n"},
+        {"result add P2 --ma", "--mark\n--max-combo\n"},
+        {"result add P2 --mark g", "Good\n"},         // any letter case
+        {"result add P2 --mix x", "XX\n"},            // the game's mixes
+        {"result add P2 --track T", "T1\nT2\nT3\n"},  // the catalogue's tracks
+        {"sessions Pl", "Player\\ 1\n"},              // a name with a blank, escaped
+        {"backups ''", "delete\n"},
+        {"results import P2 Tra", "Tracklist.json\n"},  // files from the shell
+        {"help fil", "filter\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(offered(c.line), c.offered) << c.line;
+}
+
 TEST_F(CliCommandsTest, LogLinesOnlyWithVerbose) {
     ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
     EXPECT_TRUE(Cli({"sessions", "P"}).err.empty());
@@ -495,6 +544,9 @@ TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {
     EXPECT_EQ(Cli({"results", "export", "Q"}).out, csv.out);
     EXPECT_EQ(Cli({"results", "import", "Q", (dir / "r.csv").string()}).out,
               "Imported 0 results from r.csv (2 already there); nothing saved\n");
+    CliRun fromStdin = CliWithInput({"results", "import", "Q", "-", "--json"}, csv.out);
+    EXPECT_EQ(fromStdin.out, "{\"profile\":\"Q\",\"file\":\"-\",\"imported\":0,\"alreadyThere\":2}\n")
+        << fromStdin.err;
 
     // Columns in another order, the app's dates, a CRLF spreadsheet file with a BOM: one new row.
     std::ofstream(dir / "s.csv", std::ios::binary) << "\xEF\xBB\xBFMark,Date,Mix,Track,Chart,Score\r\n"

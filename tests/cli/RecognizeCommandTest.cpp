@@ -71,6 +71,34 @@ TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
     fs::remove_all(dir);
 }
 
+TEST(RecognizeCommand, StandardInputAndPhotosWithNothingRead) {
+    const fs::path photo = fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "typical-camera.jpg";
+    const fs::path icon = fs::path(STEPLOG_RESOURCES_DIR) / "AppIcon" / "512x512.png";  // no score screen
+    const fs::path out =
+        fs::temp_directory_path() / ("steplog-recognize-stdin-" + std::to_string(::getpid()));
+    auto run = [&](const std::string& args) {
+        std::string command = Quote(STEPLOG_CLI_PATH) + " recognize --json " + args + " >" +
+                              Quote(out.string()) + " 2>" + Quote(out.string() + ".err");
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("- <" + Quote(photo.string())), 0);
+    auto read = nlohmann::json::parse(steplog::ReadFile(out).value_or(""), nullptr, false);
+    ASSERT_TRUE(read.is_object());
+    EXPECT_EQ(read["file"], "-");
+    EXPECT_EQ(read["score"], 7107867);
+
+    // Nothing read: the object still, every value -1, and exit 1 with the reason.
+    EXPECT_EQ(run(Quote(icon.string())), 1);
+    read = nlohmann::json::parse(steplog::ReadFile(out).value_or(""), nullptr, false);
+    ASSERT_TRUE(read.is_object());
+    EXPECT_EQ(read["score"], -1);
+    EXPECT_NE(steplog::ReadFile(out.string() + ".err").value_or("").find("nothing was read on"),
+              std::string::npos);
+    fs::remove(out);
+    fs::remove(out.string() + ".err");
+}
+
 }  // namespace
 
 namespace {
