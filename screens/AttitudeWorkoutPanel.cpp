@@ -164,19 +164,6 @@ void AttitudeWorkoutPanel::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void AttitudeWorkoutPanel::RemapReferences(const CloneMap& map) {
-    ChartsListScreen::RemapReferences(map);
-    map.Remap(durationSwitcherGroup);
-    map.Remap(modeSwitcherGroup);
-    map.Remap(attitudeSwitcherGroup);
-    map.Remap(attitudeToSetSwitcherGroup);
-    map.Remap(unsortedChartsLevelBar);
-    map.Remap(unsortedChartsLevelInputField);
-    map.Remap(attitudeSetButton);
-    map.Remap(attitudeSetLabel);
-    map.Remap(chartsLevelStatusText);
-}
-
 bool AttitudeWorkoutPanel::IsShown() const {
     return Object().ActiveInHierarchy() && filter_;
 }

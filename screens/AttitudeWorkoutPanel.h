@@ -26,16 +26,16 @@ class AttitudeWorkoutPanel : public ChartsListScreen {
     STEPLOG_COMPONENT(AttitudeWorkoutPanel)
 public:
     AttitudeFilter* filter_ = nullptr;
-    ToggleSwitcherGroup* durationSwitcherGroup = nullptr;
-    ToggleSwitcherGroup* modeSwitcherGroup = nullptr;
-    ToggleSwitcherGroup* attitudeSwitcherGroup = nullptr;       // "Undefined" = unsorted mode
-    ToggleSwitcherGroup* attitudeToSetSwitcherGroup = nullptr;  // the chooser of the attitude to set
-    UIObject* unsortedChartsLevelBar = nullptr;
-    InputField* unsortedChartsLevelInputField = nullptr;
+    Ref<ToggleSwitcherGroup> durationSwitcherGroup = nullptr;
+    Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
+    Ref<ToggleSwitcherGroup> attitudeSwitcherGroup = nullptr;       // "Undefined" = unsorted mode
+    Ref<ToggleSwitcherGroup> attitudeToSetSwitcherGroup = nullptr;  // the chooser of the attitude to set
+    Ref<UIObject> unsortedChartsLevelBar = nullptr;
+    Ref<InputField> unsortedChartsLevelInputField = nullptr;
     Attitude attitudeToSet_ = Attitude::Undefined;
-    Button* attitudeSetButton = nullptr;
-    Text* attitudeSetLabel = nullptr;  // "Set all", or "Set L2" once an attitude is chosen
-    Text* chartsLevelStatusText = nullptr;
+    Ref<Button> attitudeSetButton = nullptr;
+    Ref<Text> attitudeSetLabel = nullptr;  // "Set all", or "Set L2" once an attitude is chosen
+    Ref<Text> chartsLevelStatusText = nullptr;
 
     // The panel as the last child of `root` (below the top bar), hidden.
     static AttitudeWorkoutPanel& Build(UIObject& root);
@@ -53,7 +53,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     bool IsShown() const;

@@ -36,17 +36,6 @@ std::string ShortNumber(float value) {
 
 }  // namespace
 
-void BriefChartInfo::RemapReferences(const CloneMap& map) {
-    for (Text** t : {&track, &trackAndLevel, &artist, &levelLabel, &BPM, &mix, &channel, &briefNotes,
-                     &levelEstimationLabel, &levelSuggestionLabel})
-        map.Remap(*t);
-    map.Remap(levelIcon);
-    map.Remap(banner);
-    map.Remap(levelEstimationItem);
-    map.Remap(levelSuggestionItem);
-    for (auto*& l : trackLocations) map.Remap(l);
-}
-
 void BriefChartInfo::Setup(Chart& chart) {
     Track* t = chart.track();
     if (!t) return;

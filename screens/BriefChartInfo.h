@@ -21,23 +21,23 @@ class TrackLocationOnArcade;
 class BriefChartInfo : public Component {
     STEPLOG_COMPONENT(BriefChartInfo)
 public:
-    Text* track = nullptr;
-    Text* trackAndLevel = nullptr;
-    Text* artist = nullptr;
-    Text* levelLabel = nullptr;
-    Text* BPM = nullptr;
-    Text* mix = nullptr;
-    Text* channel = nullptr;
-    Text* briefNotes = nullptr;
-    Text* levelEstimationLabel = nullptr;
-    Text* levelSuggestionLabel = nullptr;
-    Image* levelIcon = nullptr;
-    Image* banner = nullptr;
-    UIObject* levelEstimationItem = nullptr;
-    UIObject* levelSuggestionItem = nullptr;
+    Ref<Text> track = nullptr;
+    Ref<Text> trackAndLevel = nullptr;
+    Ref<Text> artist = nullptr;
+    Ref<Text> levelLabel = nullptr;
+    Ref<Text> BPM = nullptr;
+    Ref<Text> mix = nullptr;
+    Ref<Text> channel = nullptr;
+    Ref<Text> briefNotes = nullptr;
+    Ref<Text> levelEstimationLabel = nullptr;
+    Ref<Text> levelSuggestionLabel = nullptr;
+    Ref<Image> levelIcon = nullptr;
+    Ref<Image> banner = nullptr;
+    Ref<UIObject> levelEstimationItem = nullptr;
+    Ref<UIObject> levelSuggestionItem = nullptr;
     Color estimationLowerColor{0.18f, 0.45f, 0.75f, 1};
     Color estimationHigherColor{0.82f, 0.33f, 0.23f, 1};
-    std::vector<TrackLocationOnArcade*> trackLocations;
+    std::vector<Ref<TrackLocationOnArcade>> trackLocations;
 
     void Setup(Chart& chart);
 
@@ -45,8 +45,6 @@ public:
     // locations in `locationSlots` chips.
     static BriefChartInfo& Build(ObjGen node, int locationSlots);
     static constexpr float kHeight = 148;
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

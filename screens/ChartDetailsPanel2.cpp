@@ -137,19 +137,6 @@ ChartDetailsPanel2& ChartDetailsPanel2::Build(UIObject& root) {
     return panel;
 }
 
-void ChartDetailsPanel2::RemapReferences(const CloneMap& map) {
-    map.Remap(briefInfo);
-    map.Remap(tracklistNotesList);
-    map.Remap(notes);
-    map.Remap(chartLockedPanel);
-    map.Remap(chartUnlockedPanel);
-    map.Remap(unlockCondition);
-    map.Remap(unlockedToggle);
-    map.Remap(prioritySelector);
-    map.Remap(resultsList);
-    map.Remap(randomReasonLabel);
-}
-
 void ChartDetailsPanel2::Setup(Chart& shownChart, bool randomized) {
     Profile* profile = Profiles::Current();
     if (!profile) return;

@@ -28,16 +28,16 @@ class Chart;
 class ChartDetailsPanel2 : public PanelComponent {
     STEPLOG_COMPONENT(ChartDetailsPanel2)
 public:
-    BriefChartInfo* briefInfo = nullptr;
-    ItemsList* tracklistNotesList = nullptr;
-    Text* notes = nullptr;
-    UIObject* chartLockedPanel = nullptr;
-    UIObject* chartUnlockedPanel = nullptr;
-    Text* unlockCondition = nullptr;
-    Toggle* unlockedToggle = nullptr;
-    ChartPrioritySelector* prioritySelector = nullptr;
-    ChartResultsList* resultsList = nullptr;
-    Text* randomReasonLabel = nullptr;
+    Ref<BriefChartInfo> briefInfo = nullptr;
+    Ref<ItemsList> tracklistNotesList = nullptr;
+    Ref<Text> notes = nullptr;
+    Ref<UIObject> chartLockedPanel = nullptr;
+    Ref<UIObject> chartUnlockedPanel = nullptr;
+    Ref<Text> unlockCondition = nullptr;
+    Ref<Toggle> unlockedToggle = nullptr;
+    Ref<ChartPrioritySelector> prioritySelector = nullptr;
+    Ref<ChartResultsList> resultsList = nullptr;
+    Ref<Text> randomReasonLabel = nullptr;
     Chart* chart = nullptr;
     ChartProfile* chartProfile = nullptr;
 
@@ -55,8 +55,6 @@ public:
 
     // Why the randomizer drew `chart` now: "Picked: 45 days unplayed · P2 ×12 · last Bad ×1.2".
     static std::string RandomReason(const Chart& chart);
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     // The player's notes, or a hint of what the notes panel holds.

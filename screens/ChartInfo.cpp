@@ -12,17 +12,6 @@
 
 namespace steplog {
 
-void ChartInfo::RemapReferences(const CloneMap& map) {
-    map.Remap(artistLabel);
-    map.Remap(trackLabel);
-    map.Remap(durationTagLabel);
-    map.Remap(chartLabel);
-    map.Remap(estimationLabel);
-    map.Remap(trackShortTitle);
-    map.Remap(trackBannerIcon);
-    map.Remap(chartLevelIcon);
-}
-
 std::string ChartInfo::DurationTag(const Track& track) {
     int d = track.durationT;
     if (d < 0 || d >= static_cast<int>(Tracklist::TrackDurationUILabels.size())) return {};

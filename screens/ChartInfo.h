@@ -23,14 +23,14 @@ class Track;
 class ChartInfo : public Component {
     STEPLOG_COMPONENT(ChartInfo)
 public:
-    Text* artistLabel = nullptr;
-    Text* trackLabel = nullptr;
-    Text* durationTagLabel = nullptr;
-    Text* chartLabel = nullptr;
-    Text* estimationLabel = nullptr;
-    Text* trackShortTitle = nullptr;
-    Image* trackBannerIcon = nullptr;
-    Image* chartLevelIcon = nullptr;
+    Ref<Text> artistLabel = nullptr;
+    Ref<Text> trackLabel = nullptr;
+    Ref<Text> durationTagLabel = nullptr;
+    Ref<Text> chartLabel = nullptr;
+    Ref<Text> estimationLabel = nullptr;
+    Ref<Text> trackShortTitle = nullptr;
+    Ref<Image> trackBannerIcon = nullptr;
+    Ref<Image> chartLevelIcon = nullptr;
     std::string trackBannerPath;  // the banner the icon shows now ("" = the placeholder or none)
 
     Chart* chart() const { return chart_; }
@@ -42,8 +42,6 @@ public:
 
     // "SHORT", "REMIX", "FULL" for a track of that duration; "" for a standard one.
     static std::string DurationTag(const Track& track);
-
-    void RemapReferences(const CloneMap& map) override;
 
 protected:
     Chart* chart_ = nullptr;

@@ -28,11 +28,4 @@ ChartNote& ChartNote::Build(ObjGen node) {
     return note;
 }
 
-void ChartNote::RemapReferences(const CloneMap& map) {
-    map.Remap(background);
-    map.Remap(border);
-    map.Remap(icon);
-    map.Remap(description);
-}
-
 }  // namespace steplog

@@ -15,10 +15,10 @@ class ObjGen;
 class ChartNote : public Component {
     STEPLOG_COMPONENT(ChartNote)
 public:
-    Graphic* background = nullptr;
-    Graphic* border = nullptr;
-    Text* icon = nullptr;
-    Text* description = nullptr;
+    Ref<Graphic> background = nullptr;
+    Ref<Graphic> border = nullptr;
+    Ref<Text> icon = nullptr;
+    Ref<Text> description = nullptr;
     Color criticalFillColor{1.0f, 0.89f, 0.86f, 1};     // "#FFE3DC"
     Color criticalBorderColor{0.82f, 0.33f, 0.23f, 1};  // "#D2553A"
     Color warningFillColor{1.0f, 0.96f, 0.84f, 1};      // "#FFF4D6"
@@ -27,7 +27,6 @@ public:
     void Setup(const SharedChart::Note& note);
 
     static ChartNote& Build(ObjGen node);
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -85,13 +85,6 @@ ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
     return panel;
 }
 
-void ChartNotesEditingPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(briefInfo);
-    map.Remap(estimationStatus);
-    map.Remap(notes);
-    map.Remap(attitudeToggleGroup);
-}
-
 void ChartNotesEditingPanel::Setup(Chart& shownChart, ChartProfile& profile) {
     chart = &shownChart;
     chartProfile = &profile;

@@ -21,10 +21,10 @@ class UIObject;
 class ChartNotesEditingPanel : public PanelComponent {
     STEPLOG_COMPONENT(ChartNotesEditingPanel)
 public:
-    BriefChartInfo* briefInfo = nullptr;
-    Text* estimationStatus = nullptr;
-    InputField* notes = nullptr;
-    ToggleSwitcherGroup* attitudeToggleGroup = nullptr;
+    Ref<BriefChartInfo> briefInfo = nullptr;
+    Ref<Text> estimationStatus = nullptr;
+    Ref<InputField> notes = nullptr;
+    Ref<ToggleSwitcherGroup> attitudeToggleGroup = nullptr;
     Chart* chart = nullptr;
     ChartProfile* chartProfile = nullptr;
     int estimatedLevel = 0;
@@ -38,8 +38,6 @@ public:
     void OnClosed();
     // The status text for an estimate of `estimate` on `chart`.
     static std::string EstimatedLevelText(const Chart& chart, int estimate);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -66,10 +66,4 @@ ChartPrioritySelector& ChartPrioritySelector::Build(ObjGen node) {
     return selector;
 }
 
-void ChartPrioritySelector::RemapReferences(const CloneMap& map) {
-    map.Remap(toggle);
-    for (auto*& s : stars) map.Remap(s);
-    map.Remap(banIcon);
-}
-
 }  // namespace steplog

@@ -16,9 +16,9 @@ class ObjGen;
 class ChartPrioritySelector : public Component {
     STEPLOG_COMPONENT(ChartPrioritySelector)
 public:
-    ToggleSwitcherGroup* toggle = nullptr;
-    std::array<Text*, 5> stars{};
-    Text* banIcon = nullptr;
+    Ref<ToggleSwitcherGroup> toggle = nullptr;
+    std::array<Ref<Text>, 5> stars{};
+    Ref<Text> banIcon = nullptr;
 
     void SwitchTo(ChartPriority priority);
     void OnPriorityChanged(ChartPriority priority);
@@ -26,7 +26,6 @@ public:
     static ChartPriority PriorityOf(const std::string& value);
 
     static ChartPrioritySelector& Build(ObjGen node);
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

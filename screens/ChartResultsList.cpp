@@ -38,11 +38,6 @@ void ChartResultsList::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void ChartResultsList::RemapReferences(const CloneMap& map) {
-    map.Remap(itemsList);
-    map.Remap(emptyBlock);
-}
-
 void ChartResultsList::Setup(ChartProfile& profile) {
     if (&profile == chartProfile) {
         // The same chart again: its results may have changed while the panel was closed.

@@ -16,8 +16,8 @@ class ObjGen;
 class ChartResultsList : public Component {
     STEPLOG_COMPONENT(ChartResultsList)
 public:
-    ItemsList* itemsList = nullptr;
-    UIObject* emptyBlock = nullptr;
+    Ref<ItemsList> itemsList = nullptr;
+    Ref<UIObject> emptyBlock = nullptr;
     ChartProfile* chartProfile = nullptr;
     SharedChartProfile* sharedChartProfile = nullptr;
 
@@ -29,7 +29,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Subscriptions subscriptions_;

@@ -49,15 +49,6 @@ ChartsList& ChartsList::Build(ObjGen node) {
     return list;
 }
 
-void ChartsList::RemapReferences(const CloneMap& map) {
-    map.Remap(itemsList);
-    map.Remap(scrollView);
-    map.Remap(emptyBlock);
-    map.Remap(emptyLabel);
-    map.Remap(emptyButton);
-    map.Remap(emptyButtonLabel);
-}
-
 void ChartsList::Setup(ChartFilter* filter) {
     filter_ = filter;
     charts_.clear();

@@ -32,12 +32,12 @@ public:
     ChartFilter* filter_ = nullptr;
     bool sortCharts = true;
 
-    ItemsList* itemsList = nullptr;
-    ScrollView* scrollView = nullptr;
-    UIObject* emptyBlock = nullptr;
-    Text* emptyLabel = nullptr;
-    UIObject* emptyButton = nullptr;
-    Text* emptyButtonLabel = nullptr;
+    Ref<ItemsList> itemsList = nullptr;
+    Ref<ScrollView> scrollView = nullptr;
+    Ref<UIObject> emptyBlock = nullptr;
+    Ref<Text> emptyLabel = nullptr;
+    Ref<UIObject> emptyButton = nullptr;
+    Ref<Text> emptyButtonLabel = nullptr;
     // The empty state's action; none hides its button.
     std::function<void()> emptyAction;
 
@@ -50,8 +50,6 @@ public:
     // The row count of the last fill (playable and banned).
     size_t Count() const { return charts_.size() + bannedCharts_.size(); }
     Chart* ChartAt(size_t index) const;
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

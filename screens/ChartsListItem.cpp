@@ -15,17 +15,6 @@
 
 namespace steplog {
 
-void ChartsListItem::RemapReferences(const CloneMap& map) {
-    ChartInfo::RemapReferences(map);
-    map.Remap(background);
-    map.Remap(importanceBlock);
-    map.Remap(importanceLabel);
-    map.Remap(unlockBlock);
-    map.Remap(unlockShadow);
-    map.Remap(unlockDescriptionLabel);
-    map.Remap(lastResultItem);
-}
-
 Color ChartsListItem::GetBackgroundColor(const Chart& chart) {
     return ChartsListOrder::GetBackgroundColor(chart, DateTime::Now(), AppColors::Spans());
 }

@@ -27,13 +27,13 @@ public:
     static constexpr int64_t mediumSpan = 100800;
     static constexpr int64_t largeSpan = 241920;
 
-    Graphic* background = nullptr;
-    UIObject* importanceBlock = nullptr;
-    Text* importanceLabel = nullptr;
-    UIObject* unlockBlock = nullptr;
-    UIObject* unlockShadow = nullptr;
-    Text* unlockDescriptionLabel = nullptr;
-    ResultItem* lastResultItem = nullptr;
+    Ref<Graphic> background = nullptr;
+    Ref<UIObject> importanceBlock = nullptr;
+    Ref<Text> importanceLabel = nullptr;
+    Ref<UIObject> unlockBlock = nullptr;
+    Ref<UIObject> unlockShadow = nullptr;
+    Ref<Text> unlockDescriptionLabel = nullptr;
+    Ref<ResultItem> lastResultItem = nullptr;
 
     void SetChartFast(Chart& chart, ChartFilter* filter);
     static Color GetBackgroundColor(const Chart& chart);
@@ -43,8 +43,6 @@ public:
 
     // The row layout (72 units high) on `node`, which becomes the row.
     static ChartsListItem& Build(ObjGen node);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

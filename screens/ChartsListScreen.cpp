@@ -10,10 +10,6 @@
 
 namespace steplog {
 
-void ChartsListScreen::RemapReferences(const CloneMap& map) {
-    map.Remap(chartsList);
-}
-
 void ChartsListScreen::PickAndShowRandomChart() {
     Profile* profile = Profiles::Current();
     if (!chartsList || !profile) return;

@@ -11,12 +11,10 @@ class ChartsList;
 class ChartsListScreen : public PanelComponent {
     STEPLOG_COMPONENT(ChartsListScreen)
 public:
-    ChartsList* chartsList = nullptr;
+    Ref<ChartsList> chartsList = nullptr;
 
     // Opens the details of a chart drawn by the randomizer; nothing for an empty pool.
     void PickAndShowRandomChart();
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

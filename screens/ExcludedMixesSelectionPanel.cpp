@@ -64,10 +64,6 @@ ExcludedMixesSelectionPanel& ExcludedMixesSelectionPanel::Build(UIObject& root) 
     return p;
 }
 
-void ExcludedMixesSelectionPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(itemsParentTransform);
-}
-
 void ExcludedMixesSelectionPanel::OnOpened() {
     Profile* profile = Profiles::Current();
     if (!profile || !itemsParentTransform) return;

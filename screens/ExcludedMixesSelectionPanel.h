@@ -14,7 +14,7 @@ class UIObject;
 class ExcludedMixesSelectionPanel : public PanelComponent {
     STEPLOG_COMPONENT(ExcludedMixesSelectionPanel)
 public:
-    UIObject* itemsParentTransform = nullptr;  // lines of two toggles, one per mix, valued by the mix ID
+    Ref<UIObject> itemsParentTransform = nullptr;  // lines of two toggles, one per mix, valued by the mix ID
 
     // The dialog as the last child of `root`, hidden.
     static ExcludedMixesSelectionPanel& Build(UIObject& root);
@@ -24,8 +24,6 @@ public:
     void OnClosed();
     void SetMixExcluded(const std::string& id);
     void SetMixIncluded(const std::string& id);
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     bool changed_ = false;

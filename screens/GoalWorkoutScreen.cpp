@@ -81,14 +81,6 @@ void GoalWorkoutScreen::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void GoalWorkoutScreen::RemapReferences(const CloneMap& map) {
-    ChartsListScreen::RemapReferences(map);
-    map.Remap(durationSwitcherGroup);
-    map.Remap(modeSwitcherGroup);
-    map.Remap(levelSelector);
-    map.Remap(goalDescription);
-}
-
 bool GoalWorkoutScreen::IsShown() const {
     return Object().ActiveInHierarchy() && filter_;
 }

@@ -20,10 +20,10 @@ class Text;
 class GoalWorkoutScreen : public ChartsListScreen {
     STEPLOG_COMPONENT(GoalWorkoutScreen)
 public:
-    ToggleSwitcherGroup* durationSwitcherGroup = nullptr;
-    ToggleSwitcherGroup* modeSwitcherGroup = nullptr;
-    SimpleLevelSelector* levelSelector = nullptr;
-    Text* goalDescription = nullptr;
+    Ref<ToggleSwitcherGroup> durationSwitcherGroup = nullptr;
+    Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
+    Ref<SimpleLevelSelector> levelSelector = nullptr;
+    Ref<Text> goalDescription = nullptr;
     GoalFilter* filter_ = nullptr;
 
     // The screen as the last child of `root` (below the top bar), hidden.
@@ -41,7 +41,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     bool IsShown() const;

@@ -61,11 +61,6 @@ MixSelectionPanel& MixSelectionPanel::Build(UIObject& root) {
     return p;
 }
 
-void MixSelectionPanel::RemapReferences(const CloneMap& map) {
-    for (UIObject*& b : mixButtons) map.Remap(b);
-    map.Remap(offlineToggle);
-}
-
 void MixSelectionPanel::OnOpened() {
     Profile* profile = Profiles::Current();
     if (!profile) return;

@@ -19,8 +19,8 @@ class UIObject;
 class MixSelectionPanel : public PanelComponent {
     STEPLOG_COMPONENT(MixSelectionPanel)
 public:
-    std::vector<UIObject*> mixButtons;  // one per selectable mix, in mix order
-    Toggle* offlineToggle = nullptr;
+    std::vector<Ref<UIObject>> mixButtons;  // one per selectable mix, in mix order
+    Ref<Toggle> offlineToggle = nullptr;
 
     // The dialog as the last child of `root`, hidden.
     static MixSelectionPanel& Build(UIObject& root);
@@ -31,8 +31,6 @@ public:
     void SetOfflineMode(bool offline);
     // Marks the played mix's button and sets the switch from the current profile.
     void OnOpened();
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -78,8 +78,8 @@ private:
     const Result* shownResult_ = nullptr;
     DateTime keyDate_;  // the date under which the shown result's photo is kept
     std::string startPhoto_;
-    UIObject* photoRow_ = nullptr;
-    RawImage* photoImage_ = nullptr;
+    Ref<UIObject> photoRow_;
+    Ref<RawImage> photoImage_;
     std::string shownPhotoPath_;
     // The photo of the result deleted last, written back when its delete is taken back.
     const Result* deletedResult_ = nullptr;

@@ -42,7 +42,7 @@ struct FieldSpec {
 };
 
 // A labelled field in a row of the values grid.
-InputField* ValueCell(ObjGen row, const FieldSpec& spec, float weight, UIObject*& doubtFrame) {
+InputField* ValueCell(ObjGen row, const FieldSpec& spec, float weight, Ref<UIObject>& doubtFrame) {
     ObjGen cell = row(spec.caption).ItemFlexWidth(weight);
     cell("caption", 2, 0, Unset, 0, Unset, 16)
         .MakeLabel("normal.14")
@@ -240,7 +240,7 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         });
     }
 
-    auto textField = [&](const char* name, const char* caption, const char* hint, InputField*& out) {
+    auto textField = [&](const char* name, const char* caption, const char* hint, Ref<InputField>& out) {
         ObjGen row = ScreenLayout::Row(column, name, 18 + kFieldHeight);
         row("caption", 2, 0, Unset, 0, Unset, 16)
             .MakeLabel("normal.14")
@@ -314,26 +314,6 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         }
     });
     return panel;
-}
-
-void ResultDetailsPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(conditionsField);
-    map.Remap(notesField);
-    map.Remap(prevResultField);
-    map.Remap(prevResultBlock);
-    map.Remap(dateLabel);
-    for (auto*& f : valueFields) map.Remap(f);
-    for (auto*& f : doubtFrames) map.Remap(f);
-    map.Remap(perfectsRow);
-    map.Remap(markSelector);
-    map.Remap(messageLabel);
-    map.Remap(newButtons);
-    map.Remap(viewButtons);
-    map.Remap(editButtons);
-    map.Remap(recognizeButtons);
-    map.Remap(saveButton);
-    map.Remap(saveButtonLabel);
-    map.Remap(undoBar);
 }
 
 // --- Keyboard

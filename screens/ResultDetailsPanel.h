@@ -43,24 +43,24 @@ public:
     static constexpr int kMaxDigits = 9;  // keeps every value a valid integer
     static constexpr int kMaxGradeLength = 8;
 
-    InputField* conditionsField = nullptr;
-    InputField* notesField = nullptr;
-    Text* prevResultField = nullptr;
-    UIObject* prevResultBlock = nullptr;
-    Text* dateLabel = nullptr;
-    std::array<InputField*, kFieldCount> valueFields{};
-    std::array<UIObject*, kFieldCount> doubtFrames{};
-    UIObject* perfectsRow = nullptr;
-    ToggleSwitcherGroup* markSelector = nullptr;
-    Text* messageLabel = nullptr;
-    UIObject* newButtons = nullptr;
-    UIObject* viewButtons = nullptr;
-    UIObject* editButtons = nullptr;
-    UIObject* recognizeButtons = nullptr;
-    Button* saveButton = nullptr;
-    Text* saveButtonLabel = nullptr;
+    Ref<InputField> conditionsField;
+    Ref<InputField> notesField;
+    Ref<Text> prevResultField;
+    Ref<UIObject> prevResultBlock;
+    Ref<Text> dateLabel;
+    std::array<Ref<InputField>, kFieldCount> valueFields{};
+    std::array<Ref<UIObject>, kFieldCount> doubtFrames{};
+    Ref<UIObject> perfectsRow;
+    Ref<ToggleSwitcherGroup> markSelector;
+    Ref<Text> messageLabel;
+    Ref<UIObject> newButtons;
+    Ref<UIObject> viewButtons;
+    Ref<UIObject> editButtons;
+    Ref<UIObject> recognizeButtons;
+    Ref<Button> saveButton;
+    Ref<Text> saveButtonLabel;
     // "Result deleted · Undo" after a delete (under the UI root, above everything).
-    UndoBar* undoBar = nullptr;
+    Ref<UndoBar> undoBar;
 
     ResultDetailsPanel() = default;
     // A copy shows no result (the new result being typed stays with the original).
@@ -118,7 +118,6 @@ public:
     // Tab, Shift+Tab and Enter move between the fields while editing; Enter in the last one saves.
     // (After the fields' own updates, so that the Enter that ends one field does not reach the next.)
     void LateUpdate() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     // Takes the fields into the result; false (with the reason shown) when they cannot be stored.
@@ -135,7 +134,7 @@ private:
     bool returnToPrevResult_ = false;
     bool isExistingResult_ = false;
     bool isEditing_ = false;
-    InputField* lastFocused_ = nullptr;  // the field edited last (Enter ends its editing first)
+    Ref<InputField> lastFocused_;  // the field edited last (Enter ends its editing first)
     // The result deleted last, while its delete can be taken back.
     struct Deleted;
     std::shared_ptr<Deleted> deleted_;

@@ -173,21 +173,6 @@ void ResultItem::OnTap() {
     }
 }
 
-void ResultItem::RemapReferences(const CloneMap& map) {
-    map.Remap(background);
-    map.Remap(markIcon);
-    map.Remap(dateText);
-    map.Remap(conditionsText);
-    map.Remap(scoreText);
-    for (auto*& label : valueLabels) map.Remap(label);
-    map.Remap(valuesFrameObject);
-    map.Remap(valuesFrame);
-    map.Remap(perfectsRow);
-    map.Remap(gradeLabel);
-    map.Remap(notesText);
-    map.Remap(notesBlock);
-}
-
 // --- Layouts
 
 ResultItem& ResultItem::BuildListRow(ObjGen node) {

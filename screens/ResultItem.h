@@ -30,18 +30,18 @@ public:
     static constexpr const char* fairMarkIcon = "Icons/Result-resting-emoticon-square-face";
     static constexpr const char* badMarkIcon = "Icons/Result-square-emoticon-angry-face";
 
-    Graphic* background = nullptr;
-    Image* markIcon = nullptr;
-    Text* dateText = nullptr;
-    Text* conditionsText = nullptr;
-    Text* scoreText = nullptr;              // the one-line form (optional)
-    std::array<Text*, 7> valueLabels{};     // indexed like ResultValues (optional)
-    UIObject* valuesFrameObject = nullptr;  // framed block of the value labels
-    Graphic* valuesFrame = nullptr;
-    UIObject* perfectsRow = nullptr;  // the perfects label's row
-    Text* gradeLabel = nullptr;
-    Text* notesText = nullptr;
-    UIObject* notesBlock = nullptr;
+    Ref<Graphic> background = nullptr;
+    Ref<Image> markIcon = nullptr;
+    Ref<Text> dateText = nullptr;
+    Ref<Text> conditionsText = nullptr;
+    Ref<Text> scoreText = nullptr;              // the one-line form (optional)
+    std::array<Ref<Text>, 7> valueLabels{};     // indexed like ResultValues (optional)
+    Ref<UIObject> valuesFrameObject = nullptr;  // framed block of the value labels
+    Ref<Graphic> valuesFrame = nullptr;
+    Ref<UIObject> perfectsRow = nullptr;  // the perfects label's row
+    Ref<Text> gradeLabel = nullptr;
+    Ref<Text> notesText = nullptr;
+    Ref<UIObject> notesBlock = nullptr;
 
     Result* result() const { return result_; }
     void Setup(Result& result, bool showWholeChartOnClick = false);
@@ -64,8 +64,6 @@ public:
     static ResultItem& BuildLastResultLine(ObjGen node);
     static constexpr float kRowHeight = 92;
     static constexpr float kRowHeightWithNotes = 116;
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Result* result_ = nullptr;

@@ -69,13 +69,6 @@ void SearchByNamePanel::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void SearchByNamePanel::RemapReferences(const CloneMap& map) {
-    map.Remap(tracksList);
-    map.Remap(searchField);
-    map.Remap(emptyBlock);
-    map.Remap(emptyLabel);
-}
-
 void SearchByNamePanel::UpdateContent() {
     Profile* profile = Profiles::Current();
     if (!profile || !Object().ActiveInHierarchy() || !tracksList) return;

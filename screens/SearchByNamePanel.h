@@ -21,10 +21,10 @@ class UIObject;
 class SearchByNamePanel : public PanelComponent {
     STEPLOG_COMPONENT(SearchByNamePanel)
 public:
-    TracksList* tracksList = nullptr;
-    InputField* searchField = nullptr;
-    UIObject* emptyBlock = nullptr;
-    Text* emptyLabel = nullptr;
+    Ref<TracksList> tracksList = nullptr;
+    Ref<InputField> searchField = nullptr;
+    Ref<UIObject> emptyBlock = nullptr;
+    Ref<Text> emptyLabel = nullptr;
 
     // The panel as the last child of `root` (below the top bar), hidden.
     static SearchByNamePanel& Build(UIObject& root);
@@ -36,7 +36,6 @@ public:
 
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Refresh();

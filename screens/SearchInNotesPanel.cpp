@@ -70,13 +70,6 @@ void SearchInNotesPanel::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void SearchInNotesPanel::RemapReferences(const CloneMap& map) {
-    ChartsListScreen::RemapReferences(map);
-    map.Remap(durationSwitcherGroup);
-    map.Remap(modeSwitcherGroup);
-    map.Remap(searchField);
-}
-
 void SearchInNotesPanel::OnOpened() {
     Profile* profile = Profiles::Current();
     if (!profile) return;

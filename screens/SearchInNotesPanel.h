@@ -20,9 +20,9 @@ class UIObject;
 class SearchInNotesPanel : public ChartsListScreen {
     STEPLOG_COMPONENT(SearchInNotesPanel)
 public:
-    ToggleSwitcherGroup* durationSwitcherGroup = nullptr;
-    ToggleSwitcherGroup* modeSwitcherGroup = nullptr;
-    InputField* searchField = nullptr;
+    Ref<ToggleSwitcherGroup> durationSwitcherGroup = nullptr;
+    Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
+    Ref<InputField> searchField = nullptr;
 
     // The panel as the last child of `root` (below the top bar), hidden.
     static SearchInNotesPanel& Build(UIObject& root);
@@ -37,7 +37,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Subscriptions subscriptions_;

@@ -138,18 +138,6 @@ void SessionInfo::switchChartsShow() {
     }
 }
 
-void SessionInfo::RemapReferences(const CloneMap& map) {
-    map.Remap(playDate);
-    map.Remap(playTimeRange);
-    map.Remap(playDuration);
-    map.Remap(idleDaysCount);
-    map.Remap(idleDaysScore);
-    map.Remap(resultsCount);
-    map.Remap(resultsScore);
-    map.Remap(currentScore);
-    map.Remap(chartsList);
-}
-
 // --- SessionsScreen
 
 SessionsScreen& SessionsScreen::Build(UIObject& root) {
@@ -256,17 +244,6 @@ void SessionsScreen::Awake() {
 
 void SessionsScreen::OnDestroy() {
     subscriptions_.Clear();
-}
-
-void SessionsScreen::RemapReferences(const CloneMap& map) {
-    map.Remap(sessionsList);
-    map.Remap(sessionsScroll);
-    map.Remap(headerText);
-    map.Remap(headerStatus);
-    map.Remap(expChart);
-    map.Remap(expChartBlock);
-    map.Remap(expChartTop);
-    map.Remap(expChartBottom);
 }
 
 void SessionsScreen::OnOpened() {

@@ -31,15 +31,15 @@ public:
     static constexpr float kRowHeight = 64;
     static constexpr float kChartsListMaxRows = 6;  // taller sessions scroll inside the row
 
-    Text* playDate = nullptr;
-    Text* playTimeRange = nullptr;
-    Text* playDuration = nullptr;  // optional
-    Text* idleDaysCount = nullptr;
-    Text* idleDaysScore = nullptr;
-    Text* resultsCount = nullptr;
-    Text* resultsScore = nullptr;
-    Text* currentScore = nullptr;
-    ChartsList* chartsList = nullptr;  // optional, hidden at first
+    Ref<Text> playDate = nullptr;
+    Ref<Text> playTimeRange = nullptr;
+    Ref<Text> playDuration = nullptr;  // optional
+    Ref<Text> idleDaysCount = nullptr;
+    Ref<Text> idleDaysScore = nullptr;
+    Ref<Text> resultsCount = nullptr;
+    Ref<Text> resultsScore = nullptr;
+    Ref<Text> currentScore = nullptr;
+    Ref<ChartsList> chartsList = nullptr;  // optional, hidden at first
     Session session;
 
     void Setup(const Session& shown);
@@ -58,8 +58,6 @@ public:
     static std::string ResultsCountText(int count);  // "+ 1 result", "+ 3 results"
     // Whole number with thousands separators ("12,345").
     static std::string GroupedNumber(int64_t value);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 class SessionsScreen : public PanelComponent {
@@ -67,14 +65,14 @@ class SessionsScreen : public PanelComponent {
 public:
     static constexpr float kChartHeight = 160;
 
-    ItemsList* sessionsList = nullptr;
-    ScrollView* sessionsScroll = nullptr;
-    Text* headerText = nullptr;
-    Text* headerStatus = nullptr;
-    ExpChart* expChart = nullptr;
-    Text* expChartTop = nullptr;     // the EXP at the chart's top edge
-    Text* expChartBottom = nullptr;  // and at its bottom edge
-    UIObject* expChartBlock = nullptr;
+    Ref<ItemsList> sessionsList = nullptr;
+    Ref<ScrollView> sessionsScroll = nullptr;
+    Ref<Text> headerText = nullptr;
+    Ref<Text> headerStatus = nullptr;
+    Ref<ExpChart> expChart = nullptr;
+    Ref<Text> expChartTop = nullptr;     // the EXP at the chart's top edge
+    Ref<Text> expChartBottom = nullptr;  // and at its bottom edge
+    Ref<UIObject> expChartBlock = nullptr;
 
     // The sessions shown by the last Setup (newest first) and the view they came from.
     const Sessions::View& view() const { return view_; }
@@ -89,7 +87,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void FillChart(int mixT);

@@ -20,12 +20,6 @@ void TagListItem::Setup(const std::string& tagValue, const std::string& labelTex
     Object().SetName(tagValue.empty() ? std::string("none") : tagValue);
 }
 
-void TagListItem::RemapReferences(const CloneMap& map) {
-    map.Remap(toggle);
-    map.Remap(toggleSwitcher);
-    map.Remap(label);
-}
-
 TagsPopup& TagsPopup::Build(UIObject& root, std::string title) {
     using namespace AppStyle;
     PopupPanelGen dialog = ScreenLayout::Dialog(root, "Tags popup", title, 560);
@@ -57,13 +51,6 @@ TagsPopup& TagsPopup::Build(UIObject& root, std::string title) {
     popup.toggleSwitcherGroup->onToggleOff.AddListener(
         [self](const std::string& v) { self->ToggleTagOff(v); });
     return popup;
-}
-
-void TagsPopup::RemapReferences(const CloneMap& map) {
-    map.Remap(itemsList);
-    map.Remap(toggleGroup);
-    map.Remap(toggleSwitcherGroup);
-    map.Remap(titleLabel);
 }
 
 void TagsPopup::SetupItems(const std::vector<Item>& items, const std::string& noSelectionValue) {

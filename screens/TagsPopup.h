@@ -26,12 +26,11 @@ class UIObject;
 class TagListItem : public Component {
     STEPLOG_COMPONENT(TagListItem)
 public:
-    Toggle* toggle = nullptr;
-    ToggleSwitcher* toggleSwitcher = nullptr;
-    Text* label = nullptr;
+    Ref<Toggle> toggle = nullptr;
+    Ref<ToggleSwitcher> toggleSwitcher = nullptr;
+    Ref<Text> label = nullptr;
 
     void Setup(const std::string& tagValue, const std::string& labelText, bool isOn);
-    void RemapReferences(const CloneMap& map) override;
 };
 
 class TagsPopup : public PanelComponent {
@@ -43,10 +42,10 @@ public:
         bool isOn = false;
     };
 
-    ItemsList* itemsList = nullptr;
-    ToggleGroup* toggleGroup = nullptr;
-    ToggleSwitcherGroup* toggleSwitcherGroup = nullptr;
-    Text* titleLabel = nullptr;
+    Ref<ItemsList> itemsList = nullptr;
+    Ref<ToggleGroup> toggleGroup = nullptr;
+    Ref<ToggleSwitcherGroup> toggleSwitcherGroup = nullptr;
+    Ref<Text> titleLabel = nullptr;
     std::string initialValue;
 
     // The popup as the last child of `root`, hidden.
@@ -58,8 +57,6 @@ public:
     void ToggleTagOff(const std::string& name);
     // The chosen value now.
     const std::string& Value() const;
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -34,9 +34,4 @@ TrackLocationOnArcade& TrackLocationOnArcade::Build(ObjGen node) {
     return location;
 }
 
-void TrackLocationOnArcade::RemapReferences(const CloneMap& map) {
-    map.Remap(categoryLabel);
-    map.Remap(placeLabel);
-}
-
 }  // namespace steplog

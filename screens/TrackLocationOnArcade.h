@@ -16,14 +16,13 @@ struct ArcadeLocation;
 class TrackLocationOnArcade : public Component {
     STEPLOG_COMPONENT(TrackLocationOnArcade)
 public:
-    Text* categoryLabel = nullptr;
-    Text* placeLabel = nullptr;
+    Ref<Text> categoryLabel = nullptr;
+    Ref<Text> placeLabel = nullptr;
 
     void Setup(const std::string& category, int place, int total);
     void Setup(const ArcadeLocation& location);
 
     static TrackLocationOnArcade& Build(ObjGen node);
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

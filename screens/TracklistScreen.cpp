@@ -69,15 +69,6 @@ void TracklistScreen::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void TracklistScreen::RemapReferences(const CloneMap& map) {
-    ChartsListScreen::RemapReferences(map);
-    map.Remap(durationSwitcherGroup);
-    map.Remap(modeSwitcherGroup);
-    map.Remap(levelSelector);
-    map.Remap(tagSelection_Block);
-    map.Remap(tagSelectionLabel);
-}
-
 bool TracklistScreen::IsShown() const {
     return Object().ActiveInHierarchy() && filter_;
 }

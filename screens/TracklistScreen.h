@@ -19,11 +19,11 @@ class PopupPanel;
 class TracklistScreen : public ChartsListScreen {
     STEPLOG_COMPONENT(TracklistScreen)
 public:
-    ToggleSwitcherGroup* durationSwitcherGroup = nullptr;
-    ToggleSwitcherGroup* modeSwitcherGroup = nullptr;
-    LevelRangeSelector* levelSelector = nullptr;
-    UIObject* tagSelection_Block = nullptr;
-    Text* tagSelectionLabel = nullptr;
+    Ref<ToggleSwitcherGroup> durationSwitcherGroup = nullptr;
+    Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
+    Ref<LevelRangeSelector> levelSelector = nullptr;
+    Ref<UIObject> tagSelection_Block = nullptr;
+    Ref<Text> tagSelectionLabel = nullptr;
     WorkoutFilter* filter_ = nullptr;
 
     // The screen as the last child of `root` (below the top bar), hidden.
@@ -41,7 +41,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     bool IsShown() const;

@@ -48,10 +48,6 @@ void TrackChartItem::Awake() {
     if (auto* button = Object().GetComponent<Button>()) button->onClick.AddListener([this] { OnTap(); });
 }
 
-void TrackChartItem::RemapReferences(const CloneMap& map) {
-    map.Remap(levelAndTypeIcon);
-}
-
 // --- Track row
 
 bool TrackItem::ChartComparer(const Chart* c1, const Chart* c2) {
@@ -137,14 +133,6 @@ void TrackItem::Awake() {
         if (auto* button = head->GetComponent<Button>()) button->onClick.AddListener([this] { OnTap(); });
 }
 
-void TrackItem::RemapReferences(const CloneMap& map) {
-    map.Remap(list_);
-    map.Remap(title);
-    map.Remap(duration);
-    map.Remap(banner);
-    map.Remap(chartsGrid);
-}
-
 // --- List
 
 TracksList& TracksList::Build(ObjGen node) {
@@ -179,11 +167,6 @@ TracksList& TracksList::Build(ObjGen node) {
     return list;
 }
 
-void TracksList::RemapReferences(const CloneMap& map) {
-    map.Remap(itemsList);
-    for (auto*& i : items_) map.Remap(i);
-}
-
 void TracksList::Setup(TrackFilter* filter) {
     filter_ = filter;
     tracks_.clear();
@@ -198,8 +181,9 @@ void TracksList::UpdateContent(std::vector<Track*> tracks, bool resetPosition) {
     if (!itemsList) return;
     tracks_ = std::move(tracks);
     TracksList* self = this;
-    items_ = itemsList->SetupItems<TrackItem, Track*>(
+    std::vector<TrackItem*> items = itemsList->SetupItems<TrackItem, Track*>(
         tracks_, resetPosition, [self](TrackItem& item, Track* const& t) { item.Setup(*self, *t); });
+    items_.assign(items.begin(), items.end());
     if (!items_.empty() && items_.size() <= 3) ShowChartsForItem(items_.front());
 }
 

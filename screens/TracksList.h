@@ -25,23 +25,22 @@ class TrackChartItem : public Component {
     STEPLOG_COMPONENT(TrackChartItem)
 public:
     Chart* chart = nullptr;
-    Image* levelAndTypeIcon = nullptr;
+    Ref<Image> levelAndTypeIcon = nullptr;
 
     void Setup(Chart& shown);
     void OnTap();
     void Awake() override;
-    void RemapReferences(const CloneMap& map) override;
 };
 
 class TrackItem : public Component {
     STEPLOG_COMPONENT(TrackItem)
 public:
-    TracksList* list_ = nullptr;
+    Ref<TracksList> list_ = nullptr;
     Track* track_ = nullptr;
-    Text* title = nullptr;
-    Text* duration = nullptr;
-    Image* banner = nullptr;
-    ItemsList* chartsGrid = nullptr;
+    Ref<Text> title = nullptr;
+    Ref<Text> duration = nullptr;
+    Ref<Image> banner = nullptr;
+    Ref<ItemsList> chartsGrid = nullptr;
 
     void Setup(TracksList& list, Track& track);
     void OnTap();
@@ -51,7 +50,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     std::string pendingBanner_;  // the banner being decoded for this row; "" = none
@@ -62,8 +60,8 @@ class TracksList : public Component {
 public:
     TrackFilter* filter_ = nullptr;
     std::vector<Track*> tracks_;
-    std::vector<TrackItem*> items_;
-    ItemsList* itemsList = nullptr;
+    std::vector<Ref<TrackItem>> items_;
+    Ref<ItemsList> itemsList = nullptr;
 
     // The list filling `node`.
     static TracksList& Build(ObjGen node);
@@ -73,8 +71,6 @@ public:
     // The same with the tracks already found (a remembered search).
     void UpdateContent(std::vector<Track*> tracks, bool resetPosition);
     void ShowChartsForItem(TrackItem* item);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

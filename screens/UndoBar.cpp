@@ -24,11 +24,6 @@ UndoBar& UndoBar::Build(UIObject& root) {
     return c;
 }
 
-void UndoBar::RemapReferences(const CloneMap& map) {
-    map.Remap(label);
-    map.Remap(undoButton);
-}
-
 void UndoBar::Show(const std::string& text, std::function<void()> undo, std::function<void()> done) {
     Dismiss();
     undo_ = std::move(undo);

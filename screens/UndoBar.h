@@ -21,8 +21,8 @@ class UndoBar : public Component {
 public:
     static constexpr double kSeconds = 5;
 
-    Text* label = nullptr;
-    Button* undoButton = nullptr;
+    Ref<Text> label;
+    Ref<Button> undoButton;
 
     static UndoBar& Build(UIObject& root);
 
@@ -35,7 +35,6 @@ public:
     void Dismiss();
 
     void Update() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     std::function<void()> undo_;

@@ -83,16 +83,6 @@ BackupPanel& BackupPanel::Build(UIObject& root) {
     return p;
 }
 
-void BackupPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(restoreButton);
-    map.Remap(restoreButtonLabel);
-    map.Remap(backupButton);
-    map.Remap(backupButtonLabel);
-    map.Remap(logLabel);
-    map.Remap(settingsButton);
-    map.Remap(destinationLabel);
-}
-
 void BackupPanel::OnOpened() {
     if (logLabel) logLabel->SetText("");
     RefreshDestination();

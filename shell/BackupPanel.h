@@ -24,13 +24,13 @@ class BackupSettingsPanel;
 class BackupPanel : public PanelComponent {
     STEPLOG_COMPONENT(BackupPanel)
 public:
-    Button* restoreButton = nullptr;
-    Text* restoreButtonLabel = nullptr;
-    Button* backupButton = nullptr;
-    Text* backupButtonLabel = nullptr;
-    Text* logLabel = nullptr;
-    Button* settingsButton = nullptr;
-    Text* destinationLabel = nullptr;
+    Ref<Button> restoreButton = nullptr;
+    Ref<Text> restoreButtonLabel = nullptr;
+    Ref<Button> backupButton = nullptr;
+    Ref<Text> backupButtonLabel = nullptr;
+    Ref<Text> logLabel = nullptr;
+    Ref<Button> settingsButton = nullptr;
+    Ref<Text> destinationLabel = nullptr;
     BackupSelectionPanel* selectionPanel = nullptr;
     BackupSettingsPanel* settingsPanel = nullptr;
 
@@ -52,7 +52,6 @@ public:
     bool EnsureService();
 
     void Update() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Start(bool upload);

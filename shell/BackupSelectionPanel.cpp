@@ -107,14 +107,6 @@ BackupSelectionPanel& BackupSelectionPanel::Build(UIObject& root) {
     return p;
 }
 
-void BackupSelectionPanel::RemapReferences(const CloneMap& map) {
-    for (auto*& slot : slots) map.Remap(slot);
-    map.Remap(emptyNote);
-    map.Remap(confirmBar);
-    map.Remap(confirmLabel);
-    map.Remap(statusLabel);
-}
-
 void BackupSelectionPanel::Show(SavedGamesService& service, const SelectSavedGameRequest& request,
                                 std::vector<SavedGameMetadata> games, SelectCallback answer) {
     if (answer_) Answer(SelectUIStatus::UserClosedUI, {});  // a screen still open for an earlier call

@@ -21,11 +21,11 @@ class BackupSelectionPanel : public PanelComponent {
 public:
     static constexpr int kSlots = 5;
 
-    std::vector<UIObject*> slots;  // one row per shown backup
-    UIObject* emptyNote = nullptr;
-    UIObject* confirmBar = nullptr;
-    Text* confirmLabel = nullptr;
-    Text* statusLabel = nullptr;
+    std::vector<Ref<UIObject>> slots;  // one row per shown backup
+    Ref<UIObject> emptyNote = nullptr;
+    Ref<UIObject> confirmBar = nullptr;
+    Ref<Text> confirmLabel = nullptr;
+    Ref<Text> statusLabel = nullptr;
 
     static BackupSelectionPanel& Build(UIObject& root);
 
@@ -39,8 +39,6 @@ public:
     void OnClosed();
     bool IsBusy() const { return deleting_; }
     const std::vector<SavedGameMetadata>& Games() const { return games_; }
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Refresh();

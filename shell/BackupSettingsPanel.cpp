@@ -109,20 +109,6 @@ BackupSettingsPanel& BackupSettingsPanel::Build(UIObject& root) {
     return p;
 }
 
-void BackupSettingsPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(webDavButton);
-    map.Remap(folderButton);
-    map.Remap(urlField);
-    map.Remap(userField);
-    map.Remap(passwordField);
-    map.Remap(folderField);
-    map.Remap(statusLabel);
-    map.Remap(testButton);
-    map.Remap(saveButton);
-    map.Remap(webDavRows);
-    map.Remap(folderRows);
-}
-
 void BackupSettingsPanel::OpenFor() {
     BackupSettings::LoadResult loaded = BackupSettings::Load();
     const BackupSettings& s = loaded.settings;

@@ -28,17 +28,17 @@ public:
     BackupSettingsPanel(const BackupSettingsPanel& other);
     ~BackupSettingsPanel() override;
 
-    Button* webDavButton = nullptr;
-    Button* folderButton = nullptr;
-    InputField* urlField = nullptr;
-    InputField* userField = nullptr;
-    InputField* passwordField = nullptr;
-    InputField* folderField = nullptr;
-    Text* statusLabel = nullptr;
-    Button* testButton = nullptr;
-    Button* saveButton = nullptr;
-    UIObject* webDavRows = nullptr;
-    UIObject* folderRows = nullptr;
+    Ref<Button> webDavButton = nullptr;
+    Ref<Button> folderButton = nullptr;
+    Ref<InputField> urlField = nullptr;
+    Ref<InputField> userField = nullptr;
+    Ref<InputField> passwordField = nullptr;
+    Ref<InputField> folderField = nullptr;
+    Ref<Text> statusLabel = nullptr;
+    Ref<Button> testButton = nullptr;
+    Ref<Button> saveButton = nullptr;
+    Ref<UIObject> webDavRows = nullptr;
+    Ref<UIObject> folderRows = nullptr;
     std::function<void()> onSaved;
 
     static BackupSettingsPanel& Build(UIObject& root);
@@ -52,8 +52,6 @@ public:
     void Save();
     bool IsTesting() const { return testing_ != nullptr; }
     void SetStatus(bool ok, const std::string& text);
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     BackupSettings::Kind kind_ = BackupSettings::Kind::WebDav;

@@ -69,14 +69,6 @@ Preferences& Preferences::Build(UIObject& root) {
     return p;
 }
 
-void Preferences::RemapReferences(const CloneMap& map) {
-    map.Remap(useEstimations_Toggle);
-    map.Remap(usePriorities_Toggle);
-    map.Remap(copyConditionsToNewResult_Toggle);
-    map.Remap(allowTags_Toggle);
-    map.Remap(recognizePerfects_Toggle);
-}
-
 void Preferences::OnOpened() {
     Profile* profile = Profiles::Current();
     if (!profile) return;

@@ -13,11 +13,11 @@ class UIObject;
 class Preferences : public PanelComponent {
     STEPLOG_COMPONENT(Preferences)
 public:
-    Toggle* useEstimations_Toggle = nullptr;
-    Toggle* usePriorities_Toggle = nullptr;
-    Toggle* copyConditionsToNewResult_Toggle = nullptr;
-    Toggle* allowTags_Toggle = nullptr;
-    Toggle* recognizePerfects_Toggle = nullptr;
+    Ref<Toggle> useEstimations_Toggle = nullptr;
+    Ref<Toggle> usePriorities_Toggle = nullptr;
+    Ref<Toggle> copyConditionsToNewResult_Toggle = nullptr;
+    Ref<Toggle> allowTags_Toggle = nullptr;
+    Ref<Toggle> recognizePerfects_Toggle = nullptr;
 
     static Preferences& Build(UIObject& root);
 
@@ -28,8 +28,6 @@ public:
     void ToggleCopyConditionsToNewResult(bool value);
     void ToggleAllowTags(bool value);
     void ToggleRecognizePerfects(bool value);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

@@ -64,13 +64,6 @@ ProfileNameInputPanel& ProfileNameInputPanel::Build(UIObject& root) {
     return panel;
 }
 
-void ProfileNameInputPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(cancelButton);
-    map.Remap(createButton);
-    map.Remap(nameField);
-    map.Remap(messageLabel);
-}
-
 std::string ProfileNameInputPanel::NameProblem(const std::string& name) {
     if (name.empty()) return {};
     // The profiles manager's own rule and wording, with a capital first letter.

@@ -19,10 +19,10 @@ class UIObject;
 class ProfileNameInputPanel : public PanelComponent {
     STEPLOG_COMPONENT(ProfileNameInputPanel)
 public:
-    Button* cancelButton = nullptr;
-    Button* createButton = nullptr;
-    InputField* nameField = nullptr;
-    Text* messageLabel = nullptr;
+    Ref<Button> cancelButton = nullptr;
+    Ref<Button> createButton = nullptr;
+    Ref<InputField> nameField = nullptr;
+    Ref<Text> messageLabel = nullptr;
     std::string enteredName;  // the last valid name typed; "" while the entry is not valid
 
     // Builds the dialog as the last child of `root`.
@@ -37,8 +37,6 @@ public:
     // Why `name` cannot be a new profile's name; "" when it can (and for the empty name, which
     // needs no explanation).
     static std::string NameProblem(const std::string& name);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

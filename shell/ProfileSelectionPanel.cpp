@@ -53,11 +53,6 @@ void ProfileSelectionPanel::OnDestroy() {
     subscriptions_.Clear();
 }
 
-void ProfileSelectionPanel::RemapReferences(const CloneMap& map) {
-    for (auto*& slot : profileSlots) map.Remap(slot);
-    map.Remap(newProfile_Button);
-}
-
 void ProfileSelectionPanel::OnOpened() {
     std::vector<Profile*> list = Profiles::Instance().GetSortedList();
     Profile* current = Profiles::Current();

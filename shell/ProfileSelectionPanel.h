@@ -22,8 +22,8 @@ class ProfileSelectionPanel : public PanelComponent {
 public:
     static constexpr int kSlots = 8;
 
-    std::vector<UIObject*> profileSlots;
-    UIObject* newProfile_Button = nullptr;
+    std::vector<Ref<UIObject>> profileSlots;
+    Ref<UIObject> newProfile_Button = nullptr;
 
     static ProfileSelectionPanel& Build(UIObject& root);
 
@@ -33,7 +33,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Subscriptions subscriptions_;

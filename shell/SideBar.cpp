@@ -31,12 +31,6 @@ void SideBarMenuItem::OnTap() {
     if (!itemTag.empty() && parent) parent->OnItemSelected(itemTag);
 }
 
-void SideBarMenuItem::RemapReferences(const CloneMap& map) {
-    map.Remap(parent);
-    map.Remap(label);
-    map.Remap(selection);
-}
-
 // --- Side bar
 
 namespace {
@@ -115,14 +109,6 @@ void SideBar::Awake() {
 void SideBar::OnDestroy() {
     subscriptions_.Clear();
     Tweens::KillAll(&Object());
-}
-
-void SideBar::RemapReferences(const CloneMap& map) {
-    map.Remap(frame);
-    map.Remap(mixLabel);
-    map.Remap(excludedMixesLabel);
-    map.Remap(profileLabel);
-    for (auto*& item : items) map.Remap(item);
 }
 
 void SideBar::ShowAvailableEntries() {

@@ -25,18 +25,16 @@ class SideBar;
 class SideBarMenuItem : public Component {
     STEPLOG_COMPONENT(SideBarMenuItem)
 public:
-    SideBar* parent = nullptr;
-    Text* label = nullptr;
-    UIObject* selection = nullptr;  // highlight shown while the entry is active
-    std::string itemTag;            // the screen the entry switches to; "" = only its own action
-    UIEvent<> onSelected;           // raised on every tap
+    Ref<SideBar> parent = nullptr;
+    Ref<Text> label = nullptr;
+    Ref<UIObject> selection = nullptr;  // highlight shown while the entry is active
+    std::string itemTag;                // the screen the entry switches to; "" = only its own action
+    UIEvent<> onSelected;               // raised on every tap
 
     bool Active() const { return active_; }
     void SetActive(bool active);
     // A tap: raises onSelected, then switches to itemTag when it has one.
     void OnTap();
-
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     bool active_ = false;
@@ -56,11 +54,11 @@ public:
     static constexpr float kSlideSeconds = 0.2f;
     static constexpr float kDimAlpha = 0.5f;  // of the dimming layer while the bar is open
 
-    UIObject* frame = nullptr;
-    Text* mixLabel = nullptr;
-    Text* excludedMixesLabel = nullptr;
-    Text* profileLabel = nullptr;
-    std::vector<SideBarMenuItem*> items;
+    Ref<UIObject> frame = nullptr;
+    Ref<Text> mixLabel = nullptr;
+    Ref<Text> excludedMixesLabel = nullptr;
+    Ref<Text> profileLabel = nullptr;
+    std::vector<Ref<SideBarMenuItem>> items;
 
     // Builds the side bar as the last child of `root`, with one item per entry.
     static SideBar& Build(UIObject& root, const std::vector<SideBarEntry>& entries);
@@ -75,7 +73,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Slide(float fromX, float toX, bool hideAtEnd);

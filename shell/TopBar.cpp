@@ -94,14 +94,6 @@ void TopBar::OnDestroy() {
     AppMessages::showError = nullptr;
 }
 
-void TopBar::RemapReferences(const CloneMap& map) {
-    map.Remap(profileNameLabel);
-    map.Remap(pickRandomButton);
-    map.Remap(menuButton);
-    map.Remap(errorBanner);
-    map.Remap(errorLabel);
-}
-
 void TopBar::OnProfileSwitch() {
     Profile* profile = Profiles::Current();
     if (profileNameLabel) profileNameLabel->SetText(profile ? profile->name() : std::string());

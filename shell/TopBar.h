@@ -18,11 +18,11 @@ class UIObject;
 class TopBar : public Component {
     STEPLOG_COMPONENT(TopBar)
 public:
-    Text* profileNameLabel = nullptr;
-    Button* pickRandomButton = nullptr;
-    Button* menuButton = nullptr;
-    UIObject* errorBanner = nullptr;
-    Text* errorLabel = nullptr;
+    Ref<Text> profileNameLabel = nullptr;
+    Ref<Button> pickRandomButton = nullptr;
+    Ref<Button> menuButton = nullptr;
+    Ref<UIObject> errorBanner = nullptr;
+    Ref<Text> errorLabel = nullptr;
 
     // Builds the bar as the last child of `root`; the buttons are bound to the app root's actions.
     static TopBar& Build(UIObject& root);
@@ -33,7 +33,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Subscriptions subscriptions_;

@@ -11,13 +11,8 @@ namespace steplog {
 class BoxedText : public Component {
     STEPLOG_COMPONENT(BoxedText)
 public:
-    Text* text = nullptr;
-    Image* background = nullptr;
-
-    void RemapReferences(const CloneMap& map) override {
-        map.Remap(text);
-        map.Remap(background);
-    }
+    Ref<Text> text = nullptr;
+    Ref<Image> background = nullptr;
 };
 
 }  // namespace steplog

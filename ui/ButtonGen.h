@@ -25,6 +25,12 @@ public:
         return *this;
     }
     HandlerGen<ButtonGen> onClick() { return {*this, &c->onClick}; }
+    ButtonGen& Get(Ref<Button>& out) {
+        Button* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     ButtonGen& Get(Button*& out) {
         out = c;
         return *this;
@@ -43,6 +49,12 @@ public:
         return *this;
     }
     HandlerGen<RoundedButtonGen> onClick() { return {*this, &c->onClick}; }
+    RoundedButtonGen& Get(Ref<Button>& out) {
+        Button* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     RoundedButtonGen& Get(Button*& out) {
         out = c;
         return *this;
@@ -61,8 +73,20 @@ public:
         return *this;
     }
     HandlerGen<TextButtonGen> onClick() { return {*this, &c->onClick}; }
+    TextButtonGen& Get(Ref<Button>& out) {
+        Button* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     TextButtonGen& Get(Button*& out) {
         out = c;
+        return *this;
+    }
+    TextButtonGen& Get(Ref<Text>& out) {
+        Text* made = nullptr;
+        Get(made);
+        out = made;
         return *this;
     }
     TextButtonGen& Get(Text*& out) {

@@ -29,9 +29,25 @@ public:
     // --- Switch bar: four duration toggles (left two thirds) and two mode toggles (right third).
     static void MakeDurationAndModeSwitchBar(ObjGen node, ToggleSwitcherGroup*& durationSwitcherGroup,
                                              ToggleSwitcherGroup*& modeSwitcherGroup);
+    static void MakeDurationAndModeSwitchBar(ObjGen node, Ref<ToggleSwitcherGroup>& durationSwitcherGroup,
+                                             Ref<ToggleSwitcherGroup>& modeSwitcherGroup) {
+        ToggleSwitcherGroup* duration = durationSwitcherGroup;
+        ToggleSwitcherGroup* mode = modeSwitcherGroup;
+        MakeDurationAndModeSwitchBar(std::move(node), duration, mode);
+        durationSwitcherGroup = duration;
+        modeSwitcherGroup = mode;
+    }
     // A child "Duration & Mode  switch bar" of `parent`, filling it, layout height 44.
     static void CreateDurationAndModeSwitchBar(ObjGen parent, ToggleSwitcherGroup*& durationSwitcherGroup,
                                                ToggleSwitcherGroup*& modeSwitcherGroup);
+    static void CreateDurationAndModeSwitchBar(ObjGen parent, Ref<ToggleSwitcherGroup>& durationSwitcherGroup,
+                                               Ref<ToggleSwitcherGroup>& modeSwitcherGroup) {
+        ToggleSwitcherGroup* duration = durationSwitcherGroup;
+        ToggleSwitcherGroup* mode = modeSwitcherGroup;
+        CreateDurationAndModeSwitchBar(std::move(parent), duration, mode);
+        durationSwitcherGroup = duration;
+        modeSwitcherGroup = mode;
+    }
     // `number` dots (1 to 4) in a centred box.
     static void CreateDurationCirclesIcon(ObjGen rootNode, int number);
 
@@ -83,7 +99,17 @@ public:
         component = copy->GetComponent<T>();
     }
     template <class T>
+    static void ReplaceTemplateBlock(UIObject& toParent, std::string_view templateName, Ref<T>& component) {
+        T* block = component;
+        ReplaceTemplateBlock(toParent, templateName, block);
+        component = block;
+    }
+    template <class T>
     static void ReplaceTemplateBlockPanel(std::string_view templateName, T*& component) {
+        ReplaceTemplateBlock(*PanelCreationTarget().obj, templateName, component);
+    }
+    template <class T>
+    static void ReplaceTemplateBlockPanel(std::string_view templateName, Ref<T>& component) {
         ReplaceTemplateBlock(*PanelCreationTarget().obj, templateName, component);
     }
 

@@ -64,6 +64,12 @@ public:
 
     AspectRatioFitter* c = nullptr;
 
+    AspectRatioFitterGen& Get(Ref<AspectRatioFitter>& out) {
+        AspectRatioFitter* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     AspectRatioFitterGen& Get(AspectRatioFitter*& out) {
         out = c;
         return *this;

@@ -16,6 +16,12 @@ public:
 
     Image* imageC = nullptr;
 
+    ImageGen& Get(Ref<Image>& out) {
+        Image* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     ImageGen& Get(Image*& out) {
         out = imageC;
         return *this;
@@ -39,8 +45,20 @@ public:
 
     RoundedImage* imageC = nullptr;
 
+    ProceduralImageGen& Get(Ref<RoundedImage>& out) {
+        RoundedImage* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     ProceduralImageGen& Get(RoundedImage*& out) {
         out = imageC;
+        return *this;
+    }
+    ProceduralImageGen& Get(Ref<Graphic>& out) {
+        Graphic* made = nullptr;
+        Get(made);
+        out = made;
         return *this;
     }
     ProceduralImageGen& Get(Graphic*& out) {

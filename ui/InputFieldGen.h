@@ -21,6 +21,12 @@ public:
     TextGen text;
     TextGen placeholder;
 
+    InputFieldGen& Get(Ref<InputField>& out) {
+        InputField* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     InputFieldGen& Get(InputField*& out) {
         out = c;
         return *this;

@@ -17,12 +17,6 @@ ItemsList::ItemsList(const ItemsList& other)
       sampleItem(other.sampleItem),
       objectsToSpawn(other.objectsToSpawn) {}
 
-void ItemsList::RemapReferences(const CloneMap& map) {
-    map.Remap(content);
-    map.Remap(contentScrollRect);
-    map.Remap(sampleItem);
-}
-
 void ItemsList::ScrollToTop() {
     if (contentScrollRect) {
         contentScrollRect->StopMovement();

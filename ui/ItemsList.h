@@ -53,9 +53,9 @@ public:
     ItemsList() = default;
     ItemsList(const ItemsList& other);
 
-    UIObject* content = nullptr;
-    ScrollView* contentScrollRect = nullptr;  // optional
-    UIObject* sampleItem = nullptr;
+    Ref<UIObject> content = nullptr;
+    Ref<ScrollView> contentScrollRect = nullptr;  // optional
+    Ref<UIObject> sampleItem = nullptr;
     ObjectSetupDelegate fastSetupDelegate;
     ObjectLongSetupDelegate longSetupDelegate;
     ObjectCoroutineSetupDelegate coroutineSetupDelegate;
@@ -106,7 +106,6 @@ public:
     void StopFill();
     bool IsFilling() const;
 
-    void RemapReferences(const CloneMap& map) override;
     void Update() override;
     void LateUpdate() override;
 

@@ -58,16 +58,6 @@ void SimpleLevelSelector::ChangeLevel(int delta) {
         ChangeLevelTo(closestHigher_);
 }
 
-void SimpleLevelSelector::RemapReferences(const CloneMap& map) {
-    map.Remap(chartsLevel_Input);
-    map.Remap(chartsLevel_Slider);
-    map.Remap(chartsLevelDec_Button);
-    map.Remap(chartsLevelDec_Label);
-    map.Remap(chartsLevelInc_Button);
-    map.Remap(chartsLevelInc_Label);
-    onLevelSelected.RemapTargets(map);
-}
-
 // --- LevelRangeSelector
 
 void LevelRangeSelector::UpdateChartsSlider(int levelFrom, int levelTo, int closestLower, int closestHigher) {
@@ -108,19 +98,6 @@ void LevelRangeSelector::ChangeUpperLevel(int delta) {
 void LevelRangeSelector::ChangeLevelTo(LevelPair pair) {
     levels_ = pair;
     onLevelSelected.Invoke(pair);
-}
-
-void LevelRangeSelector::RemapReferences(const CloneMap& map) {
-    map.Remap(chartsLevel_Input);
-    map.Remap(levelFrom_Dec_Button);
-    map.Remap(levelFrom_Dec_Label);
-    map.Remap(levelFrom_Inc_Button);
-    map.Remap(levelTo_Dec_Button);
-    map.Remap(levelTo_Inc_Button);
-    map.Remap(levelTo_Inc_Label);
-    map.Remap(levelFrom_Inc_Label);
-    map.Remap(levelTo_Dec_Label);
-    onLevelSelected.RemapTargets(map);
 }
 
 }  // namespace steplog

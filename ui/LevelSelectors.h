@@ -31,12 +31,12 @@ public:
     SimpleLevelSelector() = default;
     SimpleLevelSelector(const SimpleLevelSelector& other);
 
-    InputField* chartsLevel_Input = nullptr;
-    Slider* chartsLevel_Slider = nullptr;
-    Button* chartsLevelDec_Button = nullptr;
-    Text* chartsLevelDec_Label = nullptr;
-    Button* chartsLevelInc_Button = nullptr;
-    Text* chartsLevelInc_Label = nullptr;
+    Ref<InputField> chartsLevel_Input = nullptr;
+    Ref<Slider> chartsLevel_Slider = nullptr;
+    Ref<Button> chartsLevelDec_Button = nullptr;
+    Ref<Text> chartsLevelDec_Label = nullptr;
+    Ref<Button> chartsLevelInc_Button = nullptr;
+    Ref<Text> chartsLevelInc_Label = nullptr;
     LevelSelectEvent onLevelSelected;
     int closestLower_ = kNoLowerLevel;
     int closestHigher_ = kNoHigherLevel;
@@ -49,26 +49,25 @@ public:
     void HookSlider();
 
     void Start() override { HookSlider(); }
-    void RemapReferences(const CloneMap& map) override;
 
 private:
-    Slider* hookedSlider_ = nullptr;
+    Ref<Slider> hookedSlider_;
 };
 
 class LevelRangeSelector : public Component {
     STEPLOG_COMPONENT(LevelRangeSelector)
 public:
-    InputField* chartsLevel_Input = nullptr;
-    Button* levelFrom_Dec_Button = nullptr;
-    Text* levelFrom_Dec_Label = nullptr;
-    Button* levelFrom_Inc_Button = nullptr;
-    Button* levelTo_Dec_Button = nullptr;
-    Button* levelTo_Inc_Button = nullptr;
-    Text* levelTo_Inc_Label = nullptr;
+    Ref<InputField> chartsLevel_Input = nullptr;
+    Ref<Button> levelFrom_Dec_Button = nullptr;
+    Ref<Text> levelFrom_Dec_Label = nullptr;
+    Ref<Button> levelFrom_Inc_Button = nullptr;
+    Ref<Button> levelTo_Dec_Button = nullptr;
+    Ref<Button> levelTo_Inc_Button = nullptr;
+    Ref<Text> levelTo_Inc_Label = nullptr;
     // The inner buttons' captions: the level each step leads to (from + 1, to - 1), empty when the
     // range is a single level.
-    Text* levelFrom_Inc_Label = nullptr;
-    Text* levelTo_Dec_Label = nullptr;
+    Ref<Text> levelFrom_Inc_Label = nullptr;
+    Ref<Text> levelTo_Dec_Label = nullptr;
     LevelSelectEvent onLevelSelected;
     int closestLower_ = kNoLowerLevel;
     int closestHigher_ = kNoHigherLevel;
@@ -78,8 +77,6 @@ public:
     void ChangeLowerLevel(int delta);
     void ChangeUpperLevel(int delta);
     void ChangeLevelTo(LevelPair pair);
-
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

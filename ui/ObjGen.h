@@ -117,6 +117,12 @@ public:
     ObjGen& Active(bool active);
     ObjGen& SetDefaultName(std::string name);  // only when the name is empty
     ObjGen parent() const;                     // a builder for the parent object
+    ObjGen& Get(Ref<UIObject>& out) {
+        UIObject* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     ObjGen& Get(UIObject*& out) {
         out = obj;
         return *this;
@@ -164,6 +170,17 @@ public:
     }
     template <class T, class F>
     requires std::invocable<F, T&> ObjGen& AddComp(T*& out, F&& callback) {
+        out = &obj->AddComponent<T>();
+        callback(*out);
+        return *this;
+    }
+    template <class T>
+    ObjGen& AddComp(Ref<T>& out) {
+        out = &obj->AddComponent<T>();
+        return *this;
+    }
+    template <class T, class F>
+    requires std::invocable<F, T&> ObjGen& AddComp(Ref<T>& out, F&& callback) {
         out = &obj->AddComponent<T>();
         callback(*out);
         return *this;

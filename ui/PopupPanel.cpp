@@ -22,13 +22,6 @@ void PopupPanel::OnDestroy() {
     PopupPanelStack::ForgetPanel(*this);
 }
 
-void PopupPanel::RemapReferences(const CloneMap& map) {
-    map.Remap(closeClickObject);
-    onOpened.RemapTargets(map);
-    onClosed.RemapTargets(map);
-    onRestored.RemapTargets(map);
-}
-
 void PopupPanel::Open(std::function<void()> complete) {
     if (auto* stack = PopupPanelStack::Instance()) stack->PushPanel(*this);
     Object().SetActive(true);
@@ -68,7 +61,7 @@ bool PopupPanel::IsOpen() const {
 
 void PopupPanel::OnPointerClick(PointerEvent& e) {
     if (e.hovered.empty()) return;
-    UIObject* target = closeClickObject ? closeClickObject : &Object();
+    UIObject* target = closeClickObject ? closeClickObject.get() : &Object();
     if ((e.hovered.front() == target || e.hovered.back() == target) && mayBeClosed) Close();
 }
 

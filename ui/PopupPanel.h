@@ -20,9 +20,9 @@ public:
     PopupPanel() = default;
     PopupPanel(const PopupPanel& other);
 
-    std::string panelTag;                  // empty: not findable by tag
-    std::string panelGroupTag;             // panels of one non-empty group exclude each other
-    UIObject* closeClickObject = nullptr;  // whose tap closes the panel; none: the panel's own object
+    std::string panelTag;                      // empty: not findable by tag
+    std::string panelGroupTag;                 // panels of one non-empty group exclude each other
+    Ref<UIObject> closeClickObject = nullptr;  // whose tap closes the panel; none: the panel's own object
     UIEvent<> onOpened;
     UIEvent<> onClosed;
     UIEvent<> onRestored;              // the panel became the top again because the one above closed
@@ -42,7 +42,6 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

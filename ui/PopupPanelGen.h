@@ -30,6 +30,12 @@ public:
     }
     HandlerGen<PopupPanelGen> onOpened() { return {*this, &c->onOpened}; }
     HandlerGen<PopupPanelGen> onClosed() { return {*this, &c->onClosed}; }
+    PopupPanelGen& Get(Ref<PopupPanel>& out) {
+        PopupPanel* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     PopupPanelGen& Get(PopupPanel*& out) {
         out = c;
         return *this;
@@ -43,6 +49,12 @@ public:
 
     LevelRangeSelector* c = nullptr;
 
+    LevelRangeSelectorGen& Get(Ref<LevelRangeSelector>& out) {
+        LevelRangeSelector* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     LevelRangeSelectorGen& Get(LevelRangeSelector*& out) {
         out = c;
         return *this;

@@ -58,6 +58,12 @@ public:
     TextGen& A(double alpha);
     TextGen& Italic(bool on = true);
     TextGen& RichText(bool on = true);
+    TextGen& Get(Ref<steplog::Text>& out) {
+        steplog::Text* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     TextGen& Get(steplog::Text*& out) {
         out = textC;
         return *this;

@@ -46,8 +46,20 @@ public:
 
     // Whether the exclusive group may have no toggle on.
     ToggleSwitcherGroupGen& SwitchOff(bool allow);
+    ToggleSwitcherGroupGen& Get(Ref<ToggleGroup>& out) {
+        ToggleGroup* made = nullptr;
+        Get(made);
+        out = made;
+        return *this;
+    }
     ToggleSwitcherGroupGen& Get(ToggleGroup*& out) {
         out = toggleGroupC;
+        return *this;
+    }
+    ToggleSwitcherGroupGen& Get(Ref<ToggleSwitcherGroup>& out) {
+        ToggleSwitcherGroup* made = nullptr;
+        Get(made);
+        out = made;
         return *this;
     }
     ToggleSwitcherGroupGen& Get(ToggleSwitcherGroup*& out) {

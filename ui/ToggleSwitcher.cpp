@@ -57,9 +57,4 @@ void ToggleSwitcher::OnDestroy() {
     group = nullptr;
 }
 
-void ToggleSwitcher::RemapReferences(const CloneMap& map) {
-    map.Remap(group);
-    map.Remap(toggle_);
-}
-
 }  // namespace steplog

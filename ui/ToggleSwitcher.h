@@ -18,7 +18,7 @@ public:
     ToggleSwitcher() = default;
     ToggleSwitcher(const ToggleSwitcher& other);
 
-    ToggleSwitcherGroup* group = nullptr;
+    Ref<ToggleSwitcherGroup> group = nullptr;
     std::string tagValue;
 
     // The toggle on the same object (looked up on first use).
@@ -32,12 +32,11 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Hook();
 
-    Toggle* toggle_ = nullptr;
+    Ref<Toggle> toggle_ = nullptr;
     bool invoke_ = true;
     bool hooked_ = false;
 };

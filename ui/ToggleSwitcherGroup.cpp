@@ -63,9 +63,4 @@ void ToggleSwitcherGroup::OnDestroy() {
     switchers_.clear();
 }
 
-void ToggleSwitcherGroup::RemapReferences(const CloneMap& map) {
-    onToggleOn.RemapTargets(map);
-    onToggleOff.RemapTargets(map);
-}
-
 }  // namespace steplog

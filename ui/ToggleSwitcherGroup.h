@@ -43,7 +43,6 @@ public:
     const std::vector<ToggleSwitcher*>& Switchers() const { return switchers_; }
 
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     std::string value_;

@@ -24,7 +24,7 @@ public:
     static constexpr float kMinScale = 0.25f;
     static constexpr float kMaxScale = 40.0f;
 
-    UIObject* target = nullptr;
+    Ref<UIObject> target = nullptr;
 
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerUp(PointerEvent& e) override;
@@ -34,7 +34,6 @@ public:
     void OnEndDrag(PointerEvent&) override {}
     void OnScroll(PointerEvent& e) override;
     void OnDisable() override { pointers_.clear(); }
-    void RemapReferences(const CloneMap& map) override { map.Remap(target); }
 
     void SetScale(float scale);
 

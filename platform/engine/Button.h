@@ -15,7 +15,6 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     // Raises onClick as a tap would (keyboard activation, scripts).
     void Press();
-    void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace steplog

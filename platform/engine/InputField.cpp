@@ -67,9 +67,8 @@ class InputCaret : public Graphic {
     STEPLOG_COMPONENT(InputCaret)
 public:
     enum class Part { Caret, Selection };
-    InputField* field = nullptr;
+    Ref<InputField> field;
     Part part = Part::Caret;
-    void RemapReferences(const CloneMap& map) override { map.Remap(field); }
     void Draw(RenderContext& context, const Affine2D& localToPixels) override;
 };
 
@@ -529,15 +528,6 @@ void InputField::LateUpdate() {}
 void InputField::OnDisable() {
     Selectable::OnDisable();
     if (focused_) DeactivateInputField();
-}
-
-void InputField::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(textComponent_);
-    map.Remap(placeholder_);
-    caretObjectId_ = 0;
-    onValueChanged.RemapTargets(map);
-    onEndEdit.RemapTargets(map);
 }
 
 }  // namespace steplog

@@ -67,7 +67,6 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void HandleKey(const struct KeyEvent& key);
@@ -79,8 +78,8 @@ private:
     void KeepCaretInView();
 
     std::string text_;
-    Text* textComponent_ = nullptr;
-    Graphic* placeholder_ = nullptr;
+    Ref<Text> textComponent_ = nullptr;
+    Ref<Graphic> placeholder_ = nullptr;
     LineType lineType_ = LineType::SingleLine;
     int characterLimit_ = 0;
     bool masked_ = false;

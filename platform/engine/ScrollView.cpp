@@ -251,12 +251,6 @@ void ScrollView::OnDisable() {
     velocity_ = {};
 }
 
-void ScrollView::RemapReferences(const CloneMap& map) {
-    map.Remap(content_);
-    map.Remap(viewport_);
-    onValueChanged.RemapTargets(map);
-}
-
 bool ScrollView::IsVisibleInViewport(const UIObject& object) const {
     const UIObject& view = viewport_ ? *viewport_ : Object();
     return view.Transform().WorldRect().Overlaps(object.Transform().WorldRect());

@@ -67,7 +67,6 @@ public:
     void OnScroll(PointerEvent& e) override;
     void LateUpdate() override;
     void OnDisable() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     Rect ViewRect() const;       // viewport in content-parent space
@@ -76,8 +75,8 @@ private:
     void SetContentAnchoredPosition(Vec2 position);
     static float RubberDelta(float overStretching, float viewSize);
 
-    UIObject* content_ = nullptr;
-    UIObject* viewport_ = nullptr;
+    Ref<UIObject> content_ = nullptr;
+    Ref<UIObject> viewport_ = nullptr;
     bool horizontal_ = false;
     bool vertical_ = true;
     MovementType movementType_ = MovementType::Elastic;

@@ -116,16 +116,7 @@ void Selectable::OnDisable() {
     if (targetGraphic_) targetGraphic_->SetCrossFadeColor(Color::White());
 }
 
-void Selectable::RemapReferences(const CloneMap& map) {
-    map.Remap(targetGraphic_);
-}
-
 // --- Button
-
-void Button::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    onClick.RemapTargets(map);
-}
 
 void Button::OnPointerClick(PointerEvent& e) {
     if (e.button != PointerButton::Left) return;

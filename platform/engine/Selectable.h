@@ -48,7 +48,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void RemapReferences(const CloneMap& map) override;
 
 protected:
     Selectable() = default;
@@ -58,7 +57,7 @@ protected:
 
 private:
     bool interactable_ = true;
-    Graphic* targetGraphic_ = nullptr;
+    Ref<Graphic> targetGraphic_ = nullptr;
     ColorBlock colors_;
     bool pressed_ = false;
     bool hovered_ = false;

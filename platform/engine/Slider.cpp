@@ -127,11 +127,4 @@ void Slider::OnDrag(PointerEvent& e) {
     UpdateDrag(e);
 }
 
-void Slider::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(fill_);
-    map.Remap(handle_);
-    onValueChanged.RemapTargets(map);
-}
-
 }  // namespace steplog

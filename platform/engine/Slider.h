@@ -41,7 +41,6 @@ public:
     void OnInitializePotentialDrag(PointerEvent& e) override;
     void OnDrag(PointerEvent& e) override;
     void OnEnable() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     float Clamp(float v) const;
@@ -52,8 +51,8 @@ private:
     float min_ = 0, max_ = 1, value_ = 0;
     bool wholeNumbers_ = false;
     Direction direction_ = Direction::LeftToRight;
-    UIObject* fill_ = nullptr;
-    UIObject* handle_ = nullptr;
+    Ref<UIObject> fill_ = nullptr;
+    Ref<UIObject> handle_ = nullptr;
 };
 
 }  // namespace steplog

@@ -70,13 +70,6 @@ void Toggle::OnPointerClick(PointerEvent& e) {
     Set(!isOn_, true);
 }
 
-void Toggle::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(graphic_);
-    map.Remap(group_);
-    onValueChanged.RemapTargets(map);
-}
-
 // --- ToggleGroup
 
 ToggleGroup::ToggleGroup(const ToggleGroup& other)

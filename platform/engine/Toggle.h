@@ -33,15 +33,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const CloneMap& map) override;
 
 private:
     void Set(bool on, bool notify);
     void UpdateMark();
 
     bool isOn_ = false;
-    ToggleGroup* group_ = nullptr;
-    Graphic* graphic_ = nullptr;
+    Ref<ToggleGroup> group_ = nullptr;
+    Ref<Graphic> graphic_ = nullptr;
 };
 
 }  // namespace steplog

@@ -7,9 +7,9 @@
 //  - plain ones (any callable): a copied event (a cloned widget) does not keep them, since they
 //    capture the original's objects;
 //  - listeners bound to a component, AddListener(target, fn), where fn gets the target: a copied
-//    event keeps them, and the widget's RemapReferences points them at the target's copy when the
-//    target lies inside the cloned subtree (a step button cloned with its selector calls the
-//    cloned selector), or leaves them on the target when it lies outside.
+//    event keeps them, pointed at the target's copy when the target lies inside the cloned subtree
+//    (a step button cloned with its selector calls the cloned selector), or left on the target
+//    when it lies outside.
 
 #include <functional>
 #include <type_traits>
@@ -76,17 +76,12 @@ public:
                 e.plain(args...);
         }
     }
-    // Points bound listeners at the copies of their targets (from the widget's RemapReferences).
-    void RemapTargets(const CloneMap& map) {
-        for (Entry& e : entries_)
-            if (e.target) map.Remap(e.target);
-    }
 
 private:
     struct Entry {
         Id id;
         Listener plain;
-        Component* target;
+        Ref<Component> target;
         std::function<void(Component&, Args...)> bound;
     };
     std::vector<Entry> entries_;

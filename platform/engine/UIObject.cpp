@@ -31,6 +31,31 @@ uint64_t g_structureGeneration = 1;
 
 // --- CloneMap
 
+void CloneMap::Add(const UIObject* original, UIObject* copy) {
+    objects_[original] = copy;
+    AddRange(original, sizeof(UIObject), copy);
+}
+
+void CloneMap::Add(const Component* original, Component* copy) {
+    components_[original] = copy;
+    AddRange(dynamic_cast<const void*>(original), original->ObjectSize(), dynamic_cast<void*>(copy));
+}
+
+void CloneMap::AddRange(const void* original, size_t size, void* copy) {
+    const char* start = static_cast<const char*>(original);
+    ranges_[start] = {start + size, static_cast<char*>(copy)};
+}
+
+void* CloneMap::MapAddress(void* original) const {
+    if (!original) return nullptr;
+    const char* address = static_cast<const char*>(original);
+    auto it = ranges_.upper_bound(address);
+    if (it == ranges_.begin()) return original;
+    --it;
+    if (address >= it->second.end) return original;
+    return it->second.copy + (address - it->first);
+}
+
 UIObject* CloneMap::Map(UIObject* original) const {
     if (!original) return nullptr;
     auto it = objects_.find(original);
@@ -41,6 +66,18 @@ Component* CloneMap::MapComponent(Component* original) const {
     if (!original) return nullptr;
     auto it = components_.find(original);
     return it == components_.end() ? original : it->second;
+}
+
+void CloneFixups::Forget(const void* ref) {
+    for (auto it = refs_.rbegin(); it != refs_.rend(); ++it)
+        if (it->ref == ref) {
+            refs_.erase(std::next(it).base());
+            return;
+        }
+}
+
+void CloneFixups::Apply(const CloneMap& map) const {
+    for (const Entry& entry : refs_) entry.fix(entry.ref, map);
 }
 
 // --- Component
@@ -287,10 +324,16 @@ void CollectComponents(UIObject& o, std::vector<std::pair<uint64_t, Component*>>
 
 UIObject& UIObject::Clone(UIObject* parent) const {
     CloneMap map;
-    UIObject& copy = CloneInto(parent, map);
+    CloneFixups fixups;
+    UIObject* made = nullptr;
+    {
+        CloneFixups::Scope collecting(fixups);
+        made = &CloneInto(parent, map);
+    }
+    fixups.Apply(map);
+    UIObject& copy = *made;
     std::vector<std::pair<uint64_t, Component*>> all;
     CollectComponents(copy, all);
-    for (auto& [id, c] : all) c->RemapReferences(map);
     uint64_t copyId = copy.Id();
     for (auto& [id, c] : all)
         if (FindById(id)) ComponentRunner::Awake(*c);

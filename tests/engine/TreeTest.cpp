@@ -18,13 +18,9 @@ void Place(UIObject& o, Vec2 amin, Vec2 amax, Vec2 omin, Vec2 omax) {
 class Pointer : public Component {
     STEPLOG_COMPONENT(Pointer)
 public:
-    UIObject* target = nullptr;
-    Image* image = nullptr;
+    Ref<UIObject> target;
+    Ref<Image> image;
     std::vector<std::string>* journal = nullptr;
-    void RemapReferences(const CloneMap& map) override {
-        map.Remap(target);
-        map.Remap(image);
-    }
     void Awake() override { Log("Awake"); }
     void OnEnable() override { Log("OnEnable"); }
     void Start() override { Log("Start"); }
@@ -35,6 +31,29 @@ private:
     void Log(const char* what) {
         if (journal) journal->push_back(what);
     }
+};
+
+// A component whose Component base is not its first one: references to it point past its start.
+struct Extra {
+    virtual ~Extra() = default;
+    int payload = 7;
+};
+class Mixed : public Extra, public Component {
+    STEPLOG_COMPONENT(Mixed)
+};
+
+// References in containers and one copied through a temporary in a hand-written copy.
+class Holder : public Component {
+    STEPLOG_COMPONENT(Holder)
+public:
+    Holder() = default;
+    Holder(const Holder& other) : Component(other), list(other.list), mixed(other.mixed) {
+        Ref<UIObject> temporary = other.face;
+        face = temporary;
+    }
+    std::vector<Ref<Component>> list;
+    Ref<Mixed> mixed;
+    Ref<UIObject> face;
 };
 
 TEST(RectTransform, CornersFollowAnchorsOffsetsAndPivot) {
@@ -133,6 +152,35 @@ TEST(UIObject, CloneCopiesComponentsAndRemapsInnerReferences) {
     EXPECT_EQ(copy.GetComponent<Button>()->onClick.ListenerCount(), 0u);
     EXPECT_EQ(copy.Transform().OffsetMin(), (Vec2{10, -60}));
     EXPECT_EQ(clicks, 0);
+}
+
+TEST(UIObject, CloneRemapsEveryKindOfReferenceWithoutAnyCodeInTheComponent) {
+    Harness h;
+    UIObject& outside = h.Root().AddChild("outside");
+    auto& outsideImage = outside.AddComponent<Image>();
+    UIObject& tmpl = h.Root().AddChild("template");
+    UIObject& face = tmpl.AddChild("face");
+    auto& image = face.AddComponent<Image>();
+    auto& mixed = face.AddComponent<Mixed>();
+    auto& holder = tmpl.AddComponent<Holder>();
+    holder.list = {&image, &outsideImage, nullptr};
+    holder.mixed = &mixed;
+    holder.face = &face;
+
+    UIObject& copy = tmpl.Clone(&h.Root());
+    auto* held = copy.GetComponent<Holder>();
+    UIObject* copiedFace = copy.FindChild("face");
+    ASSERT_NE(copiedFace, nullptr);
+    ASSERT_EQ(held->list.size(), 3u);
+    EXPECT_EQ(held->list[0], copiedFace->GetComponent<Image>());
+    EXPECT_EQ(held->list[1], &outsideImage);
+    EXPECT_EQ(held->list[2], nullptr);
+    EXPECT_EQ(held->mixed, copiedFace->GetComponent<Mixed>());
+    EXPECT_EQ(held->mixed->payload, 7);
+    EXPECT_EQ(held->face, copiedFace);
+    // The original keeps its own.
+    EXPECT_EQ(holder.list[0], &image);
+    EXPECT_EQ(holder.face, &face);
 }
 
 }  // namespace
