@@ -67,6 +67,26 @@ GalleryCutOut ComputeGalleryCutOut(const GalleryView& view, int photoWidth, int 
     return cut;
 }
 
+GalleryView ViewFramingArea(const GalleryView& base, int photoWidth, int photoHeight, double centreX,
+                            double centreY, double areaHeight) {
+    GalleryView view = base;
+    const double W = photoWidth, H = photoHeight;
+    const double rx = base.size.x, ry = base.size.y;
+    const double Hv = ry - base.sizeDelta.y;
+    const double Wv = Hv * kGalleryTargetWidth / kGalleryTargetHeight;
+    if (!(rx > 0) || !(ry > 0) || !(Hv > 0) || !(areaHeight > 0)) return view;
+    // Photo pixels per parent unit at scale 1; the framed area is Hv of them high at scale s.
+    const double k1 = base.sizeDelta.x != 0 ? H / ry : W / rx;
+    const double s = Hv * k1 / areaHeight;
+    const double k = k1 / s;
+    const double left = centreX - areaHeight * kGalleryTargetWidth / kGalleryTargetHeight / 2;
+    const double bottom = centreY - areaHeight / 2;
+    view.scale = static_cast<float>(s);
+    view.position = {static_cast<float>(-Wv / 2 + s * rx / 2 - left / k),
+                     static_cast<float>(-Hv / 2 + s * ry / 2 - bottom / k)};
+    return view;
+}
+
 std::optional<Picture> CutOutPicture(const Picture& photo, const GalleryCutOut& cut) {
     const IntRect& a = cut.area;
     if (a.width <= 0 || a.height <= 0 || static_cast<int64_t>(a.width) * a.height > MAX_PICTURE_PIXELS) {

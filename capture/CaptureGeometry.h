@@ -50,6 +50,11 @@ struct GalleryCutOut {
 
 // The framed area of the photo (W x H pixels) as the gallery panel cuts it.
 GalleryCutOut ComputeGalleryCutOut(const GalleryView& view, int photoWidth, int photoHeight);
+// The view (scale and position; size and sizeDelta as in `base`) whose framed area is centred at
+// (centreX, centreY) of the photo (pixels, y from the bottom) and `areaHeight` pixels high: the
+// inverse of ComputeGalleryCutOut, up to its truncation to whole pixels.
+GalleryView ViewFramingArea(const GalleryView& base, int photoWidth, int photoHeight, double centreX,
+                            double centreY, double areaHeight);
 // The cut-out picture: the framed area, white where it lies outside the photo. None (logged) when
 // the area is empty or larger than a picture may be.
 std::optional<Picture> CutOutPicture(const Picture& photo, const GalleryCutOut& cut);

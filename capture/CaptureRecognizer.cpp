@@ -24,16 +24,21 @@ int CaptureRecognizer::ValueIndexOfName(const std::string& name) {
 
 Task CaptureRecognizer::Recognize(Picture& texture, OnRecognizedDelegate handler, bool shouldRotateTexture,
                                   bool debug) {
+    return Recognize(texture, Input::Photo, std::move(handler), shouldRotateTexture, debug);
+}
+
+Task CaptureRecognizer::Recognize(Picture& texture, Input input, OnRecognizedDelegate handler,
+                                  bool shouldRotateTexture, bool debug) {
     const auto start = std::chrono::steady_clock::now();
     // The values are handed on as soon as they are read; the routine then waits its frame.
-    co_await ocr_->RecognizeWithNeuralNetwork(
-        texture,
-        [&](const ResultValues& values) {
-            lastMs_ =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (handler) handler(values, ocr_->DoubtfulNames());
-        },
-        shouldRotateTexture, debug);
+    auto done = [&](const ResultValues& values) {
+        lastMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (handler) handler(values, ocr_->DoubtfulNames());
+    };
+    if (input == Input::Strip)
+        co_await ocr_->RecognizeStrip(texture, done, debug);
+    else
+        co_await ocr_->RecognizeWithNeuralNetwork(texture, done, shouldRotateTexture, debug);
 }
 
 }  // namespace steplog

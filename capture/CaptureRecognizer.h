@@ -27,9 +27,14 @@ public:
     ~CaptureRecognizer();
 
     bool HasNetwork() const;
+    // What the recognizer is given: a photo or cut-out whose central strip it cuts, or a strip
+    // already cut (the column finder's, 400 pixels high).
+    enum class Input { Photo, Strip };
     // The recognition routine on `texture` (consumed: it holds the prepared strip afterwards);
     // `handler` is called once the values are read.
     Task Recognize(Picture& texture, OnRecognizedDelegate handler, bool shouldRotateTexture, bool debug);
+    Task Recognize(Picture& texture, Input input, OnRecognizedDelegate handler, bool shouldRotateTexture,
+                   bool debug);
     // How long the last recognition itself took.
     double LastMilliseconds() const { return lastMs_; }
 

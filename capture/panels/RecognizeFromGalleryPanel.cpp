@@ -1,6 +1,9 @@
 #include "capture/panels/RecognizeFromGalleryPanel.h"
 
+#include <cmath>
+
 #include "capture/CaptureRecognizer.h"
+#include "capture/ColumnReading.h"
 #include "capture/panels/CaptureViews.h"
 #include "capture/panels/PhotoManipulator.h"
 #include "platform/base/Log.h"
@@ -126,12 +129,43 @@ bool RecognizeFromGalleryPanel::Show(OnResultSubmitted resultSubmittedDelegate, 
     photoImage_->SetPixels(ToPixelImage(preview));
     photoView_->GetComponent<AspectRatioFitter>()->SetAspectRatio(
         static_cast<float>(pictureTexture->width()) / static_cast<float>(pictureTexture->height()));
-    // Reset the view: centred, scale 2.
+    // Reset the view: centred, scale 2; where the finder finds the column, the view moves there
+    // once the photo view has its size (the next frame).
     mover_->Transform().SetAnchoredPosition({0, 0});
     mover_->Transform().SetLocalScale({2, 2, 1});
+    framedView_.reset();
+    column_ = ColumnFinder::Find(*pictureTexture, FinderOptionsFor(*pictureTexture, PhotoPath::Gallery));
+    framingPending_ = column_.has_value();
     UpdateOverlayRect();
     EnableControls();
+    if (!column_) ShowStatus(kNoColumnHint);
     return true;
+}
+
+void RecognizeFromGalleryPanel::Update() {
+    if (!column_ || pictureTexture->empty()) return;
+    const GalleryView now = CurrentView();
+    // The photo view takes the photo's shape in a layout pass after Show; a window resized while
+    // the player has not moved the view frames the column again.
+    const float photoAspect = static_cast<float>(pictureTexture->width()) / pictureTexture->height();
+    if (!(now.size.x > 0) || !(now.size.y > 0) ||
+        std::fabs(now.size.x / now.size.y / photoAspect - 1) > 0.01f)
+        return;
+    const bool untouched = framedView_ && now.scale == framedView_->scale &&
+                           now.position.x == framedView_->position.x &&
+                           now.position.y == framedView_->position.y;
+    const bool resized =
+        untouched && (now.size.x != framedView_->size.x || now.size.y != framedView_->size.y ||
+                      now.sizeDelta.x != framedView_->sizeDelta.x);
+    if (!framingPending_ && !resized) return;
+    framingPending_ = false;
+    // The frame's strip is 0.9 of the framed area's height: the column's strip fills it.
+    const GalleryView view =
+        ViewFramingArea(now, pictureTexture->width(), pictureTexture->height(), column_->centre.x,
+                        column_->centre.y, column_->stripHeight / 0.9);
+    SetViewScale(view.scale);
+    SetViewPosition(view.position.x, view.position.y);
+    framedView_ = CurrentView();
 }
 
 void RecognizeFromGalleryPanel::UpdateOverlayRect() {
@@ -189,7 +223,16 @@ void RecognizeFromGalleryPanel::OnRecognizeClick() {
         ShowStatus("Zoom in: the frame is far larger than the photo");
         return;
     }
-    *editedTexture = *out;
+    // While the view stands where the finder put it, the column itself is read (turned upright and
+    // unrolled, as the command line's --find reads it); a view the player moved reads the frame.
+    const GalleryView now = CurrentView();
+    readFoundColumn_ = column_ && framedView_ && now.scale == framedView_->scale &&
+                       now.position.x == framedView_->position.x && now.position.y == framedView_->position.y;
+    *editedTexture = readFoundColumn_ ? ColumnFinder::ColumnStrip(*pictureTexture, *column_) : *out;
+    if (editedTexture->empty()) {
+        readFoundColumn_ = false;
+        *editedTexture = *out;
+    }
     *cutOut_ = std::move(*out);
     frameArea_->GetComponent<PhotoManipulator>()->SetEnabled(false);
     Scheduler::Instance().StartTask(RecognitionRoutine(), "recognition", &Object());
@@ -205,7 +248,7 @@ Task RecognizeFromGalleryPanel::RecognitionRoutine() {
     recognizing = true;
     ShowStatus("Reading the values...");
     co_await ocr->Recognize(
-        *editedTexture,
+        *editedTexture, readFoundColumn_ ? CaptureRecognizer::Input::Strip : CaptureRecognizer::Input::Photo,
         [this](const ResultValues& values, const std::vector<std::string>& doubtful) {
             OnResult(values, doubtful);
             const int doubts = fields.DoubtfulCount();

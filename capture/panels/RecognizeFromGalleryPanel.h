@@ -1,6 +1,9 @@
 #pragma once
-// The gallery panel: a picked photo under a white 3:4 frame, moved and zoomed until the score
-// column sits inside, then the framed area cut out (white beyond the photo), read, and the values
+// The gallery panel: a picked photo under a white 3:4 frame, opened where the column finder found
+// the score column (centred at scale 2 with a hint when it found none), moved and zoomed by the
+// player if need be, then read: the found column itself (turned upright, unrolled) while the view
+// stands where the finder put it, otherwise the framed area cut out (white beyond the photo);
+// the values
 // (doubtful ones marked) handed back dated with the photo's capture time (EXIF, else the file's
 // creation time, else its modification time). A photo that cannot be read closes the panel with
 // a message.
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "capture/CaptureGeometry.h"
+#include "capture/ColumnFinder.h"
 #include "capture/panels/ScoreFields.h"
 #include "platform/base/Task.h"
 #include "platform/engine/Component.h"
@@ -56,6 +60,7 @@ public:
     void OnSubmit();
     void OnCancel();
     void OnClose();
+    void Update() override;
 
     // Where messages for the player go (the app's banner); the log by default.
     static inline std::function<void(const std::string&)> showMessage;
@@ -73,6 +78,11 @@ public:
     double lastRecognitionMs = 0;
     const Picture& PictureTexture() const { return *pictureTexture; }
     const Picture& CutOut() const { return *cutOut_; }
+    // What the finder found on the photo, and whether the last reading read it (not the frame).
+    const std::optional<FoundColumn>& FoundColumnOnPhoto() const { return column_; }
+    bool ReadFoundColumn() const { return readFoundColumn_; }
+    // The hint shown when the finder found no column.
+    static constexpr const char* kNoColumnHint = "No score column found: move and zoom it into the frame";
     PopupPanel* Popup() const { return popup_; }
     const std::string& StatusText() const { return status_; }
 
@@ -88,6 +98,10 @@ private:
     OnResultSubmitted resultSubmittedDelegate_;
     OnPhotoSubmitted photoSubmitted_;
     bool ocrTried_ = false;
+    std::optional<FoundColumn> column_;
+    bool framingPending_ = false;
+    std::optional<GalleryView> framedView_;  // the view the finder set, while the player has not moved it
+    bool readFoundColumn_ = false;
 
     PopupPanel* popup_ = nullptr;
     UIObject* frameArea_ = nullptr;

@@ -29,19 +29,34 @@ TEST_F(GalleryPanelTest, PanZoomRecognizeSubmitDatedByTheCapture) {
     LogCapture log;
     ASSERT_TRUE(panel->Show([&](const ResultValues& v) { submitted = v; }, photo.string(),
                             [&](const Picture& p) { kept = p; }));
-    h.Frames(1);
+    h.Frames(2);  // the photo view takes the photo's shape, then the view frames the column
     EXPECT_TRUE(log.Contains("GAL Open"));
     EXPECT_TRUE(log.Contains("Update: Overlay rect 117, 32, 246, 576"));
     EXPECT_EQ(*panel->boundingTargetRect, (IntRect{117, 32, 246, 576}));
     GalleryView v = panel->CurrentView();
-    EXPECT_FLOAT_EQ(v.scale, 2);
-    EXPECT_FLOAT_EQ(v.position.x, 0);
     // The photo has the frame's 3:4 shape: the view fills its parent exactly.
     EXPECT_NEAR(v.sizeDelta.x, 0, 0.01);
     EXPECT_NEAR(v.sizeDelta.y, 0, 0.01);
     const float unitsTall = v.size.y;
+    // The panel opens on the column the finder found: the frame's strip holds it, and reading
+    // right away reads the column itself.
+    ASSERT_TRUE(panel->FoundColumnOnPhoto());
+    const FoundColumn column = *panel->FoundColumnOnPhoto();
+    const GalleryCutOut framed = ComputeGalleryCutOut(v, 768, 1024);
+    EXPECT_NEAR(framed.area.x + framed.area.width * 0.5, column.centre.x, 2);
+    EXPECT_NEAR(framed.area.y + framed.area.height * 0.5, column.centre.y, 2);
+    EXPECT_NEAR(framed.area.height * 0.9, column.stripHeight, 2);
+    EXPECT_EQ(panel->StatusText(), "");
+    h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
+    h.Frames(2);
+    EXPECT_TRUE(panel->ReadFoundColumn());
+    EXPECT_EQ(panel->fields.Field(ResultValues::SCORE)->GetText(), "358917");
+    EXPECT_EQ(panel->fields.Field(ResultValues::GREATS)->GetText(), "121");
+    h.Tap(Find(panel->Object(), "afterRecognition/reframe"));
 
     // Drag: the photo follows the pointer.
+    panel->SetViewPosition(0, 0);
+    panel->SetViewScale(2);
     const Vec2 c = FrameCentre();
     h.Drag(c, {c.x + 40, c.y + 30}, 6);
     v = panel->CurrentView();
@@ -81,6 +96,7 @@ TEST_F(GalleryPanelTest, PanZoomRecognizeSubmitDatedByTheCapture) {
     EXPECT_EQ(panel->CutOut().width(), 768);
     EXPECT_EQ(panel->CutOut().height(), 1024);
     h.Frames(2);
+    EXPECT_FALSE(panel->ReadFoundColumn());  // moved by hand: the frame is read
     EXPECT_TRUE(Find(panel->Object(), "afterRecognition").ActiveSelf());
     EXPECT_EQ(panel->fields.Field(ResultValues::SCORE)->GetText(), "358917");
     EXPECT_EQ(panel->fields.Field(ResultValues::GOODS)->GetText(), "38");
@@ -98,9 +114,15 @@ TEST_F(GalleryPanelTest, PanZoomRecognizeSubmitDatedByTheCapture) {
     (void)unitsTall;
 }
 
-TEST_F(GalleryPanelTest, ReframeCutsAgainFromTheCurrentView) {
-    ASSERT_TRUE(panel->Show([](const ResultValues&) {}, Fixture("clean-gallery.jpg").string()));
+// A photo on which the finder finds no column opens centred at scale 2, with a hint.
+TEST_F(GalleryPanelTest, WithoutAColumnOpensCentredWithAHintAndReframes) {
+    const fs::path blank = dir.path() / "wall.png";
+    ASSERT_TRUE(SavePng(Picture(768, 1024, Rgba8{40, 40, 50, 255}), blank));
+    ASSERT_TRUE(panel->Show([](const ResultValues&) {}, blank.string()));
     h.Frames(1);
+    EXPECT_FALSE(panel->FoundColumnOnPhoto());
+    EXPECT_EQ(panel->StatusText(), RecognizeFromGalleryPanel::kNoColumnHint);
+    EXPECT_FLOAT_EQ(panel->CurrentView().scale, 2);
     h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
     // Scale 2, centred: the central half of the photo.
     EXPECT_EQ(panel->CutOut().width(), 384);

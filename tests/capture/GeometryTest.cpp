@@ -156,3 +156,31 @@ TEST(KeptPhotoAreaTest, ReadsAgainAsTheShotRead) {
 
 }  // namespace
 }  // namespace steplog
+
+namespace steplog {
+namespace {
+
+// The view that frames an area, read back by the cut-out: the same area to a pixel, for views
+// that the aspect fitter widened or heightened and areas inside and beyond the photo.
+TEST(GalleryCutOutTest, ViewFramingAnAreaCutsThatArea) {
+    const struct {
+        GalleryView base;
+        int w, h;
+        double cx, cy, areaHeight;
+    } cases[] = {
+        {{{300, 400}, {0, 0}, 2, {0, 0}}, 1200, 1600, 600, 800, 800},           // the view fills its parent
+        {{{533.3f, 400}, {233.3f, 0}, 2, {0, 0}}, 4000, 3000, 900, 2400, 300},  // wider photo, small area
+        {{{300, 533.3f}, {0, 133.3f}, 2, {0, 0}}, 1200, 2133, 100, 150, 1200},  // reaching past the corner
+    };
+    for (const auto& c : cases) {
+        const GalleryView view = ViewFramingArea(c.base, c.w, c.h, c.cx, c.cy, c.areaHeight);
+        const GalleryCutOut cut = ComputeGalleryCutOut(view, c.w, c.h);
+        EXPECT_NEAR(cut.area.height, c.areaHeight, 1.5) << c.w << "x" << c.h;
+        EXPECT_NEAR(cut.area.width, c.areaHeight * 3 / 4, 1.5);
+        EXPECT_NEAR(cut.area.x + cut.area.width / 2.0, c.cx, 1.5);
+        EXPECT_NEAR(cut.area.y + cut.area.height / 2.0, c.cy, 1.5);
+    }
+}
+
+}  // namespace
+}  // namespace steplog

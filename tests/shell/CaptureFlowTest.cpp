@@ -164,13 +164,16 @@ TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {
     ASSERT_TRUE(gallery.Popup()->IsOpen());
     EXPECT_FALSE(browser.Popup()->IsOpen());
 
-    // Pan and zoom: the photo follows; then the player frames the whole photo.
+    // Opened on the column the finder found; pan and zoom: the photo follows; then the player
+    // frames the whole photo.
+    EXPECT_TRUE(gallery.FoundColumnOnPhoto());
+    const GalleryView opened = gallery.CurrentView();
     UIObject* frame = Find("RecognizeFromGalleryPanel/photoArea/frameArea");
     const Vec2 c = h().CenterOf(*frame);
     h().Drag(c, {c.x - 30, c.y}, 5);
-    EXPECT_NEAR(gallery.CurrentView().position.x, -30, 0.01);
+    EXPECT_NEAR(gallery.CurrentView().position.x, opened.position.x - 30, 0.01);
     h().Wheel(c, -3);  // one frame of downward scrolling: 0.9, however many notches
-    EXPECT_NEAR(gallery.CurrentView().scale, 1.8, 1e-4);
+    EXPECT_NEAR(gallery.CurrentView().scale, opened.scale * 0.9f, 1e-4);
     h().Drag(c, {c.x + 30, c.y}, 5);
     gallery.SetViewScale(1);
     TapPath("RecognizeFromGalleryPanel/beforeRecognition/recognize");
