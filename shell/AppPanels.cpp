@@ -28,6 +28,10 @@
 #include "shell/SideBar.h"
 #include "shell/TopBar.h"
 #include "ui/Create.h"
+#if STEPLOG_HAS_CAPTURE
+#include "capture/panels/PhotoPanel.h"
+#include "capture/panels/RecognizeFromGalleryPanel.h"
+#endif
 #include "ui/PopupPanelStack.h"
 
 namespace steplog {
@@ -80,8 +84,6 @@ const std::vector<PanelEntry>& Dialogs() {
         {&PanelRoot::excludedMixSelectionPanel,
          [](UIObject& r, PanelRoot&) { return PanelOf(ExcludedMixesSelectionPanel::Build(r)); }},
         {&PanelRoot::backupPanel, [](UIObject& r, PanelRoot&) { return PanelOf(BackupPanel::Build(r)); }},
-        // {&PanelRoot::photoPanel, ...},
-        // {&PanelRoot::recognizeFromGalleryPanel, ...}
     };
     return entries;
 }
@@ -128,7 +130,11 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
     panelRoot.resultDetailsPanel = &ResultDetailsPanel::Build(root);
     // Capture actions of the result dialog (shown beside the values while editing).
 #if STEPLOG_HAS_CAPTURE
-    ResultCapture::Install(root, *panelRoot.resultDetailsPanel).OpenAtStart(options.photo);
+    ResultCapture& capture = ResultCapture::Install(root, *panelRoot.resultDetailsPanel);
+    capture.OpenAtStart(options.photo);
+    // The root hides the capture panels at start with the other dialogs.
+    panelRoot.photoPanel = capture.photoPanel->Popup();
+    panelRoot.recognizeFromGalleryPanel = capture.galleryPanel->Popup();
 #endif
     panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
     panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "capture/CaptureRecognizer.h"
+#include "capture/ColumnReading.h"
 #include "capture/panels/CaptureViews.h"
 #include "platform/base/Log.h"
 #include "platform/devices/camera/CameraDevice.h"
@@ -123,10 +124,10 @@ void PhotoPanel::OnOpen() {
         ShowStatus("The camera cannot start: " + webCamTexture->LastError());
         return;
     }
-    ShowStatus(webCamTexture->width() >= kMinCameraFrameWidth ? "" : "Starting the camera...");
-    // Until the first new frame the view shows the camera's last picture (or nothing).
-    if (webCamTexture->width() >= kMinCameraFrameWidth)
-        cameraImage_->SetPixels(ToPixelImage(webCamTexture->Frame()));
+    // Until the camera's first new frame the view shows nothing: the picture it kept from the last
+    // time the panel was open is no shot of the screen in front of the player now.
+    ShowStatus("Starting the camera...");
+    cameraImage_->SetPixels(PixelImage());
 }
 
 void PhotoPanel::Update() {
@@ -164,11 +165,27 @@ void PhotoPanel::UpdateView() {
     const int angle = webCamTexture->videoRotationAngle();
     const float rotation = (mirrored ? 180.0f : 0.0f) - static_cast<float>(angle);
     cameraView_->Transform().SetLocalEulerAngles({0, 0, rotation});
-    float aspect = static_cast<float>(webCamTexture->width()) / static_cast<float>(webCamTexture->height());
-    // A picture turned a quarter stands the other way round in the view area.
-    if (angle % 180 != 0) aspect = 1.0f / aspect;
+    const float aspect =
+        static_cast<float>(webCamTexture->width()) / static_cast<float>(webCamTexture->height());
+    // The view keeps the picture's own shape and is turned as a whole; a picture turned a quarter
+    // must fit the view area once turned, so its unturned rectangle is sized with the area's sides
+    // swapped.
     auto* fitter = cameraView_->GetComponent<AspectRatioFitter>();
-    if (fitter->AspectRatio() != aspect) fitter->SetAspectRatio(aspect);
+    RectTransform& t = cameraView_->Transform();
+    if (angle % 180 != 0) {
+        if (fitter->Mode() != AspectRatioFitter::AspectMode::None)
+            fitter->SetAspectMode(AspectRatioFitter::AspectMode::None);
+        const Vec2 area = viewArea_->Transform().Size();
+        const float width = std::min(area.y, area.x * aspect);
+        t.SetAnchorMin({0.5f, 0.5f});
+        t.SetAnchorMax({0.5f, 0.5f});
+        t.SetSizeDelta({width, width / aspect});
+        t.SetAnchoredPosition({0, 0});
+    } else {
+        if (fitter->Mode() != AspectRatioFitter::AspectMode::FitInParent)
+            fitter->SetAspectMode(AspectRatioFitter::AspectMode::FitInParent);
+        if (fitter->AspectRatio() != aspect) fitter->SetAspectRatio(aspect);
+    }
     const Rect uv = mirrored ? Rect{1, 0, -1, 1} : Rect{0, 0, 1, 1};
     cameraImage_->SetUvRect(uv);
     overlayImage_->SetUvRect(uv);
@@ -201,8 +218,13 @@ Task PhotoPanel::RecognitionRoutine() {
         co_return;
     }
     ShowStatus("Reading the values...");
+    // The column found near the frame (the player rarely frames it exactly), else the frame's
+    // strip; the command line's recognize --find reads a camera picture the same way.
+    PhotoStrip read = StripToRead(*editedTexture, PhotoPath::Camera, true);
+    readFoundColumn = read.column.has_value();
+    *editedTexture = std::move(read.strip);
     co_await ocr->Recognize(
-        *editedTexture,
+        *editedTexture, CaptureRecognizer::Input::Strip,
         [this](const ResultValues& values, const std::vector<std::string>& doubtful) {
             OnResult(values, doubtful);
         },
@@ -252,6 +274,7 @@ void PhotoPanel::OnClose() {
         shotIsTaken = false;
     }
     if (webCamTexture && webCamTexture->IsPlaying()) webCamTexture->Stop();
+    cameraImage_->SetPixels(PixelImage());
 }
 
 }  // namespace steplog

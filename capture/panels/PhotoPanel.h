@@ -62,6 +62,7 @@ public:
     bool debug = false;
     bool shotIsTaken = false;
     bool recognizing = false;
+    bool readFoundColumn = false;  // the last shot was read from the column the finder found
     std::optional<IntRect> boundingTargetRect;
     ScoreFields fields;
     double lastRecognitionMs = 0;

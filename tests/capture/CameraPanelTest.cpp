@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "CaptureTestSupport.h"
 #include "capture/panels/PhotoPanel.h"
 #include "platform/base/Log.h"
@@ -98,13 +100,48 @@ TEST_F(CameraPanelTest, RetakeAndCancel) {
     EXPECT_FALSE(panel->Popup()->IsOpen());
     EXPECT_FALSE(camera->IsPlaying());
 
-    // Opened again: the camera and the frame are kept; the back key cancels.
+    // Opened again: the camera and the frame are kept, and the view shows no picture of the last
+    // time until the camera's next frame; the back key cancels.
     panel->Show([&](const ResultValues&) { ++calls; });
     EXPECT_TRUE(camera->IsPlaying());
     EXPECT_TRUE(panel->boundingTargetRect);
+    EXPECT_TRUE(Find(panel->Object(), "viewArea/cameraView").GetComponent<RawImage>()->Pixels().Empty());
+    h.Frames(2);
+    EXPECT_FALSE(Find(panel->Object(), "viewArea/cameraView").GetComponent<RawImage>()->Pixels().Empty());
     h.Key(Key::Escape);
     EXPECT_FALSE(panel->Popup()->IsOpen());
     EXPECT_EQ(calls, 0);
+}
+
+// A camera whose picture must be turned a quarter: the view keeps the picture's own shape and,
+// turned, stays inside the view area.
+TEST_F(CameraPanelTest, ATurnedCameraKeepsThePicturesShapeInsideTheView) {
+    CameraOptions options;
+    options.framesPerSecond = 60;
+    options.rotationAngle = 90;
+    panel->SetCamera(std::make_shared<FileCamera>(shots.path(), options));
+    panel->Show([](const ResultValues&) {});
+    h.Frames(4);
+    UIObject& view = Find(panel->Object(), "viewArea/cameraView");
+    const Vec2 size = view.Transform().Size();
+    const Vec2 area = Find(panel->Object(), "viewArea").Transform().Size();
+    EXPECT_NEAR(size.x / size.y, 1280.0f / 720.0f, 0.01f);
+    // Turned a quarter, its width runs up the area and its height across it.
+    EXPECT_LE(size.x, area.y + 0.5f);
+    EXPECT_LE(size.y, area.x + 0.5f);
+    EXPECT_TRUE(std::fabs(size.x - area.y) < 0.5f || std::fabs(size.y - area.x) < 0.5f);  // as large as fits
+}
+
+// A shot is read from the column the finder finds near the frame.
+TEST_F(CameraPanelTest, TheShotIsReadFromTheColumnFoundNearTheFrame) {
+    panel->Show([](const ResultValues&) {});
+    while (camera->width() != 1280) h.Frames(1);
+    h.Frames(1);
+    h.Tap(Find(panel->Object(), "beforeShot/takeShot"));
+    h.Frames(2);
+    EXPECT_TRUE(panel->readFoundColumn);
+    EXPECT_EQ(panel->fields.Field(ResultValues::SCORE)->GetText(), "7107867");
+    EXPECT_EQ(panel->fields.Field(ResultValues::MAX_COMBO)->GetText(), "1509");
 }
 
 TEST_F(CameraPanelTest, DoubtfulFieldsStayMarkedUntilEditedOrConfirmed) {

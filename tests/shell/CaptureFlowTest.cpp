@@ -79,6 +79,14 @@ protected:
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 };
 
+// The root holds the capture panels with the other dialogs, so that starting hides them.
+TEST_F(CaptureFlowTest, TheRootHoldsTheCapturePanelsAndStartHidesThem) {
+    ASSERT_EQ(root->photoPanel, Capture().photoPanel->Popup());
+    ASSERT_EQ(root->recognizeFromGalleryPanel, Capture().galleryPanel->Popup());
+    EXPECT_FALSE(root->photoPanel->Object().ActiveSelf());
+    EXPECT_FALSE(root->recognizeFromGalleryPanel->Object().ActiveSelf());
+}
+
 TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
     fs::create_directories(dir.path() / "camera");
     fs::copy_file(Fixture("typical-camera.jpg"), dir.path() / "camera" / "score.jpg");
