@@ -6,7 +6,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev libfmt-dev libicu-dev
   libcurl4-openssl-dev libssl-dev libexpat1-dev rclone
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libopencv-dev libjpeg-dev libpng-dev libfreetype-dev
+  libopencv-dev libjpeg-dev libpng-dev libfreetype-dev libv4l-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-noto-core
   libfontconfig-dev fonts-noto-cjk fonts-symbola
   libgtest-dev libgmock-dev libbenchmark-dev

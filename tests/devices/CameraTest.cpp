@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <opencv2/videoio.hpp>
 
 #include "DevicesTestSupport.h"
@@ -165,20 +167,30 @@ TEST(FileCameraTest, VideoFilePlaysItsFramesAndLoops) {
     EXPECT_NEAR(shades[4], 120, 8);
 }
 
-TEST(MatToPictureTest, ConvertsChannelsAndTurnsRowsUpsideUp) {
-    cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));
-    bgr.at<cv::Vec3b>(0, 0) = cv::Vec3b(1, 2, 3);  // top-left in the image
+TEST(CameraRowsTest, RgbRowsWithPaddingTurnUpsideUp) {
+    // Two rows of three pixels, each row padded to 12 bytes as a driver may do.
+    const uint8_t rgb[24] = {1, 2, 3, 10, 20, 30, 10, 20, 30, 0, 0, 0,  //
+                             4, 5, 6, 10, 20, 30, 7,  8,  9,  0, 0, 0};
     Picture p;
-    ASSERT_TRUE(MatToPicture(bgr, p));
+    ASSERT_TRUE(RgbRowsToPicture(rgb, 3, 2, 12, p));
     EXPECT_EQ(p.width(), 3);
     EXPECT_EQ(p.height(), 2);
-    EXPECT_EQ(p.GetPixel32(0, 1), (Rgba8{3, 2, 1, 255}));
-    EXPECT_EQ(p.GetPixel32(2, 0), (Rgba8{30, 20, 10, 255}));
-    cv::Mat gray(1, 1, CV_8UC1, cv::Scalar(77));
-    ASSERT_TRUE(MatToPicture(gray, p));
-    EXPECT_EQ(p.GetPixel32(0, 0), (Rgba8{77, 77, 77, 255}));
-    EXPECT_FALSE(MatToPicture(cv::Mat(), p));
-    EXPECT_FALSE(MatToPicture(cv::Mat(2, 2, CV_32FC1), p));
+    EXPECT_EQ(p.GetPixel32(0, 1), (Rgba8{1, 2, 3, 255}));  // the top-left pixel
+    EXPECT_EQ(p.GetPixel32(2, 0), (Rgba8{7, 8, 9, 255}));
+    const uint8_t rgba[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(RgbaRowsToPicture(rgba, 1, 2, p));
+    EXPECT_EQ(p.GetPixel32(0, 0), (Rgba8{5, 6, 7, 8}));
+    EXPECT_FALSE(RgbRowsToPicture(rgb, 0, 2, 12, p));
+}
+
+TEST(LiveCameraTest, AFileThatIsNoCameraIsRefusedWithAReason) {
+    ScratchDir dir("camera");
+    const std::string file = (dir.path() / "video0").string();
+    { std::ofstream(file) << "not a device"; }
+    LiveCamera camera(file, CameraOptions{});
+    EXPECT_FALSE(camera.Play());
+    EXPECT_FALSE(camera.IsPlaying());
+    EXPECT_NE(camera.LastError().find("not a camera"), std::string::npos) << camera.LastError();
 }
 
 }  // namespace

@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "platform/devices/camera/CameraDevice.h"
-
-namespace cv {
-class VideoCapture;
-class Mat;
-}  // namespace cv
+#include "platform/devices/camera/VideoFileModule.h"
 
 namespace steplog {
 
-// A BGR, BGRA or gray OpenCV image (row 0 at the top) into a picture (y = 0 the bottom row).
-bool MatToPicture(const cv::Mat& image, Picture& picture);
+// RGBA rows, top row first, into a picture (y = 0 the bottom row); false for an empty size.
+bool RgbaRowsToPicture(const uint8_t* rgba, int width, int height, Picture& picture);
+// The same from RGB rows of `stride` bytes.
+bool RgbRowsToPicture(const uint8_t* rgb, int width, int height, size_t stride, Picture& picture);
 
-// A V4L2 camera read by a thread of its own: the thread waits for the sensor, converts each frame
+// A V4L2 camera (through libv4l2, which converts whatever the camera sends to RGB) read by a thread
+// of its own: the thread waits for the sensor, converts each frame
 // and leaves it in a slot; Update takes the newest one. Frames that arrive faster than the app
 // polls are dropped, never queued.
 class LiveCamera : public CameraDevice {
@@ -37,7 +36,11 @@ private:
     void ReadLoop();
 
     std::string device_;
-    std::unique_ptr<cv::VideoCapture> capture_;
+    int fd_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    size_t stride_ = 0;
+    size_t frameBytes_ = 0;
     std::thread reader_;
     std::mutex mutex_;
     Picture slot_;
@@ -73,7 +76,8 @@ private:
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::shared_ptr<const Picture>> decoded_;  // pictures of a folder, kept once read
     size_t nextPicture_ = 0;
-    std::unique_ptr<cv::VideoCapture> video_;
+    std::unique_ptr<VideoFileReader> video_;
+    std::vector<uint8_t> rgba_;
     double framesPerSecond_ = 30;
     std::optional<double> nextFrameTime_;
 

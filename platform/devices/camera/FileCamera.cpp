@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <opencv2/videoio.hpp>
 #include <system_error>
 
 #include "platform/base/Log.h"
 #include "platform/devices/camera/CameraBackends.h"
+#include "platform/devices/camera/VideoFileModule.h"
 #include "platform/pictures/PictureFiles.h"
 
 namespace steplog {
@@ -49,20 +49,12 @@ bool FileCamera::Play() {
     lastError_.clear();
     framesPerSecond_ = options_.framesPerSecond;
     if (isVideo_) {
-        video_ = std::make_unique<cv::VideoCapture>();
-        bool opened = false;
-        try {
-            opened = video_->open(source_.string(), cv::CAP_ANY);
-        } catch (const std::exception& e) {
-            lastError_ = e.what();
-        }
-        if (!opened) {
-            if (lastError_.empty()) lastError_ = "cannot read the video " + source_.string();
+        video_ = OpenVideoFile(source_.string(), lastError_);
+        if (!video_) {
             LogError("Camera: {0}", lastError_);
-            video_.reset();
             return false;
         }
-        double fps = video_->get(cv::CAP_PROP_FPS);
+        double fps = video_->FramesPerSecond();
         if (fps > 0 && fps <= 240) framesPerSecond_ = fps;
     } else if (pictures_.empty()) {
         lastError_ = "no JPEG or PNG pictures in " + source_.string();
@@ -84,11 +76,12 @@ bool FileCamera::Play() {
 
 bool FileCamera::DecodeNext(Picture& out, std::string& error) {
     if (isVideo_) {
-        cv::Mat image;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (video_->read(image) && MatToPicture(image, out)) return true;
+            int width = 0, height = 0;
+            if (video_->Read(rgba_, width, height) && RgbaRowsToPicture(rgba_.data(), width, height, out))
+                return true;
             // The end of the file: play it again from the start.
-            video_->set(cv::CAP_PROP_POS_FRAMES, 0);
+            video_->Rewind();
         }
         error = "cannot read a picture from the video " + source_.string();
         return false;

@@ -1,37 +1,55 @@
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
+#include <fcntl.h>
+#include <libv4l2.h>
+#include <linux/videodev2.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/base/Log.h"
 #include "platform/devices/camera/CameraBackends.h"
 
 namespace steplog {
 
-bool MatToPicture(const cv::Mat& image, Picture& picture) {
-    if (image.empty() || image.depth() != CV_8U) return false;
-    const int w = image.cols, h = image.rows;
-    if (picture.width() != w || picture.height() != h) picture.Resize(w, h);
-    // The picture's rows run from the bottom: image row r is picture row h - 1 - r. Converting
-    // straight into the picture's memory, one row at a time, touches every pixel once.
+bool RgbaRowsToPicture(const uint8_t* rgba, int width, int height, Picture& picture) {
+    if (width <= 0 || height <= 0) return false;
+    if (picture.width() != width || picture.height() != height) picture.Resize(width, height);
+    // The picture's rows run from the bottom: row r of the frame is picture row h - 1 - r.
     std::vector<Rgba8>& out = picture.Pixels32();
-    for (int r = 0; r < h; ++r) {
-        cv::Mat dst(1, w, CV_8UC4, &out[static_cast<size_t>(h - 1 - r) * w]);
-        const cv::Mat src = image.row(r);
-        switch (image.channels()) {
-            case 1:
-                cv::cvtColor(src, dst, cv::COLOR_GRAY2RGBA);
-                break;
-            case 3:
-                cv::cvtColor(src, dst, cv::COLOR_BGR2RGBA);
-                break;
-            case 4:
-                cv::cvtColor(src, dst, cv::COLOR_BGRA2RGBA);
-                break;
-            default:
-                return false;
-        }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&out[static_cast<size_t>(height - 1 - r) * width], rgba + r * rowBytes, rowBytes);
+    return true;
+}
+
+bool RgbRowsToPicture(const uint8_t* rgb, int width, int height, size_t stride, Picture& picture) {
+    if (width <= 0 || height <= 0) return false;
+    if (picture.width() != width || picture.height() != height) picture.Resize(width, height);
+    std::vector<Rgba8>& out = picture.Pixels32();
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* in = rgb + r * stride;
+        Rgba8* row = &out[static_cast<size_t>(height - 1 - r) * width];
+        for (int x = 0; x < width; ++x, in += 3) row[x] = {in[0], in[1], in[2], 255};
     }
     return true;
 }
+
+namespace {
+
+std::string SystemError(int error) {
+    return std::strerror(error);
+}
+
+int Ioctl(int fd, unsigned long request, void* arg) {
+    int result;
+    do {
+        result = v4l2_ioctl(fd, request, arg);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+}  // namespace
 
 LiveCamera::LiveCamera(std::string device, CameraOptions options)
     : CameraDevice(options), device_(std::move(device)) {
@@ -45,26 +63,36 @@ LiveCamera::~LiveCamera() {
 bool LiveCamera::Play() {
     if (playing_) return true;
     lastError_.clear();
-    capture_ = std::make_unique<cv::VideoCapture>();
-    bool opened = false;
-    try {
-        bool isNumber = !device_.empty() && device_.find_first_not_of("0123456789") == std::string::npos;
-        opened = isNumber ? capture_->open(std::stoi(device_), cv::CAP_V4L2)
-                          : capture_->open(device_, cv::CAP_V4L2);
-        if (opened) {
-            capture_->set(cv::CAP_PROP_FRAME_WIDTH, options_.requestedWidth);
-            capture_->set(cv::CAP_PROP_FRAME_HEIGHT, options_.requestedHeight);
-        }
-    } catch (const std::exception& e) {
-        lastError_ = e.what();
-        opened = false;
-    }
-    if (!opened) {
-        if (lastError_.empty()) lastError_ = "cannot open camera " + device_;
+    const bool isNumber = !device_.empty() && device_.find_first_not_of("0123456789") == std::string::npos;
+    const std::string path = isNumber ? "/dev/video" + device_ : device_;
+    auto fail = [this](std::string why) {
+        lastError_ = std::move(why);
         LogError("Camera: {0}", lastError_);
-        capture_.reset();
+        if (fd_ >= 0) v4l2_close(fd_);
+        fd_ = -1;
         return false;
+    };
+    fd_ = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno == ENOTTY) return fail(device_ + " is not a camera");
+        return fail("cannot open camera " + device_ + ": " + SystemError(errno));
     }
+    v4l2_capability caps{};
+    if (Ioctl(fd_, VIDIOC_QUERYCAP, &caps) < 0 || !(caps.capabilities & V4L2_CAP_VIDEO_CAPTURE))
+        return fail(device_ + " is not a camera");
+    // libv4l2 converts the camera's own format (YUYV, MJPEG, ...) to RGB24 and emulates read().
+    v4l2_format format{};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    format.fmt.pix.width = static_cast<uint32_t>(std::max(1, options_.requestedWidth));
+    format.fmt.pix.height = static_cast<uint32_t>(std::max(1, options_.requestedHeight));
+    format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
+    format.fmt.pix.field = V4L2_FIELD_ANY;
+    if (Ioctl(fd_, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_RGB24)
+        return fail("the camera " + device_ + " gives no pictures the app can read");
+    width_ = static_cast<int>(format.fmt.pix.width);
+    height_ = static_cast<int>(format.fmt.pix.height);
+    stride_ = std::max<size_t>(format.fmt.pix.bytesperline, static_cast<size_t>(width_) * 3);
+    frameBytes_ = std::max<size_t>(format.fmt.pix.sizeimage, stride_ * static_cast<size_t>(height_));
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
@@ -73,23 +101,31 @@ bool LiveCamera::Play() {
     }
     playing_ = true;
     reader_ = std::thread([this] { ReadLoop(); });
-    LogInfo("Camera: {0} started", description_);
+    LogInfo("Camera: {0} started at {1}x{2}", description_, width_, height_);
     return true;
 }
 
 void LiveCamera::ReadLoop() {
-    cv::Mat image;
+    std::vector<uint8_t> buffer(frameBytes_);
     Picture converted;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (stopRequested_) return;
         }
-        bool ok = false;
-        try {
-            ok = capture_->read(image) && MatToPicture(image, converted);
-        } catch (const std::exception&) {
-            ok = false;
+        // Waits a tenth of a second at most, so a stop is seen soon.
+        pollfd wait{fd_, POLLIN, 0};
+        int ready = poll(&wait, 1, 100);
+        if (ready < 0 && errno == EINTR) continue;
+        bool ok = ready >= 0;
+        if (ok && ready > 0) {
+            ssize_t n = v4l2_read(fd_, buffer.data(), buffer.size());
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            ok =
+                n >= static_cast<ssize_t>(stride_ * static_cast<size_t>(height_) - (stride_ - width_ * 3u)) &&
+                RgbRowsToPicture(buffer.data(), width_, height_, stride_, converted);
+        } else if (ok) {
+            continue;
         }
         std::lock_guard lock(mutex_);
         if (!ok) {
@@ -122,7 +158,8 @@ void LiveCamera::Stop() {
         stopRequested_ = true;
     }
     if (reader_.joinable()) reader_.join();
-    capture_.reset();
+    if (fd_ >= 0) v4l2_close(fd_);
+    fd_ = -1;
     playing_ = false;
     didUpdate_ = false;
     LogInfo("Camera: {0} stopped", description_);
