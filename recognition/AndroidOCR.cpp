@@ -80,7 +80,7 @@ int AndroidOCR::RecognizeDigit(const Picture& prepared, const CharBox& box, Pict
 }
 
 Reading AndroidOCR::ReadLines(const Words& words, Picture& texture, bool debug) {
-    Reading reading = ReadStage::ReadLines(flatNetwork, words, texture, debug);
+    Reading reading = ReadStage::ReadLines(flatNetwork, words, texture, debug, options);
     ChecksStage::CheckReading(reading);
     return reading;
 }
@@ -139,6 +139,7 @@ Task AndroidOCR::Recognize(Picture& texture, OnResultDelegate handler, std::opti
     Pass pass;
     pass.network = &flatNetwork;
     pass.debug = debug;
+    pass.options = options;
     pass.cutTurned = cutTurned;
     pass.reading.doubtful.fill(true);
     if (!HasNetwork()) {

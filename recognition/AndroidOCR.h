@@ -46,10 +46,11 @@ public:
     static constexpr int numberHeight = ReadStage::numberHeight;
     static constexpr int NETWORK_INPUTS = ReadStage::NETWORK_INPUTS;
     static constexpr const char* NETWORK_FILE = "neuralNetwork.json";
-    // The longer side a photo needs for recognition: the strip, 0.9 of it, is then more than
-    // twice the 400 pixels it is shrunk to. Readers of photo files may decode larger JPEGs at a
-    // reduced scale down to this (LoadPicture's minLongSide).
-    static constexpr int PHOTO_LONG_SIDE = 1000;
+    // The longer side a photo needs for recognition: readers of photo files may decode larger
+    // JPEGs at a reduced scale down to this (LoadPicture's minLongSide). Chosen among 600, 800,
+    // 1000 and 1400 on held-out photos of the generator from 2560x1440 to 4000x3000
+    // (bench/recognition/RESULTS.md).
+    static constexpr int PHOTO_LONG_SIDE = 1400;
 
     // Loads "neuralNetwork.json" from the resources folder.
     AndroidOCR();
@@ -124,6 +125,8 @@ public:
     }
 
     ResultValues result_;
+    // The choices that the score screen does not fix (the defaults are those chosen).
+    RecognitionOptions options;
     // The linked network when one was handed over (tests, the trainer); a network read from its
     // file exists only in the flat form that recognition evaluates.
     std::optional<NeuralNetwork::NeuralNet> neuralNetwork;

@@ -21,11 +21,15 @@ const Check FIRST_READING_CHECKS[] = {
     [](const Pass& p, Reading& r) { ChecksStage::MarkDroppedCharacters(p.words, p.candidates, r); },
     [](const Pass& p, Reading& r) { ChecksStage::MarkMissingLines(p.words, r); },
     [](const Pass& p, Reading& r) { ChecksStage::MarkColumnFaults(p.words, p.picture, r); },
+    [](const Pass& p, Reading& r) { ChecksStage::MarkLineEnds(p.words, r); },
+    [](const Pass& p, Reading& r) { ChecksStage::MarkScoreCutShort(p.words, p.picture, r); },
 };
 
 const Check SECOND_READING_CHECKS[] = {
     [](const Pass&, Reading& r) { ChecksStage::CheckReading(r); },
     [](const Pass& p, Reading& r) { ChecksStage::MarkColumnFaults(p.words, p.picture, r); },
+    [](const Pass& p, Reading& r) { ChecksStage::MarkLineEnds(p.words, r); },
+    [](const Pass& p, Reading& r) { ChecksStage::MarkScoreCutShort(p.words, p.picture, r); },
 };
 
 }  // namespace
@@ -54,6 +58,8 @@ void ChecksStage::CheckReading(Reading& reading) {
         allKnown = allKnown && reading.lines[static_cast<size_t>(i)].value >= 0;
     }
     if (allKnown && reading.lines[5].value > judgements) d[5] = d[0] = true;
+    MarkFullCombo(reading);
+    MarkShiftedLines(reading);
 }
 
 void ChecksStage::MarkMissingLines(const Words& words, Reading& reading) {
@@ -152,6 +158,68 @@ void ChecksStage::MarkColumnFaults(const Words& words, const Picture& texture, R
             if (shared > 0.4 * std::min(a.Width, b.Width)) reading.doubtful[i] = true;
         }
     }
+}
+
+void ChecksStage::MarkLineEnds(const Words& words, Reading& reading) {
+    // In a left-aligned column every count fills its positions from the edge and the score
+    // starts at it. A count's padding zeros may be too dim to be found, so the edge a count gives
+    // is its right end less its positions; the score gives its left end. Lines whose edge stands
+    // off the others' lost or gained a character.
+    ColumnFit column;
+    if (!column.Fit(words) || column.rightAligned) return;
+    const size_t lines = std::min<size_t>(words.size(), Reading::LINES);
+    std::vector<double> edges(lines, 0.0);
+    std::vector<double> known;
+    for (size_t i = 0; i < lines; ++i) {
+        const Word& word = words[i];
+        if (word.empty()) continue;
+        const double edge = i < 6 ? (word.back().X + word.back().Width) -
+                                        LinePositions(static_cast<int>(i)) * column.advance +
+                                        (column.advance - column.width)
+                                  : word.front().X;
+        edges[i] = edge - column.edgeSlope * LineMiddle(word);
+        known.push_back(edges[i]);
+    }
+    if (known.size() < 3) return;
+    std::sort(known.begin(), known.end());
+    const double median = known[known.size() / 2];
+    for (size_t i = 0; i < lines; ++i)
+        if (!words[i].empty() && std::fabs(edges[i] - median) > 0.6 * column.advance)
+            reading.doubtful[i] = true;
+}
+
+void ChecksStage::MarkScoreCutShort(const Words& words, const Picture& texture, Reading& reading) {
+    // The score is not padded, so a short one is no fault by itself; a character's light beside
+    // either of its ends is a digit lost there.
+    if (words.size() < Reading::LINES || words[6].empty()) return;
+    ColumnFit column;
+    if (!column.Fit(words)) return;
+    const ColumnCells cells(words, texture, column.width);
+    CharBox beside;
+    if (cells.LitBeside(words[6], false, column.advance, beside) ||
+        cells.LitBeside(words[6], true, column.advance, beside))
+        reading.doubtful[6] = true;
+}
+
+void ChecksStage::MarkShiftedLines(Reading& reading) {
+    // A count with more digits than its positions is most often the line below it moved up (the
+    // score taken for the max combo, the 8th line for the score): a line above was lost, and
+    // every line stands one place too high.
+    bool shifted = false;
+    for (int i = 0; i < 6; ++i)
+        shifted = shifted ||
+                  static_cast<int>(reading.lines[static_cast<size_t>(i)].digits.size()) > LinePositions(i);
+    if (shifted) reading.doubtful.fill(true);
+}
+
+void ChecksStage::MarkFullCombo(Reading& reading) {
+    // Without a bad or a miss the combo never broke: the max combo is every other judgement.
+    // (Perfects, greats and goods keep a combo going; a bad or a miss ends it.)
+    const auto value = [&](int i) { return reading.lines[static_cast<size_t>(i)].value; };
+    for (int i = 0; i < 6; ++i)
+        if (value(i) < 0) return;
+    if (value(3) == 0 && value(4) == 0 && value(5) != value(0) + value(1) + value(2))
+        reading.doubtful[5] = reading.doubtful[0] = reading.doubtful[3] = reading.doubtful[4] = true;
 }
 
 }  // namespace steplog

@@ -20,7 +20,8 @@ public:
 
     // Marks the values that fail a check: not read; more digits than the line's positions; a
     // score with a leading zero (the score is not padded); a max combo above the sum of the five
-    // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit.
+    // judgements (max combo and perfects, whose lost digit most often causes it); a doubtful digit;
+    // and those of MarkFullCombo and MarkShiftedLines.
     static void CheckReading(Reading& reading);
     // Lines whose boxes the grid added (none of them found by the search) are in doubt.
     static void MarkGridLines(const Words& found, const Words& words, Reading& reading);
@@ -33,6 +34,16 @@ public:
     static void MarkMissingLines(const Words& words, Reading& reading);
     // Lines that fall short of the column's edge (right-aligned), reach past it, or have a gap.
     static void MarkColumnFaults(const Words& words, const Picture& texture, Reading& reading);
+
+    // Lines of a left-aligned column whose ends stand off the column: a count's right end away
+    // from its last position, the score's left end away from the edge.
+    static void MarkLineEnds(const Words& words, Reading& reading);
+    // A score line with a character's light beside either end.
+    static void MarkScoreCutShort(const Words& words, const Picture& texture, Reading& reading);
+    // A count with more digits than its positions: every line is in doubt.
+    static void MarkShiftedLines(Reading& reading);
+    // No bads and no misses, but a max combo other than the sum of perfects, greats and goods.
+    static void MarkFullCombo(Reading& reading);
 
 private:
     Kind kind_;

@@ -179,8 +179,8 @@ private:
         if (!singleLineColumn_) {
             const CharBox F = column_.front(), L = column_.back();
             const int steps = RoundToInt((L.Y - F.Y) / (1.825 * symbolHeight_));
-            // The pitch in double, as the pitch from the lines is: the validation photos read more
-            // values right with it than with the integer division (typical 96.19 % against 95.71 %).
+            // The pitch in double, as the pitch from the lines is (chosen over the integer division
+            // on held-out photos of the generator; bench/recognition/RESULTS.md).
             pitch_ = steps != 0 ? static_cast<double>(L.Y - F.Y) / steps : 0;
             drift_ = ((L.X + L.Width * 0.5) - (F.X + F.Width * 0.5)) / (L.Y - F.Y);
             return true;

@@ -8,7 +8,7 @@
 namespace steplog {
 
 void ReadStage::Run(Pass& pass) const {
-    pass.reading = ReadLines(*pass.network, pass.words, pass.picture, pass.debug);
+    pass.reading = ReadLines(*pass.network, pass.words, pass.picture, pass.debug, pass.options);
 }
 
 int ReadStage::ParseDigits(const std::string& digits) {
@@ -75,7 +75,7 @@ int ReadStage::RecognizeDigit(const NeuralNetwork::FlatNet& network, const Pictu
 }
 
 Reading ReadStage::ReadLines(const NeuralNetwork::FlatNet& network, const Words& words, Picture& texture,
-                             bool debug) {
+                             bool debug, const RecognitionOptions& options) {
     Picture scratch;
     Reading reading;
     for (size_t i = 0; i < std::min<size_t>(words.size(), 8); ++i) reading.linesFound += !words[i].empty();
@@ -91,7 +91,7 @@ Reading ReadStage::ReadLines(const NeuralNetwork::FlatNet& network, const Words&
                 readable = false;
             } else {
                 line.digits += static_cast<char>('0' + digit);
-                line.doubtfulDigit = line.doubtfulDigit || margin < DOUBTFUL_MARGIN;
+                line.doubtfulDigit = line.doubtfulDigit || margin < options.doubtfulMargin;
                 line.leastMargin = std::min(line.leastMargin, margin);
             }
         }

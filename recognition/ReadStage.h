@@ -18,8 +18,6 @@ public:
     static constexpr int numberWidth = 23;  // digit image fed to the network
     static constexpr int numberHeight = 32;
     static constexpr int NETWORK_INPUTS = numberWidth * numberHeight;
-    // A digit is doubtful when its output leads the runner-up by less than this.
-    static constexpr double DOUBTFUL_MARGIN = 0.5;
 
     // In: pass.words, pass.picture. Out: pass.reading (no value in doubt yet but for doubtful
     // digits; the checks come after), pass.picture outlined in green when debugging.
@@ -27,7 +25,7 @@ public:
 
     // The first seven lines of `words` read digit by digit.
     static Reading ReadLines(const NeuralNetwork::FlatNet& network, const Words& words, Picture& texture,
-                             bool debug);
+                             bool debug, const RecognitionOptions& options = {});
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
     // With `margin`, also how far the best output is ahead of the runner-up.
     static int RecognizeDigit(const NeuralNetwork::FlatNet& network, const Picture& prepared,

@@ -29,6 +29,7 @@ void SecondReadingStage::Run(Pass& pass) const {
     second->name = "second reading";
     second->network = pass.network;
     second->debug = pass.debug;
+    second->options = pass.options;
     second->picture = std::move(pass.strip);
     second->reading.doubtful.fill(true);
     RunStages(STAGES, *second);

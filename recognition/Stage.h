@@ -16,12 +16,20 @@
 
 namespace steplog {
 
+// The recognizer's choices that the score screen does not fix, chosen on held-out photos of the
+// project's own generator (bench/recognition/RESULTS.md tells how).
+struct RecognitionOptions {
+    // A digit is doubtful when its output leads the runner-up by less than this.
+    double doubtfulMargin = 0.6;
+};
+
 // One reading's working state.
 struct Pass {
     // Set by whoever starts the pass.
     const char* name = "first reading";               // in the log's lines
     const NeuralNetwork::FlatNet* network = nullptr;  // the digit network (never null when run)
     bool debug = false;                               // outline every box read in green
+    RecognitionOptions options;
     // Turn (true) or not (false) and cut the strip from a whole photo; none: `picture` is a cut
     // strip already.
     std::optional<bool> cutTurned;

@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libopencv-dev libjpeg-dev libpng-dev libfreetype-dev libv4l-dev
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-noto-core
+  fonts-cabin fonts-karla
   libfontconfig-dev fonts-noto-cjk fonts-symbola
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev clang-14 libclang-rt-14-dev clang-format-14

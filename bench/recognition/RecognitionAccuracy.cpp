@@ -4,12 +4,16 @@
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
 //                        [--failures yes] [--dump DIR] [--decode-long-side N] [--decode-region strip|whole]
+//                        [--margin M]
 //
-// --failures lists every photo with a wrong value; --dump also writes, for each of them, the
+// --failures lists every photo with a wrong value (read values in doubt marked "?", wrong ones not in
+// doubt "!"); --dump also writes, for each of them, the
 // prepared strip with the debug outlines and the recognizer's log lines into DIR.
 // --decode-long-side: JPEGs are decoded reduced down to that long side, as the command line does
 // (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size). --decode-region: "strip" (the default,
 // as the command line does) decodes only the part of the photo that the strip is cut from.
+// --margin sets the recognizer's doubtful margin (RecognitionOptions), for choosing it on held-out
+// photos.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
     int decodeLongSide = AndroidOCR::PHOTO_LONG_SIDE;  // as the command line decodes photos
     double scale = 1.0;
     bool batchTiming = false, failures = false, stripRegion = true;
+    RecognitionOptions options;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--photos")
@@ -145,6 +150,8 @@ int main(int argc, char** argv) {
             decodeLongSide = std::stoi(v);
         else if (a == "--decode-region")
             stripRegion = v != "whole";
+        else if (a == "--margin")
+            options.doubtfulMargin = std::stod(v);
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recognition_accuracy: %s\n", ocr.LoadError().c_str());
         return 1;
     }
+    ocr.options = options;
     const auto tmp = std::filesystem::temp_directory_path() / ("steplog-tess-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     std::map<std::string, Tally> tiers;
@@ -179,6 +187,7 @@ int main(int argc, char** argv) {
         });
     };
     std::vector<std::optional<std::array<int, 7>>> readings(labels.size());
+    std::vector<std::array<bool, 7>> doubts(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& l = labels[i];
         auto photo = load(l);
@@ -201,6 +210,7 @@ int main(int argc, char** argv) {
                                      ResultValues::SCORE};
         for (size_t k = 0; k < 7; ++k) {
             const bool doubtful = ocr.Doubtful()[static_cast<size_t>(order[k])];
+            doubts[i][k] = doubtful;
             const bool wrong = (*readings[i])[k] != l.values[k];
             t.doubtful += doubtful;
             t.doubtfulWrong += doubtful && wrong;
@@ -270,7 +280,11 @@ int main(int argc, char** argv) {
             std::string truth, read, dims;
             for (size_t k = 0; k < 7; ++k) {
                 truth += " " + l.texts[k];
-                read += " " + std::to_string(mine[k]);
+                // A value in doubt is marked "?"; a wrong one not in doubt (a silent error) "!".
+                read += " " + std::to_string(mine[k]) +
+                        (doubts[i][k]             ? "?"
+                         : mine[k] != l.values[k] ? "!"
+                                                  : "");
                 dims += std::to_string(l.dimmedZeros[k]);
             }
             std::printf("%s\t%s\t%s\tdim %s\t%s\ttruth%s\tread%s\n", l.file.string().c_str(), l.path.c_str(),

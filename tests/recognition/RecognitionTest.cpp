@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
+#include "tools/score-photo-gen/PhotoLabels.h"
 
 namespace steplog {
 namespace {
@@ -148,37 +149,41 @@ TEST(Recognition, PackagedNetworkReadsFixturePhotos) {
     EXPECT_GE(right, 7 * photos - 2);
 }
 
-// The accuracy floor on photos of a renderer outside the project (copies of a few of the shared
-// validation photos, with their labels): the packaged network never saw that renderer's faces.
-TEST(Recognition, PackagedNetworkReadsValidationPhotosAboveTheFloor) {
-    const std::filesystem::path dir =
-        std::filesystem::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "validation";
-    std::ifstream labels(dir / "labels.jsonl");
-    ASSERT_TRUE(labels) << "missing validation labels";
+// The accuracy floor on held-out photos of the project's own generator (faces and a seed no
+// training set uses), made by the test run (recognition_heldout_photos): nearly every value right,
+// and a wrong value is in doubt. Run by CTest as recognition_heldout_floor, which says where
+// the photos are; skipped elsewhere.
+TEST(HeldOutPhotos, ReadAboveTheFloorAndWrongValuesAreInDoubt) {
+    const char* folder = std::getenv("STEPLOG_HELDOUT_PHOTOS");
+    if (!folder || !*folder) GTEST_SKIP() << "run by CTest as recognition_heldout_floor";
+    const auto labels = photogen::ReadPhotoLabels(folder);
+    ASSERT_GE(labels.size(), 40u) << "missing held-out photos in " << folder;
     AndroidOCR ocr{std::filesystem::path(STEPLOG_RESOURCES_DIR) / "neuralNetwork.json"};
     ASSERT_TRUE(ocr.HasNetwork()) << ocr.LoadError();
-    static const char* names[7] = {"perfects", "greats", "goods", "bads", "misses", "maxCombo", "score"};
-    int photos = 0, photosRight = 0, values = 0, valuesRight = 0;
-    for (std::string line; std::getline(labels, line);) {
-        auto json = ReadJson(line);
-        ASSERT_TRUE(json && json.value->IsObject()) << line;
-        const std::string file = json.value->Find("file")->AsString();
-        auto photo = LoadPicture(dir / file);
-        ASSERT_TRUE(photo) << file;
-        const std::array<int, 7> read = Read(ocr, *photo, json.value->Find("path")->AsString() == "camera");
+    static const int order[7] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
+                                 ResultValues::BADS,     ResultValues::MISSES, ResultValues::MAX_COMBO,
+                                 ResultValues::SCORE};
+    int photos = 0, photosRight = 0, values = 0, valuesRight = 0, silent = 0;
+    for (const auto& l : labels) {
+        auto photo = LoadPicture(l.file, AndroidOCR::PHOTO_LONG_SIDE);
+        ASSERT_TRUE(photo) << l.file;
+        const std::array<int, 7> read = Read(ocr, *photo, l.path == "camera");
         bool all = true;
         for (size_t k = 0; k < 7; ++k) {
-            const bool ok = read[k] == json.value->Find(names[k])->AsInt();
+            const bool ok = read[k] == l.values[k];
             valuesRight += ok;
+            silent += !ok && !ocr.Doubtful()[static_cast<size_t>(order[k])];
             all = all && ok;
             ++values;
         }
         photosRight += all;
         ++photos;
     }
-    ASSERT_EQ(photos, 8);
-    EXPECT_GE(valuesRight * 100, values * 90) << valuesRight << " of " << values << " values";
-    EXPECT_GE(photosRight, 6) << photosRight << " of " << photos << " photos";
+    EXPECT_GE(valuesRight * 100, values * 97) << valuesRight << " of " << values << " values";
+    EXPECT_GE(photosRight * 100, photos * 85) << photosRight << " of " << photos << " photos";
+    EXPECT_LE(silent, 1) << "wrong values not in doubt";
+    std::printf("held-out photos: %d of %d values, %d of %d photos right; %d wrong not in doubt\n",
+                valuesRight, values, photosRight, photos, silent);
 }
 
 Reading ReadingOf(const std::array<const char*, 7>& texts) {
@@ -201,14 +206,22 @@ TEST(Recognition, ChecksMarkTheValuesInDoubt) {
         {{"0145", "", "002", "000", "000", "0161", "955280"}, -1, {0, 1, 0, 0, 0, 0, 0}, "a value not read"},
         {{"0145", "0014", "002", "000", "000", "0161", "955280"},
          -1,
-         {0, 1, 0, 0, 0, 0, 0},
-         "more digits than the line's positions"},
+         {1, 1, 1, 1, 1, 1, 1},
+         "more digits than a count's positions: the lines moved up"},
+        {{"0145", "014", "002", "000", "000", "0161", "955280123"},
+         -1,
+         {0, 0, 0, 0, 0, 0, 1},
+         "more digits than the score's positions"},
         {{"0145", "014", "002", "000", "000", "0161", "055280"}, -1, {0, 0, 0, 0, 0, 0, 1}, "a padded score"},
-        {{"0145", "014", "002", "000", "000", "0", "0"}, -1, {}, "a score of 0 is one digit"},
-        {{"0145", "014", "002", "000", "000", "1610", "955280"},
+        {{"0145", "014", "002", "000", "000", "0161", "0"}, -1, {}, "a score of 0 is one digit"},
+        {{"0145", "014", "002", "000", "010", "1610", "955280"},
          -1,
          {1, 0, 0, 0, 0, 1, 0},
          "max combo above the judgements"},
+        {{"0145", "014", "002", "000", "000", "0151", "955280"},
+         -1,
+         {1, 0, 0, 1, 1, 1, 0},
+         "no bad and no miss, but a max combo short of the other judgements"},
         {{"0145", "014", "002", "000", "000", "0161", "955280"},
          2,
          {0, 0, 1, 0, 0, 0, 0},
@@ -249,8 +262,8 @@ TEST(Recognition, DroppedCharacterBesideALinePutsItInDoubt) {
 }
 
 TEST(Recognition, ValuesInDoubtAreTakenFromTheSecondReadingLineByLine) {
-    Reading first = ReadingOf({"0145", "014", "002", "000", "000", "55", "955280"});
-    Reading second = ReadingOf({"0145", "014", "002", "000", "000", "0155", "9552800"});
+    Reading first = ReadingOf({"0145", "014", "002", "000", "000", "61", "955280"});
+    Reading second = ReadingOf({"0145", "014", "002", "000", "000", "0161", "9552800"});
     for (size_t i = 0; i < 7; ++i) {
         first.lines[i].middle = second.lines[i].middle = 340.0 - 44.0 * static_cast<double>(i);
         first.lines[i].height = second.lines[i].height = 24;
@@ -259,7 +272,7 @@ TEST(Recognition, ValuesInDoubtAreTakenFromTheSecondReadingLineByLine) {
     second.doubtful[6] = true;  // the second gained a digit in the score
     Reading merged;
     ASSERT_TRUE(MergeStage::MergeReadings(first, second, merged));
-    EXPECT_EQ(merged.lines[5].value, 155);
+    EXPECT_EQ(merged.lines[5].value, 161);
     EXPECT_EQ(merged.lines[6].value, 955280);
     EXPECT_EQ(merged.DoubtfulCount(), 0);
     // Readings that numbered the lines differently are not merged.

@@ -123,8 +123,13 @@ PhotoTruth DrawValues(Rng& rng) {
     };
     const int perfects = std::min(1500, skewed(1500));
     const int greats = skewed(300), goods = skewed(80), bads = skewed(40), misses = skewed(60);
-    const int notes = perfects + greats + goods + bads + misses;
-    const int maxCombo = std::min(9999, static_cast<int>(std::floor(rng.Uniform() * (notes + 1))));
+    // As on a real screen: perfects, greats and goods keep a combo going and a bad or a miss ends
+    // it, so the longest combo is at most their sum, all of it without a break, and at least the
+    // longest of the runs that the breaks leave.
+    const int run = perfects + greats + goods, breaks = bads + misses;
+    const int shortest = breaks == 0 ? run : (run + breaks) / (breaks + 1);
+    const int maxCombo =
+        std::min(9999, shortest + static_cast<int>(std::floor(rng.Uniform() * (run - shortest + 1))));
     int score;
     const double u = rng.Uniform();
     if (u < 0.12)
