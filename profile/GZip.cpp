@@ -15,19 +15,16 @@
 namespace steplog {
 
 std::string GZip::CompressToBytes(std::string_view content, int level) {
-    z_stream stream{};
-    // windowBits 15 + 16: a gzip header and trailer instead of the zlib ones.
-    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    // libdeflate compresses a buffer in memory in one call, about twice as fast as zlib at the
+    // same level and a little smaller; the stream is a plain gzip member either reader decodes.
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(std::clamp(level, 0, 12)), libdeflate_free_compressor);
+    if (!compressor) return {};
     std::string out;
-    out.resize(deflateBound(&stream, static_cast<uLong>(content.size())) + 32);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&stream, Z_FINISH);
-    size_t written = stream.total_out;
-    deflateEnd(&stream);
-    if (rc != Z_STREAM_END) return {};
+    out.resize(libdeflate_gzip_compress_bound(compressor.get(), content.size()));
+    size_t written =
+        libdeflate_gzip_compress(compressor.get(), content.data(), content.size(), out.data(), out.size());
+    if (written == 0) return {};
     out.resize(written);
     return out;
 }

@@ -17,8 +17,8 @@ public:
     static constexpr size_t kMaxDecompressedBytes = size_t{256} << 20;  // 256 MiB
     static constexpr size_t kBlockSize = 32768;                         // copy buffer
 
-    // Fastest zlib level: profile documents are repetitive, so it compresses them well anyway and
-    // keeps a full save of a large profile short.
+    // Fastest level: profile documents are repetitive, so it compresses them well anyway and keeps
+    // a full save of a large profile short.
     static constexpr int kDefaultLevel = 1;
 
     struct Result {

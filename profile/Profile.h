@@ -215,6 +215,12 @@ public:
     bool SaveFull() { return Save(true); }
     // Writes a full file and returns its compressed bytes (for a backup); nothing when it failed.
     std::optional<std::string> GenerateFullSaveBytes();
+    // The compressed full document as a full file would hold it, without writing anything (a
+    // backup uploads it first); nothing when a text cannot be written.
+    std::optional<std::string> FullDocumentBytes() const;
+    // Writes `bytes` (from FullDocumentBytes, nothing changed since) as a new full file; when the
+    // files on disk changed meanwhile, the merged state is written instead.
+    bool SaveFullBytes(const std::string& bytes);
     static bool JWrite(const Json& document, const std::filesystem::path& file);
     static void RemoveFileIfExists(const std::optional<std::filesystem::path>& file);
 
@@ -223,8 +229,8 @@ public:
     size_t ResultCount() const;
 
 private:
-    bool SaveImpl(bool fullSave, std::string* bytesOut);
-    bool WriteGeneration(bool fullSave, std::string* bytesOut);
+    bool SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
+    bool WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
     bool LoadNewestGeneration(LoadMode mode);
     // Rescans the profile's files into previousSaveFiles.
     void RescanFiles();

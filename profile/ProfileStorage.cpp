@@ -628,7 +628,24 @@ std::optional<std::string> Profile::GenerateFullSaveBytes() {
     return bytes;
 }
 
-bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
+std::optional<std::string> Profile::FullDocumentBytes() const {
+    if (focus_) return std::nullopt;  // a full document needs every record
+    std::string problem;
+    std::string text = SavedText(true, &problem);
+    if (!problem.empty()) {
+        LogError("Profile {0}: the text '{1}' cannot be written", name_, problem);
+        return std::nullopt;
+    }
+    std::string bytes = GZip::CompressToBytes(text);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
+bool Profile::SaveFullBytes(const std::string& bytes) {
+    return SaveImpl(true, nullptr, &bytes);
+}
+
+bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes) {
     if (!isLoaded_) {
         LogWarning("Profile {0} is not loaded; not saved", name_);
         return false;
@@ -649,11 +666,12 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
     if (DiskState() != diskState_.value_or(std::string())) {
         if (!MergeWithDisk()) return false;
         fullSave = true;
+        readyBytes = nullptr;  // the merged state is not what they hold
     }
     if (pendingMerge_) fullSave = true;
     // A full file holds every record: the ones a load of one track left out are read first.
     if (fullSave && !ReadAllRecords()) return false;
-    if (!WriteGeneration(fullSave, bytesOut)) return false;
+    if (!WriteGeneration(fullSave, bytesOut, fullSave ? readyBytes : nullptr)) return false;
     if (pendingMerge_ || pendingRotation_) {
         pendingMerge_ = false;
         pendingRotation_ = false;
@@ -663,7 +681,7 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut) {
     return true;
 }
 
-bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut) {
+bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes) {
     std::string nowStamp = TimeStamp(DateTime::Now());
     std::optional<SaveEntry> previous = currentSave;
     std::string stamp = nowStamp;
@@ -681,15 +699,20 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut) {
         currentSave = MakeSaveEntry(storageDir_, name_, previousSaveFiles.rbegin()->first);
     }
     const fs::path& target = fullSave ? *currentSave->mainFile : *currentSave->patchFile;
-    std::string problem;
-    std::string text = SavedText(fullSave, &problem);
-    if (!problem.empty()) {
-        LogError("Profile {0} not saved: the text '{1}' cannot be written; the changes stay pending", name_,
-                 problem);
-        if (fullSave) currentSave = previous;
-        return false;
+    std::string bytes;
+    if (readyBytes) {
+        bytes = *readyBytes;
+    } else {
+        std::string problem;
+        std::string text = SavedText(fullSave, &problem);
+        if (!problem.empty()) {
+            LogError("Profile {0} not saved: the text '{1}' cannot be written; the changes stay pending",
+                     name_, problem);
+            if (fullSave) currentSave = previous;
+            return false;
+        }
+        bytes = GZip::CompressToBytes(text);
     }
-    std::string bytes = GZip::CompressToBytes(text);
     if (bytes.empty() || !WriteFileAtomic(target, bytes)) {
         LogError("Profile {0} not saved to {1}; the changes stay pending", name_, target.string());
         // A full file that was not written must not become the generation later patches join.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "catalogue/JsonTape.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Json.h"
@@ -147,12 +148,13 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
     }
     DateTime now = DateTime::Now();
     std::string description = fmt::format("'{0}' at {1}", profile->ToString(), FormatDateMinutes(now));
-    // The date is set before the file is written, so the backup holds its own date.
+    // The backup holds its own date; the profile takes that date, and writes it in a full file,
+    // only once the backup is verified and committed, so a failed one leaves no date behind.
     std::optional<DateTime> previousBackupDate = profile->lastBackupDate;
     profile->lastBackupDate = now;
-    std::optional<std::string> bytes = profile->GenerateFullSaveBytes();
+    std::optional<std::string> bytes = profile->FullDocumentBytes();
+    profile->lastBackupDate = previousBackupDate;
     if (!bytes) {
-        profile->lastBackupDate = previousBackupDate;
         Log(false, "Can't do backup: the profile could not be saved on this device");
         Finish();
         return;
@@ -160,8 +162,10 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
     auto self = shared_from_this();
     auto checked = std::make_shared<std::string>();
     std::string name = profile->ToString();
+    auto uploaded = std::make_shared<std::string>(*bytes);
     service_->StageCommit(
-        game, description, *bytes, [self, checked](Status staged, const StagedCommit& commit) {
+        game, description, *bytes,
+        [self, checked, uploaded, now, name](Status staged, const StagedCommit& commit) {
             if (staged != Status::Success) {
                 self->LogFailure(fmt::format("Can't do backup, error {0}", ToString(staged)));
                 self->Finish();
@@ -173,9 +177,21 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
                 return;
             }
             self->Log(true, "Backup verified");
-            self->service_->FinishCommit(commit, [self](Status committed, const SavedGameMetadata&) {
+            self->service_->FinishCommit(commit, [self, uploaded, now, name](Status committed,
+                                                                             const SavedGameMetadata&) {
                 if (committed == Status::Success) {
                     self->Log(true, "Backup stored successfully");
+                    Profile* backedUp = Profiles::Instance().Find(name);
+                    if (backedUp) {
+                        std::optional<DateTime> before = backedUp->lastBackupDate;
+                        backedUp->lastBackupDate = now;
+                        bool unchanged = !backedUp->shouldSave();
+                        if (!(unchanged ? backedUp->SaveFullBytes(*uploaded) : backedUp->SaveFull())) {
+                            backedUp->lastBackupDate = before;
+                            self->Log(false,
+                                      "The backup is stored, but its date could not be saved on this device");
+                        }
+                    }
                 } else {
                     self->LogFailure(fmt::format("Can't do backup, error {0}", ToString(committed)));
                 }
@@ -245,16 +261,21 @@ std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::stri
     if (!text) return "its data is damaged or cut short (" + text.error + ")";
     JsonReadOptions options;
     options.maxDepth = Profile::kMaxJsonDepth;
-    JsonReadResult document = ReadJson(*text.text, options);
-    if (!document || !document.value->IsObject()) return "it does not hold a profile document";
-    const Json& root = *document.value;
+    options.maxValues = Profile::kMaxJsonValues;
+    // Read onto a tape (no tree of values to build and free for a large profile).
+    JsonTape tape;
+    if (!tape.Read(*text.text, options) || !tape.Root().IsObject())
+        return "it does not hold a profile document";
+    JsonTape::Node root = tape.Root();
     bool known = false;
     for (const char* member : {"version", "preferences", "sharedCharts", "tracks", "tracklist"})
-        known = known || root.Find(member) != nullptr;
+        known = known || static_cast<bool>(root.Find(member));
     if (!known) return "it does not hold a profile document";
-    if (const Json* version = root.Find("version");
-        version && version->IsNumber() && version->AsInt(0) > Profile::kVersion)
+    if (JsonTape::Node version = root.Find("version");
+        version.IsNumber() && version.AsDouble(0) > Profile::kVersion)
         return "it was written by a newer version of Steplog";
+    if (std::string damage = Profile::DocumentDamage(root); !damage.empty())
+        return "it is damaged: " + damage;
     // A scratch profile that is never linked or saved: only whether the records load counts.
     Profile scratch(tracklist, std::string(name), {});
     if (!scratch.LoadFromRawText(*text.text, std::nullopt)) return "its profile document cannot be read";

@@ -197,10 +197,12 @@ TEST_F(WebDavBackupTest, FullServerLeavesTheOldBackup) {
     std::string before = ReadFile(Stored("Player.json.zip")).value_or("");
     std::string descriptionBefore = ReadFile(Stored("Player.description.txt")).value_or("");
 
+    std::optional<DateTime> dateBefore = player.lastBackupDate;
+    auto localBefore = ProfileFiles();
+
     FaultyProxy full(FaultyProxy::Mode::RefuseUploads, server.port());
     Activate(full.Url());
     DateTime::SetNow(DateTime{2026, 3, 5, 16, 0, 0});
-    player.currentScreenName = "goal";
     OperationRun run = Run(true);
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.Has(false, "Can't do backup, error InternalError")) << run;
@@ -209,6 +211,9 @@ TEST_F(WebDavBackupTest, FullServerLeavesTheOldBackup) {
     EXPECT_EQ(ReadFile(Stored("Player.json.zip")).value_or(""), before);
     EXPECT_EQ(ReadFile(Stored("Player.description.txt")).value_or(""), descriptionBefore);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Player.description.txt", "Player.json.zip"}));
+    // A backup that did not happen leaves no date, in memory or on disk.
+    EXPECT_EQ(player.lastBackupDate, dateBefore);
+    EXPECT_EQ(ProfileFiles(), localBefore);
 }
 
 // Restores of bytes that must not load: each is refused with an error line, and every local
