@@ -1,5 +1,8 @@
 #include "platform/engine/CanvasScaler.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Log.h"
@@ -13,9 +16,9 @@ ScreenInfo& ScreenInfo::Current() {
 }
 
 void CanvasScaler::Start() {
-    OnStarted(ScreenInfo::Current());
     factor_ = ComputeFactor(ScreenInfo::Current());
     if (Object().IsLiveRoot()) ScreenInfo::Current().unitScale = factor_;
+    OnStarted(ScreenInfo::Current());
 }
 
 void CanvasScaler::Update() {
@@ -39,8 +42,14 @@ float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
 
 float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     switch (mode) {
-        case ScaleMode::ConstantPixelSize:
-            return scaleFactor * screen.density;
+        case ScaleMode::ConstantPixelSize: {
+            // The density's scale, capped so that the window stays at least kMinWidthUnits wide
+            // (a dense display with a small window); in quarter steps, which keep lines on whole
+            // pixels. A window narrower than that at one pixel per unit is not scaled below 1.
+            float f = scaleFactor * screen.density;
+            float widest = std::floor(screen.pixelWidth / kMinWidthUnits * 4) / 4;
+            return std::min(f, std::max(std::min(f, 1.0f), widest));
+        }
         case ScaleMode::ScaleWithScreenSize: {
             float lw = std::log2(screen.pixelWidth / referenceResolution.x);
             float lh = std::log2(screen.pixelHeight / referenceResolution.y);
@@ -75,7 +84,17 @@ float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     return 1;
 }
 
+namespace {
+void LogScale(const ScreenInfo& screen, float factor) {
+    if (factor <= 0) return;
+    LogInfo("UI scale {0}: {1} x {2} units", fmt::format("{:g}", factor),
+            static_cast<int>(std::lround(screen.pixelWidth / factor)),
+            static_cast<int>(std::lround(screen.pixelHeight / factor)));
+}
+}  // namespace
+
 void MyCanvasScaler::OnFactorChanged(const ScreenInfo& screen, float factor) {
+    if (started_ && Object().IsLiveRoot()) LogScale(screen, factor);
     if (mode != ScaleMode::ConstantPhysicalSize) return;
     float dpi = screen.dpi > 0 ? screen.dpi : 96.0f;
     LogInfo("currentDpi = {0}, dpi = {1}, targetDPI = {2}, m_ReferencePixelsPerUnit = {3}", screen.dpi, dpi,
@@ -84,6 +103,8 @@ void MyCanvasScaler::OnFactorChanged(const ScreenInfo& screen, float factor) {
 
 void MyCanvasScaler::OnStarted(const ScreenInfo& screen) {
     LogInfo("Screen DPI = {0}, resolution = {1}x{2}", screen.dpi, screen.pixelWidth, screen.pixelHeight);
+    started_ = true;
+    if (Object().IsLiveRoot()) LogScale(screen, ScaleFactor());
 }
 
 }  // namespace steplog

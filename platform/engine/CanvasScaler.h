@@ -61,11 +61,16 @@ public:
     float matchWidthOrHeight = 0;        // 0 = width, 1 = height (logarithmic blend)
     Unit physicalUnit = Unit::Points;    // ConstantPhysicalSize
     float referencePixelsPerUnit = 100;
+    // ConstantPixelSize never leaves fewer units than this across the window.
+    static constexpr float kMinWidthUnits = 360;
 
 protected:
     float ComputeFactor(const ScreenInfo& screen) const override;
     void OnFactorChanged(const ScreenInfo& screen, float factor) override;
     void OnStarted(const ScreenInfo& screen) override;
+
+private:
+    bool started_ = false;
 };
 
 }  // namespace steplog

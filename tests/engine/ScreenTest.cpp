@@ -71,5 +71,35 @@ TEST(Screen, DrawsAtTheDensityOfTheScreen) {
     EXPECT_EQ(white, 88);
 }
 
+// A dense display with a small window keeps at least 360 units across: the scale is capped.
+TEST(Screen, TheDensityScaleNeverLeavesFewerThan360UnitsAcross) {
+    struct Exposed : MyCanvasScaler {
+        float For(int pixelWidth, float density) const {
+            ScreenInfo screen;
+            screen.pixelWidth = pixelWidth;
+            screen.density = density;
+            return ComputeFactor(screen);
+        }
+    };
+    const struct {
+        int pixelWidth;
+        float density, factor;
+    } cases[] = {
+        {828, 2, 2},                       // the design's 414 units at 2x
+        {340, 2, 1},                       // a 192-DPI display's short window: 340 units, not 170
+        {600, 2, 1.5f},                    // capped in quarter steps: 400 units
+        {1000, 1.5f, 1.5f},  {340, 1, 1},  // a narrow window at 1x is not shrunk
+        {414, 0.75f, 0.75f},
+    };
+    Exposed scaler;
+    for (const auto& c : cases) {
+        float f = scaler.For(c.pixelWidth, c.density);
+        EXPECT_FLOAT_EQ(f, c.factor) << c.pixelWidth << " px at " << c.density;
+        if (c.density >= 1 && c.pixelWidth >= 360) {
+            EXPECT_GE(c.pixelWidth / f, 360.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace steplog
