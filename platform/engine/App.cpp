@@ -238,6 +238,8 @@ bool App::Init() {
             return false;
         }
         impl_->video = true;
+        // However dense the display, the window shows at least 360 units across.
+        screen.minWidthUnits = 360;
         WindowPlacement place = PlaceWindow(options_.width, options_.height);
         impl_->window = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.width, place.height,
                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -43,11 +43,12 @@ float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
 float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     switch (mode) {
         case ScaleMode::ConstantPixelSize: {
-            // The density's scale, capped so that the window stays at least kMinWidthUnits wide
-            // (a dense display with a small window); in quarter steps, which keep lines on whole
+            // The density's scale, capped so that a window stays at least minWidthUnits wide (a
+            // dense display with a small window); in quarter steps, which keep lines on whole
             // pixels. A window narrower than that at one pixel per unit is not scaled below 1.
             float f = scaleFactor * screen.density;
-            float widest = std::floor(screen.pixelWidth / kMinWidthUnits * 4) / 4;
+            if (screen.minWidthUnits <= 0) return f;
+            float widest = std::floor(screen.pixelWidth / screen.minWidthUnits * 4) / 4;
             return std::min(f, std::max(std::min(f, 1.0f), widest));
         }
         case ScaleMode::ScaleWithScreenSize: {

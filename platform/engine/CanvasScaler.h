@@ -22,6 +22,9 @@ struct ScreenInfo {
     float windowToPixels = 1;  // drawable pixels per window coordinate (high-DPI)
     float density = 1;         // pixels per density-independent pixel, in quarter steps
     float unitScale = 1;       // pixels per UI unit in force (the root scaler's factor)
+    // A window on a display keeps at least this many units across (0 = as many as the density
+    // gives: a headless surface is sized in units already).
+    float minWidthUnits = 0;
     static ScreenInfo& Current();
 };
 
@@ -61,8 +64,6 @@ public:
     float matchWidthOrHeight = 0;        // 0 = width, 1 = height (logarithmic blend)
     Unit physicalUnit = Unit::Points;    // ConstantPhysicalSize
     float referencePixelsPerUnit = 100;
-    // ConstantPixelSize never leaves fewer units than this across the window.
-    static constexpr float kMinWidthUnits = 360;
 
 protected:
     float ComputeFactor(const ScreenInfo& screen) const override;

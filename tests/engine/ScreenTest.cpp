@@ -78,6 +78,7 @@ TEST(Screen, TheDensityScaleNeverLeavesFewerThan360UnitsAcross) {
             ScreenInfo screen;
             screen.pixelWidth = pixelWidth;
             screen.density = density;
+            screen.minWidthUnits = 360;  // as in a window
             return ComputeFactor(screen);
         }
     };
