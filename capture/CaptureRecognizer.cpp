@@ -41,4 +41,15 @@ Task CaptureRecognizer::Recognize(Picture& texture, Input input, OnRecognizedDel
         co_await ocr_->RecognizeWithNeuralNetwork(texture, done, shouldRotateTexture, debug);
 }
 
+Task CaptureRecognizer::ReadPhoto(const Picture& photo, PhotoPath path, OnRecognizedDelegate handler,
+                                  Picture& strip, bool& readColumn) {
+    const auto start = std::chrono::steady_clock::now();
+    PhotoReading reading = steplog::ReadPhoto(*ocr_, photo, path, true);
+    lastMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    strip = std::move(reading.strip);
+    readColumn = reading.readColumn;
+    if (handler) handler(reading.values, reading.doubtful);
+    co_await NextFrame{};
+}
+
 }  // namespace steplog

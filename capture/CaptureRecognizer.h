@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/ColumnReading.h"
 #include "platform/base/Task.h"
 #include "platform/pictures/Picture.h"
 #include "profile/ResultValues.h"
@@ -35,6 +36,11 @@ public:
     Task Recognize(Picture& texture, OnRecognizedDelegate handler, bool shouldRotateTexture, bool debug);
     Task Recognize(Picture& texture, Input input, OnRecognizedDelegate handler, bool shouldRotateTexture,
                    bool debug);
+    // A whole photo read as recognize --find reads it (ReadPhoto): the found column, or the
+    // central strip. `strip` receives the strip read (prepared); `readColumn` whether the column's
+    // reading was kept.
+    Task ReadPhoto(const Picture& photo, PhotoPath path, OnRecognizedDelegate handler, Picture& strip,
+                   bool& readColumn);
     // How long the last recognition itself took.
     double LastMilliseconds() const { return lastMs_; }
 

@@ -40,4 +40,51 @@ PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find) {
     return out;
 }
 
+namespace {
+
+struct StripReading {
+    ResultValues values;
+    std::vector<std::string> doubtful;
+    Picture strip;
+};
+
+StripReading ReadStrip(AndroidOCR& ocr, Picture strip) {
+    StripReading r;
+    r.strip = std::move(strip);
+    Task task = ocr.RecognizeStrip(r.strip, [&](const ResultValues& v) { r.values = v; });
+    task.RunToCompletion();
+    r.doubtful = ocr.DoubtfulNames();
+    return r;
+}
+
+Picture CentralStrip(const Picture& photo, PhotoPath path) {
+    Picture strip = photo;
+    if (!AndroidOCR::CutStrip(strip, path == PhotoPath::Camera)) return {};
+    return strip;
+}
+
+}  // namespace
+
+PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path, bool find) {
+    PhotoReading out;
+    PhotoStrip first = StripToRead(photo, path, find);
+    out.column = first.column;
+    StripReading reading = ReadStrip(ocr, std::move(first.strip));
+    out.readColumn = out.column.has_value();
+    if (out.column && !reading.doubtful.empty()) {
+        StripReading central = ReadStrip(ocr, CentralStrip(photo, path));
+        const bool centralWins = path == PhotoPath::Camera
+                                     ? central.doubtful.size() <= reading.doubtful.size()
+                                     : central.doubtful.size() < reading.doubtful.size();
+        if (centralWins) {
+            reading = std::move(central);
+            out.readColumn = false;
+        }
+    }
+    out.values = reading.values;
+    out.doubtful = std::move(reading.doubtful);
+    out.strip = std::move(reading.strip);
+    return out;
+}
+
 }  // namespace steplog

@@ -4,11 +4,16 @@
 // photo), or, when none is found, the central strip the player frames by hand.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "capture/ColumnFinder.h"
 #include "platform/pictures/Picture.h"
+#include "profile/ResultValues.h"
 
 namespace steplog {
+
+class AndroidOCR;
 
 enum class PhotoPath {
     Camera,   // a landscape camera picture showing the screen turned a quarter counter-clockwise
@@ -27,5 +32,20 @@ ColumnFinderOptions FinderOptionsFor(const Picture& photo, PhotoPath path);
 // With `find`, the found column's strip (the central strip when none is found); without, the
 // central strip.
 PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find);
+
+struct PhotoReading {
+    ResultValues values;
+    std::vector<std::string> doubtful;  // AndroidOCR::DoubtfulNames of the reading kept
+    std::optional<FoundColumn> column;  // what the finder found
+    bool readColumn = false;            // the values are the found column's (not the central strip's)
+    Picture strip;                      // the strip read, as the recognizer left it (prepared)
+};
+
+// Reads a photo as the capture panels and recognize --find do. With `find`, the found column is
+// read; when that leaves values in doubt, the central strip (the camera's frame, the player's
+// framing) is read too, and the reading with fewer values in doubt is kept, the central strip's
+// on a tie for a camera picture (its player framed it), the column's for a gallery photo (whose
+// middle may be anything). Without `find`, or with no column found, the central strip alone.
+PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path, bool find);
 
 }  // namespace steplog

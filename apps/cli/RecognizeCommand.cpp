@@ -80,9 +80,10 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-// "column":{"corners":[[x,y],...],"turn":"none"|"clockwise"|"counterClockwise"}, or "column":null,
-// followed by a comma. Corners in photo pixels, y from the top row as image viewers count.
-std::string ColumnJson(const std::optional<FoundColumn>& column, int photoHeight) {
+// "column":{"corners":[[x,y],...],"turn":"none"|"clockwise"|"counterClockwise","read":BOOL}, or
+// "column":null, followed by a comma. Corners in photo pixels, y from the top row as image viewers
+// count; "read" is false when the central strip's reading was kept instead (fewer values in doubt).
+std::string ColumnJson(const std::optional<FoundColumn>& column, bool read, int photoHeight) {
     if (!column) return "\"column\":null,";
     std::string corners;
     for (const PhotoPoint& p : column->corners)
@@ -90,7 +91,8 @@ std::string ColumnJson(const std::optional<FoundColumn>& column, int photoHeight
     const char* turn = column->turn == PhotoTurn::None        ? "none"
                        : column->turn == PhotoTurn::Clockwise ? "clockwise"
                                                               : "counterClockwise";
-    return fmt::format("\"column\":{{\"corners\":[{}],\"turn\":\"{}\"}},", corners, turn);
+    return fmt::format("\"column\":{{\"corners\":[{}],\"turn\":\"{}\",\"read\":{}}},", corners, turn,
+                       read ? "true" : "false");
 }
 
 int RunRecognize(const ParsedArgs& args) {
@@ -135,39 +137,44 @@ int RunRecognize(const ParsedArgs& args) {
             continue;
         }
         // A photo too small for a strip reads nothing, as the recognizer reads it.
-        Picture strip;
         std::optional<FoundColumn> column;
+        bool columnRead = false;
         const int photoHeight = part->picture.height();
-        if (find) {
-            PhotoStrip read =
-                StripToRead(part->picture, upright ? PhotoPath::Gallery : PhotoPath::Camera, true);
-            strip = std::move(read.strip);
-            column = read.column;
-        } else if (AndroidOCR::CutStrip(*part, !upright)) {
-            strip = std::move(part->picture);
-        }
-        part.reset();
         ResultValues values;
-        Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& result) { values = result; });
-        task.RunToCompletion();
+        std::vector<std::string> doubtfulNames;
+        if (find) {
+            PhotoReading reading =
+                ReadPhoto(ocr, part->picture, upright ? PhotoPath::Gallery : PhotoPath::Camera, true);
+            part.reset();
+            values = reading.values;
+            doubtfulNames = std::move(reading.doubtful);
+            column = reading.column;
+            columnRead = reading.readColumn;
+        } else {
+            Picture strip;
+            if (AndroidOCR::CutStrip(*part, !upright)) strip = std::move(part->picture);
+            part.reset();
+            Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& result) { values = result; });
+            task.RunToCompletion();
+            doubtfulNames = ocr.DoubtfulNames();
+        }
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         bool anyRead = false;
         for (int v : values.array) anyRead |= v >= 0;
         if (json) {
             std::string doubtful;
-            for (const std::string& name : ocr.DoubtfulNames())
+            for (const std::string& name : doubtfulNames)
                 doubtful += (doubtful.empty() ? "" : ",") + JsonString(name);
             std::printf(
                 "{\"file\":%s,\"perfects\":%d,\"greats\":%d,\"goods\":%d,\"bads\":%d,\"misses\":%d,"
                 "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],%s\"ms\":%.2f}\n",
                 JsonString(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
                 values.misses(), values.maxCombo(), values.score(), doubtful.c_str(),
-                find ? ColumnJson(column, photoHeight).c_str() : "", ms);
+                find ? ColumnJson(column, columnRead, photoHeight).c_str() : "", ms);
         } else {
             std::string doubtful;
-            for (const std::string& name : ocr.DoubtfulNames())
-                doubtful += (doubtful.empty() ? "" : ",") + name;
+            for (const std::string& name : doubtfulNames) doubtful += (doubtful.empty() ? "" : ",") + name;
             std::printf(
                 "%s\tperfects %d\tgreats %d\tgoods %d\tbads %d\tmisses %d\tmaxCombo %d\tscore "
                 "%d\t%.2f ms%s%s\n",

@@ -218,17 +218,16 @@ Task PhotoPanel::RecognitionRoutine() {
         co_return;
     }
     ShowStatus("Reading the values...");
-    // The column found near the frame (the player rarely frames it exactly), else the frame's
-    // strip; the command line's recognize --find reads a camera picture the same way.
-    PhotoStrip read = StripToRead(*editedTexture, PhotoPath::Camera, true);
-    readFoundColumn = read.column.has_value();
-    *editedTexture = std::move(read.strip);
-    co_await ocr->Recognize(
-        *editedTexture, CaptureRecognizer::Input::Strip,
+    // The column found near the frame (the player rarely frames it exactly), the frame's strip
+    // where that leaves fewer values in doubt; the command line's recognize --find reads a camera
+    // picture the same way.
+    const Picture shot = *editedTexture;
+    co_await ocr->ReadPhoto(
+        shot, PhotoPath::Camera,
         [this](const ResultValues& values, const std::vector<std::string>& doubtful) {
             OnResult(values, doubtful);
         },
-        true, debug);
+        *editedTexture, readFoundColumn);
     lastRecognitionMs = ocr->LastMilliseconds();
     if (debug) {
         cameraImage_->SetPixels(ToPixelImage(*editedTexture));

@@ -228,11 +228,7 @@ void RecognizeFromGalleryPanel::OnRecognizeClick() {
     const GalleryView now = CurrentView();
     readFoundColumn_ = column_ && framedView_ && now.scale == framedView_->scale &&
                        now.position.x == framedView_->position.x && now.position.y == framedView_->position.y;
-    *editedTexture = readFoundColumn_ ? ColumnFinder::ColumnStrip(*pictureTexture, *column_) : *out;
-    if (editedTexture->empty()) {
-        readFoundColumn_ = false;
-        *editedTexture = *out;
-    }
+    *editedTexture = *out;
     *cutOut_ = std::move(*out);
     frameArea_->GetComponent<PhotoManipulator>()->SetEnabled(false);
     Scheduler::Instance().StartTask(RecognitionRoutine(), "recognition", &Object());
@@ -247,16 +243,18 @@ Task RecognizeFromGalleryPanel::RecognitionRoutine() {
     }
     recognizing = true;
     ShowStatus("Reading the values...");
-    co_await ocr->Recognize(
-        *editedTexture, readFoundColumn_ ? CaptureRecognizer::Input::Strip : CaptureRecognizer::Input::Photo,
-        [this](const ResultValues& values, const std::vector<std::string>& doubtful) {
-            OnResult(values, doubtful);
-            const int doubts = fields.DoubtfulCount();
-            ShowStatus(doubts == 0   ? ""
-                       : doubts == 1 ? "Check the value marked ?"
-                                     : fmt::format("Check the {0} values marked ?", doubts));
-        },
-        false, debug);
+    auto shown = [this](const ResultValues& values, const std::vector<std::string>& doubtful) {
+        OnResult(values, doubtful);
+        const int doubts = fields.DoubtfulCount();
+        ShowStatus(doubts == 0   ? ""
+                   : doubts == 1 ? "Check the value marked ?"
+                                 : fmt::format("Check the {0} values marked ?", doubts));
+    };
+    // The view where the finder put it: the photo read as recognize --find --upright reads it.
+    if (readFoundColumn_)
+        co_await ocr->ReadPhoto(*pictureTexture, PhotoPath::Gallery, shown, *editedTexture, readFoundColumn_);
+    else
+        co_await ocr->Recognize(*editedTexture, shown, false, debug);
     lastRecognitionMs = ocr->LastMilliseconds();
     if (debug) overlayImage_->SetPixels(ToPixelImage(*editedTexture));
     recognizing = false;

@@ -78,7 +78,8 @@ public:
     double lastRecognitionMs = 0;
     const Picture& PictureTexture() const { return *pictureTexture; }
     const Picture& CutOut() const { return *cutOut_; }
-    // What the finder found on the photo, and whether the last reading read it (not the frame).
+    // What the finder found on the photo, and whether the last reading's values are that column's
+    // (not the frame's or the photo's central strip's).
     const std::optional<FoundColumn>& FoundColumnOnPhoto() const { return column_; }
     bool ReadFoundColumn() const { return readFoundColumn_; }
     // The hint shown when the finder found no column.
