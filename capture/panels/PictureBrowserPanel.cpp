@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #include "capture/panels/CaptureViews.h"
@@ -10,6 +11,7 @@
 #include "platform/devices/picker/Thumbnails.h"
 #include "platform/engine/AspectRatioFitter.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/RectMask.h"
 #include "platform/engine/ScrollView.h"
@@ -44,10 +46,19 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     node.obj->FindChild("title")->Transform().SetOffsetMax({-104, -8});
     ObjGen up = node("up", Unset, 8, 88, 8, Unset, 40);
     up.MakeTextButton("Up", "normal.18").onClick().Do([&panel] { panel.GoUp(); });
-    node("path", 16, 16, Unset, 48, Unset, 20)
-        .MakeLabel("normal.12.#B0B0B0")
-        .MiddleLeft()
-        .Get(panel.pathText_);
+    ObjGen select = node("select", Unset, 100, 96, 8, Unset, 40);
+    select.MakeTextButton("Select", "normal.18").onClick().Do([&panel] {
+        panel.SetSelecting(!panel.Selecting());
+    });
+    panel.selectButton_ = select.obj;
+    // The folder shown, and where a typed path goes.
+    node("path", 12, 12, Unset, 44, Unset, 28)
+        .MakeInputField("normal.14", "normal.14", false)
+        .Hint("Type a folder or picture path")
+        .Get(panel.pathField_);
+    panel.pathField_->onEndEdit.AddListener([&panel](const std::string& text) {
+        if (text != panel.folder_.string()) panel.OpenTypedPath(text);
+    });
 
     ObjGen view = node("grid", 8, 8, Unset, 76, 64);
     view.AddComp<RectMask>();
@@ -64,6 +75,13 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     empty.MakeLabel("normal.16.#B0B0B0").Text("No JPEG or PNG pictures in this folder").MiddleCenter();
     panel.emptyNote_ = empty.obj;
 
+    ObjGen read = node("read", 8, Unset, 160, Unset, 8, 48);
+    read.MakeTextButton("Read", "normal.18")
+        ._image([](ProceduralImageGen& i) { i.Color("#C3E9FF"); })
+        .onClick()
+        .Do([&panel] { panel.ReadSelection(); });
+    panel.readButton_ = read.obj;
+    panel.readCaption_ = read.obj->GetComponentInChildren<Text>();
     ObjGen cancel = node("cancel", Unset, 8, 120, Unset, 8, 48);
     cancel.MakeTextButton("Cancel", "normal.18")
         ._image([](ProceduralImageGen& i) { i.Color("#EEEEEE"); })
@@ -87,7 +105,70 @@ void PictureBrowserPanel::Open(const fs::path& folder) {
     // In front of the dialog that opened it.
     Object().SetAsLastSibling();
     popup_->Open();
+    selecting_ = false;
+    selection_.clear();
     ShowFolder(folder.empty() ? BrowserStartFolder() : folder);
+}
+
+void PictureBrowserPanel::OpenTypedPath(const std::string& text) {
+    std::string typed = text;
+    while (!typed.empty() && (typed.back() == ' ' || typed.back() == '/')) typed.pop_back();
+    if (typed.empty()) typed = "/";
+    if (typed[0] == '~') {
+        const char* home = std::getenv("HOME");
+        typed = std::string(home ? home : "") + typed.substr(1);
+    }
+    std::error_code ec;
+    const fs::path path(typed);
+    if (fs::is_directory(path, ec)) {
+        ShowFolder(path);
+        return;
+    }
+    if (fs::is_regular_file(path, ec)) {
+        ShowFolder(path.parent_path());
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].isFolder && entries_[i].path.filename() == path.filename()) return Choose(i);
+    }
+    pathField_->SetText(folder_.string());
+    title_->SetText("No folder or picture at " + text);
+}
+
+void PictureBrowserPanel::SetSelecting(bool selecting) {
+    selecting_ = selecting && onPicturesChosen != nullptr;
+    if (!selecting_) selection_.clear();
+    UpdateSelectionControls();
+    Layout(true);
+}
+
+void PictureBrowserPanel::UpdateSelectionControls() {
+    selectButton_->SetActive(onPicturesChosen != nullptr);
+    if (Text* caption = selectButton_->GetComponentInChildren<Text>())
+        caption->SetText(selecting_ ? "Done" : "Select");
+    readButton_->SetActive(selecting_ && !selection_.empty());
+    if (readCaption_) readCaption_->SetText(fmt::format("Read {0}", selection_.size()));
+    for (Tile& t : tiles_)
+        if (t.selectedMark && t.entry >= 0)
+            t.selectedMark->SetActive(std::find(selection_.begin(), selection_.end(),
+                                                entries_[static_cast<size_t>(t.entry)].path) !=
+                                      selection_.end());
+}
+
+void PictureBrowserPanel::ReadSelection() {
+    if (selection_.empty() || !onPicturesChosen) return;
+    // Oldest first: a session's photos in the order they were taken.
+    std::vector<fs::path> chosen = selection_;
+    auto dateOf = [&](const fs::path& p) {
+        for (const Entry& e : entries_)
+            if (e.path == p) return e.modified;
+        return DateTime{};
+    };
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [&](const fs::path& a, const fs::path& b) { return dateOf(a) < dateOf(b); });
+    RememberPictureFolder(folder_);
+    selecting_ = false;
+    selection_.clear();
+    Close();
+    onPicturesChosen(chosen);
 }
 
 void PictureBrowserPanel::Close() {
@@ -119,7 +200,8 @@ void PictureBrowserPanel::ShowFolder(const fs::path& folder) {
     loader_->Request({});
     loader_->TakeFinished();
     title_->SetText(dir.filename().empty() ? dir.string() : dir.filename().string());
-    pathText_->SetText(dir.string());
+    pathField_->SetText(dir.string());
+    UpdateSelectionControls();
     emptyNote_->SetActive(
         std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.isFolder; }) &&
         entries_.empty());
@@ -143,6 +225,15 @@ void PictureBrowserPanel::Choose(size_t index) {
     const Entry entry = entries_[index];
     if (entry.isFolder) {
         ShowFolder(entry.path);
+        return;
+    }
+    if (selecting_) {
+        auto it = std::find(selection_.begin(), selection_.end(), entry.path);
+        if (it == selection_.end())
+            selection_.push_back(entry.path);
+        else
+            selection_.erase(it);
+        UpdateSelectionControls();
         return;
     }
     GalleryItemObject answer;
@@ -176,16 +267,20 @@ void PictureBrowserPanel::BindTile(Tile& tile, long entry) {
     if (tile.object == nullptr) {
         ObjGen t = ObjGen(*content_).AddObj("tile");
         t.tf->SetPivot({0.5f, 1});
+        ObjGen mark = t("selected", 2, 2, Unset, 2, 2);
+        mark.MakeRoundedRectR(8).Color("#4FC3F7");
+        tile.selectedMark = mark.obj;
         t("face", 4, 4, Unset, 4, 4).MakeRoundedRectR(6).Color("#3A3F47");
-        ObjGen box = t("imageBox", 8, 8, Unset, 8, 30);
+        ObjGen box = t("imageBox", 8, 8, Unset, 8, 44);
         ObjGen image = box("thumb", Pos::Full());
         image.AddComp<AspectRatioFitter>(
             [](AspectRatioFitter& f) { f.SetAspectMode(AspectRatioFitter::AspectMode::FitInParent); });
         tile.image = &image.AddComponent<RawImage>();
         tile.image->SetRaycastTarget(false);
         tile.imageBox = image.obj;
-        t("caption", 8, 8, Unset, Unset, 8, 20)
-            .MakeLabel("normal.12.#B0B0B0")
+        t("name", 8, 8, Unset, Unset, 24, 18).MakeLabel("normal.12.#E6E6E6").MiddleCenter().Get(tile.name);
+        t("caption", 8, 8, Unset, Unset, 6, 18)
+            .MakeLabel("normal.11.#A0A0A0")
             .MiddleCenter()
             .Get(tile.caption);
         ObjGen folderFace = t("folder", 12, 12, Unset, 12, 34);
@@ -224,11 +319,15 @@ void PictureBrowserPanel::BindTile(Tile& tile, long entry) {
     const Entry& e = entries_[static_cast<size_t>(entry)];
     tile.folderFace->SetActive(e.isFolder);
     tile.imageBox->SetActive(!e.isFolder);
+    tile.selectedMark->SetActive(!e.isFolder &&
+                                 std::find(selection_.begin(), selection_.end(), e.path) != selection_.end());
     if (e.isFolder) {
         tile.folderName->SetText(e.name);
+        tile.name->SetText("");
         tile.caption->SetText("folder");
         return;
     }
+    tile.name->SetText(e.name);
     tile.caption->SetText(CaptionOf(e));
     tile.image->SetPixels(PixelImage());
     if (auto it = cache_->find(entry); it != cache_->end()) ApplyThumbnail(tile, it->second);

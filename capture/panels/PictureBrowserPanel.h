@@ -7,10 +7,14 @@
 //
 // Tapping a picture answers the picker's request with {"width","height","path"} through
 // Koi::KoiGallery_PickDone, as a phone's picker would, and closes the browser; tapping a folder
-// opens it; "Up" goes to the parent folder.
+// opens it; "Up" goes to the parent folder. Each picture shows its file name and date under its
+// thumbnail. A folder or picture path typed in the path field opens it (a leading ~ is the home
+// folder). Where the app takes several photos at once (onPicturesChosen), "Select" turns taps into
+// a selection and "Read N" hands the selected pictures over, oldest first.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 
 namespace steplog {
 
+class InputField;
 class PopupPanel;
 class RawImage;
 class ScrollView;
@@ -50,6 +55,18 @@ public:
     // A tap on the entry at `index` of the listing (folders first, then pictures).
     void Choose(size_t index);
     void Close();
+    // A typed path: a folder is shown, a picture chosen; anything else is named in the title.
+    void OpenTypedPath(const std::string& text);
+
+    // --- Several pictures at once
+    // Set by the app to take a selection; without it, "Select" is not offered.
+    static inline std::function<void(const std::vector<std::filesystem::path>&)> onPicturesChosen;
+    void SetSelecting(bool selecting);
+    bool Selecting() const { return selecting_; }
+    // The pictures selected, in the order they were tapped.
+    const std::vector<std::filesystem::path>& Selection() const { return selection_; }
+    // Hands the selection over (oldest first by the listing's dates) and closes the browser.
+    void ReadSelection();
 
     struct Entry {
         bool isFolder = false;
@@ -73,6 +90,8 @@ private:
         RawImage* image = nullptr;
         UIObject* imageBox = nullptr;
         Text* caption = nullptr;
+        Text* name = nullptr;
+        UIObject* selectedMark = nullptr;
         Text* folderName = nullptr;
         UIObject* folderFace = nullptr;
         long entry = -1;  // the entry shown, -1 none
@@ -108,8 +127,14 @@ private:
     UIObject* content_ = nullptr;
     UIObject* viewport_ = nullptr;
     Text* title_ = nullptr;
-    Text* pathText_ = nullptr;
     UIObject* emptyNote_ = nullptr;
+    InputField* pathField_ = nullptr;
+    UIObject* selectButton_ = nullptr;
+    UIObject* readButton_ = nullptr;
+    Text* readCaption_ = nullptr;
+    bool selecting_ = false;
+    std::vector<std::filesystem::path> selection_;
+    void UpdateSelectionControls();
 };
 
 }  // namespace steplog

@@ -4,6 +4,7 @@
 #include "platform/base/Log.h"
 #include "platform/devices/picker/ImagePicker.h"
 #include "platform/engine/ScrollView.h"
+#include "platform/engine/Text.h"
 #include "ui/PopupPanel.h"
 
 namespace steplog {
@@ -260,6 +261,91 @@ TEST_F(BrowserTest, EmptyFolderSaysSo) {
     h.Frames(1);
     EXPECT_TRUE(browser->Entries().empty());
     EXPECT_TRUE(browser->Object().FindDescendant("empty")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace steplog
+
+namespace steplog {
+namespace {
+
+using namespace steplog::testing;
+namespace fs = std::filesystem;
+
+class BrowserChoiceTest : public BrowserTest {
+protected:
+    std::string answer;
+    void SetUp() override {
+        BrowserTest::SetUp();
+        Koi::getInstance().imageDelegate = [this](const std::string& message, const std::string&) {
+            answer = message;
+        };
+    }
+    ~BrowserChoiceTest() override { PictureBrowserPanel::onPicturesChosen = nullptr; }
+    InputField& PathField() { return *Find(browser->Object(), "path").GetComponent<InputField>(); }
+};
+
+// Typed paths: a folder opens, a picture is chosen, anything else is named and nothing changes.
+TEST_F(BrowserChoiceTest, ATypedPathOpensAFolderOrChoosesAPicture) {
+    MakePictures(dir.path() / "pictures", 2);
+    MakePictures(dir.path() / "other", 1);
+    browser->Open(dir.path() / "pictures");
+    h.Frames(1);
+    EXPECT_EQ(PathField().GetText(), fs::weakly_canonical(dir.path() / "pictures").string());
+    TypeInto(PathField(), (dir.path() / "other").string() + "/");
+    EXPECT_EQ(browser->Folder().filename(), "other");
+    TypeInto(PathField(), (dir.path() / "nowhere").string());
+    EXPECT_EQ(browser->Folder().filename(), "other");
+    EXPECT_NE(
+        Find(browser->Object(), "title").GetComponent<Text>()->GetText().find("No folder or picture at"),
+        std::string::npos);
+    TypeInto(PathField(), (dir.path() / "pictures" / "shot1.png").string());
+    EXPECT_FALSE(browser->Popup()->IsOpen());
+    EXPECT_NE(answer.find("shot1.png"), std::string::npos);
+}
+
+// The file name stands under each thumbnail, the date below it.
+TEST_F(BrowserChoiceTest, TilesShowTheFileName) {
+    MakePictures(dir.path() / "pictures", 3);
+    browser->Open(dir.path() / "pictures");
+    h.Frames(1);
+    std::vector<std::string> names;
+    UIObject* content = browser->Object().FindDescendant("content");
+    for (size_t i = 0; i < content->ChildCount(); ++i)
+        if (content->Child(i)->ActiveSelf())
+            names.push_back(content->Child(i)->FindChild("name")->GetComponent<Text>()->GetText());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shot0.png", "shot1.png", "shot2.png"}));
+}
+
+// Selecting several pictures hands them over oldest first; without a taker there is no "Select".
+TEST_F(BrowserChoiceTest, SeveralPicturesAreHandedOverOldestFirst) {
+    MakePictures(dir.path() / "pictures", 4);
+    browser->Open(dir.path() / "pictures");
+    h.Frames(1);
+    EXPECT_FALSE(Find(browser->Object(), "select").ActiveSelf());
+    std::vector<fs::path> chosen;
+    PictureBrowserPanel::onPicturesChosen = [&](const std::vector<fs::path>& p) { chosen = p; };
+    browser->Open(dir.path() / "pictures");
+    h.Frames(1);
+    ASSERT_TRUE(Find(browser->Object(), "select").ActiveSelf());
+    h.Tap(Find(browser->Object(), "select"));
+    EXPECT_TRUE(browser->Selecting());
+    // Newest first in the listing: entries 0..3 are shot3..shot0.
+    browser->Choose(0);
+    browser->Choose(2);
+    browser->Choose(1);
+    browser->Choose(1);  // tapped again: out of the selection
+    EXPECT_TRUE(browser->Popup()->IsOpen());
+    EXPECT_EQ(browser->Selection().size(), 2u);
+    h.Frames(1);
+    ASSERT_TRUE(Find(browser->Object(), "read").ActiveSelf());
+    h.Tap(Find(browser->Object(), "read"));
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].filename(), "shot1.png");
+    EXPECT_EQ(chosen[1].filename(), "shot3.png");
+    EXPECT_FALSE(browser->Popup()->IsOpen());
+    EXPECT_TRUE(answer.empty());
 }
 
 }  // namespace
