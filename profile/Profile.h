@@ -212,6 +212,9 @@ public:
     // not loaded is never written. A failed write is logged and leaves shouldSave set.
     bool Save(bool fullSave);
     bool SaveChanges() { return Save(false); }
+    // Why the last save of this thread that failed did ("No space left on device", "Read-only
+    // file system", "its lock file cannot be taken: ..."); "" when none failed since.
+    static const std::string& LastSaveProblem();
     bool SaveFull() { return Save(true); }
     // Writes a full file and returns its compressed bytes (for a backup); nothing when it failed.
     std::optional<std::string> GenerateFullSaveBytes();

@@ -275,12 +275,18 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
         LogInfo("Loading compressed text from {0}", file.string());
         auto read = ReadFile(file, GZip::kMaxDecompressedBytes);
         if (!read) {
-            g.problem = fmt::format("{0} cannot be read", file.filename().string());
+            std::error_code ec;
+            auto size = fs::file_size(file, ec);
+            g.problem = !ec && size > GZip::kMaxDecompressedBytes
+                            ? fmt::format("{0} is too large (more than {1} MiB)", file.filename().string(),
+                                          GZip::kMaxDecompressedBytes >> 20)
+                            : fmt::format("{0} cannot be read", file.filename().string());
             return false;
         }
         GZip::Result inflated = GZip::DecompressFromBytes(*read);
         if (!inflated) {
-            g.problem = fmt::format("{0}: {1}", file.filename().string(), inflated.error);
+            bool tooLarge = inflated.error.find("exceeds") != std::string::npos;
+            g.problem = file.filename().string() + (tooLarge ? " is too large: " : ": ") + inflated.error;
             return false;
         }
         if (checkDocuments) {
@@ -290,6 +296,11 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
             JsonTape tape;
             bool parsed = tape.Read(*inflated.text, options) && tape.Root().IsObject();
             std::string damage = parsed ? Profile::DocumentDamage(tape.Root()) : std::string();
+            if (!parsed && ReadJson(*inflated.text, options).error.find("too large") != std::string::npos) {
+                g.problem = fmt::format("{0} is too large: it holds more values than a profile can",
+                                        file.filename().string());
+                return false;
+            }
             if (!parsed || !damage.empty()) {
                 g.problem = fmt::format("{0} is damaged", file.filename().string());
                 if (!damage.empty()) g.problem += " (" + damage + ")";
@@ -373,11 +384,12 @@ bool Profile::LoadFromFiles(LoadMode mode, std::string_view onlyTrackID) {
     pendingMerge_ = false;
     pendingRotation_ = false;
     // Reading alone leaves no file behind: without a lock file no other program writes the profile.
+    // Nor on a read-only file system, where no program can write it.
     bool readOnly = mode == LoadMode::ReadOnly;
     std::optional<StorageLock> lock;
-    if (!readOnly || FileExists(LockFile())) lock.emplace(*this);
+    if (!readOnly || (FileExists(LockFile()) && IsWritableFolder(storageDir_))) lock.emplace(*this);
     if (lock && !lock->held()) {
-        loadProblem_ = "its lock file cannot be taken";
+        loadProblem_ = "its lock file cannot be taken: " + (lock_ ? lock_->error() : std::string("unknown"));
         LogError("Profile {0} not loaded: {1}", name_, loadProblem_);
         return false;
     }
@@ -460,6 +472,8 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
         tape = JsonTape();
         LogError("Cannot parse {0} of profile {1}: {2}", what, name_,
                  read ? std::string("the document is not an object") : read.error);
+        if (!read && read.error.find("too large") != std::string::npos)
+            textProblem_ = fmt::format("{0} is too large: it holds more values than a profile can", what);
         return false;
     };
     JsonTape main, patch;
@@ -585,7 +599,7 @@ bool Profile::RestoreGeneration(const std::string& stamp) {
     loadProblem_.clear();
     StorageLock lock(*this);
     if (!lock.held()) {
-        loadProblem_ = "its lock file cannot be taken";
+        loadProblem_ = "its lock file cannot be taken: " + (lock_ ? lock_->error() : std::string("unknown"));
         return false;
     }
     RescanFiles();
@@ -617,6 +631,19 @@ bool Profile::RestoreGeneration(const std::string& stamp) {
 
 // ---------------------------------------------------------------------------------------------
 // Saving
+
+namespace {
+
+std::string& SaveProblemSlot() {
+    static thread_local std::string problem;
+    return problem;
+}
+
+}  // namespace
+
+const std::string& Profile::LastSaveProblem() {
+    return SaveProblemSlot();
+}
 
 bool Profile::Save(bool fullSave) {
     return SaveImpl(fullSave, nullptr);
@@ -658,8 +685,12 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* 
         lastSaveStamp = TimeStamp(DateTime::Now());  // nothing to write, but the profile was saved now
         return true;
     }
+    SaveProblemSlot().clear();
     StorageLock lock(*this);
     if (!lock.held()) {
+        const std::string& why = lock_->error();
+        SaveProblemSlot() = why == std::strerror(EROFS) ? std::string("the data folder is read-only")
+                                                        : "its lock file cannot be taken: " + why;
         LogError("Profile {0} not saved: its lock file cannot be taken; the changes stay pending", name_);
         return false;
     }
@@ -714,6 +745,8 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
         bytes = GZip::CompressToBytes(text);
     }
     if (bytes.empty() || !WriteFileAtomic(target, bytes)) {
+        SaveProblemSlot() =
+            bytes.empty() ? std::string("the document cannot be compressed") : LastWriteError();
         LogError("Profile {0} not saved to {1}; the changes stay pending", name_, target.string());
         // A full file that was not written must not become the generation later patches join.
         if (fullSave) currentSave = previous;

@@ -82,7 +82,13 @@ void Profiles::Scan() {
                 LogWarning("Ignoring {0}: its name holds no time stamp of a save", fileName);
             continue;
         }
-        Profile& profile = AddProfile(std::string_view(fileName).substr(0, dot));
+        std::string_view name = std::string_view(fileName).substr(0, dot);
+        // A copy made by hand ("P1 (copy).json.zip") has no profile's name: no profile of its own.
+        if (!IsValidProfileName(name)) {
+            LogWarning("Ignoring {0}: \"{1}\" is not a profile name", fileName, name);
+            continue;
+        }
+        Profile& profile = AddProfile(name);
         profile.HandleFile(std::string_view(fileName).substr(dot + 1), file);
     }
 }

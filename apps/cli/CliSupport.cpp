@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "apps/cli/CliCommands.h"
 #include "catalogue/Track.h"
@@ -162,6 +163,38 @@ ChartFilter& FilterByName(Profile& profile, std::string_view name) {
 bool ProfilesFolderExists() {
     std::error_code ec;
     return fs::is_directory(DataDirectory() / "Profiles", ec);
+}
+
+int CheckDataFolder(const Command& command) {
+    static const std::set<std::string, std::less<>> kProfileCommands = {
+        "profile", "result", "results", "filter", "pick", "sessions", "restore"};
+    const std::string& first = command.words.front();
+    if (!kProfileCommands.count(first) && !(first == "backup" && command.words.size() == 1)) return 0;
+    const fs::path data = DataDirectory();
+    for (const char* name : {"Profiles", "Imports"}) {
+        fs::path folder = data / name;
+        // A link would make profiles or import records be read and written wherever it points.
+        if (IsSymbolicLink(folder))
+            return Fail(folder.string() +
+                        " is a symbolic link; Steplog keeps its files only in a real folder inside the data "
+                        "folder (move the folder it points to there, or use --data-dir)");
+        std::error_code ec;
+        if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+            return Fail(folder.string() +
+                        " is not a folder; move it away so that Steplog can keep its files there");
+    }
+    if (command.effect == Effect::Writes) {
+        std::error_code ec;
+        fs::path folder = fs::is_directory(data / "Profiles", ec) ? data / "Profiles" : data;
+        if (fs::is_directory(folder, ec) && !IsWritableFolder(folder))
+            return Fail("the data folder " + data.string() + " is read-only; nothing written");
+    }
+    return 0;
+}
+
+std::string SaveProblemText() {
+    const std::string& problem = Profile::LastSaveProblem();
+    return problem.empty() ? std::string() : ": " + problem;
 }
 
 Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID) {

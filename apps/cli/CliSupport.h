@@ -52,6 +52,14 @@ enum class ProfileAccess {
 };
 // The named profile, loaded and made current; null after a one-line reason. Read-only opening of
 // a data folder that has no profiles yet creates no folder.
+struct Command;
+// Refuses (said, exit 1) a data folder whose "Profiles" or "Imports" is a symbolic link or not a
+// folder, and a read-only one for a command that writes; 0 when the command may go on.
+int CheckDataFolder(const Command& command);
+
+// ": REASON" of the last failed profile save ("" when it gave none), for "cannot save ..." lines.
+std::string SaveProblemText();
+
 // `onlyTrackID`: a writing command that changes that track only (the other records are read
 // when the save needs them).
 Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID = {});

@@ -162,7 +162,8 @@ int RunSet(const ParsedArgs& args) {
         for (Tag* tag : tags) profile->workoutFilter.RequireTag(*tag, true);
     }
     profile->SetShouldSave(true);
-    if (!profile->SaveChanges()) return Fail("cannot save profile \"" + profile->name() + "\"");
+    if (!profile->SaveChanges())
+        return Fail("cannot save profile \"" + profile->name() + "\"" + SaveProblemText());
     if (args.Has("--json"))
         PrintJson(FiltersJson(*profile));
     else

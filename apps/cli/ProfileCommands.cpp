@@ -46,7 +46,7 @@ int RunCreate(const ParsedArgs& args) {
     Profiles& profiles = Profiles::Instance();
     if (std::string problem = profiles.NewProfileNameProblem(name); !problem.empty()) return Fail(problem);
     Profile* profile = profiles.CreateNewProfile(name);
-    if (!profile) return Fail("cannot save the new profile \"" + name + "\"");
+    if (!profile) return Fail("cannot save the new profile \"" + name + "\"" + SaveProblemText());
     if (args.Has("--json"))
         PrintJson(ProfileJson(*profile));
     else
@@ -226,7 +226,7 @@ int RunResultAdd(const ParsedArgs& args) {
         selection = {chart->mixT, mix ? static_cast<int>(mix->versions.size()) - 1 : 0, selection.isOffline};
     }
     if (chart->IsLocked(selection)) chartProfile.unlocked_ = true;
-    if (!snapshot.SaveIfNeeded()) return Fail("cannot save profile \"" + name + "\"");
+    if (!snapshot.SaveIfNeeded()) return Fail("cannot save profile \"" + name + "\"" + SaveProblemText());
     if (args.Has("--json"))
         PrintJson(ResultJson(added));
     else

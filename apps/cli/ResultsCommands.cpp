@@ -426,7 +426,8 @@ int RunImport(const ParsedArgs& args) {
         return Fail("cannot write " + recordPath.string() + "; nothing imported");
     if (!profile->SaveChanges()) {
         RemoveFile(recordPath);
-        return Fail("cannot save profile \"" + profile->name() + "\"; nothing imported");
+        return Fail("cannot save profile \"" + profile->name() + "\"" + SaveProblemText() +
+                    "; nothing imported");
     }
     if (args.Has("--json"))
         report(added.size());
@@ -484,7 +485,8 @@ int RunUndoImport(const ParsedArgs& args) {
         ++removed;
     }
     if (removed > 0 && !profile->SaveChanges())
-        return Fail("cannot save profile \"" + profile->name() + "\"; nothing taken back");
+        return Fail("cannot save profile \"" + profile->name() + "\"" + SaveProblemText() +
+                    "; nothing taken back");
     RemoveFile(recordPath);
     const std::string importDate = (*record.value)["date"].AsString();
     if (args.Has("--json")) {

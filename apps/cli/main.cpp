@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
     std::filesystem::path data = DataDirectory();
     if (std::filesystem::exists(data, ec) && !std::filesystem::is_directory(data, ec))
         return cli::Fail("the data folder " + data.string() + " is not a folder");
+    if (int refused = cli::CheckDataFolder(*command); refused != 0) return refused;
     int code = command->run(*parsed);
 
     // What the command printed must have reached its reader: a full disk or a closed pipe is a

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/base/Log.h"
@@ -92,16 +93,37 @@ std::optional<std::string> ReadFile(const fs::path& path, size_t maxBytes) {
     return bytes;
 }
 
+namespace {
+
+std::string& LastWriteErrorSlot() {
+    static thread_local std::string error;
+    return error;
+}
+
+// Notes the system's reason for the caller and returns false.
+bool WriteFailed(int error) {
+    LastWriteErrorSlot() = std::strerror(error);
+    return false;
+}
+
+}  // namespace
+
+const std::string& LastWriteError() {
+    return LastWriteErrorSlot();
+}
+
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    LastWriteErrorSlot().clear();
     fs::path folder = path.parent_path();
-    if (!folder.empty() && !EnsureDirectory(folder)) return false;
+    if (!folder.empty() && !EnsureDirectory(folder)) return WriteFailed(errno ? errno : EIO);
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     fs::path temp = path;
     temp += fmt::format("{0}{1:016x}", kTempFileMarker, rng());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        LogError("Cannot create {0}: {1}", temp.string(), std::strerror(errno));
-        return false;
+        int error = errno;
+        LogError("Cannot create {0}: {1}", temp.string(), std::strerror(error));
+        return WriteFailed(error);
     }
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -122,12 +144,13 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (!ok) {
         LogError("Cannot write {0}: {1}", temp.string(), std::strerror(savedErrno));
         ::unlink(temp.c_str());
-        return false;
+        return WriteFailed(savedErrno);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        LogError("Cannot replace {0}: {1}", path.string(), std::strerror(errno));
+        int error = errno;
+        LogError("Cannot replace {0}: {1}", path.string(), std::strerror(error));
         ::unlink(temp.c_str());
-        return false;
+        return WriteFailed(error);
     }
     // The rename itself is only durable once the folder is on disk.
     return SyncDirectory(folder.empty() ? fs::path(".") : folder);
@@ -148,17 +171,27 @@ bool SyncDirectory(const fs::path& folder) {
 FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds wait) {
     fs::path folder = lockFile.parent_path();
     if (!folder.empty() && !EnsureDirectory(folder)) return;
-    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a symbolic link: a link planted in place of the lock would make this create
+    // or open a file wherever it points.
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
     if (fd < 0) {
-        LogError("Cannot open lock file {0}: {1}", lockFile.string(), std::strerror(errno));
+        error_ = errno == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(errno));
+        LogError("Cannot open lock file {0}: {1}", lockFile.string(), error_);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = "it is not a plain file";
+        LogError("Cannot open lock file {0}: {1}", lockFile.string(), error_);
+        ::close(fd);
         return;
     }
     auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(200);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            LogError("Cannot lock {0}: {1}", lockFile.string(),
-                     errno == EWOULDBLOCK ? "another program keeps it busy" : std::strerror(errno));
+            error_ = errno == EWOULDBLOCK ? "another program keeps it busy" : std::strerror(errno);
+            LogError("Cannot lock {0}: {1}", lockFile.string(), error_);
             ::close(fd);
             return;
         }
@@ -257,6 +290,17 @@ void SetResourcesDirectory(std::optional<fs::path> dir) {
 }
 void SetDefaultResourcesDirectory(fs::path dir) {
     DefaultResources() = std::move(dir);
+}
+
+bool IsWritableFolder(const fs::path& folder) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) return false;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+bool IsSymbolicLink(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 }  // namespace steplog

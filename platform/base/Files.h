@@ -31,6 +31,13 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 // Creates the folder.
 inline constexpr std::string_view kTempFileMarker = ".tmp";
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// The system's reason for the last failed WriteFileAtomic of this thread ("No space left on
+// device", "Read-only file system"); "" after one that worked.
+const std::string& LastWriteError();
+// Whether files can be made in the folder (not on a read-only file system, writable for us).
+bool IsWritableFolder(const std::filesystem::path& folder);
+// Whether the path itself is a symbolic link (not followed).
+bool IsSymbolicLink(const std::filesystem::path& path);
 // Flushes a folder's entries (names created, renamed or removed in it) to disk.
 bool SyncDirectory(const std::filesystem::path& folder);
 
@@ -44,9 +51,12 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Why it is not held ("" when it is).
+    const std::string& error() const { return error_; }
 
 private:
     int fd_ = -1;
+    std::string error_;
 };
 
 bool RemoveFile(const std::filesystem::path& path);

@@ -249,3 +249,113 @@ TEST_F(ProfileCommandsTest, RestoreGenerationCopiesTheIntactOneForward) {
     EXPECT_EQ(addAt("07.03.19 09:05", "07.03.19 09:10").code, 0);
     EXPECT_EQ(resultCount(), 2u);
 }
+
+// A data folder that is not as Steplog keeps it: each command says why, with exit 1, and writes
+// nothing anywhere.
+TEST_F(ProfileCommandsTest, FoldersOfTheDataFolderThatAreNoFoldersAreRefused) {
+    fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside);
+    const std::vector<std::string> add = {"result", "add",     "P",    "--mix",  "Prime", "--track",
+                                          "T1",     "--chart", "S-18", "--mark", "Good"};
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {"Profiles a file",
+         [&] { std::ofstream(dir / "Profiles") << "x"; },
+         {"profile", "list"},
+         "is not a folder"},
+        {"Profiles a file",
+         [&] { std::ofstream(dir / "Profiles") << "x"; },
+         {"profile", "create", "P"},
+         "is not a folder"},
+        {"Profiles a link",
+         [&] { fs::create_directory_symlink(outside, dir / "Profiles"); },
+         {"profile", "create", "P"},
+         "is a symbolic link"},
+        {"Imports a link",
+         [&] {
+             ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+             fs::create_directory_symlink(outside, dir / "Imports");
+         },
+         add, "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "Profiles");
+        fs::remove_all(dir / "Imports");
+        c.make();
+        CliRun run = Cli(c.args);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
+    fs::remove_all(outside);
+}
+
+TEST_F(ProfileCommandsTest, AStrayCopyIsNoProfileAndALinkedLockIsNotFollowed) {
+    ASSERT_EQ(Cli({"profile", "create", "P1"}).code, 0);
+    fs::copy_file(dir / "Profiles" / "P1.190305-140700.json.zip", dir / "Profiles" / "P1 (copy).json.zip");
+    CliRun list = Cli({"profile", "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out.substr(0, 3), "P1\t");
+    EXPECT_EQ(Lines(list.out), 1u) << list.out;
+
+    // A lock planted as a link to a file elsewhere: the writer refuses, and makes nothing there.
+    fs::path target = dir / "elsewhere.txt";
+    fs::remove(dir / "Profiles" / "P1.lock");
+    fs::create_symlink(target, dir / "Profiles" / "P1.lock");
+    CliRun add =
+        Cli({"result", "add", "P1", "--mix", "Prime", "--track", "T1", "--chart", "S-18", "--mark", "Good"});
+    EXPECT_EQ(add.code, 1);
+    EXPECT_NE(add.err.find("symbolic link"), std::string::npos) << add.err;
+    EXPECT_EQ(Lines(add.err), 1u) << add.err;
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A read-only data folder (a read-only mount) and a full disk (a small tmpfs): reading commands
+// work, writing ones say why they wrote nothing. Needs a private mount namespace; skipped
+// where one cannot be made.
+TEST_F(ProfileCommandsTest, ReadOnlyFoldersAndFullDisksSayWhy) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    fs::path mount = dir.string() + "-mount";
+    fs::create_directories(mount);
+    auto inNamespace = [&](const std::string& setup, const std::string& args) {
+        std::string script = setup + " && " + Quote(STEPLOG_CLI_PATH) + " --data-dir " +
+                             Quote(mount.string()) + " --now '05.03.19 15:00' " + args;
+        std::string command = "unshare -m sh -c " + Quote(script) + " >" + Quote((dir / "out.txt").string()) +
+                              " 2>" + Quote((dir / "err.txt").string());
+        CliRun run;
+        int status = std::system(command.c_str());
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = steplog::ReadFile(dir / "out.txt").value_or("");
+        run.err = steplog::ReadFile(dir / "err.txt").value_or("");
+        return run;
+    };
+    std::string readOnly = "mount --bind " + Quote(dir.string()) + " " + Quote(mount.string()) +
+                           " && mount -o remount,bind,ro " + Quote(mount.string());
+    CliRun list = inNamespace(readOnly, "profile list");
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, 2), "P\t");
+    EXPECT_EQ(inNamespace(readOnly, "profile export P").code, 0);
+    CliRun add = inNamespace(readOnly, "result add P --mix Prime --track T1 --chart S-18 --mark Good");
+    EXPECT_EQ(add.code, 1);
+    EXPECT_NE(add.err.find("read-only"), std::string::npos) << add.err;
+
+    std::string full = "mount -t tmpfs -o size=128k tmpfs " + Quote(mount.string()) + " && cp -r " +
+                       Quote((dir / "Profiles").string()) + " " + Quote((dir / "Tracklist.json").string()) +
+                       " " + Quote(mount.string()) +
+                       " && (dd if=/dev/zero of=" + Quote((mount / "fill").string()) +
+                       " bs=4k 2>/dev/null; true)";
+    CliRun noSpace =
+        inNamespace(full, "result add P --mix Prime --track T1 --chart S-18 --mark Good --notes " +
+                              std::string(60000, 'n'));
+    EXPECT_EQ(noSpace.code, 1);
+    EXPECT_NE(noSpace.err.find("cannot save profile \"P\": No space left on device"), std::string::npos)
+        << noSpace.err;
+    fs::remove_all(mount);
+}

@@ -502,3 +502,18 @@ TEST_F(StorageSafetyTest, AMergeKeepsTheOtherProgramsFiltersAndPreferences) {
     EXPECT_EQ(merged.currentScreenName, "goal");
     EXPECT_EQ(merged.ResultCount(), 2u);
 }
+
+// A newest file past the size bounds is named as too large, not as damaged.
+TEST_F(StorageSafetyTest, AFileOverTheBoundIsTooLargeNotDamaged) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    std::string many = R"({"version": 2, "x": [)";
+    for (size_t i = 0; i < Profile::kMaxJsonValues; ++i) many += "0,";
+    many += "0]}";
+    Write("P.260302-100000.json.zip", many);
+    auto program = Program();
+    Profile& profile = Load(*program);
+    EXPECT_FALSE(profile.isLoaded());
+    EXPECT_NE(profile.loadProblem().find("too large"), std::string::npos) << profile.loadProblem();
+    EXPECT_EQ(profile.loadProblem().find("damaged"), std::string::npos) << profile.loadProblem();
+    EXPECT_NE(profile.loadProblem().find("restore-generation \"P\" 260301-100000"), std::string::npos);
+}
