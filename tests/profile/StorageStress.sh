@@ -4,13 +4,15 @@
 #  - with the clock going back between adds (two time zones),
 #  - with saves of the large profile killed (kill -9) at random moments;
 # and nothing is doubled: six imports of one 500-row file at once add each row once, and the
-# import that added them takes back exactly those.
-# usage: StorageStress.sh STEPLOG_CLI LARGE_PROFILE_TOOL RESOURCES_DIR [KILLS]
+# import that added them takes back exactly those; and nothing of two programs is lost when the
+# app (headless, scripted) adds results while steplog-cli adds results and sets filters.
+# usage: StorageStress.sh STEPLOG_CLI LARGE_PROFILE_TOOL RESOURCES_DIR [KILLS [STEPLOG_APP]]
 set -u
 cli="$1"
 large="$2"
 resources="$3"
 kills="${4:-200}"
+app="${5:-}"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
@@ -111,5 +113,57 @@ echo "imports: 6 at once of 500 rows, $added reported added, $imported stored, $
     fail "undo-import after the concurrent imports"
 left="$(saved_notes "$data" I | grep -c '^i-')"
 [ "$left" = 0 ] || fail "undo-import left $left of the imported rows"
+
+# --- the app adds results while steplog-cli adds results and sets filters
+if [ -n "$app" ]; then
+    data="$work/app"
+    script="$work/app-script.txt"
+    {
+        echo 'wait 2'
+        echo 'text "Stress Player"'
+        echo 'key Enter'
+        echo 'wait 5'
+        echo 'tapobj "Tracklist screen/column/Charts list/content/row"'
+        echo 'wait 3'
+        for n in $(seq 10 39); do
+            echo 'tapobj "Chart details/frame/content/Add result"'
+            echo 'wait 3'
+            echo 'tapobj "Result details/frame/content/form/content/score row/Score/field"'
+            echo "text \"9000$n\""
+            echo 'tapobj "Result details/frame/content/form/content/marks/Good"'
+            echo 'tapobj "Result details/frame/content/actions/new/Save"'
+            echo 'wait 20'
+        done
+        echo 'quit'
+    } > "$script"
+    (cd "$work" && "$app" --data-dir "$data" --headless --script "$script" > "$work/app.log" 2>&1) &
+    app_pid=$!
+    for _ in $(seq 1 300); do ls "$data/Profiles/" 2> /dev/null | grep -q '^Stress Player\.' && break; sleep 0.05; done
+    : > "$work/app-cli-acknowledged"
+    levels=""
+    i=0
+    while kill -0 "$app_pid" 2> /dev/null || [ "$i" -lt 20 ]; do
+        i=$((i + 1))
+        [ "$i" -gt 200 ] && break
+        add "$data" "Stress Player" "$((20000 + i))" "a-$i" && echo "a-$i" >> "$work/app-cli-acknowledged"
+        if "$cli" --data-dir "$data" --resources "$resources" filter set "Stress Player" \
+            --levels "$((1 + i % 9))-$((10 + i % 9))" > /dev/null 2>> "$work/errors"; then
+            levels="$((1 + i % 9))-$((10 + i % 9))"
+        fi
+    done
+    wait "$app_pid" || fail "the app's scripted run failed: $(tail -3 "$work/app.log")"
+    export_file="$work/app-export.json"
+    "$cli" --data-dir "$data" --resources "$resources" profile export "Stress Player" > "$export_file" 2>> "$work/errors"
+    app_saved="$(grep -o '"values": "9000[1-3][0-9] ' "$export_file" | sort -u | wc -l)"
+    sort -o "$work/app-cli-acknowledged" "$work/app-cli-acknowledged"
+    saved_notes "$data" "Stress Player" | grep '^a-' > "$work/app-cli-saved"
+    cli_lost="$(comm -23 "$work/app-cli-acknowledged" "$work/app-cli-saved" | wc -l)"
+    shown="$("$cli" --data-dir "$data" --resources "$resources" filter show "Stress Player" 2> /dev/null | grep '^workout:')"
+    echo "app and command line: 30 app results, $app_saved saved; $(wc -l < "$work/app-cli-acknowledged") command-line results acknowledged, $cli_lost lost; filter $levels set, shown: $shown"
+    [ "$app_saved" = 30 ] || fail "the app saved 30 results, $app_saved are in the profile"
+    [ "$cli_lost" = 0 ] || fail "$cli_lost command-line results lost beside the app"
+    [ -n "$levels" ] && echo "$shown" | grep -q "levels $levels," ||
+        fail "the filter set by the command line ($levels) was not kept beside the app: $shown"
+fi
 
 exit $((failures > 0))
