@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev clang-14 libclang-rt-14-dev clang-format-14
   tesseract-ocr xvfb xdotool imagemagick
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
