@@ -37,7 +37,7 @@ PixelImage DecodeFile(const std::string& path) {
     for (const char* ext : {".png", ".jpg", ".jpeg"}) {
         std::filesystem::path file = base.string() + ext;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (!std::filesystem::is_regular_file(file, ec) && !FetchResource(file)) continue;
         return LoadImageFile(file.string());
     }
     return {};

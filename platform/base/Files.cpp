@@ -42,7 +42,33 @@ DateTime ToLocal(fs::file_time_type time) {
         std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
 }
 
+std::function<void()>& FilesChangedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void FilesChanged() {
+    if (auto& hook = FilesChangedHook()) hook();
+}
+
+std::function<bool(const fs::path&)>& ResourceFetcher() {
+    static std::function<bool(const fs::path&)> fetcher;
+    return fetcher;
+}
+
 }  // namespace
+
+bool FetchResource(const fs::path& file) {
+    auto& fetcher = ResourceFetcher();
+    return fetcher && fetcher(file);
+}
+
+void SetResourceFetcher(std::function<bool(const fs::path&)> fetcher) {
+    ResourceFetcher() = std::move(fetcher);
+}
+
+void SetFilesChangedHook(std::function<void()> hook) {
+    FilesChangedHook() = std::move(hook);
+}
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     return ReadFile(path, SIZE_MAX);
@@ -153,7 +179,9 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         return WriteFailed(error);
     }
     // The rename itself is only durable once the folder is on disk.
-    return SyncDirectory(folder.empty() ? fs::path(".") : folder);
+    bool synced = SyncDirectory(folder.empty() ? fs::path(".") : folder);
+    FilesChanged();
+    return synced;
 }
 
 bool SyncDirectory(const fs::path& folder) {
@@ -209,6 +237,7 @@ bool RemoveFile(const fs::path& path) {
     std::error_code ec;
     bool removed = fs::remove(path, ec);
     if (ec) LogWarning("Cannot delete {0}: {1}", path.string(), ec.message());
+    if (removed) FilesChanged();
     return removed && !ec;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ private:
 };
 
 bool RemoveFile(const std::filesystem::path& path);
+
+// Called on the writing thread after every file that WriteFileAtomic wrote or RemoveFile removed:
+// storage that keeps the files beyond the process's file system (a browser's IndexedDB) hooks in
+// here to flush them. None by default.
+void SetFilesChangedHook(std::function<void()> hook);
 bool FileExists(const std::filesystem::path& path);
 bool EnsureDirectory(const std::filesystem::path& path);
 
@@ -81,5 +87,10 @@ std::filesystem::path ResourcesDirectory();
 std::optional<std::filesystem::path> ResourcesBeside(const std::filesystem::path& executable);
 void SetResourcesDirectory(std::optional<std::filesystem::path> dir);
 void SetDefaultResourcesDirectory(std::filesystem::path dir);
+// Where resources are not all installed with the app (a browser's page loads the banners as the
+// lists first show them), a missing resource file is fetched into place by the hook: true once
+// `file` exists. Without a hook (the desktop) a missing file stays missing.
+bool FetchResource(const std::filesystem::path& file);
+void SetResourceFetcher(std::function<bool(const std::filesystem::path&)> fetcher);
 
 }  // namespace steplog

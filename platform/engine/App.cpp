@@ -664,7 +664,7 @@ bool App::RunFrame() {
     ++frames_;
     if (options_.frames && static_cast<int>(frames_) >= *options_.frames) quit_ = true;
     if (options_.headless && impl_->script && impl_->script->Done() && !options_.frames) quit_ = true;
-    if (!options_.headless) {
+    if (!options_.headless && !options_.hostPacesFrames) {
         auto frameTime = std::chrono::duration<double>(1.0 / options_.targetFrameRate);
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);

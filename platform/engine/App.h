@@ -35,6 +35,9 @@ struct AppOptions {
     std::optional<int> frames;   // stop after this many frames
     std::string scriptFile;      // replay input from this file
     std::string screenshotFile;  // save the last frame as PNG on exit
+    // The host calls RunFrame once per display frame (a browser's animation frames): the app never
+    // sleeps or waits for events itself.
+    bool hostPacesFrames = false;
 };
 
 // Frame time, read by components.

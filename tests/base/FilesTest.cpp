@@ -41,6 +41,24 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldContent) {
     EXPECT_EQ(*ReadFile(target), "good");
 }
 
+// The hook a browser's storage flushes through: every file written or removed, and nothing for a
+// write that failed or a removal of a missing file.
+TEST_F(FilesTest, ChangesHookSeesWritesAndRemovalsOnly) {
+    int changes = 0;
+    SetFilesChangedHook([&changes] { ++changes; });
+    ASSERT_TRUE(WriteFileAtomic(dir_ / "a", "1"));
+    ASSERT_TRUE(WriteFileAtomic(dir_ / "a", "2"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(WriteFileAtomic(dir_ / "a" / "under-a-file", "3"));  // "a" is no folder
+    EXPECT_FALSE(RemoveFile(dir_ / "missing"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(RemoveFile(dir_ / "a"));
+    EXPECT_EQ(changes, 3);
+    SetFilesChangedHook({});
+    ASSERT_TRUE(WriteFileAtomic(dir_ / "b", "4"));
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(FilesTest, ReadingMissingOrOversizedFilesFails) {
     EXPECT_FALSE(ReadFile(dir_ / "missing"));
     ASSERT_TRUE(WriteFileAtomic(dir_ / "big", std::string(100, 'x')));

@@ -1,0 +1,145 @@
+// The page around the app: one tab at a time on the data folder, the data folder kept in
+// IndexedDB, the photo picker, the service worker, and the loading screen.
+'use strict';
+
+(function () {
+  const statusBox = document.getElementById('status');
+  const message = document.getElementById('message');
+  const bar = document.querySelector('#bar > div');
+  const photoInput = document.getElementById('photo');
+  const DATA = '/data';
+
+  function showStatus(text, progress) {
+    statusBox.hidden = false;
+    message.textContent = text;
+    bar.parentElement.hidden = progress === undefined;
+    if (progress !== undefined) bar.style.width = Math.round(progress * 100) + '%';
+  }
+
+  // What the page measured, for the player's curiosity and the browser tests.
+  const stats = (window.steplogStats = {
+    pageStart: performance.timeOrigin,
+    firstFrameMs: null,     // first frame presented, after the page's navigation began
+    syncs: 0,               // flushes of the data folder to IndexedDB that completed
+    syncErrors: 0,
+    lastSyncMs: null,       // duration of the last flush
+    pendingWrites: 0,       // files written that no finished flush has covered yet
+    log: [],
+  });
+
+  // --- The data folder in IndexedDB. A flush starts as soon as the app has written a file;
+  // writes that arrive during a flush are covered by one more flush right after it.
+  let syncing = false;
+  let again = false;
+  let waiters = [];
+  function flush() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    const covered = stats.pendingWrites;
+    const t0 = performance.now();
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      stats.lastSyncMs = performance.now() - t0;
+      if (err) {
+        stats.syncErrors++;
+        console.error('Steplog: cannot save to the browser storage', err);
+        showStatus('Steplog cannot save to this browser’s storage. Results entered now may be lost.');
+      } else {
+        stats.syncs++;
+        stats.pendingWrites -= covered;
+      }
+      if (again) { again = false; flush(); return; }
+      const done = waiters; waiters = [];
+      done.forEach((w) => w());
+    });
+  }
+  // Resolves once everything written so far is in IndexedDB.
+  window.steplogFlushed = () => new Promise((resolve) => {
+    if (!syncing && stats.pendingWrites === 0) { resolve(); return; }
+    waiters.push(resolve);
+    if (!syncing) flush();
+  });
+
+  // --- The photo picker: the browser's own, answered with the picked file written into the
+  // app's file system (its EXIF date comes with its bytes).
+  let photoCount = 0;
+  photoInput.addEventListener('change', async () => {
+    const file = photoInput.files && photoInput.files[0];
+    photoInput.value = '';
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const ext = /\.png$/i.test(file.name) ? '.png' : '.jpg';
+    try { FS.mkdir('/tmp/photos'); } catch (e) { /* made before */ }
+    const path = '/tmp/photos/photo-' + (++photoCount) + ext;
+    FS.writeFile(path, bytes);
+    Module.ccall('steplog_photo_picked', null, ['string'], [path]);
+  });
+
+  function onPrint(text) {
+    if (stats.log.length < 2000) stats.log.push(text);
+    if (stats.firstFrameMs === null && text.indexOf('First frame presented') >= 0) {
+      stats.firstFrameMs = performance.now();
+    }
+    console.log(text);
+  }
+
+  function start() {
+    showStatus('Loading Steplog…', 0);
+    window.Module = {
+      canvas: document.getElementById('canvas'),
+      print: onPrint,
+      printErr: onPrint,
+      preRun: [() => {
+        FS.mkdir(DATA);
+        FS.mount(IDBFS, {}, DATA);
+        Module.addRunDependency('steplog-data');
+        FS.syncfs(true, (err) => {
+          if (err) {
+            console.error('Steplog: cannot read the browser storage', err);
+            showStatus('Steplog cannot read this browser’s storage (private mode?). Profiles will not be kept.');
+          }
+          Module.removeRunDependency('steplog-data');
+        });
+      }],
+      onRuntimeInitialized: () => { statusBox.hidden = true; },
+      setStatus: (text) => {
+        const m = text && text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
+        if (m) showStatus('Loading Steplog…', Number(m[1]) / Number(m[2]));
+      },
+      steplogDataChanged: () => { stats.pendingWrites++; flush(); },
+      steplogPickPhoto: () => photoInput.click(),
+      onAbort: (what) => showStatus('Steplog stopped: ' + what),
+    };
+    // Leaving the page or hiding it flushes what is still pending.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden' && stats.pendingWrites > 0) flush();
+    });
+    const script = document.createElement('script');
+    script.src = 'steplog.js';
+    script.onerror = () => showStatus('Steplog could not be loaded. Check the connection and reload.');
+    document.body.appendChild(script);
+  }
+
+  if (!window.crossOriginIsolated) {
+    showStatus('Steplog needs a cross-origin isolated page (the server must send ' +
+               'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp).');
+    return;
+  }
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('Steplog: no offline copy', e));
+  }
+
+  // --- One tab at a time: the tab that holds the lock owns the data folder for as long as it
+  // is open; another tab says so and starts when the first one closes.
+  if (navigator.locks) {
+    navigator.locks.request('steplog-data', { ifAvailable: true }, (lock) => {
+      if (lock) { start(); return new Promise(() => {}); }
+      showStatus('Steplog is open in another tab. Close it there, and Steplog starts here.');
+      navigator.locks.request('steplog-data', () => { start(); return new Promise(() => {}); });
+      return undefined;
+    });
+  } else {
+    start();
+  }
+})();

@@ -1,0 +1,159 @@
+// A player's journey through the browser build, in Debian's Chromium (headless), with the real
+// mouse and keyboard: first run and a name, a typed result, a reload that finds it, a photo picked
+// through the file input and read, a second tab, and a reload offline. Writes screenshots and the
+// measured figures to OUT.
+//
+//   node journey.mjs URL OUT PHOTO
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [url, out, photo] = process.argv.slice(2);
+const figures = {};
+const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'steplog-chromium-'));
+const args = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+  `--user-data-dir=${userData}`,
+];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({
+  executablePath: process.env.STEPLOG_CHROMIUM || '/usr/bin/chromium', headless: false, args,
+  defaultViewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: false },
+});
+
+let failed = false;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failed = true;
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function started(page) {
+  await page.waitForFunction(() => window.steplogStats && window.steplogStats.firstFrameMs !== null,
+    { timeout: 60000 });
+  return page.evaluate(() => window.steplogStats.firstFrameMs);
+}
+async function logHas(page, text, timeout = 20000) {
+  try {
+    await page.waitForFunction((t) => window.steplogStats.log.some((l) => l.includes(t)), { timeout }, text);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// Clicks the centre of the app's object at `objectPath` with the mouse, once it is shown.
+async function click(page, objectPath, timeout = 20000) {
+  const handle = await page.waitForFunction((p) => {
+    const at = Module.ccall('steplog_object_centre', 'string', ['string'], [p]);
+    return at ? at : null;
+  }, { timeout, polling: 100 }, objectPath);
+  const [x, y] = (await handle.jsonValue()).split(' ').map(Number);
+  await page.mouse.click(x, y);
+  await sleep(250);
+}
+async function shown(page, objectPath, timeout = 20000) {
+  try {
+    await page.waitForFunction((p) => !!Module.ccall('steplog_object_centre', 'string', ['string'], [p]),
+      { timeout, polling: 100 }, objectPath);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// The profile's files as text (gunzipped), read from the app's data folder.
+async function profileText(page) {
+  return page.evaluate(async () => {
+    const dir = '/data/Profiles';
+    let text = '';
+    for (const name of FS.readdir(dir)) {
+      if (!name.endsWith('.json.zip')) continue;
+      const bytes = FS.readFile(dir + '/' + name);
+      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+      text += await new Response(stream).text();
+    }
+    return text;
+  });
+}
+const form = 'Result details/frame/content/form/content/';
+
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+
+  // First visit: the name dialog has the keyboard.
+  await page.goto(url, { waitUntil: 'load' });
+  figures.firstFrameColdMs = await started(page);
+  await sleep(500);
+  await page.keyboard.type('Web Player');
+  await page.keyboard.press('Enter');
+  check(await logHas(page, 'Switching to profile Web Player'), 'first run: the typed name makes the profile');
+  await sleep(1500);
+  await page.screenshot({ path: path.join(out, 'tracklist.png') });
+
+  // A typed result, saved and flushed to IndexedDB.
+  await click(page, 'Tracklist screen/column/Charts list/content/row');
+  await click(page, 'Chart details/frame/content/Add result');
+  await click(page, form + 'score row/Score/field');
+  await page.keyboard.type('912345');
+  await click(page, form + 'combo row/Misses/field');
+  await page.keyboard.type('7');
+  await click(page, form + 'marks/Bad');
+  const syncsBefore = await page.evaluate(() => window.steplogStats.syncs);
+  const saveStart = await page.evaluate(() => performance.now());
+  await click(page, 'Result details/frame/content/actions/new/Save');
+  await page.waitForFunction((n) => window.steplogStats.syncs > n && window.steplogStats.pendingWrites === 0,
+    { timeout: 10000 }, syncsBefore);
+  figures.savedAndSyncedMs = (await page.evaluate(() => performance.now())) - saveStart - 250;
+  figures.lastSyncMs = await page.evaluate(() => window.steplogStats.lastSyncMs);
+  check((await profileText(page)).includes('912345'), 'the typed result is in the profile files');
+
+  // A reload finds it (a later visit: the service worker's copy).
+  await page.reload({ waitUntil: 'load' });
+  figures.firstFrameWarmMs = await started(page);
+  check(await logHas(page, 'Switching to profile Web Player'), 'after a reload the profile is loaded');
+  check((await profileText(page)).includes('912345'), 'after a reload the result is there');
+  await sleep(1000);
+
+  // A photo picked through the browser's file input, read and saved with its values.
+  await click(page, 'Tracklist screen/column/Charts list/content/row');
+  await click(page, 'Chart details/frame/content/Add result');
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }),
+    click(page, form + 'judgement row/recognize/Gallery')]);
+  await chooser.accept([photo]);
+  await click(page, 'RecognizeFromGalleryPanel/beforeRecognition/recognize');
+  check(await shown(page, 'RecognizeFromGalleryPanel/afterRecognition/submit'), 'the photo was read');
+  await page.screenshot({ path: path.join(out, 'gallery.png') });
+  await click(page, 'RecognizeFromGalleryPanel/afterRecognition/submit');
+  await click(page, form + 'marks/Avg');
+  await click(page, 'Result details/frame/content/actions/new/Save');
+  await page.evaluate(() => window.steplogFlushed());
+  const text = await profileText(page);
+  check(text.includes('358917'), 'the photo\'s score is in the profile');
+  check(text.includes('01.03.26 21:07') || text.includes('"date"'), 'the result carries a date');
+
+  // A second tab on the same data waits for the first.
+  const second = await browser.newPage();
+  await second.goto(url, { waitUntil: 'load' });
+  await sleep(1000);
+  const note = await second.evaluate(() => document.getElementById('message').textContent);
+  check(note.includes('open in another tab'), 'a second tab says the app is open in another');
+  await second.close();
+
+  // Offline: the service worker's copy starts the app and the profile is there.
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  figures.firstFrameOfflineMs = await started(page);
+  check(await logHas(page, 'Switching to profile Web Player'), 'offline, the app starts on the profile');
+  await page.setOfflineMode(false);
+} catch (e) {
+  check(false, 'the journey ran to its end: ' + e.message);
+} finally {
+  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log(JSON.stringify(figures));
+  await browser.close();
+  fs.rmSync(userData, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
