@@ -174,4 +174,10 @@ lib sdl2_image libsdl2-image b_sdl2_image
 lib fmt fmtlib b_fmt
 lib utf8proc utf8proc b_utf8proc
 lib opencv opencv b_opencv
+# SDL2_ttf's and SDL2_image's CMake builds install no pkg-config files; the app finds them by those.
+for pc in "SDL2_ttf:SDL2_ttf:freetype2" "SDL2_image:SDL2_image:libpng libjpeg"; do
+    IFS=: read -r name lib requires <<<"$pc"
+    printf 'prefix=%s\nName: %s\nDescription: %s for SDL2\nVersion: 2\nRequires: sdl2\nRequires.private: %s\nLibs: -L${prefix}/lib -l%s\nCflags: -I${prefix}/include/SDL2\n' \
+        "$PREFIX" "$name" "$name" "$requires" "$lib" >"$PREFIX/lib/pkgconfig/$name.pc"
+done
 echo "build-web-deps: all libraries in $PREFIX ($((SECONDS - t_all)) s)"
