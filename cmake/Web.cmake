@@ -13,3 +13,5 @@ set(STEPLOG_WEB_RESOURCES "" CACHE PATH "The resources folder of a desktop build
 # shared memory; exceptions as on the desktop.
 add_compile_options(-pthread -fexceptions)
 add_link_options(-pthread -fexceptions)
+# Floating-point std::from_chars, which Emscripten's C++ library lacks.
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/base/web/FloatFromChars.h")
