@@ -11,6 +11,11 @@ endfunction()
 
 add_library(steplog_warnings INTERFACE)
 target_compile_options(steplog_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+if(STEPLOG_WEB)
+  # clang (the browser build's compiler) warns of overrides beside overloads of the same name,
+  # which the app's panels have on purpose; g++ gives no such warning.
+  target_compile_options(steplog_warnings INTERFACE -Wno-overloaded-virtual)
+endif()
 if(STEPLOG_WERROR)
   target_compile_options(steplog_warnings INTERFACE -Werror)
 endif()

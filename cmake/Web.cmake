@@ -13,5 +13,13 @@ set(STEPLOG_WEB_RESOURCES "" CACHE PATH "The resources folder of a desktop build
 # shared memory; exceptions as on the desktop.
 add_compile_options(-pthread -fexceptions)
 add_link_options(-pthread -fexceptions)
-# Floating-point std::from_chars, which Emscripten's C++ library lacks.
+# What Emscripten's C++ library lacks: <coroutine> (it has <experimental/coroutine>) and the
+# floating-point std::from_chars and std::to_chars.
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/platform/base/web/include)
 add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/base/web/FloatFromChars.h")
+# The experimental coroutine header's own deprecation warning.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The libraries of scripts/build-web-deps.sh, also for those linked by name.
+foreach(prefix ${CMAKE_PREFIX_PATH})
+  link_directories(${prefix}/lib ${prefix}/lib/opencv4/3rdparty)
+endforeach()

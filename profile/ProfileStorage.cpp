@@ -19,6 +19,7 @@
 #include "catalogue/SharedChart.h"
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "profile/DocumentNodes.h"
 #include "profile/GZip.h"
@@ -200,9 +201,7 @@ void Profile::RescanFiles() {
         std::error_code ec;
         auto time = fs::last_write_time(path, ec);
         if (ec) continue;
-        auto system = std::chrono::file_clock::to_sys(time);
-        entry.lastWriteTime = DateTime::FromUnixLocal(
-            std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+        entry.lastWriteTime = FileTimeToLocal(time);
         bool loaded = isLoaded_;
         HandleFile(tail, entry);
         isLoaded_ = loaded;

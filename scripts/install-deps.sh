@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  zlib1g-dev libdeflate-dev libfmt-dev libicu-dev
+  zlib1g-dev libdeflate-dev libfmt-dev libicu-dev libutf8proc-dev
   libcurl4-openssl-dev libssl-dev libexpat1-dev rclone
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libopencv-dev libjpeg-dev libpng-dev libfreetype-dev libv4l-dev

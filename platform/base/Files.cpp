@@ -36,12 +36,6 @@ fs::path& DefaultResources() {
     return dir;
 }
 
-DateTime ToLocal(fs::file_time_type time) {
-    auto system = std::chrono::file_clock::to_sys(time);
-    return DateTime::FromUnixLocal(
-        std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
-}
-
 std::function<void()>& FilesChangedHook() {
     static std::function<void()> hook;
     return hook;
@@ -64,6 +58,18 @@ bool FetchResource(const fs::path& file) {
 
 void SetResourceFetcher(std::function<bool(const fs::path&)> fetcher) {
     ResourceFetcher() = std::move(fetcher);
+}
+
+DateTime FileTimeToLocal(fs::file_time_type time) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // Older libc++ (Emscripten's) has no file_clock::to_sys; its file clock counts from the Unix
+    // epoch, as the system clock does.
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+#else
+    auto system = std::chrono::file_clock::to_sys(time);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+#endif
+    return DateTime::FromUnixLocal(seconds);
 }
 
 void SetFilesChangedHook(std::function<void()> hook) {
@@ -267,7 +273,7 @@ std::vector<FileEntry> ListFiles(const fs::path& folder) {
         FileEntry entry;
         entry.path = it->path();
         entry.name = it->path().filename().string();
-        entry.lastWriteTime = ToLocal(it->last_write_time(entryError));
+        entry.lastWriteTime = FileTimeToLocal(it->last_write_time(entryError));
         entry.size = it->file_size(entryError);
         entries.push_back(std::move(entry));
     }

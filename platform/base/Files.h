@@ -69,6 +69,9 @@ void SetFilesChangedHook(std::function<void()> hook);
 bool FileExists(const std::filesystem::path& path);
 bool EnsureDirectory(const std::filesystem::path& path);
 
+// A file's last-write time as a local date-time.
+DateTime FileTimeToLocal(std::filesystem::file_time_type time);
+
 // Regular files directly inside a folder (no recursion); empty when the folder is missing.
 std::vector<FileEntry> ListFiles(const std::filesystem::path& folder);
 

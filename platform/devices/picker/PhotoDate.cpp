@@ -160,10 +160,16 @@ std::optional<DateTime> ReadExifDateTimeOriginal(std::string_view bytes) {
 }
 
 std::optional<DateTime> FileCreationTime(const std::filesystem::path& path) {
+#ifndef STATX_BTIME
+    // No birth times where statx is missing (a browser's file system).
+    (void)path;
+    return std::nullopt;
+#else
     struct statx sx;
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) != 0) return std::nullopt;
     if (!(sx.stx_mask & STATX_BTIME) || sx.stx_btime.tv_sec == 0) return std::nullopt;
     return DateTime::FromUnixLocal(sx.stx_btime.tv_sec);
+#endif
 }
 
 std::optional<PhotoDate> ReadPhotoDate(const std::filesystem::path& path) {

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <random>
 
-#include "platform/devices/savedgames/NetworkLibraries.h"
-
 namespace steplog::savedgames {
 
 bool IsValidName(std::string_view name) {
@@ -88,21 +86,6 @@ std::optional<DateTime> SavedTime(const Description& description, uint64_t store
                                   std::optional<DateTime> modified) {
     if (description.saved && description.size == storedSize) return description.saved;
     return modified;
-}
-
-std::string Sha256Hex(std::string_view bytes) {
-    const CryptoLibrary* crypto = Crypto();
-    if (!crypto) return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!crypto->Digest(bytes.data(), bytes.size(), digest, &length, crypto->sha256(), nullptr)) return "";
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 15];
-    }
-    return hex;
 }
 
 }  // namespace steplog::savedgames
