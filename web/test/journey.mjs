@@ -79,6 +79,21 @@ async function profileText(page) {
 }
 const form = 'Result details/frame/content/form/content/';
 
+// The JPEG `from` with an EXIF DateTimeOriginal of `date` ("YYYY:MM:DD HH:MM:SS"), written to `to`.
+function copyWithExifDate(from, to, date) {
+  const jpeg = fs.readFileSync(from);
+  const t = [];
+  const u16 = (v) => t.push(v & 0xFF, v >> 8);
+  const u32 = (v) => { for (let i = 0; i < 4; ++i) t.push((v >> (8 * i)) & 0xFF); };
+  u16(0x4949); u16(42); u32(8); u16(1); u16(0x8769); u16(4); u32(1); u32(26); u32(0);
+  u16(1); u16(0x9003); u16(2); u32(20); u32(44); u32(0);
+  for (const c of date) t.push(c.charCodeAt(0));
+  t.push(0);
+  const app1 = Buffer.concat([Buffer.from('Exif\0\0', 'binary'), Buffer.from(t)]);
+  const segment = Buffer.from([0xFF, 0xE1, (app1.length + 2) >> 8, (app1.length + 2) & 0xFF]);
+  fs.writeFileSync(to, Buffer.concat([jpeg.subarray(0, 2), segment, app1, jpeg.subarray(2)]));
+}
+
 try {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log('page error:', e.message));
@@ -122,7 +137,19 @@ try {
   await click(page, 'Chart details/frame/content/Add result');
   const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }),
     click(page, form + 'judgement row/recognize/Gallery')]);
-  await chooser.accept([photo]);
+  const dated = path.join(out, 'score.jpg');
+  copyWithExifDate(photo, dated, '2026:03:01 21:07:00');
+  await chooser.accept([dated]);
+  // The panel opens at twice the photo's size: the wheel brings the whole photo into the frame.
+  const area = 'RecognizeFromGalleryPanel/photoArea/frameArea';
+  await shown(page, area);
+  const [ax, ay] = (await page.evaluate((p) => Module.ccall('steplog_object_centre', 'string', ['string'], [p]),
+    area)).split(' ').map(Number);
+  await page.mouse.move(ax, ay);
+  for (let i = 0; i < 7; ++i) {
+    await page.mouse.wheel({ deltaY: 100 });
+    await sleep(80);
+  }
   await click(page, 'RecognizeFromGalleryPanel/beforeRecognition/recognize');
   check(await shown(page, 'RecognizeFromGalleryPanel/afterRecognition/submit'), 'the photo was read');
   await page.screenshot({ path: path.join(out, 'gallery.png') });
@@ -132,7 +159,7 @@ try {
   await page.evaluate(() => window.steplogFlushed());
   const text = await profileText(page);
   check(text.includes('358917'), 'the photo\'s score is in the profile');
-  check(text.includes('01.03.26 21:07') || text.includes('"date"'), 'the result carries a date');
+  check(text.includes('01.03.26 21:07'), 'the result is dated by the photo\'s EXIF time');
 
   // A second tab on the same data waits for the first.
   const second = await browser.newPage();
