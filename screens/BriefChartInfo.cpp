@@ -119,7 +119,8 @@ BriefChartInfo& BriefChartInfo::Build(ObjGen node, int locationSlots) {
     ObjGen estimation = text("estimation", 0, Unset, 36, 52, Unset, 36);
     estimation.MakeLabel("bold.22").MiddleCenter().Get(info.levelEstimationLabel);
     info.levelEstimationItem = estimation.obj;
-    text("level", 42, Unset, 110, 52, Unset, 36)
+    // The level runs up to the bpm, never under it.
+    text("level", 42, 90, Unset, 52, Unset, 36)
         .MakeLabel("bold.24")
         .MiddleLeft()
         .Color(kTextOnLight)

@@ -33,6 +33,11 @@ void ChartsListItem::SetChartFast(Chart& chart, ChartFilter* filter) {
         int priority = shared ? static_cast<int>(shared->priority_) : 0;
         bool shown = shared && priority > 0;
         importanceBlock->SetActive(shown);
+        // The title takes the row up to the level icon unless the stars sit beside it.
+        if (trackLabel) {
+            RectTransform& title = trackLabel->Transform();
+            title.SetOffsetMax({shown ? -kTitleBesideStars : -kTitleBesideLevel, title.OffsetMax().y});
+        }
         if (shown && importanceLabel) {
             std::string stars;
             for (int i = 0; i < priority + 1; ++i) stars += "\u2605";
@@ -87,16 +92,20 @@ ChartsListItem& ChartsListItem::Build(ObjGen node) {
     lock.Active(false);
     row.unlockBlock = lock.obj;
 
-    node("title", 104, 116, Unset, 4, Unset, 24)
+    // Title and artist run up to the level icon: on a narrow screen they keep their size rather than
+    // shrink beside free space. A title too long for that shrinks to 12 at most, an artist to 11.
+    node("title", 104, kTitleBesideLevel, Unset, 4, Unset, 24)
         .MakeLabel("bold.18")
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(row.trackLabel);
-    node("artist", 104, 150, Unset, 27, Unset, 18)
+    row.trackLabel->SetResizeTextMinSize(12);
+    node("artist", 104, kTitleBesideLevel, Unset, 27, Unset, 18)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Color(kSecondaryOnLight)
         .Get(row.artistLabel);
+    row.artistLabel->SetResizeTextMinSize(11);
     ObjGen stars = node("importance", Unset, 58, 58, 4, Unset, 24);
     stars("label", Pos::Full())
         .MakeLabel("normal.16")

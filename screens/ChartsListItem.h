@@ -18,6 +18,9 @@ struct Color;
 class ChartsListItem : public ChartInfo {
     STEPLOG_COMPONENT(ChartsListItem)
 public:
+    // Right edges of the title: beside the level icon, or beside the priority stars.
+    static constexpr float kTitleBesideLevel = 56;
+    static constexpr float kTitleBesideStars = 116;
     // Spans in minutes.
     static constexpr int64_t MINUTE = 1;
     static constexpr int64_t HOUR = 60;

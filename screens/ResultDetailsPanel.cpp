@@ -197,7 +197,8 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
     cell(row3, goods, 1);
     cell(row3, greats, 1);
     ObjGen recognize = row3("recognize").ItemFlexWidth(1);
-    recognize.MakeVerticalGroup(true, true, true, true).Spacing(4).Padding(0, 0, 18, 0);
+    // Camera and Gallery side by side under the captions' line: each a full field high (44).
+    recognize.MakeHorizontalGroup(true, true, true, true).Spacing(4).Padding(0, 0, 18, 0);
     panel.recognizeButtons = recognize.obj;
     ObjGen row4 = gridRow("perfects row");
     cell(row4, perfects, 1);

@@ -13,17 +13,23 @@
 namespace steplog {
 namespace {
 
+constexpr float kSwitchRowHeight = 68;
+
 // A switch row: the whole row is the toggle; its state word follows it.
 Toggle* SwitchRow(ObjGen column, const char* name, const char* caption, const char* details) {
-    ObjGen row = column(name).ItemHeight(60).ItemFlexHeight(0);
+    ObjGen row = column(name).ItemHeight(kSwitchRowHeight).ItemFlexHeight(0);
     ToggleItemGen item = row.MakeToggleItem(name, nullptr, nullptr);
     item.background.Color("#F2F6FA");
     row("caption", 12, 64, Unset, 6, Unset, 26).MakeLabel("normal.18").MiddleLeft().Text(caption);
-    row("details", 12, 64, Unset, Unset, 6, 20)
+    // Up to two lines, never below 11 units: a narrow screen wraps the line instead of shrinking it.
+    Text* detailsLabel = nullptr;
+    row("details", 12, 64, Unset, Unset, 4, 30)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Text(details)
-        .Color(AppStyle::kSecondaryOnLight);
+        .Color(AppStyle::kSecondaryOnLight)
+        .Get(detailsLabel);
+    detailsLabel->SetResizeTextMinSize(11);
     Text* state = nullptr;
     row("state", Unset, 12, 48, 0, 0).MakeLabel("bold.16").MiddleRight().Text("Off").Get(state);
     Toggle* toggle = item.toggleC;
@@ -42,7 +48,8 @@ void SetQuietly(Toggle* toggle, bool on) {
 }  // namespace
 
 Preferences& Preferences::Build(UIObject& root) {
-    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Preferences", "Preferences", 5 * 64 + 56 + 12);
+    PopupPanelGen dialog =
+        ScreenLayout::Dialog(root, "Preferences", "Preferences", 5 * (kSwitchRowHeight + 4) + 56 + 12);
     Preferences& p = dialog.AddComponent<Preferences>();
     VerticalGroupGen column = dialog.content.MakeVerticalGroup(true, true, true, false);
     column.Spacing(4).UpperLeft();
@@ -54,7 +61,7 @@ Preferences& Preferences::Build(UIObject& root) {
                                                    "A new result starts with the last conditions");
     p.allowTags_Toggle = SwitchRow(column, "allowTags", "Tags", "Show the tag choice on the tracklist");
     p.recognizePerfects_Toggle = SwitchRow(column, "recognizePerfects", "Read perfects",
-                                           "Photos are also read for the perfects count");
+                                           "Perfects are read from photos and typed in their own field");
 
     Preferences* self = &p;
     p.useEstimations_Toggle->onValueChanged.AddListener([self](bool v) { self->ToggleUseEstimations(v); });

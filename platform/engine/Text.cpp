@@ -598,6 +598,24 @@ int Text::RenderedFontSize() {
         .size;
 }
 
+Text::Placement Text::Place() {
+    Placement p;
+    Font* font = font_ ? font_ : Resources::DefaultFont();
+    Rect rect = Transform().LocalRect();
+    if (!font || !TTF_WasInit()) return p;
+    const float scale = UnitScale();
+    Fitted fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_,
+                        bestFitMax_, hWrap_, lineSpacing_, rect.Size(), scale);
+    p.fontSize = fitted.size;
+    const float w = fitted.layout.width / scale, h = fitted.layout.height / scale;
+    const int a = static_cast<int>(alignment_);
+    const float column = static_cast<float>(a % 3), row = static_cast<float>(a / 3);   // 0 = left / upper
+    p.box = {(rect.width - w) * column / 2, (rect.height - h) * (2 - row) / 2, w, h};  // from the lower-left
+    p.fits = !fitted.layout.brokeWord && fitted.layout.width <= rect.width * scale + 0.5f &&
+             fitted.layout.height <= rect.height * scale + 0.5f;
+    return p;
+}
+
 float Text::PreferredWidth() const {
     Font* font = font_ ? font_ : Resources::DefaultFont();
     if (!font || !TTF_WasInit()) return 0;

@@ -73,6 +73,15 @@ public:
 
     // The size the text is drawn at after best fit (== FontSize() without best fit).
     int RenderedFontSize();
+    // How the text lies in its rectangle as drawn: the size after best fit, the box the lines take
+    // (in the text's own units, origin at the rect's lower-left, placed by the alignment) and
+    // whether all of it fits the rectangle without a word split between characters.
+    struct Placement {
+        int fontSize = 0;
+        Rect box;
+        bool fits = true;
+    };
+    Placement Place();
     // The text without rich-text tags (the text itself when rich text is off).
     std::string PlainText() const;
     // Caret positions for every character boundary of the plain text, in order (input field).
