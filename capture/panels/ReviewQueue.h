@@ -1,0 +1,88 @@
+#pragma once
+// A session's photos waiting to be logged. Each photo is read in the background (decoded, its
+// column found and read as recognize --find reads it, dated by its EXIF capture time, else its
+// file's time) by a few reader threads, each with its own recognizer; the main thread takes the
+// readings in Poll. Entries stand in the order the photos were taken. The queue is kept in a file
+// beside the profile's ("<profile>.queue.json"), written at every change, so it survives a
+// restart (photos not yet read are read again); an entry leaves it when it is logged or skipped.
+//
+// The queue never stores a result itself: the app turns an entry into a new result of the chart
+// the player picks, dated by the photo, and removes the entry once that result is stored.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "profile/ResultValues.h"
+
+namespace steplog {
+
+struct QueuedPhoto {
+    enum class State { Reading, Read, Unreadable };
+    std::string path;
+    DateTime taken;  // the photo's capture time (EXIF), else its file's
+    State state = State::Reading;
+    ResultValues values;                                      // when read
+    std::array<bool, ResultValues::VALUES_COUNT> doubtful{};  // by ResultValues index
+    bool columnFound = false;
+};
+
+class ReviewQueue {
+public:
+    // The queue kept in `file` (loaded at once); `readers` threads read photos (0: the cores', up to 4).
+    explicit ReviewQueue(std::filesystem::path file, int readers = 0);
+    ~ReviewQueue();
+    ReviewQueue(const ReviewQueue&) = delete;
+    ReviewQueue& operator=(const ReviewQueue&) = delete;
+
+    // The queue file of a profile kept in `storageDir` under `profileName`.
+    static std::filesystem::path FileFor(const std::filesystem::path& storageDir,
+                                         const std::string& profileName);
+
+    // Adds photos (a photo already queued is not added twice) and starts reading them.
+    void Add(const std::vector<std::filesystem::path>& photos);
+    // Takes the readings finished since the last call (main thread); true when any arrived.
+    bool Poll();
+    // Waits until every photo has been read (tests, the command line).
+    void WaitUntilRead();
+
+    // In the order the photos were taken.
+    const std::vector<QueuedPhoto>& Entries() const { return entries_; }
+    const QueuedPhoto* Find(const std::string& path) const;
+    int StillReading() const;
+    // Removes the entry of that photo (logged or skipped).
+    void Remove(const std::string& path);
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    struct Finished {
+        QueuedPhoto entry;
+    };
+    void Load();
+    bool Save() const;
+    void Sort();
+    void Start(const std::string& path);
+    void ReaderLoop();
+
+    std::filesystem::path file_;
+    std::vector<QueuedPhoto> entries_;
+    int readerCount_ = 1;
+    std::vector<std::thread> readers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<std::string> jobs_;
+    std::vector<QueuedPhoto> finished_;
+    int busy_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace steplog
