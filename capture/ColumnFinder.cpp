@@ -570,13 +570,12 @@ double ColumnFinder::HeightShare(const Picture& photo, const FoundColumn& column
     return uprightHeight > 0 ? (column.pitch * 7 + column.lineHeight) / uprightHeight : 0;
 }
 
-Picture ColumnFinder::ColumnStrip(const Picture& photo, const FoundColumn& column, int stripPixels) {
-    const double S = column.stripHeight;
-    if (!(S > 2) || photo.empty() || stripPixels < 2) return {};
-    const int outH = stripPixels;
-    const int width = std::max(2, outH * 3 / 7);
+namespace {
+
+// An upright width x height picture sampled around the column's middle, `scale` photo pixels per
+// picture pixel, turned and unrolled; black outside the photo.
+Picture SampleUpright(const Picture& photo, const FoundColumn& column, int width, int outH, double scale) {
     Picture strip(width, outH, Rgba8{0, 0, 0, 255});
-    const double scale = S / outH;  // photo pixels per strip pixel
     // Strip axes in the photo: "right" and "up" of the upright, unrolled column.
     double rx = 1, ry = 0;  // photo direction of the upright frame's x axis (y up)
     switch (column.turn) {
@@ -617,6 +616,20 @@ Picture ColumnFinder::ColumnStrip(const Picture& photo, const FoundColumn& colum
         }
     }
     return strip;
+}
+
+}  // namespace
+
+Picture ColumnFinder::ColumnStrip(const Picture& photo, const FoundColumn& column, int stripPixels) {
+    const double S = column.stripHeight;
+    if (!(S > 2) || photo.empty() || stripPixels < 2) return {};
+    return SampleUpright(photo, column, std::max(2, stripPixels * 3 / 7), stripPixels, S / stripPixels);
+}
+
+Picture ColumnFinder::ColumnArea(const Picture& photo, const FoundColumn& column, int heightPixels) {
+    const double A = column.stripHeight / 0.9;
+    if (!(A > 2) || photo.empty() || heightPixels < 4) return {};
+    return SampleUpright(photo, column, heightPixels * 3 / 4, heightPixels, A / heightPixels);
 }
 
 }  // namespace steplog

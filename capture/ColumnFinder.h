@@ -69,6 +69,10 @@ public:
     // height, centred. Outside the photo the strip is black. Empty for a degenerate column.
     static Picture ColumnStrip(const Picture& photo, const FoundColumn& column, int stripPixels = 400);
 
+    // The upright 3:4 area whose central strip is ColumnStrip's, `heightPixels` high (the part of
+    // a photo kept with a result).
+    static Picture ColumnArea(const Picture& photo, const FoundColumn& column, int heightPixels);
+
     // The column's share of the photo's height in the upright photo, 0..1.
     static double HeightShare(const Picture& photo, const FoundColumn& column);
 

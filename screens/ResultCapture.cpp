@@ -3,11 +3,14 @@
 #if STEPLOG_HAS_CAPTURE
 
 #include "capture/CaptureRecognizer.h"
+#include "capture/ColumnFinder.h"
 #include "capture/ResultPhotos.h"
 #include "capture/panels/CaptureViews.h"
 #include "capture/panels/PhotoPanel.h"
 #include "capture/panels/PictureBrowserPanel.h"
 #include "capture/panels/RecognizeFromGalleryPanel.h"
+#include "capture/panels/ReviewQueue.h"
+#include "capture/panels/ReviewQueuePanel.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/devices/picker/ImagePicker.h"
@@ -15,7 +18,9 @@
 #include "platform/engine/AspectRatioFitter.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/UIObject.h"
+#include "platform/pictures/PictureFiles.h"
 #include "profile/ChartProfile.h"
+#include "profile/Profile.h"
 #include "profile/Profiles.h"
 #include "profile/Result.h"
 #include "screens/AppMessages.h"
@@ -46,6 +51,7 @@ ResultCapture& ResultCapture::Install(UIObject& root, ResultDetailsPanel& detail
     capture.photoPanel = &PhotoPanel::Create(root);
     capture.galleryPanel = &RecognizeFromGalleryPanel::Create(root);
     capture.browser = &PictureBrowserPanel::Create(root);
+    capture.queuePanel = &ReviewQueuePanel::Create(root);
     RecognizeFromGalleryPanel::showMessage = [](const std::string& m) { AppMessages::ShowError(m); };
 
     ResultCapture* self = &capture;
@@ -56,14 +62,24 @@ ResultCapture& ResultCapture::Install(UIObject& root, ResultDetailsPanel& detail
     details.onResultDeleting = [self](Result& r) { self->OnDeleting(r); };
     details.onResultRestored = [self](Result& r) { self->OnRestored(r); };
     capture.BuildPhotoRow();
+    capture.queuePanel->onLog = [self](const QueuedPhoto& e, SharedChartProfile* chart) {
+        self->LogQueued(e, chart);
+    };
+    PictureBrowserPanel::onPicturesChosen = [self](const std::vector<std::filesystem::path>& paths) {
+        std::vector<std::string> list;
+        for (const auto& p : paths) list.push_back(p.string());
+        self->AddToQueue(list);
+    };
+    // Files dropped together arrive in one frame: one opens the gallery panel, several the queue.
     if (App* app = App::Current())
-        app->onFileDropped = [self](const std::string& path) { self->OpenPhoto(path); };
+        app->onFileDropped = [self](const std::string& path) { self->drops_.push_back(path); };
     return capture;
 }
 
 void ResultCapture::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
     if (App* app = App::Current()) app->onFileDropped = nullptr;
+    PictureBrowserPanel::onPicturesChosen = nullptr;
     Koi::getInstance().imageDelegate = nullptr;
 }
 
@@ -210,7 +226,10 @@ void ResultCapture::OnContentUpdated() {
     }
     if (!details->isEditing()) pendingPhoto_.reset();  // edits cancelled, or a stored result viewed
     // A dropped photo's values fill the next new result.
+    if (!details->isEditing()) queueEntryInDialog_.clear();
     if (waitingValues_ && details->isEditing() && !details->isExistingResult()) {
+        queueEntryInDialog_ = queueEntryWaiting_;
+        queueEntryWaiting_.clear();
         ResultValues values = *waitingValues_;
         std::vector<int> doubts = waitingDoubts_;
         pendingPhoto_ = waitingPhoto_;
@@ -250,6 +269,14 @@ void ResultCapture::ShowPhotoRow() {
 }
 
 void ResultCapture::OnStored(Result& result) {
+    if (!queueEntryInDialog_.empty()) {
+        // A queued photo became this result: it leaves the queue, and the queue shows what is left.
+        if (ReviewQueue* queue = Queue()) {
+            queue->Remove(queueEntryInDialog_);
+            if (!queue->Entries().empty()) queuePanel->Show(*queue);
+        }
+        queueEntryInDialog_.clear();
+    }
     if (pendingPhoto_) {
         if (keyDate_ != result.date_) ResultPhotos::Remove(result, keyDate_);
         ResultPhotos::Save(result, *pendingPhoto_);
@@ -281,11 +308,80 @@ void ResultCapture::OnRestored(Result& result) {
 }
 
 void ResultCapture::Update() {
-    if (startPhoto_.empty() || !Profiles::Current() || !AppNavigation::Current()) return;
+    if (!drops_.empty()) {
+        std::vector<std::string> dropped = std::move(drops_);
+        drops_.clear();
+        if (dropped.size() == 1)
+            OpenPhoto(dropped[0]);
+        else
+            AddToQueue(dropped);
+    }
+    if (!Profiles::Current() || !AppNavigation::Current()) return;
     // After the start-up dialogs: the profile is current and the first screen shows.
-    std::string path = std::move(startPhoto_);
-    startPhoto_.clear();
-    OpenPhoto(path);
+    if (!startPhotos_.empty()) {
+        std::vector<std::string> paths = std::move(startPhotos_);
+        startPhotos_.clear();
+        queueShownAtStart_ = true;
+        if (paths.size() == 1)
+            OpenPhoto(paths[0]);
+        else
+            AddToQueue(paths);
+    }
+    // Photos left in the queue when the app last closed are shown once.
+    if (!queueShownAtStart_) {
+        queueShownAtStart_ = true;
+        if (ReviewQueue* queue = Queue(); queue && !queue->Entries().empty()) queuePanel->Show(*queue);
+    }
+    // The queue keeps reading while its panel is closed.
+    if (queue_ && !queuePanel->Popup()->IsOpen()) queue_->Poll();
+}
+
+ReviewQueue* ResultCapture::Queue() {
+    Profile* profile = Profiles::Current();
+    if (!profile) return nullptr;
+    if (!queue_ || queueProfile_ != profile) {
+        queue_ = std::make_shared<ReviewQueue>(ReviewQueue::FileFor(profile->storageDir(), profile->name()));
+        queueProfile_ = profile;
+    }
+    return queue_.get();
+}
+
+void ResultCapture::AddToQueue(const std::vector<std::string>& paths) {
+    ReviewQueue* queue = Queue();
+    if (!queue) {
+        AppMessages::ShowError("Create a profile first: the photos are logged into it");
+        return;
+    }
+    std::vector<std::filesystem::path> photos(paths.begin(), paths.end());
+    queue->Add(photos);
+    queuePanel->Show(*queue);
+}
+
+void ResultCapture::LogQueued(const QueuedPhoto& entry, SharedChartProfile* chart) {
+    ResultValues values = entry.values;
+    if (entry.taken != DateTime{}) values.date = entry.taken;
+    waitingValues_ = values;
+    waitingDoubts_.clear();
+    for (int i = 0; i < ResultValues::VALUES_COUNT; ++i)
+        if (entry.doubtful[static_cast<size_t>(i)]) waitingDoubts_.push_back(i);
+    // The part of the photo around the column, kept with the result as a gallery photo's is.
+    waitingPhoto_.reset();
+    if (std::optional<Picture> photo = LoadPicture(entry.path, 2000)) {
+        if (auto column = ColumnFinder::Find(*photo)) {
+            Picture area = ColumnFinder::ColumnArea(*photo, *column, 800);
+            if (!area.empty()) waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(area, false));
+        } else {
+            waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(*photo, false));
+        }
+    }
+    queueEntryWaiting_ = entry.path;
+    AppNavigation* nav = AppNavigation::Current();
+    if (chart && nav) {
+        nav->ShowNewResultDetails(*chart, nullptr);
+        return;
+    }
+    if (nav) nav->SwitchToScreen("searchByName");
+    AppMessages::ShowError("Find the chart and add a result: the photo's values wait there");
 }
 
 }  // namespace steplog

@@ -7,7 +7,11 @@
 //     deleting the result deletes it;
 //   - a picture dropped on the window, or "--photo FILE", opens the gallery panel directly: for the
 //     result being edited, else a new result of the chart that is open, else on its own, its
-//     values then waiting for the next new result.
+//     values then waiting for the next new result;
+//   - several pictures at once (selected in the browser, dropped together, "--photo A B ...") go
+//     to the review queue of the current profile: read in the background, listed in the order
+//     they were taken; logging an entry opens a new result of the chart picked with the photo's
+//     values and time, and the stored result takes the entry out of the queue.
 
 #include <memory>
 #include <optional>
@@ -26,6 +30,10 @@ class PhotoPanel;
 class PictureBrowserPanel;
 class RawImage;
 class RecognizeFromGalleryPanel;
+class ReviewQueue;
+class ReviewQueuePanel;
+class SharedChartProfile;
+struct QueuedPhoto;
 class Result;
 class ResultDetailsPanel;
 class UIObject;
@@ -46,7 +54,16 @@ public:
     // A picture dropped on the window or named by "--photo".
     void OpenPhoto(const std::string& path);
     // "--photo FILE": opened once a profile is current (after the start-up dialogs).
-    void OpenAtStart(const std::string& path) { startPhoto_ = path; }
+    void OpenAtStart(const std::string& path) { startPhotos_ = {path}; }
+    void OpenAtStart(std::vector<std::string> paths) { startPhotos_ = std::move(paths); }
+    // --- The review queue
+    // Queues photos for the current profile and shows the queue.
+    void AddToQueue(const std::vector<std::string>& paths);
+    // The queue of the current profile (none without a profile).
+    ReviewQueue* Queue();
+    // An entry logged with a chart (none: the name search opens and the values wait there).
+    void LogQueued(const QueuedPhoto& entry, SharedChartProfile* chart);
+    ReviewQueuePanel* queuePanel = nullptr;
     // The kept photo, read again into the dialog's fields.
     void ReadAgain();
 
@@ -77,7 +94,13 @@ private:
     std::shared_ptr<Picture> waitingPhoto_;
     const Result* shownResult_ = nullptr;
     DateTime keyDate_;  // the date under which the shown result's photo is kept
-    std::string startPhoto_;
+    std::vector<std::string> startPhotos_;
+    std::vector<std::string> drops_;      // dropped this frame
+    std::shared_ptr<ReviewQueue> queue_;  // shared by a clone, as the reader is
+    const void* queueProfile_ = nullptr;
+    std::string queueEntryWaiting_;   // the queue entry whose values wait for the next new result
+    std::string queueEntryInDialog_;  // the entry whose values the dialog shows
+    bool queueShownAtStart_ = false;
     Ref<UIObject> photoRow_;
     Ref<RawImage> photoImage_;
     std::string shownPhotoPath_;

@@ -131,7 +131,7 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
     // Capture actions of the result dialog (shown beside the values while editing).
 #if STEPLOG_HAS_CAPTURE
     ResultCapture& capture = ResultCapture::Install(root, *panelRoot.resultDetailsPanel);
-    capture.OpenAtStart(options.photo);
+    capture.OpenAtStart(options.photos);
     // The root hides the capture panels at start with the other dialogs.
     panelRoot.photoPanel = capture.photoPanel->Popup();
     panelRoot.recognizeFromGalleryPanel = capture.galleryPanel->Popup();

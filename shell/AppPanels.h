@@ -4,6 +4,7 @@
 // bar shows an entry as soon as the app has its screen or dialog.
 
 #include <string>
+#include <vector>
 
 namespace steplog {
 
@@ -12,7 +13,9 @@ class PanelRoot;
 
 struct AppStartOptions {
     std::string screen;   // switched to after start-up ("--screen NAME"); "" = the profile's own
-    std::string photo{};  // opened in the gallery panel once a profile is current ("--photo FILE")
+    // "--photo FILE...": one photo opens in the gallery panel, several go to the review queue, once
+    // a profile is current.
+    std::vector<std::string> photos{};
 };
 
 // Builds the app under `root` (the running app's UI root). The root controller starts with the

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: steplog [--data-dir DIR] [--screen NAME] [--photo FILE] [--camera DEVICE|FILE|FOLDER]\n"
+    "usage: steplog [--data-dir DIR] [--screen NAME] [--photo FILE...] [--camera DEVICE|FILE|FOLDER]\n"
     "               [--demo] [--help]\n"
     "               [--headless] [--script FILE] [--frames N] [--screenshot FILE.png] [--size WxH]\n"
     "\n"
@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "                        ~/.local/share/steplog)\n"
     "  --screen NAME         after start-up, show that screen: tracklist, goal, attitude, sessions,\n"
     "                        searchByName, searchInNotes, profileSelection\n"
-    "  --photo FILE          read a score-screen photo (JPEG or PNG) in the gallery panel\n"
+    "  --photo FILE...       read a score-screen photo (JPEG or PNG) in the gallery panel;\n"
+    "                        several photos go to the review queue, to be logged one by one\n"
     "  --camera SOURCE       the camera panel's camera: a device (0, /dev/video0), a video file or\n"
     "                        a folder of pictures, with ,rotate=90 ,mirror ,fps=N ,size=WxH\n"
     "                        (else $STEPLOG_CAMERA, else the first camera)\n"
@@ -87,7 +88,14 @@ int main(int argc, char** argv) {
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(v, ec))
                     return Usage(("--photo: no such file " + std::string(v)).c_str());
-                start.photo = std::filesystem::absolute(v, ec).string();
+                start.photos.push_back(std::filesystem::absolute(v, ec).string());
+                // More photos follow until the next option.
+                while (i + 1 < argc && argv[i + 1][0] != '-') {
+                    const char* more = argv[++i];
+                    if (!std::filesystem::is_regular_file(more, ec))
+                        return Usage(("--photo: no such file " + std::string(more)).c_str());
+                    start.photos.push_back(std::filesystem::absolute(more, ec).string());
+                }
             } else if (a == "--camera") {
 #if STEPLOG_HAS_CAPTURE
                 if (!OpenCamera(v)) return Usage(("--camera: cannot use " + std::string(v)).c_str());

@@ -13,6 +13,8 @@
 #include "capture/panels/PhotoPanel.h"
 #include "capture/panels/PictureBrowserPanel.h"
 #include "capture/panels/RecognizeFromGalleryPanel.h"
+#include "capture/panels/ReviewQueue.h"
+#include "capture/panels/ReviewQueuePanel.h"
 #include "catalogue/Chart.h"
 #include "platform/devices/camera/CameraBackends.h"
 #include "platform/devices/picker/PictureFolder.h"
@@ -240,3 +242,67 @@ TEST_F(CaptureFlowTest, DroppedPhotoWaitsForTheNextNewResult) {
 }  // namespace
 
 #endif  // STEPLOG_HAS_CAPTURE
+
+namespace steplog {
+namespace {
+
+// A session's photos dropped together: read in the background, listed in the order they were
+// taken; one logged through the name search (its values and time in the new result, its photo
+// kept), the next offered the chart just played first; the rest survives a restart.
+TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
+    const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
+    CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "first.jpg", "2026:12:20 18:42:07");
+    CopyWithExifDate(data / "whole-screen-00002.jpg", dir.path() / "second.jpg", "2026:12:20 18:50:30");
+    h().GetApp().InjectFileDrop((dir.path() / "second.jpg").string());
+    h().GetApp().InjectFileDrop((dir.path() / "first.jpg").string());
+    Settle(1);
+    ReviewQueuePanel& panel = *Capture().queuePanel;
+    ASSERT_TRUE(panel.Popup()->IsOpen());
+    ReviewQueue& queue = *Capture().Queue();
+    ASSERT_EQ(queue.Entries().size(), 2u);
+    for (int i = 0; i < 500 && queue.StillReading() > 0; ++i) {
+        usleep(2000);
+        h().Frames(1);
+    }
+    ASSERT_EQ(queue.StillReading(), 0);
+    EXPECT_EQ(panel.ProgressText(), "2 photos to log");
+    EXPECT_EQ(fs::path(queue.Entries()[0].path).filename(), "first.jpg");
+    EXPECT_EQ(ReviewQueuePanel::ValuesText(queue.Entries()[0]), "185 97 4 19 29 107 2669011");
+
+    // Logged through the name search: the values wait for the chart's new result.
+    panel.Choose(0);
+    EXPECT_TRUE(panel.Candidates().empty());  // nothing played around 18:42 yet
+    panel.LogWith(ReviewQueuePanel::kCandidates);
+    EXPECT_FALSE(panel.Popup()->IsOpen());
+    EXPECT_TRUE(Capture().HasWaitingValues());
+    EXPECT_TRUE(root->searchByNameScreen->Object().ActiveSelf());
+    root->SwitchToScreen("tracklist");  // the player finds the chart in the tracklist instead
+    Settle();
+    Chart* chart = OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), "2669011");
+    TapPath(form + "marks/Good");
+    TapPath("Result details/frame/content/actions/new/Save");
+    Result* result = chart->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->date_.TruncatedToMinute(), (DateTime{2026, 12, 20, 18, 42, 0}));
+    EXPECT_EQ(result->values_.score(), 2669011);
+    EXPECT_TRUE(ResultPhotos::Exists(*result));
+    // The stored result took its entry out; the queue shows the rest, the chart just played first.
+    ASSERT_EQ(queue.Entries().size(), 1u);
+    EXPECT_TRUE(panel.Popup()->IsOpen());
+    panel.Choose(0);
+    ASSERT_FALSE(panel.Candidates().empty());
+    EXPECT_EQ(panel.Candidates()[0], result->chartProfile->sharedChartProfile_);
+    panel.Close();
+
+    // Kept beside the profile: the next start shows what is left.
+    Restart();
+    ASSERT_NE(Capture().Queue(), nullptr);
+    ASSERT_EQ(Capture().Queue()->Entries().size(), 1u);
+    EXPECT_EQ(fs::path(Capture().Queue()->Entries()[0].path).filename(), "second.jpg");
+    EXPECT_TRUE(Capture().queuePanel->Popup()->IsOpen());
+}
+
+}  // namespace
+}  // namespace steplog

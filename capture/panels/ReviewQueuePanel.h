@@ -1,0 +1,75 @@
+#pragma once
+// The queue screen: a session's photos in the order they were taken, each with its time, the
+// values read ("?" after a value in doubt) or "reading...", and the progress while photos are
+// read. "Log" offers the charts played around the photo's time first, then the name search;
+// "Skip" drops the photo from the queue. The app turns the chosen chart into a new result with
+// the photo's values and time (onLog).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/DateTime.h"
+#include "platform/engine/Component.h"
+
+namespace steplog {
+
+class PopupPanel;
+class ReviewQueue;
+class SharedChartProfile;
+class Text;
+class UIObject;
+struct QueuedPhoto;
+
+class ReviewQueuePanel : public Component {
+    STEPLOG_COMPONENT(ReviewQueuePanel)
+public:
+    static constexpr int kRows = 8;  // rows shown at once (the rest follow as entries leave)
+    static constexpr int kCandidates = 3;
+
+    static ReviewQueuePanel& Create(UIObject& parent);
+
+    // Shows the queue (opening the popup).
+    void Show(ReviewQueue& queue);
+    void Close();
+    PopupPanel* Popup() const { return popup_; }
+
+    // The player logs an entry with a chart (none: "Other chart", the name search).
+    std::function<void(const QueuedPhoto& entry, SharedChartProfile* chart)> onLog;
+
+    // The charts of the current profile with a result within `hours` of `time`, nearest first.
+    static std::vector<SharedChartProfile*> ChartsPlayedAround(const DateTime& time, int hours = 3);
+    // "perfects greats goods bads misses maxCombo score" with "?" after each value in doubt.
+    static std::string ValuesText(const QueuedPhoto& entry);
+
+    // The row of entry i: choose it (shows its chart choices), skip it.
+    void Choose(size_t entry);
+    void Skip(size_t entry);
+    // The chart choices of the chosen entry: the charts played around its time, then "Other chart".
+    void LogWith(size_t candidate);
+    const std::vector<SharedChartProfile*>& Candidates() const { return candidates_; }
+    const std::string& ProgressText() const { return progress_; }
+
+    void Update() override;
+
+private:
+    void Refresh();
+    ReviewQueue* queue_ = nullptr;
+    PopupPanel* popup_ = nullptr;
+    Text* progressText_ = nullptr;
+    std::string progress_;
+    struct Row {
+        UIObject* object = nullptr;
+        Text* when = nullptr;
+        Text* values = nullptr;
+    };
+    std::vector<Row> rows_;
+    UIObject* choices_ = nullptr;
+    std::vector<Text*> choiceTexts_;
+    std::vector<UIObject*> choiceButtons_;
+    std::string chosenPath_;
+    std::vector<SharedChartProfile*> candidates_;
+};
+
+}  // namespace steplog
