@@ -12,7 +12,7 @@ class UIObject;
 class PanelRoot;
 
 struct AppStartOptions {
-    std::string screen;   // switched to after start-up ("--screen NAME"); "" = the profile's own
+    std::string screen;  // switched to after start-up ("--screen NAME"); "" = the profile's own
     // "--photo FILE...": one photo opens in the gallery panel, several go to the review queue, once
     // a profile is current.
     std::vector<std::string> photos{};
