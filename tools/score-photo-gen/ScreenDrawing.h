@@ -40,6 +40,11 @@ private:
     Fonts() {
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType does not start");
     }
+    // Each drawing thread has its own library; it goes, with every face it opened, when the
+    // thread ends.
+    ~Fonts() { FT_Done_FreeType(library_); }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
     FT_Library library_ = nullptr;
     std::map<std::string, FT_Face> faces_;
 };
