@@ -194,8 +194,7 @@ void AttitudeWorkoutPanel::UpdateCharts(bool resetPosition) {
     if (chartsList) chartsList->UpdateContent(resetPosition);
     if (unsortedChartsLevelInputField) {
         int from = filter_->levels.from;
-        unsortedChartsLevelInputField->SetText(from >= kTopLevel ? AppText("Level {0}+", from)
-                                                                 : AppText("Level {0}", from));
+        unsortedChartsLevelInputField->SetText(std::to_string(from));
     }
     size_t listed = chartsList ? chartsList->charts_.size() : 0;
     if (chartsLevelStatusText) {

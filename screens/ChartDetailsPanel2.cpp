@@ -183,7 +183,7 @@ void ChartDetailsPanel2::UpdateUnlockState() {
     bool lockedOnArcade = chart->isLockedOnArcade();
     bool unlockedByPlayer = lockedOnArcade && chartProfile && chartProfile->unlocked_;
     if (chartLockedPanel) chartLockedPanel->SetActive(locked);
-    if (unlockCondition) unlockCondition->SetText("Locked: " + chart->unlockCondition.value_or(""));
+    if (unlockCondition) unlockCondition->SetText(chart->unlockCondition.value_or(""));
     if (chartUnlockedPanel) chartUnlockedPanel->SetActive(unlockedByPlayer);
     if (unlockedToggle) unlockedToggle->SetIsOn(chartProfile && chartProfile->unlocked_, Notify::No);
     if (UIObject* row = chartLockedPanel ? chartLockedPanel->Parent() : nullptr)

@@ -70,11 +70,16 @@ const std::string& TagsPopup::Value() const {
 }
 
 void TagsPopup::ShowToSelect(std::function<void(const std::string&)> onSelect, bool canBeDeselected) {
-    if (toggleGroup) toggleGroup->SetAllowSwitchOff(canBeDeselected);
+    // The entry shown as chosen can always be tapped: where nothing may stay chosen, that tap
+    // keeps it and closes the popup, as choosing any entry does.
+    canBeDeselected_ = canBeDeselected;
+    if (toggleGroup) toggleGroup->SetAllowSwitchOff(true);
     initialValue = Value();
     TagsPopup* self = this;
     AppNavigation::OpenInFront(panel(), [self, onSelect = std::move(onSelect)] {
-        if (self->Value() != self->initialValue && onSelect) onSelect(self->Value());
+        const std::string& value = self->Value();
+        if (!self->canBeDeselected_ && value == self->toggleSwitcherGroup->noSelectionTagValue) return;
+        if (value != self->initialValue && onSelect) onSelect(value);
     });
 }
 
@@ -82,6 +87,10 @@ void TagsPopup::ToggleTagOn(const std::string&) {
     if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
 }
 
-void TagsPopup::ToggleTagOff(const std::string&) {}
+void TagsPopup::ToggleTagOff(const std::string& value) {
+    // Where nothing may stay chosen, the chosen entry tapped again keeps the choice and closes.
+    if (canBeDeselected_ || value != initialValue) return;
+    if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
+}
 
 }  // namespace steplog

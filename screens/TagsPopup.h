@@ -57,6 +57,9 @@ public:
     void ToggleTagOff(const std::string& name);
     // The chosen value now.
     const std::string& Value() const;
+
+private:
+    bool canBeDeselected_ = true;
 };
 
 }  // namespace steplog

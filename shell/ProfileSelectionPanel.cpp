@@ -63,10 +63,7 @@ void ProfileSelectionPanel::OnOpened() {
         if (!shown) continue;
         Profile* profile = list[i];
         if (auto* label = slot->FindDescendant("label")) {
-            if (auto* text = label->GetComponent<Text>())
-                text->SetText(profile == current
-                                  ? profile->name() + "  <size=14><color=#5A5A5A>(current)</color></size>"
-                                  : profile->name());
+            if (auto* text = label->GetComponent<Text>()) text->SetText(profile->name());
         }
         if (auto* button = slot->GetComponent<Button>()) {
             button->onClick.RemoveAllListeners();

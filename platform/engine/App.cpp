@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/ComponentRunner.h"
@@ -141,6 +142,19 @@ float DisplayDpi(int display) {
     return x11Dpi;
 }
 
+// The launcher's icon on the window too (the window manager's _NET_WM_ICON on X11), from the
+// resources; a window without it keeps the desktop's default.
+void SetWindowIcon(SDL_Window* window) {
+    const std::string file = (ResourcesDirectory() / "AppIcon" / "64x64.png").string();
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        LogWarning("No window icon: {0}", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 struct WindowPlacement {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int width = 0, height = 0;
@@ -247,6 +261,7 @@ bool App::Init() {
             LogError("Cannot open the window: {0}", SDL_GetError());
             return false;
         }
+        SetWindowIcon(impl_->window);
         impl_->renderer =
             SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);

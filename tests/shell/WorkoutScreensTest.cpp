@@ -145,10 +145,11 @@ TEST_F(WorkoutTest, GoalChoiceThroughThePopupList) {
     EXPECT_EQ(entries, static_cast<size_t>(GoalFilter::GOALS_COUNT));
     EXPECT_EQ(popup.Value(), "GetS");
 
-    // The goal already chosen changes nothing (no refresh: the list keeps its rows as they are).
+    // The goal already chosen changes nothing (no refresh: the list keeps its rows as they are),
+    // but closes the list as any choice does, and stays chosen.
     TapEntry(popup, "GetS");
-    popup.panel()->Close();
     h().Frames(1);
+    EXPECT_NE(Top(), popup.panel()) << "choosing the chosen goal closes the list";
     EXPECT_EQ(Profiles::Current()->goalFilter.goal, GoalFilter::Goal::GetS);
 
     screen.ShowGoalsPopup();
@@ -208,7 +209,7 @@ TEST_F(WorkoutTest, AttitudeLevelStepsStopAtTheEnds) {
         EXPECT_EQ(filter.levels.to, c.newTo) << c.from << " " << c.delta;
     }
     panel.ChangeLevelTo(12);
-    EXPECT_EQ(panel.unsortedChartsLevelInputField->GetText(), "Level 12");
+    EXPECT_EQ(panel.unsortedChartsLevelInputField->GetText(), "12");
 }
 
 TEST_F(WorkoutTest, AttitudeSetOnEveryListedChartSavesOnceAndEmptiesTheUnsortedList) {
