@@ -55,9 +55,35 @@ foreach(size 16 22 24 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${STEPLOG_APP_ID}.png
           COMPONENT data)
 endforeach()
+set(STEPLOG_SCREENSHOT_URL "" CACHE STRING
+    "Where the AppStream screenshots are published (https://...); the metainfo names them there when set")
 if(TARGET steplog)
   install(FILES ${packaging}/${STEPLOG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT app)
+  # The screenshots, made by the headless app at build time and shipped in share/steplog/screenshots.
+  set(screenshots ${generated}/screenshots/tracklist.png ${generated}/screenshots/result.png)
+  add_custom_command(
+    OUTPUT ${screenshots}
+    COMMAND ${CMAKE_COMMAND} -DAPP=$<TARGET_FILE:steplog> -DSCRIPT=${packaging}/screenshots.txt
+            -DOUTPUT_DIR=${generated}/screenshots -P ${PROJECT_SOURCE_DIR}/cmake/Screenshots.cmake
+    DEPENDS steplog steplog_assets ${packaging}/screenshots.txt ${PROJECT_SOURCE_DIR}/cmake/Screenshots.cmake
+    VERBATIM)
+  add_custom_target(steplog_screenshots ALL DEPENDS ${screenshots})
+  install(FILES ${screenshots} DESTINATION ${CMAKE_INSTALL_DATADIR}/steplog/screenshots COMPONENT app)
+  # AppStream names a screenshot by a web address only: the published copies of the same files.
+  set(STEPLOG_SCREENSHOTS_XML "")
+  if(STEPLOG_SCREENSHOT_URL)
+    set(STEPLOG_SCREENSHOTS_XML "<screenshots>
+    <screenshot type=\"default\">
+      <caption>The charts of the mix being played, in the arcade's order</caption>
+      <image type=\"source\" width=\"414\" height=\"896\">${STEPLOG_SCREENSHOT_URL}/tracklist.png</image>
+    </screenshot>
+    <screenshot>
+      <caption>A result typed in</caption>
+      <image type=\"source\" width=\"414\" height=\"896\">${STEPLOG_SCREENSHOT_URL}/result.png</image>
+    </screenshot>
+  </screenshots>")
+  endif()
   configure_file(${packaging}/${STEPLOG_APP_ID}.metainfo.xml.in ${generated}/${STEPLOG_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${generated}/${STEPLOG_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
           COMPONENT app)

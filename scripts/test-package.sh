@@ -96,7 +96,8 @@ echo "test-package: steplog-cli alone installed, ran from a clean folder and was
 apt_get install --no-install-recommends "$data" "$cli" "$app" >/dev/null
 for f in /usr/bin/steplog /usr/share/applications/org.steplog.Steplog.desktop \
   /usr/share/metainfo/org.steplog.Steplog.metainfo.xml /usr/share/icons/hicolor/48x48/apps/org.steplog.Steplog.png \
-  /usr/share/man/man1/steplog.1.gz /usr/share/steplog/Fonts/DejaVuSans.ttf /usr/share/doc/steplog/copyright; do
+  /usr/share/man/man1/steplog.1.gz /usr/share/steplog/Fonts/DejaVuSans.ttf /usr/share/doc/steplog/copyright \
+  /usr/share/steplog/screenshots/tracklist.png; do
   [ -e "$f" ] || fail "$f is missing"
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -22,7 +22,7 @@ c filter set Large --levels 10-16 >/dev/null
 track=$(c catalogue find "a" --json | sed -n 's/^\[{"track":"\([^"]*\)".*/\1/p')
 mix=$(c filter show Large --json | sed -n 's/.*"mix":{"mix":"\([^"]*\)".*/\1/p')
 chart=$(c catalogue charts "$track" --mix "$mix" | sed -n '2p' | cut -f2)
-c results export Large | head -2 >"$work/one.csv"                      # a row already there
+c results export Large >"$work/all.csv"; head -2 "$work/all.csv" >"$work/one.csv"                   # a row already there
 printf 'date,mix,track,chart\n2019-01-01 10:00,%s,%s,%s\n' "$mix" "$track" "$chart" >"$work/new.csv"
 photo=$PWD/tests/data/recognition/typical-camera.jpg
 
@@ -35,7 +35,7 @@ time_it() {
   if [ "$1" = "--before" ]; then before=$2; shift 2; fi
   [ "$1" = "--" ] && shift
   for ((i = 0; i <= runs; i++)); do
-    [ -n "$before" ] && eval "$before" >/dev/null 2>&1
+    if [ -n "$before" ]; then eval "$before" >/dev/null 2>&1 || true; fi
     local start end
     start=$(now_ms)
     "$@" >/dev/null 2>&1 || true

@@ -12,7 +12,8 @@ if(WITH_APP)
   list(APPEND expected bin/steplog share/applications/org.steplog.Steplog.desktop
        share/metainfo/org.steplog.Steplog.metainfo.xml share/icons/hicolor/16x16/apps/org.steplog.Steplog.png
        share/icons/hicolor/512x512/apps/org.steplog.Steplog.png share/man/man1/steplog.1.gz
-       share/steplog/Fonts/DejaVuSans.ttf share/steplog/Fonts/DejaVuSans-Bold.ttf)
+       share/steplog/Fonts/DejaVuSans.ttf share/steplog/Fonts/DejaVuSans-Bold.ttf
+       share/steplog/screenshots/tracklist.png share/bash-completion/completions/steplog-cli)
 endif()
 foreach(f ${expected})
   if(NOT EXISTS ${STAGE}/prefix/${f})
