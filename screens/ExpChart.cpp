@@ -75,9 +75,10 @@ void ExpChart::SetSeries(Series series) {
     tMax_ = std::max(series_.line.back().seconds, tMin_ + 1);
     tBreak_ = series_.points.empty() ? tMax_ : series_.points.back().seconds;
     shortenedTail_ = tMax_ - tBreak_ > (tBreak_ - tMin_) / 4;
+    // The range takes the decay since the last session too: the line ends at the EXP of now, the
+    // figure the header gives, drawn where it lies rather than held at the bottom edge.
     int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (const Sample& s : series_.line) {
-        if (s.seconds > tBreak_) break;
         lo = std::min(lo, s.exp);
         hi = std::max(hi, s.exp);
     }

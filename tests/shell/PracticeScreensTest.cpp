@@ -149,6 +149,19 @@ TEST_F(PracticeTest, ATapOnAChartPointNamesItsSession) {
     EXPECT_EQ(chart.PointNear({-1000, -1000}), -1);
 }
 
+// Long after the last session EXP has decayed: the line ends at the header's figure, inside the
+// chart's range, not held at the bottom edge of the sessions' own range.
+TEST(ExpChartRange, TakesTheDecayToNow) {
+    ExpChart::Series series;
+    series.line = {{100, 6972}, {200, 7765}, {600, 3000}, {1000, 0}};
+    series.points = {{100, 6972}, {200, 7765}};
+    series.rows = {1, 0};
+    ExpChart chart;
+    chart.SetSeries(series);
+    EXPECT_LE(chart.BottomExp(), 0);
+    EXPECT_GE(chart.TopExp(), 7765);
+}
+
 TEST_F(PracticeTest, SwitchingTheMixIncludesItAgainSavesAndRefreshesEveryScreen) {
     CreateFirstProfile("Player");
     Profile& profile = *Profiles::Current();
