@@ -18,6 +18,8 @@ constexpr int kGrayLongSide = 2048;
 // the unread eighth line (a calorie figure with its point).
 constexpr int kPositions[8] = {4, 3, 3, 3, 3, 4, 8, 8};
 constexpr double kPitchRatio = 1.825;
+// How much better a column seen in another turn than the expected one must fit to win.
+constexpr double kOtherTurnMargin = 3.0;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -554,7 +556,7 @@ std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const Column
     for (int i = 0; i < 3; ++i) {
         std::optional<FoundColumn> col = FindInTurn(g, blobs, turns[i], options, photo.height());
         // Another turn wins only with a clearly better column.
-        if (col && (!best || col->score > best->score + 1.0)) best = col;
+        if (col && (!best || col->score > best->score + kOtherTurnMargin)) best = col;
     }
     if (best)
         LogInfo("Column found: {0} of 8 lines, turn {1}, roll {2:.1f} degrees, line height {3:.0f} px",
