@@ -352,6 +352,10 @@ bool ScaleView(Picture& tex, int viewW, int viewH, long long base, long long dx,
                  newHeight);
         return false;
     }
+    // The scale's state and the pool serve one scale at a time: a caller on another thread (a
+    // reader of the review queue) waits for the scale before it.
+    static std::mutex oneAtATime;
+    std::lock_guard<std::mutex> turn(oneAtATime);
     ScaleState& s = scaleState;
     s.src = tex.Pixels32().data();
     s.w = viewW;

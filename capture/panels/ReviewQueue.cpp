@@ -77,9 +77,9 @@ void ReviewQueue::Add(const std::vector<fs::path>& photos) {
         fs::path abs = fs::absolute(p, ec);
         const std::string path = (ec ? p : abs).string();
         if (Find(path)) continue;
+        // Dated by its reader: the main thread opens no file here.
         QueuedPhoto entry;
         entry.path = path;
-        if (auto date = ReadPhotoDate(path)) entry.taken = date->date;
         entries_.push_back(entry);
         Start(path);
     }
