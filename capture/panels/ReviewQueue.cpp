@@ -51,6 +51,7 @@ ReviewQueue::ReviewQueue(fs::path file, int readers) : file_(std::move(file)) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     readerCount_ = readers > 0 ? readers : std::min(4, cores);
     Load();
+    saver_ = std::thread([this] { SaverLoop(); });
     for (const QueuedPhoto& e : entries_)
         if (e.state == QueuedPhoto::State::Reading) Start(e.path);
 }
@@ -63,6 +64,37 @@ ReviewQueue::~ReviewQueue() {
     }
     wake_.notify_all();
     for (std::thread& t : readers_) t.join();
+    {
+        std::lock_guard lock(saveMutex_);
+        saverStopping_ = true;
+    }
+    saveWake_.notify_all();
+    saver_.join();
+}
+
+void ReviewQueue::SaverLoop() {
+    for (;;) {
+        std::optional<std::string> text;
+        {
+            std::unique_lock lock(saveMutex_);
+            saveWake_.wait(lock, [&] { return savePending_ || saverStopping_; });
+            if (!savePending_) return;  // stopping, nothing left to write
+            text = std::move(saveText_);
+            savePending_ = false;
+            saving_ = true;
+        }
+        Write(text);
+        {
+            std::lock_guard lock(saveMutex_);
+            saving_ = false;
+        }
+        saved_.notify_all();
+    }
+}
+
+void ReviewQueue::Flush() {
+    std::unique_lock lock(saveMutex_);
+    saved_.wait(lock, [&] { return !savePending_ && !saving_; });
 }
 
 fs::path ReviewQueue::FileFor(const fs::path& storageDir, const std::string& profileName) {
@@ -201,30 +233,43 @@ void ReviewQueue::Load() {
     Sort();
 }
 
-bool ReviewQueue::Save() const {
+void ReviewQueue::Save() {
+    std::optional<std::string> text;
+    if (!entries_.empty()) {
+        Json doc = Json::MakeObject();
+        Json& photos = doc.Add("photos", Json::MakeArray());
+        for (const QueuedPhoto& e : entries_) {
+            Json item = Json::MakeObject();
+            item.Add("path", e.path);
+            item.Add("taken", FormatDateMinutes(e.taken));
+            item.Add("state", StateName(e.state));
+            Json values = Json::MakeArray();
+            for (int v : e.values.array) values.Push(v);
+            item.Add("values", std::move(values));
+            Json doubtful = Json::MakeArray();
+            for (bool d : e.doubtful) doubtful.Push(d);
+            item.Add("doubtful", std::move(doubtful));
+            item.Add("columnFound", e.columnFound);
+            photos.Push(std::move(item));
+        }
+        text = WriteJson(doc);
+    }
+    {
+        std::lock_guard lock(saveMutex_);
+        saveText_ = std::move(text);
+        savePending_ = true;
+    }
+    saveWake_.notify_one();
+}
+
+bool ReviewQueue::Write(const std::optional<std::string>& text) const {
     std::error_code ec;
-    if (entries_.empty()) {
+    if (!text) {
         fs::remove(file_, ec);
         return !ec;
     }
-    Json doc = Json::MakeObject();
-    Json& photos = doc.Add("photos", Json::MakeArray());
-    for (const QueuedPhoto& e : entries_) {
-        Json item = Json::MakeObject();
-        item.Add("path", e.path);
-        item.Add("taken", FormatDateMinutes(e.taken));
-        item.Add("state", StateName(e.state));
-        Json values = Json::MakeArray();
-        for (int v : e.values.array) values.Push(v);
-        item.Add("values", std::move(values));
-        Json doubtful = Json::MakeArray();
-        for (bool d : e.doubtful) doubtful.Push(d);
-        item.Add("doubtful", std::move(doubtful));
-        item.Add("columnFound", e.columnFound);
-        photos.Push(std::move(item));
-    }
     fs::create_directories(file_.parent_path(), ec);
-    if (!WriteFileAtomic(file_, WriteJson(doc))) {
+    if (!WriteFileAtomic(file_, *text)) {
         LogWarning("Review queue: {0} cannot be written; the queue lives on until the app closes",
                    file_.string());
         return false;

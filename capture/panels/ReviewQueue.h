@@ -61,13 +61,18 @@ public:
     // Removes the entry of that photo (logged or skipped).
     void Remove(const std::string& path);
     const std::filesystem::path& File() const { return file_; }
+    // Waits until the queue file holds the last change (it is written by a thread of its own, so
+    // that a slow disk never holds a frame).
+    void Flush();
 
 private:
     struct Finished {
         QueuedPhoto entry;
     };
     void Load();
-    bool Save() const;
+    void Save();
+    void SaverLoop();
+    bool Write(const std::optional<std::string>& text) const;
     void Sort();
     void Start(const std::string& path);
     void ReaderLoop();
@@ -83,6 +88,15 @@ private:
     std::vector<QueuedPhoto> finished_;
     int busy_ = 0;
     bool stopping_ = false;
+    // The queue file's writer: the newest text waiting (none: remove the file), and whether one waits.
+    std::thread saver_;
+    std::mutex saveMutex_;
+    std::condition_variable saveWake_;
+    std::condition_variable saved_;
+    std::optional<std::string> saveText_;
+    bool savePending_ = false;
+    bool saving_ = false;
+    bool saverStopping_ = false;
 };
 
 }  // namespace steplog

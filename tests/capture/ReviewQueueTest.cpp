@@ -72,6 +72,7 @@ TEST_F(ReviewQueueTest, SurvivesARestartAndShrinksEntryByEntry) {
     for (const std::string name : {"a.jpg", "c.jpg", "broken.jpg"})
         again.Remove((dir.path() / name).string());
     EXPECT_TRUE(again.Entries().empty());
+    again.Flush();
     EXPECT_FALSE(fs::exists(file()));  // nothing left to keep
 }
 
