@@ -139,22 +139,31 @@ std::string ResultDetailsPanel::AcceptGrade(const std::string& text, bool& refus
 }
 
 ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
-    using namespace AppStyle;
     PopupPanelGen sheet = ScreenLayout::Sheet(root, "Result details", 24);
     ResultDetailsPanel& panel = sheet.AddComponent<ResultDetailsPanel>();
-
     // The form scrolls on short screens; the actions stay at the bottom.
-    ObjGen view = sheet.content("form", 0, 0, Unset, 0, kPrimaryActionHeight + 24);
-    VerticalGroupGen column = ScreenLayout::MakeScrollList(view, kGap).content;
+    ObjGen view = sheet.content("form", 0, 0, Unset, 0, AppStyle::kPrimaryActionHeight + 24);
+    VerticalGroupGen column = ScreenLayout::MakeScrollList(view, AppStyle::kGap).content;
     column.Padding(12, 12, 12, 12);
+    panel.BuildHeader(column);
+    panel.BuildValuesGrid(column);
+    panel.BuildMarkSelector(column);
+    panel.BuildTextFields(column);
+    panel.BuildActions(sheet.content("actions", 12, 12, Unset, Unset, 12, AppStyle::kPrimaryActionHeight));
+    panel.ConnectEvents(root, *sheet.c);
+    return panel;
+}
 
+// The title with the result's date, and the previous result of the chart.
+void ResultDetailsPanel::BuildHeader(ObjGen column) {
+    using namespace AppStyle;
     ObjGen header = ScreenLayout::Row(column, "header", 28);
     header("title", 0, 120, Unset, 0, 0).MakeLabel("bold.20").MiddleLeft().Text("Result").Color(kTextOnLight);
     header("date", Unset, 0, 150, 0, 0)
         .MakeLabel("normal.14")
         .MiddleRight()
         .Color(kSecondaryOnLight)
-        .Get(panel.dateLabel);
+        .Get(dateLabel);
 
     ObjGen prev = ScreenLayout::Row(column, "previous", 36);
     prev("caption", 0, 0, Unset, 0, Unset, 14)
@@ -166,9 +175,14 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         .MakeLabel("normal.16")
         .MiddleLeft()
         .Color(kTextOnLight)
-        .Get(panel.prevResultField);
-    panel.prevResultBlock = prev.obj;
+        .Get(prevResultField);
+    prevResultBlock = prev.obj;
+}
 
+// The values in rows of fields (score and grade; combo, misses, bads; goods, greats and the photo
+// actions; perfects), and the line for a refused value.
+void ResultDetailsPanel::BuildValuesGrid(ObjGen column) {
+    using namespace AppStyle;
     const FieldSpec score{ResultValues::SCORE, "Score", "score"};
     const FieldSpec grade{kGradeField, "Grade", "grade"};
     const FieldSpec combo{ResultValues::MAX_COMBO, "Max combo", "combo"};
@@ -183,8 +197,8 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         return row;
     };
     auto cell = [&](ObjGen row, const FieldSpec& spec, float weight) {
-        panel.valueFields[static_cast<size_t>(spec.index)] =
-            ValueCell(row, spec, weight, panel.doubtFrames[static_cast<size_t>(spec.index)]);
+        valueFields[static_cast<size_t>(spec.index)] =
+            ValueCell(row, spec, weight, doubtFrames[static_cast<size_t>(spec.index)]);
     };
     ObjGen row1 = gridRow("score row");
     cell(row1, score, 2);
@@ -199,21 +213,25 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
     ObjGen recognize = row3("recognize").ItemFlexWidth(1);
     // Camera and Gallery side by side under the captions' line: each a full field high (44).
     recognize.MakeHorizontalGroup(true, true, true, true).Spacing(4).Padding(0, 0, 18, 0);
-    panel.recognizeButtons = recognize.obj;
+    recognizeButtons = recognize.obj;
     ObjGen row4 = gridRow("perfects row");
     cell(row4, perfects, 1);
     row4("space").ItemFlexWidth(2);
-    panel.perfectsRow = row4.obj;
+    perfectsRow = row4.obj;
 
     ObjGen message = ScreenLayout::Row(column, "message", 18);
-    message.MakeLabel("normal.14").MiddleLeft().Color("#B03A1E").Text("").Get(panel.messageLabel);
+    message.MakeLabel("normal.14").MiddleLeft().Color("#B03A1E").Text("").Get(messageLabel);
+}
 
+// The three marks, Bad, Fair and Good, as one row of toggles.
+void ResultDetailsPanel::BuildMarkSelector(ObjGen column) {
+    using namespace AppStyle;
     ObjGen marks = ScreenLayout::Row(column, "marks", 52);
     marks.MakeHorizontalGroup(true, true, true, true).Spacing(kGap);
     ToggleSwitcherGroupGen markGroup = marks.MakeToggleSwitcherGroup(true);
     markGroup.SwitchOff(true);
     markGroup.toggleSwitcherGroupC->noSelectionTagValue = "None";
-    panel.markSelector = markGroup.toggleSwitcherGroupC;
+    markSelector = markGroup.toggleSwitcherGroupC;
     struct MarkSpec {
         ResultMark mark;
         const char* tag;
@@ -240,7 +258,11 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
                 .Color(kTextOnLight);
         });
     }
+}
 
+// The conditions and notes fields.
+void ResultDetailsPanel::BuildTextFields(ObjGen column) {
+    using namespace AppStyle;
     auto textField = [&](const char* name, const char* caption, const char* hint, Ref<InputField>& out) {
         ObjGen row = ScreenLayout::Row(column, name, 18 + kFieldHeight);
         row("caption", 2, 0, Unset, 0, Unset, 16)
@@ -254,26 +276,30 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         ScreenLayout::TintField(f);
         out = f.c;
     };
-    textField("conditions", "Conditions", "speed, modifiers, machine", panel.conditionsField);
-    textField("notes", "Notes", "anything to remember", panel.notesField);
+    textField("conditions", "Conditions", "speed, modifiers, machine", conditionsField);
+    textField("notes", "Notes", "anything to remember", notesField);
     // Long enough for any remark, short enough to stay a line of the results list.
-    panel.conditionsField->SetCharacterLimit(200);
-    panel.notesField->SetCharacterLimit(1000);
+    conditionsField->SetCharacterLimit(200);
+    notesField->SetCharacterLimit(1000);
+}
 
+// The buttons of the three states: a new result (Cancel, Save), a stored one (Delete, Edit, Try
+// again, Close) and one being edited (Cancel, Finish).
+void ResultDetailsPanel::BuildActions(ObjGen actionsArea) {
+    using namespace AppStyle;
     // --- Actions
-    ObjGen actionsArea = sheet.content("actions", 12, 12, Unset, Unset, 12, kPrimaryActionHeight);
     auto block = [&](const char* name) {
         ObjGen b = actionsArea(name, Pos::Full());
         b.MakeHorizontalGroup(true, true, false, true).Spacing(kGap).MidR();
         return b;
     };
-    ResultDetailsPanel* self = &panel;
+    ResultDetailsPanel* self = this;
     ObjGen newBlock = block("new");
     ActionButton(newBlock, "Cancel", "Cancel", 100, kQuietButton).onClick().Do([self] { self->CancelNew(); });
     TextButtonGen save = ActionButton(newBlock, "Save", "Select mark", 150, kPrimaryButton, "bold.18");
-    save.Get(panel.saveButton).Get(panel.saveButtonLabel);
+    save.Get(saveButton).Get(saveButtonLabel);
     save.onClick().Do([self] { self->CreateNew(); });
-    panel.newButtons = newBlock.obj;
+    newButtons = newBlock.obj;
 
     ObjGen viewBlock = block("view");
     ActionButton(viewBlock, "Delete", "Delete", 84, "#FFE3DC").onClick().Do([self] { self->Delete(); });
@@ -286,7 +312,7 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
         self->CloseExisting();
     });
     viewBlock.obj->GetComponent<HorizontalLayoutGroup>()->SetChildForceExpandWidth(false);
-    panel.viewButtons = viewBlock.obj;
+    viewButtons = viewBlock.obj;
 
     ObjGen editBlock = block("edit");
     ActionButton(editBlock, "Cancel", "Cancel", 100, kQuietButton).onClick().Do([self] {
@@ -295,26 +321,29 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
     ActionButton(editBlock, "Finish", "Finish", 120, kPrimaryButton, "bold.18").onClick().Do([self] {
         self->FinishEditing();
     });
-    panel.editButtons = editBlock.obj;
+    editButtons = editBlock.obj;
+}
 
-    panel.markSelector->onToggleOn.AddListener([self](const std::string& tag) { self->SetMark(tag); });
+// The marks, the fields' edits, the undo bar and the sheet's closing.
+void ResultDetailsPanel::ConnectEvents(UIObject& root, PopupPanel& sheet) {
+    ResultDetailsPanel* self = this;
+    markSelector->onToggleOn.AddListener([self](const std::string& tag) { self->SetMark(tag); });
     for (int i = 0; i < kFieldCount; ++i) {
-        InputField* field = panel.valueFields[static_cast<size_t>(i)];
+        InputField* field = valueFields[static_cast<size_t>(i)];
         if (!field) continue;
         if (i == kGradeField) field->SetCharacterLimit(kMaxGradeLength);
         field->onValueChanged.AddListener(
             [self, i](const std::string& text) { self->OnFieldEdited(i, text); });
     }
-    panel.undoBar = &UndoBar::Build(root);
+    undoBar = &UndoBar::Build(root);
     // Closing by the back key or a tap outside counts as cancel (new) or close (stored).
-    sheet.c->mayBeClosed = true;
-    sheet.c->onClosed.AddListener([self] {
+    sheet.mayBeClosed = true;
+    sheet.onClosed.AddListener([self] {
         if (self->isExistingResult_ && self->result_) {
             self->AskChartDetailsToSave();
             Notifications::onChartRecordChanged.Raise();
         }
     });
-    return panel;
 }
 
 // --- Keyboard

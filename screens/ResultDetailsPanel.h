@@ -28,6 +28,7 @@
 namespace steplog {
 
 class Button;
+class ObjGen;
 class InputField;
 class Text;
 class ToggleSwitcherGroup;
@@ -120,6 +121,14 @@ public:
     void LateUpdate() override;
 
 private:
+    // The parts of Build, top to bottom.
+    void BuildHeader(ObjGen column);
+    void BuildValuesGrid(ObjGen column);
+    void BuildMarkSelector(ObjGen column);
+    void BuildTextFields(ObjGen column);
+    void BuildActions(ObjGen actionsArea);
+    void ConnectEvents(UIObject& root, PopupPanel& sheet);
+
     // Takes the fields into the result; false (with the reason shown) when they cannot be stored.
     bool SaveInput();
     void OnFieldEdited(int index, const std::string& text);
