@@ -23,6 +23,7 @@
     syncs: 0,               // flushes of the data folder to IndexedDB that completed
     syncErrors: 0,
     lastSyncMs: null,       // duration of the last flush
+    lastSyncDoneAt: null,   // when it ended (performance.now())
     pendingWrites: 0,       // files written that no finished flush has covered yet
     log: [],
   });
@@ -39,7 +40,8 @@
     const t0 = performance.now();
     FS.syncfs(false, (err) => {
       syncing = false;
-      stats.lastSyncMs = performance.now() - t0;
+      stats.lastSyncDoneAt = performance.now();
+      stats.lastSyncMs = stats.lastSyncDoneAt - t0;
       if (err) {
         stats.syncErrors++;
         console.error('Steplog: cannot save to the browser storage', err);

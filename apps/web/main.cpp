@@ -38,8 +38,8 @@ constexpr const char* kData = "/data";
 EM_JS(int, FetchSiteFile, (const char* url, void** data), {
     try {
         var request = new XMLHttpRequest();
-        request.open('GET', UTF8ToString(url), false);
-        request.responseType = 'arraybuffer';
+        request.open("GET", UTF8ToString(url), false);
+        request.responseType = "arraybuffer";
         request.send(null);
         if (request.status != 200 || !request.response) return -1;
         var bytes = new Uint8Array(request.response);

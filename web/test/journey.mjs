@@ -15,6 +15,7 @@ const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'steplog-chromium-'));
 const args = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+  '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
   `--user-data-dir=${userData}`,
 ];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -116,12 +117,16 @@ try {
   await click(page, form + 'combo row/Misses/field');
   await page.keyboard.type('7');
   await click(page, form + 'marks/Bad');
+  // From the mouse's release on Save to the end of the flush that holds the result.
+  await page.evaluate(() => {
+    window.steplogSaveClick = null;
+    window.addEventListener('mouseup', () => { window.steplogSaveClick = performance.now(); }, { once: true });
+  });
   const syncsBefore = await page.evaluate(() => window.steplogStats.syncs);
-  const saveStart = await page.evaluate(() => performance.now());
   await click(page, 'Result details/frame/content/actions/new/Save');
   await page.waitForFunction((n) => window.steplogStats.syncs > n && window.steplogStats.pendingWrites === 0,
     { timeout: 10000 }, syncsBefore);
-  figures.savedAndSyncedMs = (await page.evaluate(() => performance.now())) - saveStart - 250;
+  figures.savedAndSyncedMs = await page.evaluate(() => window.steplogStats.lastSyncDoneAt - window.steplogSaveClick);
   figures.lastSyncMs = await page.evaluate(() => window.steplogStats.lastSyncMs);
   check((await profileText(page)).includes('912345'), 'the typed result is in the profile files');
 
@@ -140,16 +145,7 @@ try {
   const dated = path.join(out, 'score.jpg');
   copyWithExifDate(photo, dated, '2026:03:01 21:07:00');
   await chooser.accept([dated]);
-  // The panel opens at twice the photo's size: the wheel brings the whole photo into the frame.
-  const area = 'RecognizeFromGalleryPanel/photoArea/frameArea';
-  await shown(page, area);
-  const [ax, ay] = (await page.evaluate((p) => Module.ccall('steplog_object_centre', 'string', ['string'], [p]),
-    area)).split(' ').map(Number);
-  await page.mouse.move(ax, ay);
-  for (let i = 0; i < 7; ++i) {
-    await page.mouse.wheel({ deltaY: 100 });
-    await sleep(80);
-  }
+  // The panel opens on the score column it found on the photo.
   await click(page, 'RecognizeFromGalleryPanel/beforeRecognition/recognize');
   check(await shown(page, 'RecognizeFromGalleryPanel/afterRecognition/submit'), 'the photo was read');
   await page.screenshot({ path: path.join(out, 'gallery.png') });
@@ -160,6 +156,18 @@ try {
   const text = await profileText(page);
   check(text.includes('358917'), 'the photo\'s score is in the profile');
   check(text.includes('01.03.26 21:07'), 'the result is dated by the photo\'s EXIF time');
+
+  // The live camera: the browser's (a fake one here) shows in the camera panel.
+  await click(page, 'Tracklist screen/column/Charts list/content/row');
+  await click(page, 'Chart details/frame/content/Add result');
+  await click(page, form + 'judgement row/recognize/Camera');
+  check(await logHas(page, 'Update: Camera size'), 'the browser\'s camera delivers pictures to the camera panel');
+  await sleep(500);
+  await page.screenshot({ path: path.join(out, 'camera.png') });
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('Escape');
+    await sleep(400);
+  }
 
   // A second tab on the same data waits for the first.
   const second = await browser.newPage();
@@ -179,6 +187,10 @@ try {
   check(false, 'the journey ran to its end: ' + e.message);
 } finally {
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  for (const p of await browser.pages()) {
+    const log = await p.evaluate(() => (window.steplogStats ? window.steplogStats.log.join('\n') : '')).catch(() => '');
+    if (log) fs.writeFileSync(path.join(out, 'log.txt'), log + '\n');
+  }
   console.log(JSON.stringify(figures));
   await browser.close();
   fs.rmSync(userData, { recursive: true, force: true });

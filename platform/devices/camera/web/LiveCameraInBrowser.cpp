@@ -12,25 +12,26 @@ namespace steplog {
 
 namespace {
 
+// clang-format off
 // Starts the camera; its state is kept on the page (Module.steplogCamera).
 EM_JS(void, BrowserCameraStart, (), {
     if (Module.steplogCamera) return;
     const camera =
-        {video : document.createElement('video'), canvas : null, error : '', ready : false, stream : null};
+        {video : document.createElement("video"), canvas : null, error : "", ready : false, stream : null};
     Module.steplogCamera = camera;
     camera.video.muted = true;
     camera.video.playsInline = true;
     if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
-        camera.error = 'this browser gives no camera to pages';
+        camera.error = "this browser gives no camera to pages";
         return;
     }
     navigator.mediaDevices
         .getUserMedia({
-            video : {facingMode : {ideal : 'environment'}, width : {ideal : 1920}, height : {ideal : 1080}},
+            video : {facingMode : {ideal : "environment"}, width : {ideal : 1920}, height : {ideal : 1080}},
             audio : false
         })
         .then(function(stream) {
-            if (Module.steplogCamera != = camera) {
+            if (Module.steplogCamera != camera) {
                 stream.getTracks().forEach(function(t) { t.stop(); });
                 return;
             }
@@ -39,7 +40,7 @@ EM_JS(void, BrowserCameraStart, (), {
             return camera.video.play().then(function() { camera.ready = true; });
         })
         .catch(function(e) {
-            camera.error = (e&& e.name == = 'NotAllowedError') ? 'the camera was not allowed'
+            camera.error = (e && e.name == "NotAllowedError") ? "the camera was not allowed"
                                                                : String(e && e.message || e);
         });
 });
@@ -65,11 +66,11 @@ EM_JS(void*, BrowserCameraFrame, (int* width, int* height, char** error), {
     const video = camera.video;
     if (!camera.ready || video.readyState < 2 || !video.videoWidth) return 0;
     const w = video.videoWidth, h = video.videoHeight;
-    if (!camera.canvas || camera.canvas.width != = w || camera.canvas.height != = h) {
-        camera.canvas = document.createElement('canvas');
+    if (!camera.canvas || camera.canvas.width != w || camera.canvas.height != h) {
+        camera.canvas = document.createElement("canvas");
         camera.canvas.width = w;
         camera.canvas.height = h;
-        camera.context = camera.canvas.getContext('2d', {willReadFrequently : true});
+        camera.context = camera.canvas.getContext("2d", {willReadFrequently : true});
     }
     camera.context.drawImage(video, 0, 0, w, h);
     const pixels = camera.context.getImageData(0, 0, w, h).data;
@@ -80,6 +81,7 @@ EM_JS(void*, BrowserCameraFrame, (int* width, int* height, char** error), {
     HEAP32[height >> 2] = h;
     return p;
 });
+// clang-format on
 
 }  // namespace
 
