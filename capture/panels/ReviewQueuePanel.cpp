@@ -41,8 +41,9 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
         row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#3A3F47");
         Row r;
         r.object = row.obj;
-        row("when", 10, 140, Unset, 6, Unset, 22).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
-        row("values", 10, 140, Unset, Unset, 6, 26).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
+        row("when", 10, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
+        row("name", 10, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
+        row("values", 10, 140, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
         ObjGen buttons = row("buttons", Unset, 6, 128, 10, 10);
         MakeButtonRow(buttons, {{"skip", "Skip", [&panel, i] { panel.Skip(static_cast<size_t>(i)); }},
                                 {"log", "Log", [&panel, i] { panel.Choose(static_cast<size_t>(i)); }, true}});
@@ -141,7 +142,8 @@ void ReviewQueuePanel::Refresh() {
         if (i >= entries.size()) continue;
         const QueuedPhoto& e = entries[i];
         const std::string name = std::filesystem::path(e.path).filename().string();
-        r.when->SetText(e.taken == DateTime{} ? name : FormatDateMinutes(e.taken) + "  " + name);
+        r.when->SetText(e.taken == DateTime{} ? std::string("-") : FormatDateMinutes(e.taken));
+        r.name->SetText(name);
         r.values->SetText(ValuesText(e));
     }
     const QueuedPhoto* chosen = chosenPath_.empty() ? nullptr : queue_->Find(chosenPath_);

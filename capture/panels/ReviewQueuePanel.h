@@ -62,6 +62,7 @@ private:
     struct Row {
         UIObject* object = nullptr;
         Text* when = nullptr;
+        Text* name = nullptr;
         Text* values = nullptr;
     };
     std::vector<Row> rows_;
