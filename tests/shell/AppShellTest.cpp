@@ -166,6 +166,9 @@ TEST_F(AppTest, SideBarListsOnlyEntriesTheAppHasAndSwitchesScreens) {
     EXPECT_EQ(bar->profileLabel->GetText(), "<color=yellow><size=24>Player</size></color>");
     EXPECT_EQ(bar->mixLabel->GetText(), "Playing <color=white>XX</color>");
     EXPECT_EQ(bar->excludedMixesLabel->GetText(), "No mixes excluded");
+    // The entry of the screen shown is marked, and no other.
+    for (SideBarMenuItem* item : bar->items)
+        EXPECT_EQ(item->selection->ActiveInHierarchy(), item == bar->items[0]) << item->Object().Name();
 
     // The entry of the screen shown only closes the bar.
     bar->items[0]->OnTap();
