@@ -304,6 +304,18 @@ Json ImportRecordEntry(const Result& result) {
     return o;
 }
 
+// Temporaries of this profile's import record that a killed import left; only imports write
+// them, under the profile's lock, so none is being written now.
+void RemoveLeftoverRecords(const fs::path& recordPath) {
+    std::string prefix = recordPath.filename().string() + std::string(kTempFileMarker);
+    std::error_code ec;
+    for (fs::directory_iterator it(recordPath.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+            RemoveFile(it->path());
+    }
+}
+
 // Takes the lock of the profile of that name (in any letter case) when there is one; OpenProfile
 // says why there is none. False (said) when another program holds it too long.
 bool LockProfile(const std::string& name, std::optional<Profile::WriterLock>& lock) {
@@ -422,6 +434,7 @@ int RunImport(const ParsedArgs& args) {
     record.Add("date", FormatDateMinutes(DateTime::Now()));
     record.Add("results", added);
     fs::path recordPath = ImportRecordPath(*profile);
+    RemoveLeftoverRecords(recordPath);
     if (!EnsureDirectory(recordPath.parent_path()) || !WriteFileAtomic(recordPath, WriteJson(record) + "\n"))
         return Fail("cannot write " + recordPath.string() + "; nothing imported");
     if (!profile->SaveChanges()) {

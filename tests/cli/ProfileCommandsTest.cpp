@@ -359,3 +359,19 @@ TEST_F(ProfileCommandsTest, ReadOnlyFoldersAndFullDisksSayWhy) {
         << noSpace.err;
     fs::remove_all(mount);
 }
+
+// A killed import leaves the temporary of its record; the next import of that profile removes it
+// (and another profile's stays, its import may be running).
+TEST_F(ProfileCommandsTest, TheNextImportRemovesWhatAKilledOneLeft) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    fs::create_directories(dir / "Imports");
+    const fs::path leftover = dir / "Imports" / "P.last-import.json.tmp0123456789abcdef";
+    const fs::path others = dir / "Imports" / "Q.last-import.json.tmp0123456789abcdef";
+    std::ofstream(leftover) << "partial";
+    std::ofstream(others) << "partial";
+    std::ofstream(dir / "rows.csv") << "date,mix,track,chart,mark\n2019-03-05 14:00,Prime,T1,S-18,Good\n";
+    CliRun import = Cli({"results", "import", "P", (dir / "rows.csv").string()});
+    EXPECT_EQ(import.code, 0) << import.err;
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(others));
+}

@@ -3,6 +3,8 @@
 // service, and the backup operation run to its end with its log lines kept.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "platform/devices/savedgames/SavedGameFiles.h"
 #include "platform/devices/savedgames/SavedGames.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
@@ -106,6 +109,38 @@ protected:
                 if (game.filename == name) return answer(SelectUIStatus::SavedGameSelected, game);
             answer(SelectUIStatus::UserClosedUI, {});
         });
+    }
+};
+
+}  // namespace steplog::testing
+
+namespace steplog::testing {
+
+// Temporaries of uploads in a backup folder: the ones a killed upload of "Player" left (to be
+// removed by the next backup of it) and ones that must stay (an upload still running here or on
+// another device, another game's).
+struct UploadLeftovers {
+    std::vector<std::string> leftovers, kept;
+
+    static UploadLeftovers Make() {
+        // This installation's tag, as a new temporary name carries it.
+        std::string sample = savedgames::TemporaryFileName("Player");
+        std::string prefix = ".Player.json.zip.upload-";
+        std::string tag = sample.substr(prefix.size(), 8);
+        std::string other = tag == "00000000" ? "11111111" : "00000000";
+        pid_t dead = ::fork();
+        if (dead == 0) ::_exit(0);
+        ::waitpid(dead, nullptr, 0);
+        int64_t now = DateTime::Now().TotalSeconds();
+        auto name = [&](const std::string& who, int64_t pid, int64_t made) {
+            return fmt::format("{0}{1}-{2}-{3}-abcdef", prefix, who, pid, made);
+        };
+        UploadLeftovers u;
+        u.leftovers = {name(tag, dead, now), name(tag, dead, now) + ".description.txt",
+                       prefix + "0123456789ab", name(other, ::getpid(), now - 2 * 86400)};
+        u.kept = {name(tag, ::getpid(), now), name(other, ::getpid(), now - 60),
+                  ".Other.json.zip.upload-0123456789ab"};
+        return u;
     }
 };
 

@@ -63,6 +63,22 @@ TEST_F(FolderBackupTest, RoundTripAndTheNewestCopyWins) {
     EXPECT_EQ(Profiles::Current()->currentScreenName, "attitude");
 }
 
+// The next backup of a game removes what killed uploads of it left; uploads that may still be
+// running and other games' files stay.
+TEST_F(FolderBackupTest, LeftoversOfKilledUploadsAreRemovedByTheNextBackup) {
+    CreateCurrent("Player");
+    ASSERT_TRUE(Run(true).succeeded);
+    auto u = UploadLeftovers::Make();
+    for (const auto& name : u.leftovers) std::ofstream(folder / name) << "partial";
+    for (const auto& name : u.kept) std::ofstream(folder / name) << "running";
+    OperationRun backup = Run(true);
+    ASSERT_TRUE(backup.succeeded) << backup;
+    std::vector<std::string> expected = u.kept;
+    expected.insert(expected.end(), {"Player.description.txt", "Player.json.zip"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(StoredNames(), expected);
+}
+
 TEST_F(FolderBackupTest, MissingParentIsNotMadeUp) {
     // A folder whose parent is gone is more likely an unplugged drive than a folder to create.
     SavedGamesService::SetActive(std::make_unique<FolderSavedGames>(folder / "gone" / "deeper"));

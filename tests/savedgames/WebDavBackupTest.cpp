@@ -166,6 +166,25 @@ TEST_F(WebDavBackupTest, WrongPasswordChangesNothing) {
     EXPECT_EQ(ProfileFiles(), localBefore);
 }
 
+// Killed uploads leave temporaries on the server; the next backup of that game removes them and
+// nothing that may still be uploading.
+TEST_F(WebDavBackupTest, LeftoversOfKilledUploadsAreRemovedByTheNextBackup) {
+    ASSERT_TRUE(server.Running());
+    // Written before the server first lists the folder (it keeps listings for a while).
+    fs::create_directories(server.root() / "Steplog");
+    auto u = UploadLeftovers::Make();
+    for (const auto& name : u.leftovers) std::ofstream(Stored(name)) << "partial";
+    for (const auto& name : u.kept) std::ofstream(Stored(name)) << "running";
+    Activate(server.Url());
+    BackUp("Player");
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(server.root() / "Steplog"))
+        names.insert(e.path().filename().string());
+    std::set<std::string> expected(u.kept.begin(), u.kept.end());
+    expected.insert({"Player.description.txt", "Player.json.zip"});
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(WebDavBackupTest, StoppedServerNamesTheStatus) {
     ASSERT_TRUE(server.Running());
     CreateCurrent("Player");

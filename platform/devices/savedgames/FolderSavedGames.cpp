@@ -256,6 +256,12 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
             staged.description = description;
             if (!game.isOpen || !sg::IsValidName(game.filename))
                 return out.Fail(Status::BadInputError, "the saved game was not opened");
+            // What killed uploads of this game left behind goes first.
+            std::error_code listError;
+            for (fs::directory_iterator it(folder, listError), end; !listError && it != end;
+                 it.increment(listError))
+                if (sg::IsLeftoverTemporary(it->path().filename().string(), game.filename))
+                    ::unlink(it->path().c_str());
             staged.temporaryName = sg::TemporaryFileName(game.filename);
             staged.sha256 = sg::Sha256Hex(*shared);
             staged.size = shared->size();

@@ -1,7 +1,16 @@
 #include "platform/devices/savedgames/SavedGameFiles.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <random>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/base/DateTime.h"
 
 namespace steplog::savedgames {
 
@@ -23,13 +32,61 @@ std::string DescriptionFileName(std::string_view stem) {
     return std::string(stem) + std::string(kDescriptionSuffix);
 }
 
+namespace {
+
+// This installation: the machine and the user, as eight hex digits in temporary names.
+std::string InstallationTag() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string key = std::string(host) + ":" + std::to_string(::getuid());
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
+    return fmt::format("{:08x}", hash);
+}
+
+int64_t NowSeconds() {
+    return DateTime::Now().TotalSeconds();
+}
+
+}  // namespace
+
 std::string TemporaryFileName(std::string_view name) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    static const char* digits = "0123456789abcdef";
-    std::string suffix;
-    uint64_t bits = random();
-    for (int i = 0; i < 12; ++i, bits >>= 4) suffix += digits[bits & 15];
-    return "." + DataFileName(name) + ".upload-" + suffix;
+    // Who made it and when, so that a later upload can tell a leftover of a killed one from an
+    // upload still running: this installation, the process, the time, then a random part.
+    return fmt::format(".{0}.upload-{1}-{2}-{3}-{4:06x}", DataFileName(name), InstallationTag(), ::getpid(),
+                       NowSeconds(), random() & 0xFFFFFF);
+}
+
+bool IsLeftoverTemporary(std::string_view fileName, std::string_view name) {
+    std::string prefix = "." + DataFileName(name) + ".upload-";
+    if (fileName.size() <= prefix.size() || fileName.substr(0, prefix.size()) != prefix) return false;
+    std::string_view rest = fileName.substr(prefix.size());
+    if (rest.size() > kDescriptionSuffix.size() &&
+        rest.substr(rest.size() - kDescriptionSuffix.size()) == kDescriptionSuffix)
+        rest.remove_suffix(kDescriptionSuffix.size());
+    // The older form (twelve random hex digits) tells nothing of its maker: only a killed upload
+    // of an earlier version leaves one behind.
+    if (rest.size() == 12 && rest.find_first_not_of("0123456789abcdef") == std::string_view::npos)
+        return true;
+    std::vector<std::string_view> parts;
+    for (size_t at = 0; at <= rest.size();) {
+        size_t dash = rest.find('-', at);
+        if (dash == std::string_view::npos) dash = rest.size();
+        parts.push_back(rest.substr(at, dash - at));
+        at = dash + 1;
+    }
+    if (parts.size() != 4) return false;
+    int64_t pid = 0, made = 0;
+    auto number = [](std::string_view text, int64_t& value) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return ec == std::errc() && end == text.data() + text.size();
+    };
+    if (!number(parts[1], pid) || !number(parts[2], made)) return false;
+    // An upload of this installation whose process has ended; or anyone's, a day old.
+    bool ended = pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (parts[0] == InstallationTag() && ended) return true;
+    return NowSeconds() - made > kLeftoverSeconds;
 }
 
 std::string TemporaryDescriptionFileName(std::string_view temporaryDataName) {

@@ -29,6 +29,10 @@ bool IsValidName(std::string_view name);
 std::string DataFileName(std::string_view name);
 std::string DescriptionFileName(std::string_view stem);
 std::string TemporaryFileName(std::string_view name);  // a new random one each call
+// Whether `fileName` is a temporary of an upload of game `name` that nothing will finish: one
+// made by this installation in a process that has ended, or anyone's older than a day.
+bool IsLeftoverTemporary(std::string_view fileName, std::string_view name);
+inline constexpr int64_t kLeftoverSeconds = 24 * 3600;
 std::string TemporaryDescriptionFileName(std::string_view temporaryDataName);
 
 // The file name of a stored copy: the game's name and the stem the copy's description goes by;

@@ -599,6 +599,22 @@ void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                 out.Fail(Status::BadInputError, "the saved game was not opened");
                 return;
             }
+            // What killed uploads of this game left on the server goes first; a listing that
+            // fails only leaves them for the next time.
+            Outcome listing;
+            std::vector<DavEntry> entries;
+            if (FolderListing(c, listing, entries)) {
+                for (const DavEntry& entry : entries) {
+                    if (entry.isCollection) continue;
+                    std::string path = entry.href;
+                    while (!path.empty() && path.back() == '/') path.pop_back();
+                    size_t slash = path.rfind('/');
+                    std::string fileName =
+                        Unescape(c.curl, slash == std::string::npos ? path : path.substr(slash + 1));
+                    if (sg::IsLeftoverTemporary(fileName, game.filename))
+                        c.Perform("DELETE", c.UrlOf(fileName), {});
+                }
+            }
             staged.temporaryName = sg::TemporaryFileName(game.filename);
             staged.sha256 = sg::Sha256Hex(*shared);
             staged.size = shared->size();
