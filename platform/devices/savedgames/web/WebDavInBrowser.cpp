@@ -6,8 +6,7 @@ namespace steplog {
 
 namespace {
 constexpr SavedGameRequestStatus kUnavailable = SavedGameRequestStatus::InternalError;
-constexpr const char* kWhy =
-    "WebDAV backup is not available in the browser; export the profile to a file instead";
+constexpr const char* kWhy = "WebDAV backup is not available in the browser build";
 }  // namespace
 
 struct WebDavSavedGames::Connection {};
