@@ -4,7 +4,7 @@
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
 //                        [--failures yes] [--dump DIR] [--decode-long-side N] [--decode-region strip|whole]
-//                        [--margin M]
+//                        [--margin M] [--write-strips DIR]
 //
 // --failures lists every photo with a wrong value (read values in doubt marked "?", wrong ones not in
 // doubt "!"); --dump also writes, for each of them, the
@@ -12,8 +12,9 @@
 // --decode-long-side: JPEGs are decoded reduced down to that long side, as the command line does
 // (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size). --decode-region: "strip" (the default,
 // as the command line does) decodes only the part of the photo that the strip is cut from.
-// --margin sets the recognizer's doubtful margin (RecognitionOptions), for choosing it on held-out
-// photos.
+// --write-strips DIR only writes Tesseract's strip of each photo there, as TIER-NAME.png (for
+// cli-vs-tesseract.sh). --margin sets the recognizer's doubtful margin (RecognitionOptions), for choosing it
+// on held-out photos.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
@@ -119,7 +120,7 @@ std::array<int, 7> RunTesseract(const std::filesystem::path& png, int psm, doubl
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string photos, network, tessMode = "prepared", dump;
+    std::string photos, network, tessMode = "prepared", dump, writeStrips;
     long limit = -1;
     int psm = 6;
     int decodeLongSide = AndroidOCR::PHOTO_LONG_SIDE;  // as the command line decodes photos
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
             decodeLongSide = std::stoi(v);
         else if (a == "--decode-region")
             stripRegion = v != "whole";
+        else if (a == "--write-strips")
+            writeStrips = v;
         else if (a == "--margin")
             options.doubtfulMargin = std::stod(v);
     }
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
     ocr.options = options;
     const auto tmp = std::filesystem::temp_directory_path() / ("steplog-tess-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
+    if (!writeStrips.empty()) std::filesystem::create_directories(writeStrips);
     std::map<std::string, Tally> tiers;
     std::map<std::string, std::vector<std::filesystem::path>> strips;
     std::vector<photogen::PhotoLabel> labels;
@@ -243,8 +247,10 @@ int main(int argc, char** argv) {
             }
             TextureTools::BilinearThreadedScale(strip, static_cast<int>(strip.width() * scale),
                                                 static_cast<int>(strip.height() * scale));
-            const auto png = tmp / (l.tier + "-" + l.file.stem().string() + ".png");
+            const auto png = (writeStrips.empty() ? tmp : std::filesystem::path(writeStrips)) /
+                             (l.tier + "-" + l.file.stem().string() + ".png");
             SavePng(strip, png);
+            if (!writeStrips.empty()) continue;
             strips[l.tier].push_back(png);
             double ms = 0;
             theirs = RunTesseract(png, psm, ms);

@@ -9,6 +9,8 @@
 # RUNS (default 11) counted runs of each command per photo. Without photos: a photo of each size of
 # the validation photos (../shared/testdata/score-photos, or $VALIDATION_PHOTOS); gallery photos
 # (cut-outs held upright) are read with --upright, as the gallery panel hands them over.
+# TESSERACT_READS=strip: Tesseract reads the strip the recognizer prepares (as a PNG of dark digits
+# on white, written by recognition_accuracy --write-strips) instead of the whole photo.
 # Prints one line per photo (medians, and the median of Tesseract's wall time over ours run by
 # run) and the same over all photos.
 set -euo pipefail
@@ -60,13 +62,21 @@ run() {
 median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ms() { median <"$1" | awk '{printf "%.1f", $1 / 1000}'; }
 
+if [ "${TESSERACT_READS:-photo}" = strip ]; then
+    "$BUILD/bench/recognition/recognition_accuracy" --photos "$VALIDATION" --tesseract prepared \
+        --write-strips "$OUT/strips" >/dev/null 2>&1
+fi
 printf '%-20s %9s | %10s %10s | %10s %10s | %6s\n' photo size "ours wall" "ours cpu" "Tess. wall" "Tess. cpu" ratio
 for f in ours-wall ours-cpu tess-wall tess-cpu ratio; do : >"$OUT/all-$f"; done
 for photo in "$@"; do
     upright=()
     case "$photo" in */gallery/*) upright=(--upright) ;; esac
     ours=("$CLI" recognize --json "${upright[@]}" "$photo")
-    tess=(tesseract "$photo" stdout --psm 6 -c tessedit_char_whitelist=0123456789)
+    tessInput=$photo
+    if [ "${TESSERACT_READS:-photo}" = strip ]; then
+        tessInput=$OUT/strips/$(basename "$(dirname "$photo")")-$(basename "${photo%.*}").png
+    fi
+    tess=(tesseract "$tessInput" stdout --psm 6 -c tessedit_char_whitelist=0123456789)
     for f in ours-wall ours-cpu tess-wall tess-cpu; do : >"$OUT/$f"; done
     # The warm-up runs also check that both read the photo.
     "${ours[@]}" >/dev/null 2>"$OUT/err" || { echo "steplog-cli failed on $photo: $(cat "$OUT/err")" >&2; exit 1; }

@@ -354,5 +354,52 @@ TEST(BoxSearch, LinesAreMendedToTheColumn) {
     EXPECT_EQ(words, found);
 }
 
+TEST(BoxSearch, ScoreWithACharactersLightBesideItIsInDoubt) {
+    Picture p = Strip({4, 3, 3, 3, 3, 4, 6, 7});
+    const Words all = AndroidOCR::FindWordsByBlobsSearch(p, false);
+    ASSERT_EQ(all.size(), 8u);
+    Reading whole;
+    ChecksStage::MarkScoreCutShort(all, p, whole);
+    EXPECT_FALSE(whole.doubtful[6]);
+    for (bool first : {true, false}) {
+        Words cut = all;
+        cut[6].erase(first ? cut[6].begin() : cut[6].end() - 1);
+        Reading r;
+        ChecksStage::MarkScoreCutShort(cut, p, r);
+        EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 0, 0, 0, 0, 1})) << (first ? "first" : "last");
+    }
+}
+
+TEST(BoxSearch, LeftAlignedLinesWhoseEndsStandOffTheColumnAreInDoubt) {
+    // Left-aligned lines: counts fill their positions from the edge, the score starts at it.
+    auto lines = [](int lostFirstOf, int lostLastOf) {
+        Words words;
+        const int counts[8] = {4, 3, 3, 3, 3, 4, 6, 7};
+        for (int n = 0; n < 8; ++n) {
+            Word w;
+            for (int i = 0; i < counts[n]; ++i) w.push_back({100 + 18 * i, 340 - 44 * n, 14, 24});
+            if (n == lostFirstOf) w.erase(w.begin());
+            if (n == lostLastOf) w.pop_back();
+            words.push_back(w);
+        }
+        return words;
+    };
+    const struct {
+        int lostFirstOf, lostLastOf;
+        std::array<bool, 7> doubtful;
+        const char* why;
+    } cases[] = {
+        {-1, -1, {}, "every line in the column"},
+        {2, -1, {}, "a count's dim padding zero not found"},
+        {-1, 1, {0, 1, 0, 0, 0, 0, 0}, "a count's last digit lost"},
+        {6, -1, {0, 0, 0, 0, 0, 0, 1}, "the score's first digit lost"},
+    };
+    for (const auto& c : cases) {
+        Reading r;
+        ChecksStage::MarkLineEnds(lines(c.lostFirstOf, c.lostLastOf), r);
+        EXPECT_EQ(r.doubtful, c.doubtful) << c.why;
+    }
+}
+
 }  // namespace
 }  // namespace steplog

@@ -11,3 +11,14 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
   fonts-lato fonts-clear-sans fonts-bebas-neue fonts-manrope fonts-play fonts-dosis fonts-quicksand \
   fonts-comfortaa fonts-mplus fonts-crosextra-carlito fonts-jetbrains-mono fonts-beteckna fonts-karmilla \
   fonts-millimetre fonts-league-mono fonts-cabin fonts-karla
+# Web font packages from the npm registry, at fixed versions so that the training photos stay the
+# same: condensed, narrow and display faces. Their install scripts do not run.
+WEBFONTS=/usr/local/share/steplog-webfonts
+$SUDO mkdir -p "$WEBFONTS"
+$SUDO npm install --prefix "$WEBFONTS" --no-save --ignore-scripts --no-audit --no-fund \
+  @fontsource/antonio@5.3.0 @fontsource/archivo-narrow@5.3.0 @fontsource/asap-condensed@5.3.0 \
+  @fontsource/barlow-condensed@5.3.0 @fontsource/big-shoulders-display@5.3.0 @fontsource/chakra-petch@5.3.0 \
+  @fontsource/encode-sans-condensed@5.3.0 @fontsource/exo-2@5.3.0 @fontsource/fira-sans-extra-condensed@5.3.0 \
+  @fontsource/ibm-plex-sans-condensed@5.3.0 @fontsource/league-gothic@5.3.0 @fontsource/orbitron@5.3.0 \
+  @fontsource/pt-sans-narrow@5.3.0 @fontsource/rajdhani@5.3.0 @fontsource/russo-one@5.3.0 \
+  @fontsource/saira-extra-condensed@5.3.0 @fontsource/titillium-web@5.3.0

@@ -29,6 +29,7 @@ namespace {
 
 // Bold, black, condensed and display sans faces of Debian's font packages, at several weights and
 // widths (tools/digit-trainer/install-fonts.sh installs the packages beyond the project's own).
+#define WEBFONTS "/usr/local/share/steplog-webfonts/node_modules/@fontsource/"
 const std::vector<std::string> TRAIN_FONTS = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
@@ -87,6 +88,29 @@ const std::vector<std::string> TRAIN_FONTS = {
     "/usr/share/fonts/opentype/millimetre/millimetreA Extrablack 01.otf",
     "/usr/share/fonts/opentype/league-mono/LeagueMono-Bold.otf",
     "/usr/share/fonts/opentype/league-mono/LeagueMono-CondensedExtraBold.otf",
+    // Narrower Debian faces.
+    "/usr/share/fonts/truetype/noto/NotoSans-ExtraCondensedBlack.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-ExtraCondensedExtraBold.ttf",
+    // Web font packages from the npm registry (tools/digit-trainer/install-fonts.sh): condensed,
+    // narrow and display faces.
+    WEBFONTS "antonio/files/antonio-latin-700-normal.woff",
+    WEBFONTS "archivo-narrow/files/archivo-narrow-latin-700-normal.woff",
+    WEBFONTS "asap-condensed/files/asap-condensed-latin-800-normal.woff",
+    WEBFONTS "barlow-condensed/files/barlow-condensed-latin-700-normal.woff",
+    WEBFONTS "barlow-condensed/files/barlow-condensed-latin-900-normal.woff",
+    WEBFONTS "big-shoulders-display/files/big-shoulders-display-latin-800-normal.woff",
+    WEBFONTS "chakra-petch/files/chakra-petch-latin-700-normal.woff",
+    WEBFONTS "encode-sans-condensed/files/encode-sans-condensed-latin-800-normal.woff",
+    WEBFONTS "exo-2/files/exo-2-latin-800-normal.woff",
+    WEBFONTS "fira-sans-extra-condensed/files/fira-sans-extra-condensed-latin-800-normal.woff",
+    WEBFONTS "ibm-plex-sans-condensed/files/ibm-plex-sans-condensed-latin-700-normal.woff",
+    WEBFONTS "league-gothic/files/league-gothic-latin-400-normal.woff",
+    WEBFONTS "orbitron/files/orbitron-latin-800-normal.woff",
+    WEBFONTS "pt-sans-narrow/files/pt-sans-narrow-latin-700-normal.woff",
+    WEBFONTS "rajdhani/files/rajdhani-latin-700-normal.woff",
+    WEBFONTS "russo-one/files/russo-one-latin-400-normal.woff",
+    WEBFONTS "saira-extra-condensed/files/saira-extra-condensed-latin-800-normal.woff",
+    WEBFONTS "titillium-web/files/titillium-web-latin-900-normal.woff",
 };
 // Whole families kept out of every training set (Noto Sans Display, Liberation Sans Narrow, Cabin,
 // Karla).

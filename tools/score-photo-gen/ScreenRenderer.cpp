@@ -158,6 +158,17 @@ cv::Vec3f LightColor(Rng& rng, double minChannel) {
     return c * (1.0f / top);  // the brightest channel at full
 }
 
+// A saturated colour: one channel at full, one of the others up to full, the third low (a blue,
+// red, green, yellow, magenta or cyan line).
+cv::Vec3f SaturatedColor(Rng& rng) {
+    cv::Vec3f c;
+    const int top = rng.Int(0, 2), second = (top + rng.Int(1, 2)) % 3;
+    for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(rng.Uniform(0.0, 0.3));
+    c[top] = 1.0f;
+    c[second] = static_cast<float>(rng.Chance(0.5) ? rng.Uniform(0.0, 0.3) : rng.Uniform(0.6, 1.0));
+    return c;
+}
+
 // --- Background
 
 void FillBackground(cv::Mat& canvas, Rng& rng, double digitHeight) {
@@ -244,7 +255,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const double colH = fill * stripH;
         digitH = colH / (7 * pitchRatio + 1);
         tracking = rng.Uniform(0.04, 0.22);
-        cell = rng.Uniform(0.62, 0.85) * digitH;
+        // A quarter of the faces are set narrow (condensed figures).
+        cell = (rng.Chance(0.25) ? rng.Uniform(0.48, 0.62) : rng.Uniform(0.62, 0.85)) * digitH;
         // The framed strip holds the seven positions that a number can fill; the score line's
         // eighth position, always empty below ten million, may fall outside it.
         const double colW = 7 * cell;
@@ -252,8 +264,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         colLeft = stripX + freeW * rng.Uniform(0.2, 0.8) - (truth.rightAligned ? cell : 0.0);
         colTop = stripY + (stripH - colH) * rng.Uniform(0.25, 0.75);
         // Perspective and rotation about the frame's centre.
-        const double rot = (clean ? 0.0 : rng.Uniform(-1, 1) * (hard ? 2.5 : 1.2)) * 3.14159265 / 180;
-        const double persp = clean ? 0.0 : hard ? rng.Uniform(0.01, 0.04) : rng.Uniform(0.0, 0.015);
+        const double rot = (clean ? 0.0 : rng.Uniform(-1, 1) * (hard ? 3.5 : 1.2)) * 3.14159265 / 180;
+        const double persp = clean ? 0.0 : hard ? rng.Uniform(0.01, 0.06) : rng.Uniform(0.0, 0.015);
         const double scale = clean ? 1.0 : rng.Uniform(0.98, 1.02);
         std::vector<cv::Point2f> src{{0, 0},
                                      {static_cast<float>(cw), 0},
@@ -298,11 +310,16 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
     const bool dimThemes = !clean && rng.Chance(0.5);
     const double dim = rng.Uniform(0.35, 0.75);
-    const bool perLine = hard && rng.Chance(0.6);  // light tints, one per line
+    const bool perLine = hard && rng.Chance(0.6);       // light tints, one per line
+    const bool saturated = perLine && rng.Chance(0.5);  // or saturated colours, one per line
     const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
     const double brightness = rng.Uniform(0.85, 1.0);
-    // Some faces lean: an italic-like shear of the digits.
-    const double slant = rng.Chance(0.25) ? rng.Uniform(-0.08, 0.18) : 0.0;
+    // Some faces lean: an italic-like shear of the digits, up to 12 degrees forward.
+    const double slant = rng.Chance(0.3) ? rng.Uniform(-0.1, 0.22) : 0.0;
+    // Some themes fill their digits with a gradient from top to bottom.
+    const bool gradient = !clean && rng.Chance(0.25);
+    const cv::Vec3f gradientTop = LightColor(rng, 0.5),
+                    gradientBottom = LightColor(rng, 0.5) * static_cast<float>(rng.Uniform(0.45, 1.0));
     // Uneven spacing: each character shifted in its cell by up to `jitter` of the digit height.
     const double jitter = rng.Chance(0.5) ? rng.Uniform(0.0, 0.05) * digitH : 0.0;
     // Some themes outline their digits in a dark stroke, or let them glow in their own colour.
@@ -313,7 +330,10 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
         const int positions = LINE_POSITIONS[line];
-        const cv::Vec3f lineColor = (perLine ? LightColor(rng, 0.7) : base) * static_cast<float>(brightness);
+        const cv::Vec3f lineColor = (saturated ? SaturatedColor(rng)
+                                     : perLine ? LightColor(rng, 0.7)
+                                               : base) *
+                                    static_cast<float>(brightness);
         std::vector<cv::Vec3f> colors(text.size(), lineColor);
         int dimmed = 0;
         if (dimThemes && line != 6) {
@@ -362,6 +382,25 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         }
         DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors, slant,
                  shifts);
+        if (gradient) {
+            const int top = std::max(0, static_cast<int>(baseline - 1.2 * digitH));
+            const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.3 * digitH));
+            if (bottom > top) {
+                cv::Mat band = canvas.rowRange(top, bottom);
+                const cv::Mat coverage =
+                    TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
+                                 textX, baseline, cell, slant, shifts);
+                for (int yy = 0; yy < band.rows; ++yy) {
+                    const float t =
+                        static_cast<float>(std::clamp((top + yy - (baseline - digitH)) / digitH, 0.0, 1.0));
+                    const cv::Vec3f g = gradientTop * (1.0f - t) + gradientBottom * t;
+                    auto* row = band.ptr<cv::Vec3f>(yy);
+                    const float* c = coverage.ptr<float>(yy);
+                    for (int xx = 0; xx < band.cols; ++xx)
+                        for (int k = 0; k < 3; ++k) row[xx][k] *= 1.0f - c[xx] + c[xx] * g[k];
+                }
+            }
+        }
         // Label to the left; the hard tier lets it reach into the strip.
         const double labelH = rng.Uniform(0.4, 0.62) * digitH;
         FT_Set_Transform(labelFace, nullptr, nullptr);
@@ -396,7 +435,7 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     // Low light: the room goes dark (the background above) and the sensor's gain doubles the
     // noise. The screen itself still glows and the phone meters on it, so it is exposed as in any
     // other photo; a dark room never makes the camera darken the screen.
-    const bool lowLight = hard && rng.Chance(0.4);
+    const bool lowLight = hard && rng.Chance(saturated ? 0.6 : 0.4);
     const double exposure = rng.Uniform(0.95, 1.05);
     const double noiseSigma = (clean     ? rng.Uniform(0.5, 2)
                                : typical ? rng.Uniform(2, 6)
