@@ -63,10 +63,14 @@ void ChecksStage::CheckReading(Reading& reading) {
 }
 
 void ChecksStage::MarkMissingLines(const Words& words, Reading& reading) {
-    const std::vector<int> missing = ColumnMendStage::MissingRowsBefore(words);
+    // A line about two or more pitches below the one above has lines missing before it; one
+    // less than half a pitch below it is that line again (a line split in two). Either way the
+    // lines from there on stand in other lines' places.
+    const std::vector<double> rows = ColumnMendStage::RowsAbove(words);
     bool shifted = false;
-    for (size_t i = 0; i < std::min<size_t>(missing.size(), Reading::LINES); ++i) {
-        shifted = shifted || missing[i] > 0;
+    for (size_t i = 0; i < std::min<size_t>(rows.size(), Reading::LINES); ++i) {
+        shifted = shifted || rows[i] > 1.6 ||
+                  (i > 0 && !words[i].empty() && !words[i - 1].empty() && rows[i] < 0.5);
         if (shifted) reading.doubtful[i] = true;
     }
 }

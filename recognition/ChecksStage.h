@@ -30,7 +30,8 @@ public:
     // size filters dropped a character there (a "1" shorter than they allow, two digits whose
     // outlines touch), and the line's value is in doubt.
     static void MarkDroppedCharacters(const Words& words, const Words& candidates, Reading& reading);
-    // Lines after a missing one moved up into its place: their values are in doubt.
+    // Lines after a missing one moved up into its place, or after a line found twice: their
+    // values are in doubt.
     static void MarkMissingLines(const Words& words, Reading& reading);
     // Lines that fall short of the column's edge (right-aligned), reach past it, or have a gap.
     static void MarkColumnFaults(const Words& words, const Picture& texture, Reading& reading);

@@ -149,23 +149,27 @@ void ColumnMendStage::AlignToColumn(Words& words, const Picture& texture) {
     }
 }
 
-std::vector<int> ColumnMendStage::MissingRowsBefore(const Words& words) {
-    std::vector<int> missing(words.size(), 0);
+std::vector<double> ColumnMendStage::RowsAbove(const Words& words) {
+    std::vector<double> rows(words.size(), 0.0);
     std::vector<double> middles;
     for (const Word& word : words) middles.push_back(word.empty() ? 0 : LineMiddle(word));
     std::vector<double> gaps;
     for (size_t i = 1; i < words.size(); ++i)
         if (!words[i].empty() && !words[i - 1].empty()) gaps.push_back(middles[i - 1] - middles[i]);
-    if (gaps.size() < 2) return missing;
-    std::vector<double> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end());
-    const double pitch = sorted[(sorted.size() - 1) / 2];  // the lower median: most gaps are one row
-    if (!(pitch > 0)) return missing;
-    for (size_t i = 1; i < words.size(); ++i) {
-        if (words[i].empty() || words[i - 1].empty()) continue;
-        const double rows = (middles[i - 1] - middles[i]) / pitch;
-        if (rows > 1.6) missing[i] = static_cast<int>(std::lround(rows)) - 1;
-    }
+    if (gaps.size() < 2) return rows;
+    std::sort(gaps.begin(), gaps.end());
+    const double pitch = gaps[(gaps.size() - 1) / 2];  // the lower median: most gaps are one row
+    if (!(pitch > 0)) return rows;
+    for (size_t i = 1; i < words.size(); ++i)
+        if (!words[i].empty() && !words[i - 1].empty()) rows[i] = (middles[i - 1] - middles[i]) / pitch;
+    return rows;
+}
+
+std::vector<int> ColumnMendStage::MissingRowsBefore(const Words& words) {
+    const std::vector<double> rows = RowsAbove(words);
+    std::vector<int> missing(words.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] > 1.6) missing[i] = static_cast<int>(std::lround(rows[i])) - 1;
     return missing;
 }
 

@@ -87,6 +87,9 @@ public:
     // How many rows are missing before each line of `words` (0 for the first): a line that stands
     // about two or more row pitches below the one above has lines missing between them.
     static std::vector<int> MissingRowsBefore(const Words& words);
+    // How many row pitches each line of `words` stands below the one above (0 for the first and
+    // beside an empty line; the pitch is the lower median of the gaps).
+    static std::vector<double> RowsAbove(const Words& words);
     // Empty lines where rows are missing, so that the lines below keep their places.
     static void InsertMissingLines(Words& words);
 };

@@ -249,6 +249,13 @@ TEST(Recognition, MissingLinesAreFoundByTheirGap) {
     ASSERT_EQ(kept.size(), 8u);
     EXPECT_TRUE(kept[3].empty());
     EXPECT_EQ(kept[4], words[3]);
+    // A line found twice (split in two at about the same height) puts the lines from there on in doubt.
+    Words doubled;
+    for (int line : {0, 1, 2, 3, 4, 5, 6}) doubled.push_back({{100, 340 - 44 * line, 14, 24}});
+    doubled.insert(doubled.begin() + 2, Word{{136, 340 - 44 * 1 - 2, 14, 24}});
+    Reading d;
+    ChecksStage::MarkMissingLines(doubled, d);
+    EXPECT_EQ(d.doubtful, (std::array<bool, 7>{0, 0, 1, 1, 1, 1, 1}));
 }
 
 TEST(Recognition, DroppedCharacterBesideALinePutsItInDoubt) {
