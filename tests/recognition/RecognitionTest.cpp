@@ -157,7 +157,7 @@ TEST(HeldOutPhotos, ReadAboveTheFloorAndWrongValuesAreInDoubt) {
     const char* folder = std::getenv("STEPLOG_HELDOUT_PHOTOS");
     if (!folder || !*folder) GTEST_SKIP() << "run by CTest as recognition_heldout_floor";
     const auto labels = photogen::ReadPhotoLabels(folder);
-    ASSERT_GE(labels.size(), 40u) << "missing held-out photos in " << folder;
+    ASSERT_GE(labels.size(), 60u) << "missing held-out photos in " << folder;
     AndroidOCR ocr{std::filesystem::path(STEPLOG_RESOURCES_DIR) / "neuralNetwork.json"};
     ASSERT_TRUE(ocr.HasNetwork()) << ocr.LoadError();
     static const int order[7] = {ResultValues::PERFECTS, ResultValues::GREATS, ResultValues::GOODS,
@@ -179,9 +179,11 @@ TEST(HeldOutPhotos, ReadAboveTheFloorAndWrongValuesAreInDoubt) {
         photosRight += all;
         ++photos;
     }
-    EXPECT_GE(valuesRight * 100, values * 97) << valuesRight << " of " << values << " values";
-    EXPECT_GE(photosRight * 100, photos * 85) << photosRight << " of " << photos << " photos";
-    EXPECT_LE(silent, 1) << "wrong values not in doubt";
+    // A third of the photos are of the hard tier (narrow, slanted and gradient-filled faces,
+    // saturated colours in low light, strong perspective).
+    EXPECT_GE(valuesRight * 100, values * 92) << valuesRight << " of " << values << " values";
+    EXPECT_GE(photosRight * 100, photos * 70) << photosRight << " of " << photos << " photos";
+    EXPECT_LE(silent * 100, values) << silent << " wrong values not in doubt";
     std::printf("held-out photos: %d of %d values, %d of %d photos right; %d wrong not in doubt\n",
                 valuesRight, values, photosRight, photos, silent);
 }
