@@ -276,9 +276,11 @@ std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::stri
         return "it was written by a newer version of Steplog";
     if (std::string damage = Profile::DocumentDamage(root); !damage.empty())
         return "it is damaged: " + damage;
-    // A scratch profile that is never linked or saved: only whether the records load counts.
+    // A scratch profile that is never linked or saved reads the records from the same tape: only
+    // whether they load counts.
     Profile scratch(tracklist, std::string(name), {});
-    if (!scratch.LoadFromRawText(*text.text, std::nullopt)) return "its profile document cannot be read";
+    scratch.CreateDefaultTags();
+    scratch.JLoad(root, true);
     return "";
 }
 
