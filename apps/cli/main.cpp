@@ -175,9 +175,11 @@ int main(int argc, char** argv) {
             cli::PrintProgramHelp();
             return 0;
         }
-        for (const std::string& a : args)
-            if (a.size() > 1 && a[0] == '-' && !FindGlobal(a.substr(0, a.find('='))))
-                return cli::UsageError("unknown option \"" + a.substr(0, a.find('=')) + "\"", "");
+        // The global options alone are still checked: "--now" without its value says so.
+        const cli::Command none{.words = {},
+                                .args = {{"COMMAND", cli::Complete::None, cli::Arity::Optional}}};
+        std::vector<cli::OptionValue> globals;
+        if (!cli::ParseCommandLine(none, args, globals)) return 2;
         return cli::UsageError("no command given", "");
     }
     size_t used = 0;

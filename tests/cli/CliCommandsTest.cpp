@@ -130,6 +130,8 @@ TEST_F(CliCommandsTest, OneRuleForEveryCommandLine) {
         const char* expected;
     } refusals[] = {
         {{"version"}, "unknown command \"version\" (did you mean --version?); see steplog-cli --help"},
+        {{"--now"}, "--now needs a value; see steplog-cli --help"},
+        {{"--verbose", "--jsn"}, "unknown option \"--jsn\"; see steplog-cli --help"},
         {{"catalogue", "check", "--jsn"},
          "unknown option \"--jsn\" (did you mean \"--json\"?); see steplog-cli catalogue check --help"},
         {{"pick", "P", "--seed", "-1"}, "--seed wants a whole number from 0 to"},
