@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "CaptureTestSupport.h"
 #include "capture/panels/PictureBrowserPanel.h"
 #include "capture/panels/RecognizeFromGalleryPanel.h"
@@ -174,7 +176,9 @@ protected:
         }
     }
     void WaitForThumbnails() {
-        for (int i = 0; i < 200 && browser->ThumbnailsShown() < PicturesOnTiles(); ++i) {
+        // Thumbnails are decoded on a thread: wait for them however loaded the machine is.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (browser->ThumbnailsShown() < PicturesOnTiles() && std::chrono::steady_clock::now() < giveUp) {
             usleep(2000);
             h.Frames(1);
         }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "capture/ResultPhotos.h"
@@ -260,7 +261,10 @@ TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     ASSERT_TRUE(panel.Popup()->IsOpen());
     ReviewQueue& queue = *Capture().Queue();
     ASSERT_EQ(queue.Entries().size(), 2u);
-    for (int i = 0; i < 500 && queue.StillReading() > 0; ++i) {
+    // The readings run on threads of their own: wait for them, however loaded the machine (a
+    // sanitizer build on two cores takes seconds), with a bound that only ends a hung run.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (queue.StillReading() > 0 && std::chrono::steady_clock::now() < giveUp) {
         usleep(2000);
         h().Frames(1);
     }
