@@ -5,6 +5,7 @@
 #include "platform/base/DateTime.h"
 
 #include "platform/engine/Button.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/RectMask.h"
@@ -28,6 +29,8 @@
 #include "screens/UndoBar.h"
 #include "ui/Builders.h"
 #include "ui/PopupPanelStack.h"
+#include "ui/ToggleSwitcher.h"
+#include "ui/ToggleSwitcherGroup.h"
 
 namespace steplog {
 namespace {
@@ -248,7 +251,8 @@ void ResultDetailsPanel::BuildMarkSelector(ObjGen column) {
             item.background.imageC->SetColor(AppColors::ResultBackground(m.mark));
             item.checkmark.imageC->SetColor(color);
             ColorBlock colors = item.toggleC->Colors();
-            colors.disabledColor = Color::White();  // a stored result's mark keeps its colours
+            colors.disabledColor = Color::White();            // a stored result's mark keeps its colours
+            colors.selectedColor = {0.84f, 0.84f, 0.84f, 1};  // keyboard focus, seen on every mark colour
             item.toggleC->SetColors(colors);
             item("frame", Pos::Full()).MakeRoundedRectR(8).Border(2).imageC->SetColor(color);
             item("label", Pos::Full())
@@ -361,6 +365,18 @@ std::vector<InputField*> ResultDetailsPanel::FieldOrder() const {
     return order;
 }
 
+std::vector<UIObject*> ResultDetailsPanel::TabOrder() const {
+    std::vector<UIObject*> order;
+    for (InputField* f : FieldOrder()) {
+        if (f == conditionsField && markSelector)
+            for (ToggleSwitcher* s : markSelector->Switchers())
+                if (Toggle* t = s->toggle(); t && t->Object().ActiveInHierarchy() && t->IsInteractable())
+                    order.push_back(&t->Object());
+        order.push_back(&f->Object());
+    }
+    return order;
+}
+
 void ResultDetailsPanel::LateUpdate() {
     if (!isEditing_ || !result_) return;
     PopupPanel* p = panel();
@@ -368,24 +384,42 @@ void ResultDetailsPanel::LateUpdate() {
     if (auto* stack = PopupPanelStack::Instance(); stack && stack->topPanel() != p) return;
     for (const KeyEvent& key : Input::KeyEvents()) {
         if (key.key != Key::Tab && key.key != Key::Enter) continue;
-        std::vector<InputField*> order = FieldOrder();
-        // The field being edited; after Enter it has just ended its editing, so the last focused one.
-        auto it = std::find(order.begin(), order.end(), lastFocused_);
-        if (it == order.end()) continue;
-        bool back = key.key == Key::Tab && key.mods.shift;
-        if (key.key == Key::Enter && it + 1 == order.end()) {
-            lastFocused_ = nullptr;
-            if (!isExistingResult_ && saveButton && saveButton->Interactable())
-                CreateNew();
-            else if (isExistingResult_)
-                FinishEditing();
+        if (key.key == Key::Enter) {
+            // Enter goes from field to field (a focused mark takes it itself).
+            if (UIObject* sel = EventSystem::Current().Selected(); sel && sel->GetComponent<Toggle>()) return;
+            std::vector<InputField*> order = FieldOrder();
+            // The field being edited; after Enter it has just ended its editing, so the last focused one.
+            auto it = std::find(order.begin(), order.end(), lastFocused_);
+            if (it == order.end()) continue;
+            if (it + 1 == order.end()) {
+                lastFocused_ = nullptr;
+                if (!isExistingResult_ && saveButton && saveButton->Interactable())
+                    CreateNew();
+                else if (isExistingResult_)
+                    FinishEditing();
+                return;
+            }
+            (*it)->DeactivateInputField();
+            (*(it + 1))->ActivateInputField();
+            lastFocused_ = *(it + 1);
             return;
         }
-        InputField* next = back ? (it == order.begin() ? order.back() : *(it - 1))
-                                : (it + 1 == order.end() ? order.front() : *(it + 1));
-        (*it)->DeactivateInputField();
-        next->ActivateInputField();
-        lastFocused_ = next;
+        std::vector<UIObject*> order = TabOrder();
+        UIObject* selected = EventSystem::Current().Selected();
+        auto it = std::find(order.begin(), order.end(), selected);
+        if (it == order.end() && lastFocused_)
+            it = std::find(order.begin(), order.end(), &lastFocused_->Object());
+        if (it == order.end()) continue;
+        UIObject* next = key.mods.shift ? (it == order.begin() ? order.back() : *(it - 1))
+                                        : (it + 1 == order.end() ? order.front() : *(it + 1));
+        if (lastFocused_) lastFocused_->DeactivateInputField();
+        lastFocused_ = nullptr;
+        if (InputField* field = next->GetComponent<InputField>()) {
+            field->ActivateInputField();
+            lastFocused_ = field;
+        } else {
+            EventSystem::Current().SetSelected(next);
+        }
         return;
     }
     for (InputField* f : FieldOrder())

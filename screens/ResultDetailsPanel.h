@@ -116,6 +116,8 @@ public:
 
     // The fields in keyboard order: the values, then conditions and notes (hidden ones left out).
     std::vector<InputField*> FieldOrder() const;
+    // What Tab moves through in reading order: the value fields, the marks, conditions and notes.
+    std::vector<UIObject*> TabOrder() const;
     // Tab, Shift+Tab and Enter move between the fields while editing; Enter in the last one saves.
     // (After the fields' own updates, so that the Enter that ends one field does not reach the next.)
     void LateUpdate() override;

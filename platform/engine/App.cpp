@@ -76,6 +76,8 @@ Key MapKey(SDL_Keycode k) {
             return Key::Enter;
         case SDLK_TAB:
             return Key::Tab;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_DELETE:

@@ -17,6 +17,7 @@ enum class Key {
     Escape,  // the back key: Escape on desktop, the Android back key
     Enter,
     Tab,
+    Space,
     Backspace,
     Delete,
     Left,

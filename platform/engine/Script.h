@@ -5,7 +5,7 @@
 //   down X Y | move X Y | up X Y
 //   drag X1 Y1 X2 Y2 [N]    press, move in N frames (default 10), release
 //   wheel X Y NOTCHES       positive scrolls up
-//   key NAME [shift] [ctrl] Escape, Enter, Tab, Backspace, Delete, Left, Right, Up, Down, Home,
+//   key NAME [shift] [ctrl] Escape, Enter, Tab, Space, Backspace, Delete, Left, Right, Up, Down, Home,
 //                           End, A, C, V, X, Z
 //   text "UTF-8 TEXT"       typed text (\n and \" escapes)
 //   drop "FILE"             a file dropped on the window

@@ -25,6 +25,12 @@ void Selectable::SetColors(const ColorBlock& colors) {
     ApplyTransition(true);
 }
 
+void Selectable::SetShownSelected(bool on) {
+    if (shownSelected_ == on) return;
+    shownSelected_ = on;
+    ApplyTransition(false);
+}
+
 bool Selectable::IsInteractable() const {
     return interactable_;
 }
@@ -33,6 +39,7 @@ Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
     if (pressed_) return State::Pressed;
     if (hovered_) return State::Highlighted;
+    if (shownSelected_) return State::Selected;
     return State::Normal;
 }
 

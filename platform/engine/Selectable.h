@@ -54,6 +54,8 @@ protected:
     Selectable(const Selectable&) = default;
     void ApplyTransition(bool instant);
     bool IsPressed() const { return pressed_; }
+    // Shows the selected state (keyboard focus) while nothing presses or hovers the widget.
+    void SetShownSelected(bool on);
 
 private:
     bool interactable_ = true;
@@ -61,6 +63,7 @@ private:
     ColorBlock colors_;
     bool pressed_ = false;
     bool hovered_ = false;
+    bool shownSelected_ = false;
     Color fadeFrom_ = Color::White();
     Color fadeTo_ = Color::White();
     float fadeElapsed_ = 0;

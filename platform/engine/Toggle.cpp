@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/Graphic.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/ToggleGroup.h"
 #include "platform/engine/UIObject.h"
 
@@ -68,6 +70,25 @@ void Toggle::Set(bool on, bool notify) {
 void Toggle::OnPointerClick(PointerEvent& e) {
     if (e.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
     Set(!isOn_, true);
+}
+
+void Toggle::OnSelect() {
+    SetShownSelected(true);
+}
+
+void Toggle::OnDeselect() {
+    SetShownSelected(false);
+}
+
+void Toggle::Update() {
+    Selectable::Update();
+    if (EventSystem::Current().Selected() != &Object()) {
+        SetShownSelected(false);
+        return;
+    }
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    for (const KeyEvent& key : Input::KeyEvents())
+        if ((key.key == Key::Enter || key.key == Key::Space) && !key.repeat) Set(!isOn_, true);
 }
 
 // --- ToggleGroup

@@ -3,6 +3,8 @@
 // A tap flips it and raises onValueChanged with the new state. In an exclusive ToggleGroup,
 // turning one on turns the others off, and a tap on the one that is on does nothing unless the
 // group allows switching off.
+// A toggle takes keyboard focus (a press or EventSystem::SetSelected); while focused, Enter or
+// Space flips it as a tap does.
 
 #include "platform/engine/Selectable.h"
 #include "platform/engine/UIEvent.h"
@@ -12,7 +14,7 @@ namespace steplog {
 class ToggleGroup;
 class Graphic;
 
-class Toggle : public Selectable, public PointerClickHandler {
+class Toggle : public Selectable, public PointerClickHandler, public SelectHandler, public DeselectHandler {
     STEPLOG_COMPONENT(Toggle)
 public:
     UIEvent<bool> onValueChanged;
@@ -29,6 +31,9 @@ public:
     void SetCheckMark(Graphic* graphic);
 
     void OnPointerClick(PointerEvent& e) override;
+    void OnSelect() override;
+    void OnDeselect() override;
+    void Update() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

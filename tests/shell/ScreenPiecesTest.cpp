@@ -5,6 +5,7 @@
 #include "catalogue/Chart.h"
 #include "catalogue/SharedChart.h"
 #include "catalogue/Track.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/Text.h"
 #include "profile/ChartProfile.h"
 #include "profile/Notifications.h"
@@ -27,6 +28,7 @@
 #include "tests/shell/AppFixture.h"
 #include "ui/Builders.h"
 #include "ui/ItemsList.h"
+#include "ui/ToggleSwitcher.h"
 #include "ui/ToggleSwitcherGroup.h"
 
 using namespace steplog;
@@ -370,6 +372,56 @@ TEST_F(AppTest, TabAndEnterWalkTheResultFieldsAndEnterInTheLastSaves) {
     EXPECT_EQ(chart->lastResult()->values_.score(), 912345);
     EXPECT_EQ(chart->lastResult()->values_.gradeText, "S");
     EXPECT_EQ(chart->lastResult()->notes_, "ok");
+}
+
+TEST_F(AppTest, TabReachesTheMarksInReadingOrderAndEnterOrSpaceChoosesTheFocusedOne) {
+    CreateFirstProfile("Player");
+    Chart* chart = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
+    root->ShowChartResults(*chart, false);
+    root->chartResultsPanel->resultsList->OnAddNewResult();
+    h().Frames(1);
+    ResultDetailsPanel& dialog = *root->resultDetailsPanel;
+    std::vector<UIObject*> marks;
+    for (ToggleSwitcher* s : dialog.markSelector->Switchers()) marks.push_back(&s->toggle()->Object());
+    ASSERT_EQ(marks.size(), 3u);
+    auto focused = [] { return EventSystem::Current().Selected(); };
+
+    const std::string noMark = dialog.markSelector->value();
+    TapPath("Result details/frame/content/form/content/score row/Score/field");
+    h().Frames(1);
+    std::vector<InputField*> fields = dialog.FieldOrder();
+    ASSERT_GE(fields.size(), 3u);
+    InputField* lastValue = fields[fields.size() - 3];  // the last value field, before conditions and notes
+    lastValue->ActivateInputField();
+    h().Frames(1);
+    ASSERT_TRUE(lastValue->IsFocused());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        h().Key(Key::Tab);
+        h().Frames(1);
+        EXPECT_EQ(focused(), marks[i]) << "mark " << i;
+    }
+    EXPECT_FALSE(lastValue->IsFocused());
+    EXPECT_EQ(dialog.markSelector->value(), noMark) << "focusing a mark does not choose it";
+    h().Key(Key::Space);
+    h().Frames(1);
+    EXPECT_EQ(dialog.markSelector->value(), "Good");
+    EXPECT_TRUE(dialog.panel()->IsOpen()) << "Space on a mark does not save";
+    h().Key(Key::Tab, true);
+    h().Frames(1);
+    EXPECT_EQ(focused(), marks[1]);
+    h().Key(Key::Enter);
+    h().Frames(1);
+    EXPECT_EQ(dialog.markSelector->value(), "Avg");
+    EXPECT_EQ(focused(), marks[1]) << "Enter on a mark stays on it";
+    EXPECT_TRUE(dialog.panel()->IsOpen());
+    h().Key(Key::Tab);
+    h().Frames(1);
+    h().Key(Key::Tab);
+    h().Frames(1);
+    EXPECT_TRUE(dialog.conditionsField->IsFocused()) << "after the marks come the conditions";
+    h().Type("x");
+    h().Frames(1);
+    EXPECT_EQ(dialog.markSelector->value(), "Avg");
 }
 
 }  // namespace
