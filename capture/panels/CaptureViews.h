@@ -28,6 +28,8 @@ Picture FramePicture(int width, int height, const IntRect& frame, Rgba8 clear, i
 // The full-screen sheet of a capture panel: a dark background child (taps on it do not close the
 // panel), a title line; returns the sheet.
 ObjGen MakeCaptureSheet(ObjGen panel, const std::string& title);
+// Height of a capture panel's status line, a row of its own between the picture and the values.
+inline constexpr float kStatusRowHeight = 28;
 
 // One row of buttons filling `node` from the right, each 44 high, the last one the primary action.
 struct ButtonSpec {

@@ -40,7 +40,9 @@ PhotoPanel& PhotoPanel::Create(UIObject& parent) {
     panel.popup_ = popup.c;
 
     // The camera view keeps the picture's aspect inside the view area; the overlay lies on it.
-    ObjGen area = node("viewArea", 8, 8, Unset, 52, 8 + 56 + 8 + ScoreFields::kHeight + 8);
+    // The status line has its own row below the view, so it never covers the photo's digits.
+    const float statusBottom = 8 + 56 + 8 + ScoreFields::kHeight + 4;
+    ObjGen area = node("viewArea", 8, 8, Unset, 52, statusBottom + kStatusRowHeight + 4);
     area.MakeImage().Color("#000000");
     panel.viewArea_ = area.obj;
     ObjGen view = area("cameraView", 0, 0, Unset, 0, 0);
@@ -54,7 +56,7 @@ PhotoPanel& PhotoPanel::Create(UIObject& parent) {
     ObjGen overlay = view("overlayView", Pos::Full());
     panel.overlayImage_ = &overlay.AddComponent<RawImage>();
     panel.overlayImage_->SetRaycastTarget(false);
-    area("status", 8, 8, Unset, Unset, 8, 28)
+    node("status", 16, 16, Unset, Unset, statusBottom, kStatusRowHeight)
         .MakeLabel("bold.16.#F2F2F2")
         .MiddleCenter()
         .Get(panel.statusText_);

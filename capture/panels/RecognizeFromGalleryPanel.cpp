@@ -45,7 +45,9 @@ RecognizeFromGalleryPanel& RecognizeFromGalleryPanel::Create(UIObject& parent) {
     panel.popup_ = popup.c;
 
     // The frame area keeps the frame's 3:4 shape and clips the photo moved inside it.
-    ObjGen area = node("photoArea", 8, 8, Unset, 52, 8 + 48 + 8 + ScoreFields::kHeight + 8);
+    // The status line has its own row below the photo, so it never covers the photo's digits.
+    const float statusBottom = 8 + 48 + 8 + ScoreFields::kHeight + 4;
+    ObjGen area = node("photoArea", 8, 8, Unset, 52, statusBottom + kStatusRowHeight + 4);
     ObjGen frame = area("frameArea", Pos::Full());
     frame.AddComp<AspectRatioFitter>([](AspectRatioFitter& f) {
         f.SetAspectMode(AspectRatioFitter::AspectMode::FitInParent);
@@ -66,7 +68,7 @@ RecognizeFromGalleryPanel& RecognizeFromGalleryPanel::Create(UIObject& parent) {
     panel.overlayImage_ = &overlay.AddComponent<RawImage>();
     panel.overlayImage_->SetRaycastTarget(false);
     frame.AddComp<PhotoManipulator>([&](PhotoManipulator& m) { m.target = mover.obj; });
-    area("status", 8, 8, Unset, Unset, 8, 28)
+    node("status", 16, 16, Unset, Unset, statusBottom, kStatusRowHeight)
         .MakeLabel("bold.16.#F2F2F2")
         .MiddleCenter()
         .Get(panel.statusText_);

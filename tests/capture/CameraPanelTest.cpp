@@ -83,6 +83,25 @@ TEST_F(CameraPanelTest, ShotCorrectedAndSubmitted) {
     EXPECT_EQ(kept.width(), 420);
 }
 
+// The status line ("Check the 2 values marked ?" and the like) has a row of its own: on a narrow
+// phone and a tall one it covers neither the picture nor the values.
+TEST_F(CameraPanelTest, TheStatusLineCoversNeitherThePictureNorTheValues) {
+    for (Vec2 size : {Vec2{340, 736}, Vec2{414, 896}}) {
+        h.Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        panel->Show([](const ResultValues&) {});
+        h.Frames(3);
+        h.Tap(Find(panel->Object(), "beforeShot/takeShot"));
+        h.Frames(2);
+        const Rect status = Find(panel->Object(), "status").Transform().WorldRect();
+        const Rect picture = Find(panel->Object(), "viewArea/cameraView").Transform().WorldRect();
+        const Rect values = Find(panel->Object(), "scoreBlock").Transform().WorldRect();
+        EXPECT_GE(status.height, 20) << size.x;
+        EXPECT_FALSE(status.Overlaps(picture)) << size.x;
+        EXPECT_FALSE(status.Overlaps(values)) << size.x;
+        h.Tap(Find(panel->Object(), "afterShot/cancel"));
+    }
+}
+
 TEST_F(CameraPanelTest, RetakeAndCancel) {
     int calls = 0;
     panel->Show([&](const ResultValues&) { ++calls; });

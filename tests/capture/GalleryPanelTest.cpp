@@ -24,6 +24,26 @@ protected:
     Vec2 FrameCentre() { return h.CenterOf(Find(panel->Object(), "photoArea/frameArea")); }
 };
 
+TEST_F(GalleryPanelTest, TheStatusLineCoversNeitherThePhotoNorTheValues) {
+    const fs::path photo = dir.path() / "IMG_2041.jpg";
+    fs::copy_file(Fixture("clean-gallery.jpg"), photo);
+    for (Vec2 size : {Vec2{340, 736}, Vec2{414, 896}}) {
+        h.Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        ASSERT_TRUE(panel->Show([](const ResultValues&) {}, photo.string()));
+        h.Frames(2);
+        h.Tap(Find(panel->Object(), "beforeRecognition/recognize"));
+        h.Frames(2);
+        const Rect status = Find(panel->Object(), "status").Transform().WorldRect();
+        const Rect shown = Find(panel->Object(), "photoArea/frameArea").Transform().WorldRect();
+        const Rect values = Find(panel->Object(), "scoreBlock").Transform().WorldRect();
+        EXPECT_GE(status.height, 20) << size.x;
+        EXPECT_FALSE(status.Overlaps(shown)) << size.x;
+        EXPECT_FALSE(status.Overlaps(values)) << size.x;
+        panel->Popup()->Close();
+        h.Frames(1);
+    }
+}
+
 TEST_F(GalleryPanelTest, PanZoomRecognizeSubmitDatedByTheCapture) {
     const fs::path photo = dir.path() / "IMG_2041.jpg";
     CopyWithExifDate(Fixture("clean-gallery.jpg"), photo, "2026:12:20 18:42:07");
