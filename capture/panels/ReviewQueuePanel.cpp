@@ -8,6 +8,8 @@
 #include "catalogue/Chart.h"
 #include "catalogue/Track.h"
 #include "platform/base/Log.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
@@ -25,6 +27,21 @@ constexpr float kRowHeight = 64;
 
 }  // namespace
 
+void ReviewQueuePanel::AddRow() {
+    const size_t i = rows_.size();
+    ObjGen row = ObjGen(*content_)("row" + std::to_string(i)).ItemHeight(kRowHeight);
+    row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#3A3F47");
+    Row r;
+    r.object = row.obj;
+    row("when", 10, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
+    row("name", 10, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
+    row("values", 10, 140, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
+    ObjGen buttons = row("buttons", Unset, 6, 128, 10, 10);
+    MakeButtonRow(buttons,
+                  {{"skip", "Skip", [this, i] { Skip(i); }}, {"log", "Log", [this, i] { Choose(i); }, true}});
+    rows_.push_back(r);
+}
+
 ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
     ObjGen node = ObjGen(parent).AddObj("ReviewQueuePanel");
     PopupPanelGen popup = node.MakePopupPanel(true);
@@ -35,20 +52,16 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
         .MakeLabel("normal.14.#B0B0B0")
         .MiddleLeft()
         .Get(panel.progressText_);
-    for (int i = 0; i < kRows; ++i) {
-        ObjGen row =
-            node("row" + std::to_string(i), 8, 8, Unset, 76 + i * (kRowHeight + 4), Unset, kRowHeight);
-        row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#3A3F47");
-        Row r;
-        r.object = row.obj;
-        row("when", 10, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
-        row("name", 10, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
-        row("values", 10, 140, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
-        ObjGen buttons = row("buttons", Unset, 6, 128, 10, 10);
-        MakeButtonRow(buttons, {{"skip", "Skip", [&panel, i] { panel.Skip(static_cast<size_t>(i)); }},
-                                {"log", "Log", [&panel, i] { panel.Choose(static_cast<size_t>(i)); }, true}});
-        panel.rows_.push_back(r);
-    }
+    // The entries scroll under the progress line, above the close button.
+    ObjGen view = node("list", 8, 8, Unset, 76, 64);
+    view.AddComp<RectMask>();
+    view.MakeImage().A(0);  // catches the drags over the gaps between rows
+    panel.scroll_ = &view.AddComponent<ScrollView>();
+    ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
+    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
+    panel.scroll_->SetContent(content.obj);
+    panel.scroll_->SetViewport(view.obj);
+    panel.content_ = content.obj;
     // The chart choices of the entry being logged, above the bottom edge.
     ObjGen choices = node("choices", 8, 8, Unset, Unset, 64, 4 + (kCandidates + 1) * 44);
     choices("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#262A30");
@@ -136,6 +149,8 @@ void ReviewQueuePanel::Refresh() {
                                   static_cast<int>(entries.size()) - reading + 1, entries.size())
                     : fmt::format("{0} photo{1} to log", entries.size(), entries.size() == 1 ? "" : "s");
     progressText_->SetText(progress_);
+    // Rows are made as the queue first needs them and kept for reuse (hidden) when it shrinks.
+    while (rows_.size() < entries.size()) AddRow();
     for (size_t i = 0; i < rows_.size(); ++i) {
         Row& r = rows_[i];
         r.object->SetActive(i < entries.size());

@@ -3,7 +3,8 @@
 // values read ("?" after a value in doubt) or "reading...", and the progress while photos are
 // read. "Log" offers the charts played around the photo's time first, then the name search;
 // "Skip" drops the photo from the queue. The app turns the chosen chart into a new result with
-// the photo's values and time (onLog).
+// the photo's values and time (onLog). The rows scroll under the progress line, so a session of
+// any length can be seen.
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 namespace steplog {
 
 class PopupPanel;
+class ScrollView;
 class ReviewQueue;
 class SharedChartProfile;
 class Text;
@@ -25,7 +27,6 @@ struct QueuedPhoto;
 class ReviewQueuePanel : public Component {
     STEPLOG_COMPONENT(ReviewQueuePanel)
 public:
-    static constexpr int kRows = 8;  // rows shown at once (the rest follow as entries leave)
     static constexpr int kCandidates = 3;
 
     static ReviewQueuePanel& Create(UIObject& parent);
@@ -50,11 +51,15 @@ public:
     void LogWith(size_t candidate);
     const std::vector<SharedChartProfile*>& Candidates() const { return candidates_; }
     const std::string& ProgressText() const { return progress_; }
+    // The scrolling list of the entries' rows (row i shows entry i).
+    ScrollView* List() const { return scroll_; }
+    UIObject* RowObject(size_t entry) const { return entry < rows_.size() ? rows_[entry].object : nullptr; }
 
     void Update() override;
 
 private:
     void Refresh();
+    void AddRow();
     ReviewQueue* queue_ = nullptr;
     PopupPanel* popup_ = nullptr;
     Text* progressText_ = nullptr;
@@ -66,6 +71,8 @@ private:
         Text* values = nullptr;
     };
     std::vector<Row> rows_;
+    ScrollView* scroll_ = nullptr;
+    UIObject* content_ = nullptr;
     UIObject* choices_ = nullptr;
     std::vector<Text*> choiceTexts_;
     std::vector<UIObject*> choiceButtons_;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "capture/ResultPhotos.h"
 #include "capture/panels/PhotoPanel.h"
 #include "capture/panels/PictureBrowserPanel.h"
@@ -308,5 +310,67 @@ TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     EXPECT_TRUE(Capture().queuePanel->Popup()->IsOpen());
 }
 
+// A session longer than the screen: the rows scroll under the progress line, and the last photo
+// taken can be scrolled to, skipped and logged like the first.
+TEST_F(CaptureFlowTest, AReviewQueueLongerThanTheScreenScrollsToItsLastEntry) {
+    const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
+    constexpr int kPhotos = 12;
+    for (int i = kPhotos - 1; i >= 0; --i) {  // dropped latest first
+        const fs::path photo = dir.path() / fmt::format("shot{0:02}.jpg", i);
+        CopyWithExifDate(data / fmt::format("whole-screen-{0:05}.jpg", i % 3), photo,
+                         fmt::format("2026:12:20 18:{0:02}:00", 10 + i * 3));
+        h().GetApp().InjectFileDrop(photo.string());
+    }
+    Settle(1);
+    ReviewQueuePanel& panel = *Capture().queuePanel;
+    ASSERT_TRUE(panel.Popup()->IsOpen());
+    ReviewQueue& queue = *Capture().Queue();
+    ASSERT_EQ(queue.Entries().size(), static_cast<size_t>(kPhotos));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (queue.StillReading() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        usleep(2000);
+        h().Frames(1);
+    }
+    ASSERT_EQ(queue.StillReading(), 0);
+    Settle();
+    EXPECT_EQ(panel.ProgressText(), "12 photos to log");
+
+    const std::string rows = "ReviewQueuePanel/list/content/";
+    const std::string last = rows + fmt::format("row{0}", kPhotos - 1);
+    ASSERT_NE(Find(last), nullptr);
+    // A row is in view when it lies wholly inside the list, which stays under the progress line.
+    UIObject& list = *Find("ReviewQueuePanel/list");
+    const float listMiddle = h().CenterOf(list).y, listHalf = list.Transform().WorldRect().height / 2;
+    EXPECT_LT(h().CenterOf(*Find("ReviewQueuePanel/progress")).y, listMiddle - listHalf);
+    auto inView = [&](const std::string& path) {
+        UIObject& row = *Find(path);
+        const float y = h().CenterOf(row).y, half = row.Transform().WorldRect().height / 2;
+        return y - half >= listMiddle - listHalf - 0.5f && y + half <= listMiddle + listHalf + 0.5f;
+    };
+    EXPECT_TRUE(inView(rows + "row0"));
+    EXPECT_FALSE(inView(last));
+
+    // Scrolled to the end: the last photo taken is on screen, the progress line still above it.
+    h().Wheel(h().CenterOf(list), -40);
+    Settle(30);
+    EXPECT_TRUE(inView(last));
+    EXPECT_FALSE(inView(rows + "row0"));
+    EXPECT_EQ(fs::path(queue.Entries().back().path).filename(), "shot11.jpg");
+    TapPath(last + "/buttons/skip");
+    ASSERT_EQ(queue.Entries().size(), static_cast<size_t>(kPhotos - 1));
+    EXPECT_EQ(fs::path(queue.Entries().back().path).filename(), "shot10.jpg");
+    EXPECT_EQ(panel.ProgressText(), "11 photos to log");
+
+    // The new last entry is logged from its row through the name search.
+    Settle(30);
+    const std::string newLast = rows + fmt::format("row{0}", kPhotos - 2);
+    ASSERT_TRUE(inView(newLast));
+    TapPath(newLast + "/buttons/log");
+    ASSERT_TRUE(Find("ReviewQueuePanel/choices")->ActiveSelf());
+    panel.LogWith(ReviewQueuePanel::kCandidates);
+    EXPECT_FALSE(panel.Popup()->IsOpen());
+    EXPECT_TRUE(Capture().HasWaitingValues());
+    EXPECT_TRUE(root->searchByNameScreen->Object().ActiveSelf());
+}
 }  // namespace
 }  // namespace steplog
