@@ -37,6 +37,11 @@ std::string Lower(std::string_view text) {
 Profiles::Profiles(Tracklist& tracklist, fs::path storagePath)
     : tracklist_(&tracklist), storagePath_(std::move(storagePath)) {
     LogInfo("Storage path = {0}", storagePath_.string());
+    storageProblem_ = DataSubfolderProblem(storagePath_);
+    if (!storageProblem_.empty()) {
+        LogError("{0}", storageProblem_);
+        return;
+    }
     EnsureDirectory(storagePath_);
     Scan();
 }
@@ -117,6 +122,10 @@ Profile* Profiles::Find(std::string_view name) const {
 
 Profile* Profiles::GetOrCreateProfile(std::string_view name) {
     if (Profile* found = Find(name)) return found;
+    if (!storageProblem_.empty()) {
+        LogError("Profile '{0}' cannot be made: {1}", name, storageProblem_);
+        return nullptr;
+    }
     if (!IsValidProfileName(name)) {
         LogError("Profile name '{0}' is not valid", name);
         return nullptr;
@@ -170,6 +179,7 @@ Profile* Profiles::FindAnyCase(std::string_view name) const {
 }
 
 std::string Profiles::NewProfileNameProblem(std::string_view input) const {
+    if (!storageProblem_.empty()) return storageProblem_;
     std::string problem = NameRuleProblem(input);
     if (!problem.empty()) return problem;
     if (Profile* existing = FindAnyCase(input))
@@ -206,6 +216,10 @@ std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& s
 }  // namespace
 
 Profile* Profiles::CreateProfileFromBackup(std::string_view name, std::string_view data) {
+    if (!storageProblem_.empty()) {
+        LogError("The backup of profile {0} cannot be restored: {1}", name, storageProblem_);
+        return nullptr;
+    }
     Profile* existing = Find(name);
     if (!existing && !GetOrCreateProfile(name)) return nullptr;  // the name rule, logged
     if (!existing) profiles_.erase(std::string(name));

@@ -24,7 +24,9 @@ namespace steplog {
 
 class Profiles {
 public:
-    // Scans `storagePath` (created when missing) for profile files.
+    // Scans `storagePath` (created when missing) for profile files. A storage folder that is a
+    // symbolic link or not a folder is refused: nothing is read from or written into it, no profile
+    // is listed or created, and storageProblem() says why.
     Profiles(Tracklist& tracklist, std::filesystem::path storagePath);
     ~Profiles();
     Profiles(const Profiles&) = delete;
@@ -39,6 +41,8 @@ public:
 
     Profile* current() const { return current_; }
     const std::filesystem::path& storagePath() const { return storagePath_; }
+    // Why the storage folder was refused, "" when it is used.
+    const std::string& storageProblem() const { return storageProblem_; }
 
     // --- Profiles
     // All profiles, the most recently saved first.
@@ -60,7 +64,7 @@ public:
     // Why a name breaks the name rule, "" when it passes.
     static std::string NameRuleProblem(std::string_view name);
     // Why a name cannot be used for a new profile, "" when it can: the name rule, and no profile
-    // has that name in any letter case.
+    // has that name in any letter case, and the storage folder is used.
     std::string NewProfileNameProblem(std::string_view input) const;
     bool IsNewProfileNameValid(std::string_view input) const { return NewProfileNameProblem(input).empty(); }
     // The profile whose name equals `name` in some letter case, or null.
@@ -87,6 +91,7 @@ private:
 
     Tracklist* tracklist_;
     std::filesystem::path storagePath_;
+    std::string storageProblem_;
     Profile* current_ = nullptr;
     std::map<std::string, std::unique_ptr<Profile>, std::less<>> profiles_;
     // Profiles replaced by a restore: screens may still point at them during this run.

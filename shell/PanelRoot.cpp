@@ -149,7 +149,9 @@ void PanelRoot::Start() {
 
     std::error_code ec;
     const std::filesystem::path& storage = Profiles::Instance().storagePath();
-    if (!std::filesystem::is_directory(storage, ec))
+    if (const std::string& problem = Profiles::Instance().storageProblem(); !problem.empty())
+        AppMessages::ShowError(AppText("Nothing is read or saved: {0}", problem));
+    else if (!std::filesystem::is_directory(storage, ec))
         AppMessages::ShowError(
             AppText("Profiles cannot be kept in {0}: the folder cannot be made", storage.string()));
     std::vector<Profile*> list = Profiles::Instance().GetSortedList();

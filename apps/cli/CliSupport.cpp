@@ -171,18 +171,8 @@ int CheckDataFolder(const Command& command) {
     const std::string& first = command.words.front();
     if (!kProfileCommands.count(first) && !(first == "backup" && command.words.size() == 1)) return 0;
     const fs::path data = DataDirectory();
-    for (const char* name : {"Profiles", "Imports"}) {
-        fs::path folder = data / name;
-        // A link would make profiles or import records be read and written wherever it points.
-        if (IsSymbolicLink(folder))
-            return Fail(folder.string() +
-                        " is a symbolic link; Steplog keeps its files only in a real folder inside the data "
-                        "folder (move the folder it points to there, or use --data-dir)");
-        std::error_code ec;
-        if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
-            return Fail(folder.string() +
-                        " is not a folder; move it away so that Steplog can keep its files there");
-    }
+    for (const char* name : {"Profiles", "Imports"})
+        if (std::string problem = DataSubfolderProblem(data / name); !problem.empty()) return Fail(problem);
     if (command.effect == Effect::Writes) {
         std::error_code ec;
         fs::path folder = fs::is_directory(data / "Profiles", ec) ? data / "Profiles" : data;

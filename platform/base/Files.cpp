@@ -338,4 +338,17 @@ bool IsSymbolicLink(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+std::string DataSubfolderProblem(const fs::path& folder) {
+    const fs::path itself = folder.has_filename() ? folder : folder.parent_path();
+    struct stat info {};
+    if (::lstat(itself.c_str(), &info) != 0) return {};
+    if (S_ISLNK(info.st_mode))
+        return itself.string() +
+               " is a symbolic link; Steplog keeps its files only in a real folder inside the data folder "
+               "(move the folder it points to there, or use --data-dir)";
+    if (!S_ISDIR(info.st_mode))
+        return itself.string() + " is not a folder; move it away so that Steplog can keep its files there";
+    return {};
+}
+
 }  // namespace steplog

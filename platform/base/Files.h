@@ -39,6 +39,11 @@ const std::string& LastWriteError();
 bool IsWritableFolder(const std::filesystem::path& folder);
 // Whether the path itself is a symbolic link (not followed).
 bool IsSymbolicLink(const std::filesystem::path& path);
+// Why a folder of the data folder ("Profiles", "Imports") cannot hold Steplog's files, "" when it
+// can (also when it does not exist yet): a symbolic link would make them be read and written
+// wherever it points, and something other than a folder cannot hold them. A trailing separator is
+// ignored, so the link itself is looked at, never what it points to.
+std::string DataSubfolderProblem(const std::filesystem::path& folder);
 // Flushes a folder's entries (names created, renamed or removed in it) to disk.
 bool SyncDirectory(const std::filesystem::path& folder);
 

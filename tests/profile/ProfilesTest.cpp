@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "catalogue/MixSelection.h"
 #include "platform/base/Log.h"
 #include "profile/GZip.h"
@@ -83,6 +86,40 @@ TEST_F(ProfilesTest, CreatingRefusesBadNamesAndWritesNothing) {
         files += e.is_regular_file() && e.path().extension() != ".lock";
     EXPECT_EQ(files, 1u);
     Notifications::onProfileListUpdated.Remove(id);
+}
+
+TEST_F(ProfilesTest, AStorageFolderThatIsALinkOrAFileIsNeitherReadNorWritten) {
+    // A real profile kept elsewhere, reachable only through the link.
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    ASSERT_NE(Profiles(tracklist, elsewhere).CreateNewProfile("Player"), nullptr);
+    const size_t filesElsewhere = std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator());
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& storage, const fs::path& elsewhere);
+        const char* reason;
+    } cases[] = {
+        {"link", [](const fs::path& s, const fs::path& e) { fs::create_directory_symlink(e, s); },
+         "is a symbolic link"},
+        {"file", [](const fs::path& s, const fs::path&) { std::ofstream(s) << "x"; }, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(storage);
+        c.make(storage, elsewhere);
+        // With and without the separator the manager's own folder path ends in.
+        for (const fs::path& given : {storage, storage / ""}) {
+            Profiles profiles(tracklist, given);
+            EXPECT_NE(profiles.storageProblem().find(c.reason), std::string::npos)
+                << profiles.storageProblem();
+            EXPECT_TRUE(profiles.GetSortedList().empty());
+            EXPECT_EQ(profiles.CreateNewProfile("Other"), nullptr);
+            EXPECT_EQ(profiles.GetOrCreateProfile("Other"), nullptr);
+            EXPECT_EQ(profiles.CreateProfileFromBackup("Other", GZip::CompressToBytes("{}")), nullptr);
+        }
+        EXPECT_EQ(
+            static_cast<size_t>(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator())),
+            filesElsewhere);
+    }
 }
 
 TEST_F(ProfilesTest, ListedMostRecentlySavedFirst) {

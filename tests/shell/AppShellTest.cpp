@@ -90,6 +90,35 @@ TEST_F(AppTest, NameDialogSaysWhyANameIsRefused) {
     }
 }
 
+TEST_F(AppTest, ALinkedProfilesFolderIsRefusedAndNothingIsWrittenThroughIt) {
+    harness.reset();
+    const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::remove_all(dir.path() / "Profiles");
+    std::filesystem::create_directory_symlink(elsewhere, dir.path() / "Profiles");
+    Restart();
+
+    UIObject* banner = Find("Top bar/Error banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->ActiveSelf());
+    auto* label = Find("Top bar/Error banner/label")->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    const std::string said = label->GetText();
+    EXPECT_NE(said.find("Profiles is a symbolic link"), std::string::npos) << said;
+    // The first-run dialog stays, says why and creates nothing.
+    ProfileNameInputPanel& dialog = *root->profileNameInputPanel;
+    EXPECT_EQ(Top(), dialog.panel());
+    h().Type("Player");
+    h().Frames(1);
+    EXPECT_FALSE(dialog.createButton->Interactable());
+    const std::string why = dialog.messageLabel->GetText();
+    EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
+    h().Key(Key::Enter);
+    h().Frames(3);
+    EXPECT_EQ(Profiles::Current(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a file was written through the link";
+}
+
 TEST_F(AppTest, StartLoadsTheMostRecentlySavedProfileOnItsStoredScreen) {
     CreateFirstProfile("Older");
     DateTime::SetNow(DateTime{2026, 3, 13, 9, 0, 0});
