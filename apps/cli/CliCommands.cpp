@@ -330,7 +330,10 @@ std::optional<ParsedArgs> ParseCommandLine(const Command& command, const std::ve
 
 std::optional<DateTime> ParseDateArgument(std::string_view text) {
     if (auto date = ParseDateMinutes(text)) return date;
-    // yyyy-MM-dd HH:mm or yyyy-MM-ddTHH:mm, seconds optional.
+    return ParseIsoDateTime(text);
+}
+
+std::optional<DateTime> ParseIsoDateTime(std::string_view text) {
     if ((text.size() != 16 && text.size() != 19) || text[4] != '-' || text[7] != '-' ||
         (text[10] != ' ' && text[10] != 'T') || text[13] != ':' || (text.size() == 19 && text[16] != ':'))
         return std::nullopt;

@@ -128,7 +128,9 @@ std::optional<ParsedArgs> ParseCommandLine(const Command& command, const std::ve
 
 // --- Dates
 
-// "2026-12-30 18:00", "2026-12-30T18:00" (seconds may follow) or "30.12.26 18:00".
+// "2026-12-30 18:00" or "2026-12-30T18:00", seconds may follow.
+std::optional<DateTime> ParseIsoDateTime(std::string_view text);
+// An ISO date as above or "30.12.26 18:00".
 std::optional<DateTime> ParseDateArgument(std::string_view text);
 // ISO 8601 local date-time with a four-digit year, to the minute: "2026-12-30T18:00".
 std::string IsoDate(const DateTime& date);

@@ -61,23 +61,10 @@ std::string CsvDate(const DateTime& d) {
 }
 
 std::optional<DateTime> ParseIsoDate(std::string_view text) {
-    // yyyy-MM-dd HH:mm, also with "T" and seconds as spreadsheets may write it back.
-    if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
-        text[13] != ':')
-        return std::nullopt;
-    auto number = [&](size_t at, size_t n) -> int {
-        int v = 0;
-        for (size_t i = at; i < at + n; ++i) {
-            if (text[i] < '0' || text[i] > '9') return -1;
-            v = v * 10 + (text[i] - '0');
-        }
-        return v;
-    };
-    DateTime d{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), 0};
-    if (text.size() != 16 && !(text.size() == 19 && text[16] == ':' && number(17, 2) >= 0))
-        return std::nullopt;
-    if (d.year < 1 || !d.IsValid()) return std::nullopt;
-    return d;
+    // Also with "T" and seconds, as spreadsheets may write it back; results keep the minute.
+    auto date = ParseIsoDateTime(text);
+    if (date) date->second = 0;
+    return date;
 }
 
 bool StartsLikeAFormula(std::string_view text) {
