@@ -4,7 +4,8 @@
 //   sessions NAME [--json]
 //     XX tracklist knowledge: 1234 EXP  (310 charts, 2210 results)      (or: ... No results, no EXP)
 //     FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER EXP   one line per session,
-//     newest first, at most 50; dates as "dd.MM.yy HH:mm"
+//     newest first, at most 50; dates as "dd.MM.yy HH:mm"; "initial" in place of the idle loss for
+//     the first session of all, "idle 0" when nothing decayed
 //   pick NAME [--filter workout|goal|attitude] [--seed N] [--json]
 //     TRACK_ID<TAB>MIX<TAB>CHART_TEXT<TAB>TITLE of one chart drawn from the filter's list (banned and
 //     locked charts left out); exit 1 when the list offers nothing, saying which setting to change.
@@ -41,6 +42,19 @@ std::string Plural(int count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+bool IsFirstSession(const Session& s) {
+    return s.prevTo == DateTime::MinValue();
+}
+
+// The idle column: "initial" for the first session of all (nothing before it to lose), else the
+// EXP lost meanwhile as a negative change ("idle -5"), or "idle 0" when nothing decayed.
+std::string IdleText(const Session& s) {
+    if (IsFirstSession(s)) return "initial";
+    int64_t loss = s.idleLoss();
+    if (loss == 0) return "idle 0";
+    return (loss > 0 ? "idle -" : "idle +") + std::to_string(loss > 0 ? loss : -loss);
+}
+
 int RunSessions(const ParsedArgs& args) {
     Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
@@ -57,6 +71,10 @@ int RunSessions(const ParsedArgs& args) {
             Json o = Json::MakeObject();
             o.Add("from", IsoDate(s.from));
             o.Add("to", IsoDate(s.to));
+            if (IsFirstSession(s))
+                o.Add("prevTo", Json());
+            else
+                o.Add("prevTo", IsoDate(s.prevTo));
             o.Add("results", s.resultsCount());
             o.Add("idleLoss", static_cast<long long>(s.idleLoss()));
             o.Add("gain", static_cast<long long>(s.gain()));
@@ -71,14 +89,15 @@ int RunSessions(const ParsedArgs& args) {
         std::printf("%s tracklist knowledge: No results, no EXP\n", mix.c_str());
         return 0;
     }
-    std::printf("%s tracklist knowledge: %lld EXP  (%zu charts, %zu results)\n", mix.c_str(),
-                static_cast<long long>(view.expNow), view.charts.size(), view.results.size());
+    std::printf("%s tracklist knowledge: %lld EXP  (%s, %s)\n", mix.c_str(), static_cast<long long>(view.expNow),
+                Plural(static_cast<int>(view.charts.size()), "chart").c_str(),
+                Plural(static_cast<int>(view.results.size()), "result").c_str());
     // FROM - TO, results, EXP lost while idle before the session, EXP gained, EXP after it.
     for (const Session& s : view.sessions) {
         std::string from = FormatDateMinutes(s.from);
         std::string to = FormatDateMinutes(s.to);
-        std::printf("%s - %s\t%s\tidle -%lld\t+%lld\t%lld EXP\n", from.c_str(), to.c_str(),
-                    Plural(s.resultsCount(), "result").c_str(), static_cast<long long>(s.idleLoss()),
+        std::printf("%s - %s\t%s\t%s\t+%lld\t%lld EXP\n", from.c_str(), to.c_str(),
+                    Plural(s.resultsCount(), "result").c_str(), IdleText(s).c_str(),
                     static_cast<long long>(s.gain()), static_cast<long long>(s.scoreTo));
     }
     return 0;
@@ -182,7 +201,8 @@ const Registration kSessions({
     .run = &RunSessions,
     .summary = "EXP now, then one line per session, newest first",
     .help = "  At most 50 sessions: FROM - TO<TAB>N results<TAB>idle -LOST<TAB>+GAINED<TAB>EXP_AFTER\n"
-            "  EXP, in the profile's current mix.",
+            "  EXP, in the profile's current mix. The first session of all says \"initial\" in place\n"
+            "  of the idle loss; in JSON its \"prevTo\" (the end of the session before) is null.",
     .examples = {"steplog-cli sessions P1 --json"},
 });
 const Registration kPick({

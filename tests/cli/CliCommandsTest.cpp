@@ -421,7 +421,7 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
     CliRun sessions = Cli({"sessions", "P", "--json"});
     EXPECT_TRUE(
-        Has(sessions.out, R"("sessions":[{"from":"2019-03-01T10:00","to":"2019-03-01T10:00","results":2,)"))
+        Has(sessions.out, R"("sessions":[{"from":"2019-03-01T10:00","to":"2019-03-01T10:00","prevTo":null,"results":2,)"))
         << sessions.out;
 
     CliRun strict = Cli({"profile", "export", "P", "--strict"});
@@ -442,6 +442,23 @@ TEST_F(CliCommandsTest, JsonOutputs) {
         std::string out = Cli(args).out;
         EXPECT_TRUE(nlohmann::json::accept(out)) << out;
     }
+}
+
+TEST_F(CliCommandsTest, SessionsShowTheIdleLossWithItsSign) {
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    // S-18 is worth 18 EXP just played and after a day (18.62), 13 after 100 days.
+    for (const char* date : {"01.03.19 10:00", "02.03.19 10:00", "10.06.19 10:00"})
+        ASSERT_EQ(Cli(Add({"--date", date}), "01.07.19 10:00").code, 0) << date;
+    CliRun run = Cli({"sessions", "P"}, "01.07.19 10:00");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "XX tracklist knowledge: 17 EXP  (1 chart, 3 results)\n"
+              "10.06.19 10:00 - 10.06.19 10:00\t1 result\tidle -5\t+5\t18 EXP\n"
+              "02.03.19 10:00 - 02.03.19 10:00\t1 result\tidle 0\t+0\t18 EXP\n"
+              "01.03.19 10:00 - 01.03.19 10:00\t1 result\tinitial\t+18\t18 EXP\n");
+    EXPECT_TRUE(Has(Cli({"sessions", "P", "--json"}, "01.07.19 10:00").out,
+                    R"("from":"2019-06-10T10:00","to":"2019-06-10T10:00","prevTo":"2019-03-02T10:00","results":1,)"
+                    R"("idleLoss":5,)"));
 }
 
 TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
