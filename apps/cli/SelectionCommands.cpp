@@ -89,7 +89,8 @@ int RunSessions(const ParsedArgs& args) {
         std::printf("%s tracklist knowledge: No results, no EXP\n", mix.c_str());
         return 0;
     }
-    std::printf("%s tracklist knowledge: %lld EXP  (%s, %s)\n", mix.c_str(), static_cast<long long>(view.expNow),
+    std::printf("%s tracklist knowledge: %lld EXP  (%s, %s)\n", mix.c_str(),
+                static_cast<long long>(view.expNow),
                 Plural(static_cast<int>(view.charts.size()), "chart").c_str(),
                 Plural(static_cast<int>(view.results.size()), "result").c_str());
     // FROM - TO, results, EXP lost while idle before the session, EXP gained, EXP after it.

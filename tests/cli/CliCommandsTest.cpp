@@ -421,7 +421,8 @@ TEST_F(CliCommandsTest, JsonOutputs) {
     ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00", "--notes", "two\nlines \xFF"})).code, 0);
     CliRun sessions = Cli({"sessions", "P", "--json"});
     EXPECT_TRUE(
-        Has(sessions.out, R"("sessions":[{"from":"2019-03-01T10:00","to":"2019-03-01T10:00","prevTo":null,"results":2,)"))
+        Has(sessions.out,
+            R"("sessions":[{"from":"2019-03-01T10:00","to":"2019-03-01T10:00","prevTo":null,"results":2,)"))
         << sessions.out;
 
     CliRun strict = Cli({"profile", "export", "P", "--strict"});
@@ -456,9 +457,10 @@ TEST_F(CliCommandsTest, SessionsShowTheIdleLossWithItsSign) {
               "10.06.19 10:00 - 10.06.19 10:00\t1 result\tidle -5\t+5\t18 EXP\n"
               "02.03.19 10:00 - 02.03.19 10:00\t1 result\tidle 0\t+0\t18 EXP\n"
               "01.03.19 10:00 - 01.03.19 10:00\t1 result\tinitial\t+18\t18 EXP\n");
-    EXPECT_TRUE(Has(Cli({"sessions", "P", "--json"}, "01.07.19 10:00").out,
-                    R"("from":"2019-06-10T10:00","to":"2019-06-10T10:00","prevTo":"2019-03-02T10:00","results":1,)"
-                    R"("idleLoss":5,)"));
+    EXPECT_TRUE(
+        Has(Cli({"sessions", "P", "--json"}, "01.07.19 10:00").out,
+            R"("from":"2019-06-10T10:00","to":"2019-06-10T10:00","prevTo":"2019-03-02T10:00","results":1,)"
+            R"("idleLoss":5,)"));
 }
 
 TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
