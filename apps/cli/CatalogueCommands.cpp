@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 #include "apps/cli/CliCommands.h"
 #include "apps/cli/CliSupport.h"
@@ -34,15 +35,14 @@ int RunCheck(const ParsedArgs& args) {
     // The problems are printed below from the report; the log would only repeat them.
     auto previous = SetLogSink([](LogLevel, std::string_view) {});
     TracklistLoadReport report;
-    std::unique_ptr<Tracklist> tracklist;
-    if (file == "-") {
-        std::string error;
-        auto text = ReadInputFile(file, kMaxCatalogueBytes, "a catalogue", error);
-        if (!text) return SetLogSink(previous), Fail(error);
-        tracklist = Tracklist::LoadText(*text, &report);
-    } else {
-        tracklist = Tracklist::LoadFile(file, &report);
-    }
+    // Read with a bound, whatever the file is: a pipe, /dev/zero or a growing file would otherwise
+    // be read until memory runs out. The load time counts the reading, as the app's load does.
+    auto start = std::chrono::steady_clock::now();
+    std::string error;
+    auto text = ReadInputFile(file, kMaxCatalogueBytes, "a catalogue", error);
+    if (!text) return SetLogSink(previous), Fail(error);
+    std::unique_ptr<Tracklist> tracklist = Tracklist::LoadText(*text, &report);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SetLogSink(previous);
     if (!report.readOk) return Fail(report.error);
 

@@ -71,10 +71,13 @@ TEST_F(CatalogueCheck, UnreadableOrUnparsableFilesFail) {
     Write("broken.json", R"({"mixes": {}, "tracklist": {"a": )");
     const struct {
         std::string file;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {(dir / "broken.json").string(), "cannot parse the catalogue: unexpected end of text"},
-        {(dir / "missing.json").string(), "cannot read the catalogue"},
+        {(dir / "missing.json").string(),
+         "cannot read \"" + (dir / "missing.json").string() + "\": No such file"},
+        {dir.string(), "is a folder, not a catalogue"},
+        {"/dev/zero", "\"/dev/zero\" is larger than 256 MiB"},  // read with a bound, not until memory ends
     };
     for (const auto& c : cases) {
         CliRun run = Run("catalogue check '" + c.file + "'");
