@@ -66,6 +66,7 @@ std::vector<std::string> NearestNames(std::string_view given, const std::vector<
     std::vector<std::string> nearest;
     for (const auto& name : names) {
         size_t d = EditDistance(given, name);
+        if (d > limit) continue;
         if (d < best) {
             best = d;
             nearest.clear();

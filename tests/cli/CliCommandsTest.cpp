@@ -139,6 +139,7 @@ TEST_F(CliCommandsTest, OneRuleForEveryCommandLine) {
          "--filter wants workout, goal or attitude, got \"goals\" (did you mean \"goal\"?)"},
         {{"sessions", "P", "--", "--json"},
          "unexpected argument \"--json\"; see steplog-cli sessions --help"},
+        {{"filter", "set", "P", "--mix", ""}, "--mix wants a mix, got \"\"; see"},  // no "did you mean XX"
         {{"recognize"}, "missing argument FILE; see steplog-cli recognize --help"},
         {{"recognize", "-", "-"}, "standard input (-) can be read once"},
         {{"results", "import", "P", "a.csv", "--now", "2019-02-30 10:00"}, "--now wants a date"},
