@@ -117,7 +117,8 @@ public:
     // The document as saves write it, in WriteJson's indented form. `problem` (when given) gets the
     // first text that the document could not hold, "" when there was none; such a document is
     // never written.
-    std::string SavedText(bool isFullSave, std::string* problem = nullptr) const;
+    // `stored` adds what only the stored full files hold: where this state came from.
+    std::string SavedText(bool isFullSave, std::string* problem = nullptr, bool stored = false) const;
     // Reads a document: the full one (isMainSave) or a patch over what was read before. A full
     // document first drops the records of catalogue entries unknown to this run that an earlier
     // document left.
@@ -227,6 +228,20 @@ public:
     static bool JWrite(const Json& document, const std::filesystem::path& file);
     static void RemoveFileIfExists(const std::optional<std::filesystem::path>& file);
 
+    // Where the state in memory came from: the generations whose results it holds, less those
+    // the player deleted since (its ancestors, by stamp). Stored in each full file, so a rotation
+    // knows without reading an old generation that the newest holds what it held.
+    struct Lineage {
+        std::set<std::string> from;
+        // Generations up to this stamp were written before full files recorded their origin
+        // ("" when there are none).
+        std::string unrecordedUpTo;
+        // Generations that hold results this state lacks and that are not its ancestors: never
+        // removed by a rotation, and not counted in the generations it keeps.
+        std::set<std::string> kept;
+    };
+    const Lineage& lineage() const { return lineage_; }
+
     // --- Counts (log lines, tests)
     size_t SharedRecordCount() const;
     size_t ResultCount() const;
@@ -240,7 +255,17 @@ private:
     // Merges the changes of this run into the newest state on disk (another program saved since
     // this one read); the next write is then a full file.
     bool MergeWithDisk();
-    void Rotate();
+    // FindKept only finds the generations the rotation keeps apart, and removes nothing.
+    enum class RotationStep { Remove, FindKept };
+    void Rotate(RotationStep step = RotationStep::Remove);
+    // Whether rotating generation `stamp` away loses nothing the state in memory lacks.
+    bool MayRemoveGeneration(const std::string& stamp, const SaveEntry& entry);
+    // Reads the lineage a full document stores; an older document's records none.
+    void ReadLineage(JsonTape::Node document);
+    // The lineage as a full file stores it: only stamps of generations still on disk.
+    Json SavedLineage() const;
+    // The state replaces every generation on disk by the player's choice (a restore).
+    void SupersedeGenerationsOnDisk();
     void RemoveLeftoverTempFiles() const;
     // Reads the records that a load of one track left out, from the texts it was read from.
     bool ReadAllRecords();
@@ -284,6 +309,8 @@ private:
     std::optional<std::string> diskState_;
     std::string baseMain_;
     std::optional<std::string> basePatch_;
+    Lineage lineage_;
+    bool lineageRecorded_ = false;  // the last full document read stored its lineage
     std::unique_ptr<FileLock> lock_;
     int lockDepth_ = 0;
 };

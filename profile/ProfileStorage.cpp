@@ -351,6 +351,8 @@ bool Profile::LoadNewestGeneration(LoadMode mode) {
     if (loaded) {
         baseMain_ = std::move(g.mainBytes);
         basePatch_ = std::move(g.patchBytes);
+        if (!lineageRecorded_) lineage_.unrecordedUpTo = newest->first;
+        lineage_.from.insert(newest->first);
         return true;
     }
     if (g.problem.empty()) g.problem = textProblem_.empty() ? "its newest files are damaged" : textProblem_;
@@ -428,20 +430,38 @@ bool Profile::LoadFromFiles(LoadMode mode, std::string_view onlyTrackID) {
     return true;
 }
 
-void Profile::Rotate() {
+void Profile::Rotate(RotationStep step) {
     // The generation this run writes is not counted: at most nine earlier ones stay beside it.
+    // Nor are the generations kept apart, which hold results the newest lacks.
     std::string current;
     if (currentSave && currentSave->mainFile)
         current = currentSave->mainFile->filename().string().substr(name_.size() + 1, 13);
+    size_t count = previousSaveFiles.size() - previousSaveFiles.count(current);
+    for (const std::string& stamp : lineage_.kept) count -= previousSaveFiles.count(stamp);
     bool removed = false;
-    while (true) {
-        size_t count = previousSaveFiles.size() - previousSaveFiles.count(current);
-        if (count < static_cast<size_t>(kMaxGenerations)) break;
-        auto oldest = previousSaveFiles.begin();
-        if (oldest->first == current) ++oldest;
-        RemoveFileIfExists(oldest->second.mainFile);
-        RemoveFileIfExists(oldest->second.patchFile);
-        previousSaveFiles.erase(oldest);
+    for (auto it = previousSaveFiles.begin();
+         it != previousSaveFiles.end() && count >= static_cast<size_t>(kMaxGenerations);) {
+        // The newest generation is the state in memory (or what it was read from).
+        if (it->first == current || std::next(it) == previousSaveFiles.end() ||
+            lineage_.kept.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (!MayRemoveGeneration(it->first, it->second)) {
+            lineage_.kept.insert(it->first);
+            --count;
+            ++it;
+            continue;
+        }
+        if (step == RotationStep::FindKept) {
+            --count;
+            ++it;
+            continue;
+        }
+        RemoveFileIfExists(it->second.mainFile);
+        RemoveFileIfExists(it->second.patchFile);
+        it = previousSaveFiles.erase(it);
+        --count;
         removed = true;
     }
     if (removed) {
@@ -493,6 +513,7 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
         }
     }
     CreateDefaultTags();
+    ReadLineage(main.Root());
     JLoad(main.Root(), true);
     if (rawPatchText) {
         JLoad(patch.Root(), false);
@@ -589,6 +610,8 @@ bool Profile::LoadFromBackup(std::string_view bytes) {
     StorageLock lock(*this);
     if (!lock.held()) return false;
     RescanFiles();
+    lineage_ = {};
+    SupersedeGenerationsOnDisk();
     diskState_ = DiskState();
     currentSave.reset();
     return Save(true);
@@ -621,7 +644,11 @@ bool Profile::RestoreGeneration(const std::string& stamp) {
         loadProblem_ = "it was saved by a newer version of Steplog";
         return false;
     }
-    // Copied forward: the generation becomes the newest one; the newer ones stay on disk.
+    // Copied forward: the generation becomes the newest one; the newer ones stay on disk, and
+    // rotate away like any other earlier generation.
+    if (!lineageRecorded_) lineage_.unrecordedUpTo = stamp;
+    lineage_.from.insert(stamp);
+    SupersedeGenerationsOnDisk();
     diskState_ = DiskState();
     currentSave.reset();
     pendingMerge_ = false;
@@ -657,7 +684,7 @@ std::optional<std::string> Profile::GenerateFullSaveBytes() {
 std::optional<std::string> Profile::FullDocumentBytes() const {
     if (focus_) return std::nullopt;  // a full document needs every record
     std::string problem;
-    std::string text = SavedText(true, &problem);
+    std::string text = SavedText(true, &problem, true);
     if (!problem.empty()) {
         LogError("Profile {0}: the text '{1}' cannot be written", name_, problem);
         return std::nullopt;
@@ -698,6 +725,16 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* 
         fullSave = true;
         readyBytes = nullptr;  // the merged state is not what they hold
     }
+    if (pendingMerge_ || pendingRotation_) {
+        // Generations the rotation after this save keeps apart are found first, so that the full
+        // file records them and later rotations do not read them again.
+        size_t kept = lineage_.kept.size();
+        Rotate(RotationStep::FindKept);
+        if (lineage_.kept.size() != kept) {
+            fullSave = true;
+            readyBytes = nullptr;
+        }
+    }
     if (pendingMerge_) fullSave = true;
     // A full file holds every record: the ones a load of one track left out are read first.
     if (fullSave && !ReadAllRecords()) return false;
@@ -734,7 +771,7 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
         bytes = *readyBytes;
     } else {
         std::string problem;
-        std::string text = SavedText(fullSave, &problem);
+        std::string text = SavedText(fullSave, &problem, true);
         if (!problem.empty()) {
             LogError("Profile {0} not saved: the text '{1}' cannot be written; the changes stay pending",
                      name_, problem);
@@ -757,6 +794,7 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
     if (fullSave) {
         baseMain_ = bytes;
         basePatch_.reset();
+        lineage_.from.insert(stamp);
     } else {
         basePatch_ = bytes;
     }
@@ -959,6 +997,13 @@ bool Profile::MergeWithDisk() {
             shared->ParseNotesTags();
         }
     }
+    // The merged state holds what both held, less what either deleted.
+    lineage_.from.insert(disk.lineage_.from.begin(), disk.lineage_.from.end());
+    lineage_.kept.insert(disk.lineage_.kept.begin(), disk.lineage_.kept.end());
+    if (lineage_.unrecordedUpTo.empty() ||
+        (!disk.lineage_.unrecordedUpTo.empty() &&
+         StampOrder()(lineage_.unrecordedUpTo, disk.lineage_.unrecordedUpTo)))
+        lineage_.unrecordedUpTo = disk.lineage_.unrecordedUpTo;
     unknownRecords_ = disk.unknownRecords_;
     unknownIndex_ = disk.unknownIndex_;
     // Preferences and filters, member by member: this run's value where this run changed it.
@@ -983,6 +1028,109 @@ void Profile::RemoveFileIfExists(const std::optional<fs::path>& file) {
     if (!file || !FileExists(*file)) return;
     LogInfo("Removing {0}", file->string());
     RemoveFile(*file);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lineage: which generations the newest was derived from
+
+void Profile::ReadLineage(JsonTape::Node document) {
+    lineage_ = {};
+    doc::Node lineage = doc::Member(document, "lineage");
+    lineageRecorded_ = lineage.IsObject();
+    auto isStamp = [](doc::Node node) {
+        return node.IsString() && ParseFileStamp(node.AsString()).has_value();
+    };
+    auto readStamps = [&](const char* member, std::set<std::string>& into) {
+        doc::Member(lineage, member).ForEachItem([&](doc::Node item) {
+            if (isStamp(item)) into.insert(std::string(item.AsString()));
+        });
+    };
+    readStamps("from", lineage_.from);
+    readStamps("kept", lineage_.kept);
+    if (doc::Node upTo = doc::Member(lineage, "unrecordedUpTo"); isStamp(upTo))
+        lineage_.unrecordedUpTo = std::string(upTo.AsString());
+}
+
+Json Profile::SavedLineage() const {
+    Json lineage = Json::MakeObject();
+    if (previousSaveFiles.empty() && lineage_.from.empty()) return lineage;
+    // Stamps older than every generation on disk name nothing any more.
+    const std::string* oldest = previousSaveFiles.empty() ? nullptr : &previousSaveFiles.begin()->first;
+    auto stillNamed = [&](const std::string& stamp) { return !oldest || !StampOrder()(stamp, *oldest); };
+    std::vector<std::string> from;
+    for (const std::string& stamp : lineage_.from)
+        if (stillNamed(stamp)) from.push_back(stamp);
+    std::sort(from.begin(), from.end(), StampOrder());
+    constexpr size_t kMaxAncestors = 100;  // ten times the generations a rotation keeps
+    if (from.size() > kMaxAncestors) from.erase(from.begin(), from.end() - kMaxAncestors);
+    if (!from.empty()) {
+        Json& list = lineage.Add("from", Json::MakeArray());
+        for (const std::string& stamp : from) list.Push(Json(stamp));
+    }
+    if (!lineage_.unrecordedUpTo.empty() && stillNamed(lineage_.unrecordedUpTo))
+        lineage.Add("unrecordedUpTo", Json(lineage_.unrecordedUpTo));
+    std::vector<std::string> kept;
+    for (const std::string& stamp : lineage_.kept)
+        if (previousSaveFiles.count(stamp)) kept.push_back(stamp);
+    if (!kept.empty()) {
+        std::sort(kept.begin(), kept.end(), StampOrder());
+        Json& list = lineage.Add("kept", Json::MakeArray());
+        for (const std::string& stamp : kept) list.Push(Json(stamp));
+    }
+    return lineage;
+}
+
+void Profile::SupersedeGenerationsOnDisk() {
+    for (const auto& [stamp, entry] : previousSaveFiles) lineage_.from.insert(stamp);
+}
+
+bool Profile::MayRemoveGeneration(const std::string& stamp, const SaveEntry& entry) {
+    if (lineage_.from.count(stamp)) return true;
+    // A generation from before lineages were recorded: its stamp is all there is to go by.
+    bool unrecorded = !lineage_.unrecordedUpTo.empty() && !StampOrder()(lineage_.unrecordedUpTo, stamp);
+    // Not an ancestor of the newest: it goes only when the newest holds every result it holds.
+    if (!ReadAllRecords()) return false;
+    Profile old(*tracklist_, name_, storageDir_);
+    GenerationTexts g = ReadGeneration(entry, false);
+    if (!g.problem.empty() ||
+        !old.LoadFromRawText(g.mainText,
+                             g.patchText ? std::optional<std::string_view>(*g.patchText) : std::nullopt)) {
+        if (unrecorded) return true;  // nothing can be read from it, as older rotations found
+        LogWarning(
+            "Profile {0}: generation {1} cannot be read and is not one the newest was derived from; kept",
+            name_, stamp);
+        return false;
+    }
+    std::optional<DateTime> written = ParseFileStamp(stamp);
+    size_t missing = 0, enteredLater = 0;
+    for (const auto& track : old.tracks_) {
+        for (const auto& [id, shared] : track->sharedCharts) {
+            const SharedChartProfile* ours = FindShared(*this, track->track_->ID, id);
+            for (const auto& [mixT, chart] : shared->charts) {
+                std::multiset<std::string> have;
+                if (const ChartProfile* oursChart = FindChart(ours, mixT))
+                    for (const auto& r : oursChart->mixResults_) have.insert(ResultRecordText(*r));
+                for (const auto& r : chart->mixResults_) {
+                    auto it = have.find(ResultRecordText(*r));
+                    if (it != have.end()) {
+                        have.erase(it);
+                        continue;
+                    }
+                    ++missing;
+                    if (!written || r->date_ > *written) ++enteredLater;
+                }
+            }
+        }
+    }
+    if (missing == 0) return true;
+    // Before lineages, results entered before a generation was written and missing from the newest
+    // were deleted or edited since; one dated after its stamp shows a clock that was wrong.
+    if (unrecorded && enteredLater == 0) return true;
+    LogWarning(
+        "Profile {0}: generation {1} holds {2} results the newest lacks; it is kept (steplog-cli profile "
+        "restore-generation \"{0}\" {1} brings it back)",
+        name_, stamp, missing);
+    return false;
 }
 
 }  // namespace steplog

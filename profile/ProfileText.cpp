@@ -202,7 +202,7 @@ std::string ResultsRecordText(const ChartProfile& chart) {
     return RecordText([&](TextWriter& w) { WriteResultsFields(w, chart); });
 }
 
-std::string Profile::SavedText(bool isFullSave, std::string* problem) const {
+std::string Profile::SavedText(bool isFullSave, std::string* problem, bool stored) const {
     std::string out;
     out.reserve(1 << 16);
     TextWriter w(out);
@@ -213,6 +213,8 @@ std::string Profile::SavedText(bool isFullSave, std::string* problem) const {
         w.Field("lastBackupDate", JSU::Date_dMyHm(*lastBackupDate));
     else if (!unreadBackupDate_.empty())
         w.Field("lastBackupDate", unreadBackupDate_);
+    // Always written, even empty: a full file without it is one of a version that did not record it.
+    if (stored && isFullSave) w.FieldJson("lineage", SavedLineage());
 
     // Records the catalogue does not know, by section and track key in the order they were read;
     // a full document writes them back where they were.

@@ -148,6 +148,112 @@ TEST_F(StorageSafetyTest, RunsWithTheClockAt1970KeepEveryResultOnceTheClockIsRig
     for (const std::string& name : Files()) EXPECT_EQ(name.rfind("P.70", 0), std::string::npos) << name;
 }
 
+// Generations a rotation must not remove: the newest lacks results they hold. Each run loads,
+// adds a result and saves a patch; the next run's load makes it a new full file and rotates.
+class RotationTest : public StorageSafetyTest {
+protected:
+    int adds = 0;
+    void Run(DateTime now, bool deleteFirst = false) {
+        clock.Set(now);
+        auto program = Program();
+        Profile& profile = Load(*program);
+        ASSERT_TRUE(profile.isLoaded());
+        if (deleteFirst) {
+            ChartProfile& record = profile.GetOrCreateProfile(Prime18());
+            ASSERT_FALSE(record.mixResults_.empty());
+            record.RemoveResult(*record.mixResults_.front());
+            record.SetChangedResults(true);
+        }
+        AddResult(profile, Beta10(),
+                  FormatDateMinutes(DateTime{2026, 6, 1, 10, 0, 0}.AddMinutes(++adds)).c_str());
+        ASSERT_TRUE(profile.SaveChanges());
+    }
+    void Runs(int count, bool deleteFirst = false) {
+        for (int i = 0; i < count; ++i)
+            Run(DateTime{2026, 5, 1, 10, 0, 0}.AddMinutes(adds + 1), deleteFirst && i == 0);
+    }
+    // A profile this version creates, with the result of kOneResult.
+    void Create() {
+        auto program = Program();
+        Profile* profile = program->CreateNewProfile("P");
+        ASSERT_NE(profile, nullptr);
+        program->SwitchTo(*profile);
+        AddResult(*profile, Prime18(), "01.03.26 10:00");
+        ASSERT_TRUE(profile->SaveChanges());
+    }
+    // Whether some file on disk holds a result under that key.
+    bool AnyFileHolds(std::string_view resultKey) const {
+        for (const auto& [name, text] : Documents(storage))
+            if (text.find(resultKey) != std::string::npos) return true;
+        return false;
+    }
+    size_t Generations() const {
+        std::set<std::string> stamps;
+        for (const std::string& name : Files())
+            if (name.rfind("P.", 0) == 0) stamps.insert(name.substr(2, 13));
+        return stamps.size();
+    }
+};
+
+// An older version whose clock stood at 1970 wrote a generation from the newest one plus two
+// results; its stamp sorts before every other, so it is the first a rotation would remove.
+TEST_F(RotationTest, AGenerationWrittenWithTheClockAt1970IsKeptWhileTheNewestLacksItsResults) {
+    Write("P.260301-100000.json.zip", kOneResult);
+    Write("P.700101-001000.json.zip", R"({"version": 2, "results": {
+      "T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}}},
+      "T2": {"Prime:S-10": {"01.04.26 10:01": {"mark": "Good"}, "01.04.26 10:02": {"mark": "Good"}}}}})");
+    LogCapture log;
+    Runs(14);
+    EXPECT_TRUE(Files().count("P.700101-001000.json.zip"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "generation 700101-001000 holds 2 results the newest lacks"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "restore-generation \"P\" 700101-001000"));
+    EXPECT_EQ(ResultsOnDisk(), 15u);
+    EXPECT_EQ(Generations(), 11u);  // nine earlier ones and the newest, and the one kept apart
+    // Later rotations know it is kept and do not read it again.
+    LogCapture later;
+    Runs(2);
+    EXPECT_FALSE(later.Contains(LogLevel::Info, "700101-001000.json.zip"));
+    EXPECT_TRUE(Program()->Find("P")->RestoreGeneration("700101-001000"));
+    EXPECT_EQ(ResultsOnDisk(), 3u);
+}
+
+// A generation that the newest was not derived from (copied in from another device, with an older
+// stamp) and that holds a result the newest lacks.
+TEST_F(RotationTest, AGenerationTheNewestWasNotDerivedFromIsKeptWhenItHoldsOtherResults) {
+    Create();
+    Runs(3);
+    Write("P.260201-100000.json.zip", R"({"version": 2, "results": {
+      "T1": {"Prime:S-18": {"01.03.26 10:00": {"mark": "Good"}, "01.02.26 09:00": {"notes": "elsewhere"}}}}})");
+    Write("P.260202-100000.json.zip", kOneResult);  // holds nothing the newest lacks
+    Runs(12);
+    EXPECT_TRUE(Files().count("P.260201-100000.json.zip"));
+    EXPECT_FALSE(Files().count("P.260202-100000.json.zip"));
+    EXPECT_EQ(Generations(), 11u);
+}
+
+// Results the player deleted keep no generation: the ones before the delete rotate away, both in
+// history this version recorded and in files of older versions (results entered before their
+// generation was written).
+TEST_F(RotationTest, ADeletedResultKeepsNoGeneration) {
+    for (bool olderVersion : {false, true}) {
+        SCOPED_TRACE(olderVersion ? "files of an older version" : "recorded lineage");
+        fs::remove_all(storage);
+        adds = 0;
+        if (olderVersion) {
+            for (int day = 2; day <= 9; ++day)
+                Write(fmt::format("P.2603{0:02}-100000.json.zip", day), kOneResult);
+            Write("P.260310-100000.json.zip", R"({"version": 2})");  // the delete
+        } else {
+            Create();
+            Runs(8);
+            Runs(1, true);
+        }
+        Runs(12);
+        EXPECT_FALSE(AnyFileHolds("01.03.26 10:00"));
+        EXPECT_EQ(Generations(), 10u);
+    }
+}
+
 TEST_F(StorageSafetyTest, AStrayCopyIsNoGeneration) {
     Write("P.260301-100000.json.zip", kOneResult);
     Write("P.copy.json.zip", R"({"version": 2})");
