@@ -44,7 +44,8 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
 namespace {
 
 // The stages of a recognition, in order: the first reading, then the second reading (its own
-// stages are listed in SecondReadingStage.cpp) and the choice of the values that stand.
+// stages are listed in SecondReadingStage.cpp), the choice of the values that stand, and the
+// comparison of the glyphs that stand with each other.
 const PrepareStage PREPARE(PrepareStage::Kind::First);
 // The second reading's search on the first reading's picture shows the checks characters that
 // the first reading's filters dropped.
@@ -54,7 +55,9 @@ const ReadStage READ;
 const ChecksStage CHECKS(ChecksStage::Kind::First);
 const SecondReadingStage SECOND_READING;
 const MergeStage MERGE;
-const Stage* const STAGES[] = {&PREPARE, &BOX_SEARCH, &GRID_FILL, &READ, &CHECKS, &SECOND_READING, &MERGE};
+const GlyphAgreementStage GLYPH_AGREEMENT;
+const Stage* const STAGES[] = {&PREPARE, &BOX_SEARCH,     &GRID_FILL, &READ,
+                               &CHECKS,  &SECOND_READING, &MERGE,     &GLYPH_AGREEMENT};
 
 }  // namespace
 

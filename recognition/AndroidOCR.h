@@ -28,6 +28,7 @@
 #include "recognition/CharBox.h"
 #include "recognition/ChecksStage.h"
 #include "recognition/ColumnMendStage.h"
+#include "recognition/GlyphAgreementStage.h"
 #include "recognition/GridFillStage.h"
 #include "recognition/MergeStage.h"
 #include "recognition/NeuralNet.h"

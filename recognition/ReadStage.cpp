@@ -57,9 +57,10 @@ std::vector<double> ReadStage::DigitInput(const Picture& prepared, const CharBox
 }
 
 int ReadStage::RecognizeDigit(const NeuralNetwork::FlatNet& network, const Picture& prepared,
-                              const CharBox& box, Picture& scratch, double* margin) {
+                              const CharBox& box, Picture& scratch, double* margin,
+                              std::vector<double>* image) {
     if (network.empty()) return -1;
-    const std::vector<double> input = DigitInput(prepared, box, scratch);
+    std::vector<double> input = DigitInput(prepared, box, scratch);
     if (input.empty()) return -1;
     const std::vector<double> outputs = network.Compute(input);
     int best = 0;
@@ -71,6 +72,7 @@ int ReadStage::RecognizeDigit(const NeuralNetwork::FlatNet& network, const Pictu
             if (static_cast<int>(i) != best) runnerUp = std::max(runnerUp, outputs[i]);
         *margin = outputs[static_cast<size_t>(best)] - runnerUp;
     }
+    if (image) *image = std::move(input);
     return best;
 }
 
@@ -86,11 +88,13 @@ Reading ReadStage::ReadLines(const NeuralNetwork::FlatNet& network, const Words&
         bool readable = true;
         for (const CharBox& box : word) {
             double margin = 0;
-            const int digit = RecognizeDigit(network, texture, box, scratch, &margin);
+            std::vector<double> input;
+            const int digit = RecognizeDigit(network, texture, box, scratch, &margin, &input);
             if (digit < 0) {
                 readable = false;
             } else {
                 line.digits += static_cast<char>('0' + digit);
+                line.glyphs.emplace_back(input.begin(), input.end());
                 line.doubtfulDigit = line.doubtfulDigit || margin < options.doubtfulMargin;
                 line.leastMargin = std::min(line.leastMargin, margin);
             }

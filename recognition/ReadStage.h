@@ -27,9 +27,11 @@ public:
     static Reading ReadLines(const NeuralNetwork::FlatNet& network, const Words& words, Picture& texture,
                              bool debug, const RecognitionOptions& options = {});
     // The digit the network reads in one box of a prepared picture; -1 when the box cannot be read.
-    // With `margin`, also how far the best output is ahead of the runner-up.
+    // With `margin`, also how far the best output is ahead of the runner-up; with `image`, the
+    // network's inputs.
     static int RecognizeDigit(const NeuralNetwork::FlatNet& network, const Picture& prepared,
-                              const CharBox& box, Picture& scratch, double* margin = nullptr);
+                              const CharBox& box, Picture& scratch, double* margin = nullptr,
+                              std::vector<double>* image = nullptr);
     // The 736 network inputs of one box of a prepared picture (23 x 32 gray values, bottom row
     // first); empty when the box cannot be read.
     static std::vector<double> DigitInput(const Picture& prepared, const CharBox& box, Picture& scratch);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace steplog {
 
@@ -15,6 +16,9 @@ struct LineReading {
     double leastMargin = 1;      // the smallest lead of a digit's output over its runner-up
     double middle = -1;          // the boxes' mean vertical centre in the strip; -1 when missing
     double height = 0;           // the boxes' mean height
+    // Each digit's image as the network saw it (23 x 32 gray values, bottom row first), in the
+    // order of `digits`; for comparing the glyphs of one photo with each other.
+    std::vector<std::vector<float>> glyphs;
 };
 
 // One reading of the seven values, in line order (perfects, greats, goods, bads, misses, max

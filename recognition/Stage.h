@@ -21,6 +21,9 @@ namespace steplog {
 struct RecognitionOptions {
     // A digit is doubtful when its output leads the runner-up by less than this.
     double doubtfulMargin = 0.6;
+    // A sure digit drawn like the photo's instances of another digit, within this many times the
+    // usual distance between two instances of one digit, is in doubt; 0 turns the look off.
+    double glyphAgreement = 1.25;
 };
 
 // One reading's working state.

@@ -6,10 +6,10 @@
 
 namespace steplog {
 
-Picture::Picture(int width, int height, Rgba8 fill) {
-    Resize(width, height);
-    std::fill(pixels_.begin(), pixels_.end(), fill);
-}
+Picture::Picture(int width, int height, Rgba8 fill)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 void Picture::Resize(int width, int height) {
     width_ = width > 0 ? width : 0;

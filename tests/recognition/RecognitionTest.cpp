@@ -299,5 +299,56 @@ TEST(Recognition, LinesStandingOnTheGridAloneAreInDoubt) {
     EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 0, 1, 0, 0, 0, 0}));
 }
 
+// A 23 x 32 digit image: a "1" (a stem and a short flag) or a "7" (a top bar across the cell and
+// a leaning stroke), each drawn a little differently by `variant`, as one face on one photo does.
+std::vector<float> GlyphImage(char digit, int variant) {
+    std::vector<float> image(static_cast<size_t>(ReadStage::NETWORK_INPUTS), 0.f);
+    auto set = [&](int x, int y) {
+        if (x >= 0 && x < ReadStage::numberWidth && y >= 0 && y < ReadStage::numberHeight)
+            image[static_cast<size_t>(y * ReadStage::numberWidth + x)] = 1.f;
+    };
+    const int shift = variant % 2;  // a pixel's difference in where the box was cut
+    for (int y = 2; y < 30; ++y) {
+        if (digit == '1') {
+            for (int x = 10; x < 14; ++x) set(x + shift, y);
+        } else {
+            for (int x = 0; x < 4; ++x) set(6 + (y * 10) / 28 + x + shift, y);
+        }
+    }
+    if (digit == '1') {
+        for (int k = 0; k < 5; ++k) set(9 - k + shift, 28 - k);  // the flag, down to the left
+    } else {
+        for (int x = 3; x < 21; ++x)
+            for (int y = 27; y < 30; ++y) set(x + shift, y);  // the top bar
+    }
+    image[static_cast<size_t>(variant * 7 % ReadStage::NETWORK_INPUTS)] = 0.5f;  // noise
+    return image;
+}
+
+TEST(Recognition, GlyphDrawnLikeAnotherDigitsInstancesPutsItsLineInDoubt) {
+    // Perfects 111, greats 17 whose "7" is drawn as the photo's "1"s, goods 77 drawn as 7s.
+    Reading r = ReadingOf({"111", "71", "77", "", "", "", ""});
+    auto glyphs = [](std::initializer_list<std::pair<char, int>> drawn) {
+        std::vector<std::vector<float>> g;
+        for (auto [digit, variant] : drawn) g.push_back(GlyphImage(digit, variant));
+        return g;
+    };
+    r.lines[0].glyphs = glyphs({{'1', 0}, {'1', 1}, {'1', 2}});
+    r.lines[1].glyphs = glyphs({{'1', 3}, {'1', 4}});
+    r.lines[2].glyphs = glyphs({{'7', 5}, {'7', 6}});
+    EXPECT_EQ(GlyphAgreementStage::MarkDisagreeingGlyphs(r, RecognitionOptions{}.glyphAgreement), 1);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 1, 0, 0, 0, 0, 0}));
+    // Drawn as a 7, the same reading stands.
+    Reading sure = r;
+    sure.doubtful = {};
+    sure.lines[1].glyphs[0] = GlyphImage('7', 7);
+    EXPECT_EQ(GlyphAgreementStage::MarkDisagreeingGlyphs(sure, RecognitionOptions{}.glyphAgreement), 0);
+    // With no digit read twice there is no measure of how alike one face draws a digit.
+    Reading single = ReadingOf({"1", "7", "", "", "", "", ""});
+    single.lines[0].glyphs = glyphs({{'1', 0}});
+    single.lines[1].glyphs = glyphs({{'1', 1}});
+    EXPECT_EQ(GlyphAgreementStage::MarkDisagreeingGlyphs(single, RecognitionOptions{}.glyphAgreement), 0);
+}
+
 }  // namespace
 }  // namespace steplog
