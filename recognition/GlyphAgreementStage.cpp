@@ -21,7 +21,7 @@ struct Glyph {
     size_t line;
     int digit;
     // The image less its mean, at unit length (brightness and contrast drop out), inside its frame.
-    std::array<float, static_cast<size_t>(PADDED_W * PADDED_H)> shape{};
+    std::array<float, static_cast<size_t>(PADDED_W* PADDED_H)> shape{};
 };
 
 bool MakeShape(const std::vector<float>& image, Glyph& glyph) {
@@ -103,7 +103,8 @@ int GlyphAgreementStage::MarkDisagreeingGlyphs(Reading& reading, double agreemen
     for (double d : same)
         if (d < inf) pairs.push_back(d);
     if (pairs.empty()) return 0;
-    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2), pairs.end());
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2),
+                     pairs.end());
     const double radius = agreement * pairs[pairs.size() / 2];
     // A glyph whose near neighbours are more often instances of one other digit than of its own.
     int marked = 0;
