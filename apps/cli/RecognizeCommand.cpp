@@ -10,11 +10,15 @@
 // or the file and "error" for a file that cannot be read.
 #ifdef STEPLOG_HAS_RECOGNITION
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,8 +106,15 @@ int RunRecognize(const ParsedArgs& args) {
         return UsageError("standard input (-) can be read once", args);
     // The recognizer's log lines (a few per photo: the boxes found, the grid's additions, the
     // digits read by each reading) reach stderr with --verbose, for a bug report.
-    AndroidOCR ocr;
-    if (!ocr.HasNetwork()) return Fail(ocr.LoadError());
+    // A short-lived process: freed pictures stay with the process for the next one instead of
+    // going back to the system and being faulted in again page by page.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The digit network is read on a thread of its own while the first photo is decoded; nothing
+    // is written for a photo before it is there.
+    std::future<std::unique_ptr<AndroidOCR>> loading =
+        std::async(std::launch::async, [] { return std::make_unique<AndroidOCR>(); });
+    std::unique_ptr<AndroidOCR> loaded;
     int exitCode = 0;
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
@@ -121,6 +132,11 @@ int RunRecognize(const ParsedArgs& args) {
         } else {
             part = LoadPicturePart(file, minLongSide, region);
         }
+        if (!loaded) {
+            loaded = loading.get();
+            if (!loaded->HasNetwork()) return Fail(loaded->LoadError());
+        }
+        AndroidOCR& ocr = *loaded;
         if (!part) {
             std::error_code ec;
             const std::string why = file == "-" ? "not a readable JPEG or PNG picture"
