@@ -16,8 +16,10 @@ option(STEPLOG_INSTALL_FONT_LINKS
 #   steplog-data  (Architecture: all) share/steplog (catalogue, digit network, pictures), the icons
 #   steplog-cli   bin/steplog-cli, its manual page and bash completion; needs neither SDL nor OpenCV
 #   steplog       bin/steplog, its manual page, desktop entry, AppStream metadata and fonts
-set(STEPLOG_PACKAGE_MAINTAINER "The Steplog developers <packages@steplog.example.org>"
-    CACHE STRING "The Maintainer of the Debian packages (a real address for a published package)")
+# The project's packaging address, on the domain its ID names (a role address, so that it outlives
+# any one person); someone who publishes packages of their own sets theirs.
+set(STEPLOG_PACKAGE_MAINTAINER "Steplog developers <packages@steplog.org>"
+    CACHE STRING "The Maintainer of the Debian packages")
 
 install(TARGETS steplog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 set(programs steplog-cli)
@@ -55,8 +57,14 @@ foreach(size 16 22 24 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${STEPLOG_APP_ID}.png
           COMPONENT data)
 endforeach()
-set(STEPLOG_SCREENSHOT_URL "" CACHE STRING
-    "Where the AppStream screenshots are published (https://...); the metainfo names them there when set")
+# AppStream names a screenshot only by a web address, never by a file: Debian's
+# appstream-generator and Flathub's builder fetch the addresses the metainfo lists and serve their
+# own copies. So the metainfo names the published copies of the very files the build makes: on the
+# project's site (the domain its ID org.steplog.Steplog names), one folder per version, so that a
+# release never changes what an older one shows. A release uploads build/packaging/screenshots/
+# there; another host is set here, and "" leaves the screenshots out of the metainfo.
+set(STEPLOG_SCREENSHOT_URL "https://steplog.org/screenshots/${PROJECT_VERSION}" CACHE STRING
+    "Where the AppStream screenshots of this version are published (https://...; \"\": not named)")
 if(TARGET steplog)
   install(FILES ${packaging}/${STEPLOG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT app)
@@ -70,7 +78,6 @@ if(TARGET steplog)
     VERBATIM)
   add_custom_target(steplog_screenshots ALL DEPENDS ${screenshots})
   install(FILES ${screenshots} DESTINATION ${CMAKE_INSTALL_DATADIR}/steplog/screenshots COMPONENT app)
-  # AppStream names a screenshot by a web address only: the published copies of the same files.
   set(STEPLOG_SCREENSHOTS_XML "")
   if(STEPLOG_SCREENSHOT_URL)
     set(STEPLOG_SCREENSHOTS_XML "<screenshots>
