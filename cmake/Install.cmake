@@ -21,11 +21,25 @@ option(STEPLOG_INSTALL_FONT_LINKS
 set(STEPLOG_PACKAGE_MAINTAINER "Steplog developers <packages@steplog.org>"
     CACHE STRING "The Maintainer of the Debian packages")
 
-install(TARGETS steplog-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+# A stripped install (the packages) also drops the compiler's .comment and .note sections, as
+# Debian's dh_strip does: nothing reads them at run time.
+find_program(STEPLOG_OBJCOPY NAMES objcopy)
+function(steplog_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  if(STEPLOG_OBJCOPY)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${STEPLOG_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()" COMPONENT ${component})
+  endif()
+endfunction()
+steplog_install_program(steplog-cli cli)
 set(programs steplog-cli)
 if(TARGET steplog)
   list(PREPEND programs steplog)
-  install(TARGETS steplog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
+  steplog_install_program(steplog app)
 endif()
 
 # The fonts are the app's: steplog-data goes without them, and so does a steplog-cli alone.
@@ -148,6 +162,10 @@ endif()
 foreach(component package IN ZIP_LISTS components package_names)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${generated}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  if(NOT component STREQUAL "data")  # the programs' packages
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package} COMPONENT ${component})
+  endif()
 endforeach()
 
 # --- Debian packages: scripts/package.sh builds them.
