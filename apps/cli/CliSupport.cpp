@@ -272,6 +272,10 @@ std::optional<std::string> ReadInputFile(const std::string& file, size_t limit, 
     return text;
 }
 
+std::string Plural(long long count, std::string_view word) {
+    return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
 void PrintJson(const Json& value) {
     std::string text = WriteStrictJson(value, JsonStyle::Compact);
     text += '\n';

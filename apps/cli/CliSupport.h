@@ -90,6 +90,8 @@ int RunCompleteWords(const std::vector<std::string>& words);
 void PrintJson(const Json& value);
 // A plain text for a JSON tree (see JsonEscaped).
 Json JsonText(std::string_view text);
+// "1 result", "2 results": the count and the word, plural unless the count is 1.
+std::string Plural(long long count, std::string_view word);
 // A text for one line of tab-separated output: control characters (tabs, line breaks, terminal
 // escapes) become spaces.
 std::string OneLine(std::string_view text);

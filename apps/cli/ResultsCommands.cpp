@@ -432,9 +432,9 @@ int RunImport(const ParsedArgs& args) {
     if (args.Has("--json"))
         report(added.size());
     else
-        std::printf(
-            "Imported %zu results from %s (%zu already there); results undo-import %s takes them back\n",
-            added.size(), OneLine(source).c_str(), there, profile->name().c_str());
+        std::printf("Imported %s from %s (%zu already there); results undo-import %s takes them back\n",
+                    Plural(static_cast<long long>(added.size()), "result").c_str(), OneLine(source).c_str(),
+                    there, profile->name().c_str());
     return 0;
 }
 
@@ -499,7 +499,8 @@ int RunUndoImport(const ParsedArgs& args) {
         PrintJson(o);
         return 0;
     }
-    std::printf("Took back %zu results of the import of %s", removed, importDate.c_str());
+    std::printf("Took back %s of the import of %s", Plural(static_cast<long long>(removed), "result").c_str(),
+                importDate.c_str());
     if (gone) std::printf(" (%zu no longer there)", gone);
     std::printf("\n");
     return 0;

@@ -38,10 +38,6 @@
 namespace steplog::cli {
 namespace {
 
-std::string Plural(int count, const char* word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
 bool IsFirstSession(const Session& s) {
     return s.prevTo == DateTime::MinValue();
 }

@@ -154,6 +154,175 @@ TEST_F(CliCommandsTest, OneRuleForEveryCommandLine) {
     }
 }
 
+// Every command of the listing, as a script meets it: done (0), a malformed line (2), work that
+// cannot be done (1), and its --json read by a standard parser. The rows run in order on one data
+// folder; a command the listing gains without a row fails the test.
+TEST_F(CliCommandsTest, EveryCommandsExitCodesAndJson) {
+    const std::string config = (dir / "config").string(), backups = (dir / "backups").string();
+    const char* previousConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = previousConfig ? previousConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
+    ASSERT_EQ(Cli(Add({"--date", "01.03.19 10:00"})).code, 0);
+    const std::string photo =
+        (fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "typical-camera.jpg").string();
+    const std::string rowA = (dir / "a.csv").string(), rowB = (dir / "b.csv").string();
+    std::ofstream(rowA) << "date,mix,track,chart\n2019-01-01 10:00,XX,T1,S-18\n";
+    std::ofstream(rowB) << "date,mix,track,chart\n2019-01-02 10:00,XX,T1,S-18\n";
+    const std::string rowC = (dir / "c.csv").string();
+    std::ofstream(rowC) << "date,mix,track,chart\n2019-01-03 10:00,XX,T1,S-18\n";
+    const std::string noProfiles = (dir / "no-profiles").string();  // its Profiles is a file
+    fs::create_directories(noProfiles);
+    std::ofstream(dir / "no-profiles" / "Profiles") << "";
+    std::string stamp;  // of P's full file
+    for (const std::string& file : Files())
+        if (file.size() == 24 && file.compare(15, 9, ".json.zip") == 0) stamp = file.substr(2, 13);
+    ASSERT_EQ(stamp.size(), 13u);
+
+    using Line = std::vector<std::string>;
+    const struct {
+        std::string command;
+        Line ok, json, usage, failure;  // an empty line: none
+        Line before = {};               // run before `json`
+    } rows[] = {
+        {"catalogue check",
+         {"catalogue", "check"},
+         {"catalogue", "check", "--json"},
+         {"catalogue", "check", "a", "b"},
+         {"catalogue", "check", (dir / "missing.json").string()}},
+        {"catalogue find",
+         {"catalogue", "find", "alpha"},
+         {"catalogue", "find", "alpha", "--json"},
+         {"catalogue", "find", ""},
+         {"catalogue", "find", "alpha", "--mix", "NX"}},
+        {"catalogue charts",
+         {"catalogue", "charts", "T1"},
+         {"catalogue", "charts", "T1", "--json"},
+         {"catalogue", "charts"},
+         {"catalogue", "charts", "T9"}},
+        {"profile create",
+         {"profile", "create", "Q"},
+         {"profile", "create", "R", "--json"},
+         {"profile", "create"},
+         {"profile", "create", "P"}},
+        {"profile list",
+         {"profile", "list"},
+         {"profile", "list", "--json"},
+         {"profile", "list", "x"},
+         {"profile", "list", "--data-dir", noProfiles}},
+        {"profile export",
+         {"profile", "export", "P"},
+         {"profile", "export", "P", "--json"},
+         {"profile", "export", "P", "--jsn"},
+         {"profile", "export", "Nobody"}},
+        {"profile restore-generation",
+         {"profile", "restore-generation", "P", stamp},
+         {"profile", "restore-generation", "P", stamp, "--json"},
+         {"profile", "restore-generation", "P", "x"},
+         {"profile", "restore-generation", "P", "190101-000000"}},
+        {"result add",
+         Add({}),
+         Add({"--score", "5", "--json"}),
+         Add({"--perfects", "abc"}),
+         {"result", "add", "P", "--mix", "XX", "--track", "T9", "--chart", "S-18", "--mark", "Good"}},
+        {"recognize",
+         {"recognize", photo},
+         {"recognize", photo, photo, "--json"},
+         {"recognize"},
+         {"recognize", (dir / "missing.jpg").string()}},
+        {"sessions", {"sessions", "P"}, {"sessions", "P", "--json"}, {"sessions"}, {"sessions", "Nobody"}},
+        {"filter set",
+         {"filter", "set", "P", "--levels", "18-18"},
+         {"filter", "set", "P", "--levels", "17-18", "--json"},
+         {"filter", "set", "P"},
+         {"filter", "set", "P", "--tag", "nope"}},
+        {"filter show",
+         {"filter", "show", "P"},
+         {"filter", "show", "P", "--json"},
+         {"filter", "show"},
+         {"filter", "show", "Nobody"}},
+        {"pick",
+         {"pick", "P", "--seed", "1"},
+         {"pick", "P", "--json"},
+         {"pick", "P", "--seed", "x"},
+         {"pick", "P", "--filter", "goal"}},
+        {"results export",
+         {"results", "export", "P"},
+         {"results", "export", "P", "--json"},
+         {"results", "export", "P", "--csv", "--json"},
+         {"results", "export", "Nobody"}},
+        {"results import",
+         {"results", "import", "P", rowA},
+         {"results", "import", "P", rowB, "--json"},
+         {"results", "import", "P"},
+         {"results", "import", "P", (dir / "missing.csv").string()}},
+        {"results undo-import",
+         {"results", "undo-import", "P"},
+         {"results", "undo-import", "P", "--json"},
+         {"results", "undo-import"},
+         {"results", "undo-import", "P"},
+         {"results", "import", "P", rowC}},
+        {"backup settings",
+         {"backup", "settings", "--folder", backups},
+         {"backup", "settings", "--json"},
+         {"backup", "settings", "--timeout", "0"},
+         {"backup", "settings", "--folder", "relative"}},
+        {"backup", {"backup", "P"}, {"backup", "P", "--json"}, {"backup"}, {"backup", "Nobody"}},
+        {"backups", {"backups"}, {"backups", "--json"}, {"backups", "x"}, {}},
+        {"restore", {"restore", "P"}, {"restore", "P", "--json"}, {"restore"}, {"restore", "Nobody"}},
+        {"backups delete",
+         {"backups", "delete", "P"},
+         {"backups", "delete", "P", "--json"},
+         {"backups", "delete"},
+         {"backups", "delete", "Nobody"},
+         {"backup", "P"}},
+        {"completion", {"completion", "bash"}, {}, {"completion", "zsh"}, {}},
+    };
+    std::set<std::string> covered;
+    for (const auto& row : rows) {
+        covered.insert(row.command);
+        CliRun ok = Cli(row.ok);
+        EXPECT_EQ(ok.code, 0) << row.command << ": " << ok.err;
+        EXPECT_FALSE(ok.out.empty()) << row.command;
+        if (row.command == "results import") {  // one result, in the singular
+            EXPECT_EQ(
+                ok.out,
+                "Imported 1 result from a.csv (0 already there); results undo-import P takes them back\n");
+        }
+        if (!row.json.empty()) {
+            if (!row.before.empty()) {
+                EXPECT_EQ(Cli(row.before).code, 0) << row.command;
+            }
+            CliRun json = Cli(row.json);
+            EXPECT_EQ(json.code, 0) << row.command << " --json: " << json.err;
+            // One document; several files to recognize give JSON Lines.
+            std::vector<std::string> documents;
+            if (row.command == "recognize")
+                for (size_t from = 0, end; (end = json.out.find('\n', from)) != std::string::npos;
+                     from = end + 1)
+                    documents.push_back(json.out.substr(from, end - from));
+            else
+                documents.push_back(json.out);
+            EXPECT_EQ(documents.size(), row.command == "recognize" ? 2u : 1u) << json.out;
+            for (const auto& document : documents)
+                EXPECT_TRUE(nlohmann::json::accept(document)) << row.command << ": " << document;
+        }
+        ExpectRefused(Cli(row.usage), 2, row.command + " (usage)");
+        if (!row.failure.empty()) ExpectRefused(Cli(row.failure), 1, row.command + " (failure)");
+    }
+    std::string listing = Cli({"--help"}).out;
+    for (size_t line = listing.find("\ncommands:\n") + 11; listing.compare(line, 2, "  ") == 0;
+         line = listing.find('\n', line) + 1)
+        if (listing[line + 2] != ' ') {
+            std::string command = listing.substr(line + 2, listing.find("  ", line + 2) - line - 2);
+            EXPECT_TRUE(covered.count(command)) << "no row for " << command;
+        }
+    if (previousConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(CliCommandsTest, OutputThatCannotBeWrittenFails) {
     ASSERT_EQ(Cli({"profile", "create", "P"}).code, 0);
     auto run = [&](const std::string& args, const std::string& redirect) {
