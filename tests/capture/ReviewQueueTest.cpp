@@ -1,5 +1,10 @@
 #include "capture/panels/ReviewQueue.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include "CaptureTestSupport.h"
 
 namespace steplog {
@@ -43,6 +48,31 @@ TEST_F(ReviewQueueTest, ReadsPhotosInTheBackgroundInTheOrderTheyWereTaken) {
     EXPECT_EQ(e[1].values.perfects(), 612);
     EXPECT_EQ(e[2].values.score(), 373197);
     EXPECT_TRUE(e[2].columnFound);
+}
+
+// A photo without EXIF, copied with its file time kept, stands by that time, not by when it
+// was copied or queued.
+TEST_F(ReviewQueueTest, APhotoWithoutExifIsDatedByItsFileTime) {
+    std::vector<fs::path> photos = Session();
+    const fs::path plain = dir.path() / "plain.jpg";
+    fs::copy_file(WholeScreen("00001"), plain);
+    const DateTime shot{2026, 12, 20, 18, 55, 0};
+    std::tm local{};
+    local.tm_year = 2026 - 1900, local.tm_mon = 11, local.tm_mday = 20, local.tm_hour = 18,
+    local.tm_min = 55, local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    ASSERT_EQ(DateTime::FromUnixLocal(seconds), shot);
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), times, 0), 0);
+    photos.push_back(plain);
+    ReviewQueue queue(file(), 2);
+    queue.Add(photos);
+    queue.WaitUntilRead();
+    queue.Poll();
+    const auto& e = queue.Entries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(fs::path(e[2].path).filename(), "plain.jpg");  // between 18:50 and 19:05
+    EXPECT_EQ(e[2].taken, shot);
 }
 
 // The queue survives a restart; entries leave it one by one; a photo that cannot be read stays,

@@ -100,7 +100,7 @@ TEST(ExifTest, AbsentBlankDamagedOrImpossibleDatesGiveNothing) {
         (void)ReadExifDateTimeOriginal(std::string_view(good).substr(0, n));
 }
 
-TEST(PhotoDateTest, ExifFirstThenCreationThenModification) {
+TEST(PhotoDateTest, ExifFirstThenTheEarlierOfCreationAndModification) {
     ScratchDir dir("picker");
     const fs::path withExif = dir.path() / "phone.jpg";
     WriteBytes(withExif, JpegWithExif(Tiff(true, "2024:07:14 19:30:05")));
@@ -113,6 +113,14 @@ TEST(PhotoDateTest, ExifFirstThenCreationThenModification) {
     ASSERT_TRUE(SavePng(Plain(4, 4, {1, 1, 1, 255}), plain));
     struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};  // 2017-07-14 02:40 UTC
     ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), times, 0), 0);
+    // A copy that kept the shot's modification time: born now, dated by the shot.
+    date = ReadPhotoDate(plain);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->source, PhotoDateSource::Modified);
+    EXPECT_EQ(date->date, DateTime::FromUnixLocal(1500000000));
+    // Changed after it was made: the creation time, where the file system keeps one.
+    const struct timespec later[2] = {{4102444800, 0}, {4102444800, 0}};  // 2100-01-01
+    ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), later, 0), 0);
     date = ReadPhotoDate(plain);
     ASSERT_TRUE(date);
     if (auto created = FileCreationTime(plain)) {
@@ -120,7 +128,6 @@ TEST(PhotoDateTest, ExifFirstThenCreationThenModification) {
         EXPECT_EQ(date->date, *created);
     } else {
         EXPECT_EQ(date->source, PhotoDateSource::Modified);
-        EXPECT_EQ(date->date, DateTime::FromUnixLocal(1500000000));
     }
     EXPECT_FALSE(ReadPhotoDate(dir.path() / "missing.jpg"));
 }

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -71,6 +70,12 @@ protected:
         return chart;
     }
     void Settle(int frames = 3) { h().Frames(frames); }
+    // Every photo of the queue read, and the readings taken in by the app's frames.
+    void WaitForReadings(ReviewQueue& queue) {
+        queue.WaitUntilRead();
+        Settle();
+        ASSERT_EQ(queue.StillReading(), 0);
+    }
     void ReplaceText(InputField& field, const std::string& text) {
         h().Tap(field.Object());
         h().Key(Key::A, false, true);
@@ -263,14 +268,9 @@ TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     ASSERT_TRUE(panel.Popup()->IsOpen());
     ReviewQueue& queue = *Capture().Queue();
     ASSERT_EQ(queue.Entries().size(), 2u);
-    // The readings run on threads of their own: wait for them, however loaded the machine (a
-    // sanitizer build on two cores takes seconds), with a bound that only ends a hung run.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (queue.StillReading() > 0 && std::chrono::steady_clock::now() < giveUp) {
-        usleep(2000);
-        h().Frames(1);
-    }
-    ASSERT_EQ(queue.StillReading(), 0);
+    // The readings run on threads of their own: wait until they are done, however loaded the
+    // machine, then let a frame take them in.
+    WaitForReadings(queue);
     EXPECT_EQ(panel.ProgressText(), "2 photos to log");
     EXPECT_EQ(fs::path(queue.Entries()[0].path).filename(), "first.jpg");
     EXPECT_EQ(ReviewQueuePanel::ValuesText(queue.Entries()[0]), "185 97 4 19 29 107 2669011");
@@ -326,13 +326,7 @@ TEST_F(CaptureFlowTest, AReviewQueueLongerThanTheScreenScrollsToItsLastEntry) {
     ASSERT_TRUE(panel.Popup()->IsOpen());
     ReviewQueue& queue = *Capture().Queue();
     ASSERT_EQ(queue.Entries().size(), static_cast<size_t>(kPhotos));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (queue.StillReading() > 0 && std::chrono::steady_clock::now() < giveUp) {
-        usleep(2000);
-        h().Frames(1);
-    }
-    ASSERT_EQ(queue.StillReading(), 0);
-    Settle();
+    WaitForReadings(queue);
     EXPECT_EQ(panel.ProgressText(), "12 photos to log");
 
     const std::string rows = "ReviewQueuePanel/list/content/";

@@ -179,10 +179,14 @@ std::optional<PhotoDate> ReadPhotoDate(const std::filesystem::path& path) {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
     if (auto d = ReadExifDateTimeOriginal(head)) return PhotoDate{*d, PhotoDateSource::Exif};
-    if (auto d = FileCreationTime(path)) return PhotoDate{*d, PhotoDateSource::Created};
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return std::nullopt;
-    return PhotoDate{DateTime::FromUnixLocal(st.st_mtim.tv_sec), PhotoDateSource::Modified};
+    const DateTime modified = DateTime::FromUnixLocal(st.st_mtim.tv_sec);
+    // A copy that kept the photo's modification time (cp -p, rsync, most phone transfers) was
+    // born at the copy: the earlier of the two is the closer to the shot.
+    if (auto created = FileCreationTime(path); created && *created < modified)
+        return PhotoDate{*created, PhotoDateSource::Created};
+    return PhotoDate{modified, PhotoDateSource::Modified};
 }
 
 }  // namespace steplog

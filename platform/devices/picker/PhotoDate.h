@@ -1,8 +1,9 @@
 #pragma once
 // When a photo was taken. A photo copied from a phone to a desktop carries the time of the copy as
 // its file times, so the picture's own record comes first: the EXIF DateTimeOriginal of a JPEG (or
-// of a PNG's eXIf chunk); else the file's creation time as the file system reports it (statx);
-// else its last modification time.
+// of a PNG's eXIf chunk); else the earlier of the file's creation time as the file system reports
+// it (statx) and its last modification time (a copy that kept the photo's modification time was
+// created at the copy).
 
 #include <filesystem>
 #include <optional>
