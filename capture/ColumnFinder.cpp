@@ -18,6 +18,9 @@ constexpr int kGrayLongSide = 2048;
 // the unread eighth line (a calorie figure with its point).
 constexpr int kPositions[8] = {4, 3, 3, 3, 3, 4, 8, 8};
 constexpr double kPitchRatio = 1.825;
+constexpr double kMarkGrowth = 1.5;
+constexpr double kHeightSpreadWeight = 10.0;
+constexpr double kPitchResidualWeight = 40.0;
 // How much better a column seen in another turn than the expected one must fit to win.
 constexpr double kOtherTurnMargin = 3.0;
 
@@ -403,18 +406,60 @@ Candidate Walk(const std::vector<Line>& lines, const std::vector<int>& byY, int 
             if (l.characters > kPositions[i] + (i >= 6 ? 1 : 0)) fit -= 2.0;
             if (l.characters == kPositions[i]) fit += 0.8;
             // Digits seen on their side (the photo looked at in the wrong turn) are wider than tall.
-            if (l.aspect > 1.1) fit -= 1.5;
+            // (Marks run together on small lines say nothing of it.)
+            if (l.aspect > 1.1 && l.marks.size() >= 3) fit -= 1.5;
             aligned += std::fabs(l.right - medRight) < 0.5 * height;
             alignedLeft += std::fabs(l.left - medLeft) < 0.5 * height;
         }
         if (found < 5) continue;
+        // The score is never padded with zeros: its six or seven digits stand about twice as wide
+        // as the three-position counts above it.
+        {
+            std::vector<double> counts;
+            for (int i = 1; i <= 4; ++i)
+                if (const int r = c.rows[static_cast<size_t>(i)]; r >= 0)
+                    counts.push_back(lines[static_cast<size_t>(r)].right -
+                                     lines[static_cast<size_t>(r)].left);
+            const int r = c.rows[6];
+            if (r >= 0 && !counts.empty() &&
+                lines[static_cast<size_t>(r)].right - lines[static_cast<size_t>(r)].left <
+                    1.4 * Median(counts))
+                fit -= 3.0;
+        }
+        // A screen's lines are drawn alike: one height, one pitch. Marks of a room's texture or a
+        // picture stacked by chance vary in both.
+        {
+            std::vector<double> hs;
+            double sn = 0, si = 0, sy = 0, sii = 0, siy = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int r = c.rows[static_cast<size_t>(i)];
+                if (r < 0) continue;
+                const Line& l = lines[static_cast<size_t>(r)];
+                hs.push_back(l.height);
+                sn += 1, si += i, sy += l.cy, sii += i * i, siy += i * l.cy;
+            }
+            const double mh = Median(hs);
+            std::vector<double> dev;
+            for (double x : hs) dev.push_back(std::fabs(x - mh));
+            fit -= kHeightSpreadWeight * Median(dev) / std::max(1.0, mh);
+            const double slope = (sn * siy - si * sy) / std::max(1e-9, sn * sii - si * si);
+            const double offset = (sy - slope * si) / sn;
+            double residual = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int r = c.rows[static_cast<size_t>(i)];
+                if (r >= 0) residual += std::fabs(lines[static_cast<size_t>(r)].cy - (offset + slope * i));
+            }
+            fit -= kPitchResidualWeight * residual / sn / std::max(1.0, pitch);
+        }
         // Lines right above or below the eight that stand in the column's pitch and edge are
         // the screen's other numbers only if the eight fit better.
         const int above = start - 1 >= -kSpan ? row[static_cast<size_t>(start - 1 + kSpan)] : -1;
         const int below = start + 8 <= kSpan ? row[static_cast<size_t>(start + 8 + kSpan)] : -1;
         c.score = found * 2.0 + fit + std::max(aligned, alignedLeft) * 1.5 - (above >= 0) * 0.3 -
                   (below >= 0) * 0.3;
-        const double ratio = pitch / height;
+        // The light marks stand about a pixel taller than the ink (the mean of 3 x 3 pixels is
+        // compared), which tells on small lines.
+        const double ratio = pitch / std::max(1.0, height - kMarkGrowth);
         c.score -= std::fabs(ratio - kPitchRatio) * 3.0;
         c.pitch = pitch;
         c.height = height;
@@ -452,7 +497,7 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
             const double h = std::max(la.height, lb.height);
             const double dy = lb.cy - la.cy;
             if (dy > 2.4 * h) break;
-            if (dy < 1.45 * h || h > 1.3 * std::min(la.height, lb.height)) continue;
+            if (dy < 1.15 * h || h > 1.3 * std::min(la.height, lb.height)) continue;
             if (std::min(la.right, lb.right) - std::max(la.left, lb.left) <= 0) continue;
             Candidate cand = Walk(lines, byY, byY[i], byY[j]);
             if (cand.score <= best.score) continue;
@@ -488,16 +533,27 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
                                 marks[static_cast<size_t>(l.marks.back())].w * 0.5) /
                                static_cast<double>(l.marks.size() - 1));
     }
-    const double advance = advances.empty() ? 0.72 * best.height : Median(advances);
-    // The aligned edge. The counts' padding zeros may be too dim to be seen, which moves a line's
-    // left end: on the left, a count's edge is where its positions would start.
-    std::vector<double> lefts, rights;
-    for (int i = 0; i < 7; ++i) {
+    // The three-position counts give the character's advance best: their marks may run together
+    // on small lines, but their length stays about 2.75 advances.
+    std::vector<double> countLengths;
+    for (int i = 1; i <= 4; ++i)
+        if (const int r = best.rows[static_cast<size_t>(i)]; r >= 0)
+            countLengths.push_back(lines[static_cast<size_t>(r)].right - lines[static_cast<size_t>(r)].left);
+    const double advance = countLengths.size() >= 2 ? Median(countLengths) / 2.75
+                           : advances.empty()       ? 0.72 * best.height
+                                                    : Median(advances);
+    // The aligned edge. The counts are padded with zeros to their positions, so on a right-aligned
+    // column the lines end together and on a left-aligned one they start together. Padding zeros
+    // may be too dim to be seen, which moves a line's left end: there, a count's edge is where
+    // its positions would start.
+    std::vector<double> lefts, rights, paddedLefts;
+    for (int i = 0; i < 8; ++i) {
         const int r = best.rows[static_cast<size_t>(i)];
         if (r < 0) continue;
         const Line& l = lines[static_cast<size_t>(r)];
         rights.push_back(l.right);
-        lefts.push_back(l.left - (i < 6 ? std::max(0, kPositions[i] - l.characters) * advance : 0.0));
+        lefts.push_back(l.left);
+        paddedLefts.push_back(l.left - (i < 6 ? std::max(0, kPositions[i] - l.characters) * advance : 0.0));
     }
     auto spread = [](const std::vector<double>& v) {
         const double m = Median(v);
@@ -512,14 +568,27 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
         return std::count_if(v.begin(), v.end(),
                              [&](double x) { return std::fabs(x - m) < 0.3 * best.height; });
     };
-    const auto onRight = onEdge(rights), onLeft = onEdge(lefts);
-    col.rightAligned = onRight != onLeft ? onRight > onLeft : spread(rights) <= spread(lefts);
-    // The column: the lines' extent, the seven positions from the aligned edge at least.
-    const double edge = col.rightAligned ? Median(rights) : Median(lefts);
-    if (col.rightAligned)
-        left = std::min(left, edge - 7 * advance + 0.1 * best.height);
-    else
-        right = std::max(right, edge + 7 * advance - 0.1 * best.height);
+    const auto onRight = onEdge(rights), onRawLeft = onEdge(lefts), onPaddedLeft = onEdge(paddedLefts);
+    const bool padded = onPaddedLeft > onRawLeft;
+    const std::vector<double>& leftEdges = padded ? paddedLefts : lefts;
+    const auto onLeft = std::max(onRawLeft, onPaddedLeft);
+    col.rightAligned = onRight != onLeft ? onRight > onLeft : spread(rights) <= spread(leftEdges);
+    // The column: from the aligned edge to the farthest line end within eight positions of it
+    // (a neighbouring number run into a line reaches farther), seven positions at least.
+    const double edge = col.rightAligned ? Median(rights) : Median(leftEdges);
+    const double longest = 8.6 * advance, shortest = 7 * advance - 0.1 * best.height;
+    double reach = shortest;
+    for (size_t k = 0; k < rights.size(); ++k) {
+        const double length = col.rightAligned ? edge - lefts[k] : rights[k] - edge;
+        if (length <= longest) reach = std::max(reach, length);
+    }
+    if (col.rightAligned) {
+        right = edge;
+        left = edge - reach;
+    } else {
+        left = edge;
+        right = edge + reach;
+    }
     const double top = best.top - best.height * 0.5, bottom = best.top + 7 * best.pitch + best.height * 0.5;
     const double cx = (left + right) * 0.5;
     const double cy = (top + bottom) * 0.5;

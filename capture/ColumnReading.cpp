@@ -18,14 +18,15 @@ ColumnFinderOptions FinderOptionsFor(const Picture& photo, PhotoPath path) {
     return options;
 }
 
-PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find) {
+namespace {
+
+PhotoStrip StripOf(const Picture& photo, PhotoPath path, const ColumnFinderOptions* options) {
     PhotoStrip out;
-    if (find) {
+    if (options) {
         // A camera shot's column near the frame first, then anywhere on the photo.
-        const ColumnFinderOptions options = FinderOptionsFor(photo, path);
-        out.column = ColumnFinder::Find(photo, options);
-        if (!out.column && options.nearArea) {
-            ColumnFinderOptions anywhere = options;
+        out.column = ColumnFinder::Find(photo, *options);
+        if (!out.column && options->nearArea) {
+            ColumnFinderOptions anywhere = *options;
             anywhere.nearArea.reset();
             out.column = ColumnFinder::Find(photo, anywhere);
         }
@@ -39,8 +40,6 @@ PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find) {
     if (!AndroidOCR::CutStrip(out.strip, path == PhotoPath::Camera)) out.strip = Picture();
     return out;
 }
-
-namespace {
 
 struct StripReading {
     ResultValues values;
@@ -65,9 +64,22 @@ Picture CentralStrip(const Picture& photo, PhotoPath path) {
 
 }  // namespace
 
+PhotoStrip StripToRead(const Picture& photo, PhotoPath path, bool find) {
+    if (!find) return StripOf(photo, path, nullptr);
+    const ColumnFinderOptions options = FinderOptionsFor(photo, path);
+    return StripOf(photo, path, &options);
+}
+
 PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path, bool find) {
+    if (!find) return ReadPhoto(ocr, photo, path, nullptr);
+    const ColumnFinderOptions options = FinderOptionsFor(photo, path);
+    return ReadPhoto(ocr, photo, path, &options);
+}
+
+PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path,
+                       const ColumnFinderOptions* options) {
     PhotoReading out;
-    PhotoStrip first = StripToRead(photo, path, find);
+    PhotoStrip first = StripOf(photo, path, options);
     out.column = first.column;
     StripReading reading = ReadStrip(ocr, std::move(first.strip));
     out.readColumn = out.column.has_value();

@@ -47,5 +47,8 @@ struct PhotoReading {
 // on a tie for a camera picture (its player framed it), the column's for a gallery photo (whose
 // middle may be anything). Without `find`, or with no column found, the central strip alone.
 PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path, bool find);
+// The same with the finder's options given (none: the central strip alone).
+PhotoReading ReadPhoto(AndroidOCR& ocr, const Picture& photo, PhotoPath path,
+                       const ColumnFinderOptions* options);
 
 }  // namespace steplog

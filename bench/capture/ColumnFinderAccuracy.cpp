@@ -124,16 +124,35 @@ int main(int argc, char** argv) {
             if (!photo) continue;
             ++photos;
             const PhotoPath path = l.path == "camera" ? PhotoPath::Camera : PhotoPath::Gallery;
-            PhotoReading whole = ReadPhoto(ocr, *photo, path, true);
+            // The column anywhere on the photo (the generator places it at random, not in the
+            // camera's frame), in the turn the photo's path gives.
+            ColumnFinderOptions options;
+            options.expectedTurn = path == PhotoPath::Camera ? PhotoTurn::Clockwise : PhotoTurn::None;
+            PhotoReading whole = ReadPhoto(ocr, *photo, path, &options);
             wholeRight += Values(whole.values, l.values);
             if (whole.column) {
                 ++found;
                 const bool hit = LandsOn(*whole.column, l.column, photo->height());
                 hits += hit;
-                if (!hit)
-                    std::printf("  miss %s (%s, %s, overlap %.2f)\n", l.file.filename().c_str(),
-                                l.tier.c_str(), l.path.c_str(),
-                                Overlap(*whole.column, l.column, photo->height()));
+                if (!hit) {
+                    const FoundColumn& f = *whole.column;
+                    const double trueHeight =
+                        std::hypot(l.column[6] - l.column[0], l.column[7] - l.column[1]);
+                    const double height =
+                        std::hypot(f.corners[3].x - f.corners[0].x, f.corners[3].y - f.corners[0].y);
+                    std::printf(
+                        "  miss %s (%s, %s, overlap %.2f): turn %d, %d lines, %s, width %.2f, height %.2f of "
+                        "the true %.0f px, "
+                        "middle (%.0f, %.0f) for (%.0f, %.0f)\n",
+                        l.file.filename().c_str(), l.tier.c_str(), l.path.c_str(),
+                        Overlap(f, l.column, photo->height()), static_cast<int>(f.turn), f.linesFound,
+                        f.rightAligned ? "right" : "left",
+                        std::hypot(f.corners[1].x - f.corners[0].x, f.corners[1].y - f.corners[0].y) /
+                            std::hypot(l.column[2] - l.column[0], l.column[3] - l.column[1]),
+                        height / trueHeight, trueHeight, f.centre.x, photo->height() - f.centre.y,
+                        (l.column[0] + l.column[2] + l.column[4] + l.column[6]) / 4,
+                        (l.column[1] + l.column[3] + l.column[5] + l.column[7]) / 4);
+                }
             } else {
                 std::printf("  none %s (%s, %s)\n", l.file.filename().c_str(), l.tier.c_str(),
                             l.path.c_str());

@@ -58,8 +58,8 @@ TEST_F(ReviewQueueTest, APhotoWithoutExifIsDatedByItsFileTime) {
     fs::copy_file(WholeScreen("00001"), plain);
     const DateTime shot{2026, 12, 20, 18, 55, 0};
     std::tm local{};
-    local.tm_year = 2026 - 1900, local.tm_mon = 11, local.tm_mday = 20, local.tm_hour = 18,
-    local.tm_min = 55, local.tm_isdst = -1;
+    local.tm_year = 2026 - 1900, local.tm_mon = 11, local.tm_mday = 20, local.tm_hour = 18, local.tm_min = 55,
+    local.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&local);
     ASSERT_EQ(DateTime::FromUnixLocal(seconds), shot);
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};

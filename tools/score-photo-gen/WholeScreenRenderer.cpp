@@ -203,8 +203,19 @@ WholeScreenPhoto RenderWholeScreen(const WholeScreenSpec& spec) {
     const double cosR = std::cos(roll), sinR = std::sin(roll);
     cv::Mat H;
     std::vector<cv::Point2f> colCorners;
+    // The column's middle and half extents about the monitor's middle once rolled: the monitor's
+    // middle is drawn so that the column's middle falls where the whole column fits.
+    const double mcx = (column.x0 + column.x1) * 0.5 + bezel - monitor.cols * 0.5;
+    const double mcy = (column.y0 + column.y1) * 0.5 + bezel - monitor.rows * 0.5;
+    const double colOffX = mcx * cosR - mcy * sinR, colOffY = mcx * sinR + mcy * cosR;
+    const double halfW = 0.5 * (std::fabs((column.x1 - column.x0) * cosR) + std::fabs(colH * sinR));
+    const double halfH = 0.5 * (std::fabs((column.x1 - column.x0) * sinR) + std::fabs(colH * cosR));
+    auto within = [&](double half, double size) {
+        const double lo = half + 1.5 * digitH + persp * sw, hi = size - lo;
+        return lo < hi ? rng.Uniform(lo, hi) : size * 0.5;
+    };
     for (int attempt = 0; attempt < 60; ++attempt) {
-        const double cx = rng.Uniform(0, pw), cy = rng.Uniform(0, ph);
+        const double cx = within(halfW, pw) - colOffX, cy = within(halfH, ph) - colOffY;
         std::vector<cv::Point2f> src{{0, 0},
                                      {static_cast<float>(monitor.cols), 0},
                                      {static_cast<float>(monitor.cols), static_cast<float>(monitor.rows)},
