@@ -44,8 +44,9 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
 namespace {
 
 // The stages of a recognition, in order: the first reading, then the second reading (its own
-// stages are listed in SecondReadingStage.cpp), the choice of the values that stand, and the
-// comparison of the glyphs that stand with each other.
+// stages are listed in SecondReadingStage.cpp), the choice of the values that stand, and two looks
+// at the digits that stand: each read again from its image moved by a pixel, and all compared
+// with each other.
 const PrepareStage PREPARE(PrepareStage::Kind::First);
 // The second reading's search on the first reading's picture shows the checks characters that
 // the first reading's filters dropped.
@@ -55,9 +56,10 @@ const ReadStage READ;
 const ChecksStage CHECKS(ChecksStage::Kind::First);
 const SecondReadingStage SECOND_READING;
 const MergeStage MERGE;
+const SecondLookStage SECOND_LOOK;
 const GlyphAgreementStage GLYPH_AGREEMENT;
-const Stage* const STAGES[] = {&PREPARE, &BOX_SEARCH,     &GRID_FILL, &READ,
-                               &CHECKS,  &SECOND_READING, &MERGE,     &GLYPH_AGREEMENT};
+const Stage* const STAGES[] = {&PREPARE,        &BOX_SEARCH, &GRID_FILL,   &READ,           &CHECKS,
+                               &SECOND_READING, &MERGE,      &SECOND_LOOK, &GLYPH_AGREEMENT};
 
 }  // namespace
 

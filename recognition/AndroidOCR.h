@@ -35,6 +35,7 @@
 #include "recognition/PrepareStage.h"
 #include "recognition/ReadStage.h"
 #include "recognition/Reading.h"
+#include "recognition/SecondLookStage.h"
 #include "recognition/SecondReadingStage.h"
 
 namespace steplog {

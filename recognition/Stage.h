@@ -24,6 +24,9 @@ struct RecognitionOptions {
     // A sure digit drawn like the photo's instances of another digit, within this many times the
     // usual distance between two instances of one digit, is in doubt; 0 turns the look off.
     double glyphAgreement = 1.25;
+    // A sure digit that this many of its four images moved by a pixel read otherwise is in doubt;
+    // 0 turns the look off.
+    int secondLookVotes = 2;
 };
 
 // One reading's working state.

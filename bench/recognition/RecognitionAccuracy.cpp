@@ -4,7 +4,8 @@
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
 //                        [--failures yes] [--dump DIR] [--decode-long-side N] [--decode-region strip|whole]
-//                        [--margin M] [--agreement K] [--write-strips DIR]
+//                        [--margin M] [--agreement K] [--second-look VOTES]
+//                        [--write-strips DIR]
 //
 // --failures lists every photo with a wrong value (read values in doubt marked "?", wrong ones not in
 // doubt "!"); --dump also writes, for each of them, the
@@ -13,8 +14,8 @@
 // (AndroidOCR::PHOTO_LONG_SIDE; 0 decodes at full size). --decode-region: "strip" (the default,
 // as the command line does) decodes only the part of the photo that the strip is cut from.
 // --write-strips DIR only writes Tesseract's strip of each photo there, as TIER-NAME.png (for
-// cli-vs-tesseract.sh). --margin sets the recognizer's doubtful margin and --agreement its glyph agreement
-// (RecognitionOptions; 0 turns it off), for choosing them
+// cli-vs-tesseract.sh). --margin sets the recognizer's doubtful margin, --agreement its glyph agreement and
+// --second-look the votes of its second look (RecognitionOptions; 0 turns either look off), for choosing them
 // on held-out photos.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
             options.doubtfulMargin = std::stod(v);
         else if (a == "--agreement")
             options.glyphAgreement = std::stod(v);
+        else if (a == "--second-look")
+            options.secondLookVotes = std::stoi(v);
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));

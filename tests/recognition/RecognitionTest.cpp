@@ -350,5 +350,34 @@ TEST(Recognition, GlyphDrawnLikeAnotherDigitsInstancesPutsItsLineInDoubt) {
     EXPECT_EQ(GlyphAgreementStage::MarkDisagreeingGlyphs(single, RecognitionOptions{}.glyphAgreement), 0);
 }
 
+TEST(Recognition, DigitReadOtherwiseWhenMovedByAPixelPutsItsLineInDoubt) {
+    // A network that reads a "1" from ink in column 11 and a "7" from ink in columns 10 and 12: a
+    // one-pixel stem in column 11 reads 1 where it stands and 7 moved left or right.
+    NeuralNet net(ReadStage::NETWORK_INPUTS, 0, 10, 0);
+    for (NeuralNetwork::Neuron* n : net.InputLayer)
+        for (NeuralNetwork::Synapse* synapse : n->OutputSynapses) synapse->Weight = 0;
+    for (int y = 0; y < ReadStage::numberHeight; ++y)
+        for (int x : {10, 11, 12})
+            net.InputLayer[static_cast<size_t>(y * ReadStage::numberWidth + x)]
+                ->OutputSynapses[x == 11 ? 1 : 7]
+                ->Weight = 1;
+    for (NeuralNetwork::Neuron* n : net.OutputLayer) n->Bias = -2;
+    const NeuralNetwork::FlatNet network(net);
+    std::vector<float> stem(static_cast<size_t>(ReadStage::NETWORK_INPUTS), 0.f);
+    for (int y = 4; y < 28; ++y) stem[static_cast<size_t>(y * ReadStage::numberWidth + 11)] = 1.f;
+    EXPECT_EQ(SecondLookStage::ReadMoved(network, stem, 0, 1), 1);
+    EXPECT_EQ(SecondLookStage::ReadMoved(network, stem, 1, 0), 7);
+    Reading r = ReadingOf({"1", "1", "", "", "", "", ""});
+    r.lines[0].glyphs = {stem};
+    r.lines[1].glyphs = {stem};
+    r.doubtful[1] = true;  // in doubt already: not looked at again
+    EXPECT_EQ(SecondLookStage::MarkUnsteadyDigits(network, r, 2), 1);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{1, 1, 0, 0, 0, 0, 0}));
+    // Two of the four moves read otherwise: not enough when three are asked for.
+    Reading three = ReadingOf({"1", "", "", "", "", "", ""});
+    three.lines[0].glyphs = {stem};
+    EXPECT_EQ(SecondLookStage::MarkUnsteadyDigits(network, three, 3), 0);
+}
+
 }  // namespace
 }  // namespace steplog
