@@ -10,8 +10,6 @@
 // or the file and "error" for a file that cannot be read.
 #ifdef STEPLOG_HAS_RECOGNITION
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,10 +104,6 @@ int RunRecognize(const ParsedArgs& args) {
         return UsageError("standard input (-) can be read once", args);
     // The recognizer's log lines (a few per photo: the boxes found, the grid's additions, the
     // digits read by each reading) reach stderr with --verbose, for a bug report.
-    // A short-lived process: freed pictures stay with the process for the next one instead of
-    // going back to the system and being faulted in again page by page.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // The digit network is read on a thread of its own while the first photo is decoded; nothing
     // is written for a photo before it is there.
     std::future<std::unique_ptr<AndroidOCR>> loading =
