@@ -1,8 +1,11 @@
 #include "capture/ColumnFinder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -37,6 +40,32 @@ struct Gray {
     std::vector<uint8_t> px;
 };
 
+// One row of the gray copy: the brightest channel of each pixel, summed over F x F pixels. The
+// factor is a constant here, so that the compiler unrolls and vectorises the sums.
+template <int F>
+void ShrinkRow(const Rgba8* src, int w, int h, int gy, int gw, uint8_t* out) {
+    uint16_t row[4096];
+    for (int x0 = 0; x0 < gw; x0 += 4096) {
+        const int n = std::min(4096, gw - x0);
+        std::fill(row, row + n, uint16_t{0});
+        for (int k = 0; k < F; ++k) {
+            // Top-down row gy * F + k is picture row h - 1 - (gy * F + k).
+            const Rgba8* line =
+                src + static_cast<size_t>(h - 1 - (gy * F + k)) * w + static_cast<size_t>(x0) * F;
+            for (int gx = 0; gx < n; ++gx) {
+                const Rgba8* p = line + gx * F;
+                unsigned total = 0;
+                for (int j = 0; j < F; ++j) {
+                    const unsigned r = p[j].r, g = p[j].g, b = p[j].b;
+                    total += std::max(r, std::max(g, b));
+                }
+                row[gx] = static_cast<uint16_t>(row[gx] + total);
+            }
+        }
+        for (int gx = 0; gx < n; ++gx) out[x0 + gx] = static_cast<uint8_t>(row[gx] / (F * F));
+    }
+}
+
 Gray ShrinkToGray(const Picture& photo) {
     Gray g;
     const int longSide = std::max(photo.width(), photo.height());
@@ -47,23 +76,33 @@ Gray ShrinkToGray(const Picture& photo) {
     g.px.assign(static_cast<size_t>(g.width) * g.height, 0);
     const Rgba8* src = photo.Pixels32().data();
     const int w = photo.width(), h = photo.height();
-    std::vector<uint16_t> row(static_cast<size_t>(g.width));
     for (int gy = 0; gy < g.height; ++gy) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int k = 0; k < f; ++k) {
-            // Top-down row gy * f + k is picture row h - 1 - (gy * f + k).
-            const Rgba8* line = src + static_cast<size_t>(h - 1 - (gy * f + k)) * w;
-            for (int gx = 0; gx < g.width; ++gx) {
-                const Rgba8* p = line + gx * f;
-                uint16_t sum = 0;
-                for (int j = 0; j < f; ++j) sum += std::max({p[j].r, p[j].g, p[j].b});
-                row[static_cast<size_t>(gx)] += sum;
+        uint8_t* out = g.px.data() + static_cast<size_t>(gy) * g.width;
+        switch (f) {
+            case 1:
+                ShrinkRow<1>(src, w, h, gy, g.width, out);
+                break;
+            case 2:
+                ShrinkRow<2>(src, w, h, gy, g.width, out);
+                break;
+            case 3:
+                ShrinkRow<3>(src, w, h, gy, g.width, out);
+                break;
+            case 4:
+                ShrinkRow<4>(src, w, h, gy, g.width, out);
+                break;
+            default: {
+                // Photos of more than 8000 pixels a side.
+                for (int gx = 0; gx < g.width; ++gx) {
+                    unsigned total = 0;
+                    for (int k = 0; k < f; ++k) {
+                        const Rgba8* p = src + static_cast<size_t>(h - 1 - (gy * f + k)) * w + gx * f;
+                        for (int j = 0; j < f; ++j) total += std::max({p[j].r, p[j].g, p[j].b});
+                    }
+                    out[gx] = static_cast<uint8_t>(total / static_cast<unsigned>(f * f));
+                }
             }
         }
-        uint8_t* out = g.px.data() + static_cast<size_t>(gy) * g.width;
-        const int area = f * f;
-        for (int gx = 0; gx < g.width; ++gx)
-            out[gx] = static_cast<uint8_t>(row[static_cast<size_t>(gx)] / area);
     }
     return g;
 }
@@ -91,13 +130,6 @@ std::vector<Blob> FindBlobs(const Gray& g) {
             cur[x + 1] = prev[x + 1] + acc;
         }
     }
-    auto boxMean = [&](int x, int y, int r) {
-        const int xa = std::max(0, x - r), xb = std::min(w, x + r + 1);
-        const int ya = std::max(0, y - r), yb = std::min(h, y + r + 1);
-        const size_t s = static_cast<size_t>(w + 1);
-        const uint32_t total = sum[yb * s + xb] - sum[ya * s + xb] - sum[yb * s + xa] + sum[ya * s + xa];
-        return static_cast<int>(total / static_cast<uint32_t>((xb - xa) * (yb - ya)));
-    };
     const int radius = std::max(8, std::max(w, h) / 64);
 
     // Runs of light pixels per row, joined with the touching runs of the row above.
@@ -115,22 +147,48 @@ std::vector<Blob> FindBlobs(const Gray& g) {
     };
     size_t prevStart = 0, prevEnd = 0;
     std::vector<uint8_t> light(static_cast<size_t>(w));
+    std::vector<uint32_t> needed(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        // The local mean changes slowly: it is taken every 4 pixels and held in between.
-        int mean = 0;
-        for (int x = 0; x < w; ++x) {
-            if ((x & 3) == 0) mean = boxMean(std::min(w - 1, x + 2), y, radius);
-            const int v = boxMean(x, y, 1);
-            light[static_cast<size_t>(x)] = v >= mean + std::max(16, mean / 6) ? 1 : 0;
+        // A pixel is light when the mean of its 3 x 3 neighbourhood reaches the threshold over the
+        // local mean. The local mean changes slowly: it is taken every 4 pixels and held in
+        // between. The sums are compared with the threshold times the pixel count, which is the
+        // same test as the rounded-down mean's without a division per pixel.
+        const size_t stride = static_cast<size_t>(w + 1);
+        const int ya = std::max(0, y - 1), yb = std::min(h, y + 2);
+        const uint32_t* nearTop = sum.data() + static_cast<size_t>(ya) * stride;
+        const uint32_t* nearBottom = sum.data() + static_cast<size_t>(yb) * stride;
+        const int nearRows = yb - ya;
+        // The threshold times the neighbourhood's pixel count, per pixel, then the test itself in
+        // one pass that the compiler vectorises.
+        const int Ya = std::max(0, y - radius), Yb = std::min(h, y + radius + 1);
+        const uint32_t* farTop = sum.data() + static_cast<size_t>(Ya) * stride;
+        const uint32_t* farBottom = sum.data() + static_cast<size_t>(Yb) * stride;
+        for (int x0 = 0; x0 < w; x0 += 4) {
+            const int xm = std::min(w - 1, x0 + 2);
+            const int xa = std::max(0, xm - radius), xb = std::min(w, xm + radius + 1);
+            const uint32_t area = static_cast<uint32_t>((xb - xa) * (Yb - Ya));
+            const uint32_t mean = (farBottom[xb] - farTop[xb] - farBottom[xa] + farTop[xa]) / area;
+            const uint32_t need = (mean + std::max(16u, mean / 6)) * static_cast<uint32_t>(3 * nearRows);
+            for (int x = x0, x1 = std::min(w, x0 + 4); x < x1; ++x) needed[static_cast<size_t>(x)] = need;
+        }
+        for (int x = 1; x + 1 < w; ++x) {
+            const uint32_t total = nearBottom[x + 2] - nearTop[x + 2] - nearBottom[x - 1] + nearTop[x - 1];
+            light[static_cast<size_t>(x)] = total >= needed[static_cast<size_t>(x)] ? 1 : 0;
+        }
+        for (int x : {0, w - 1}) {  // two columns of neighbours at the picture's left and right edges
+            const int na = std::max(0, x - 1), nb = std::min(w, x + 2);
+            const uint32_t total = nearBottom[nb] - nearTop[nb] - nearBottom[na] + nearTop[na];
+            light[static_cast<size_t>(x)] =
+                total * 3 >= needed[static_cast<size_t>(x)] * static_cast<uint32_t>(nb - na) ? 1 : 0;
         }
         const size_t start = runs.size();
+        const uint8_t* const lit = light.data();
         for (int x = 0; x < w;) {
-            if (!light[static_cast<size_t>(x)]) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e + 1 < w && light[static_cast<size_t>(e + 1)]) ++e;
+            const void* on = std::memchr(lit + x, 1, static_cast<size_t>(w - x));
+            if (!on) break;
+            x = static_cast<int>(static_cast<const uint8_t*>(on) - lit);
+            const void* off = std::memchr(lit + x, 0, static_cast<size_t>(w - x));
+            const int e = off ? static_cast<int>(static_cast<const uint8_t*>(off) - lit) - 1 : w - 1;
             const int label = static_cast<int>(parent.size());
             parent.push_back(label);
             runs.push_back({x, e, y, label});
@@ -614,18 +672,35 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
 
 std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const ColumnFinderOptions& options) {
     if (photo.width() < 16 || photo.height() < 16) return std::nullopt;
+    auto t0 = std::chrono::steady_clock::now();
     const Gray g = ShrinkToGray(photo);
+    auto t1 = std::chrono::steady_clock::now();
     const std::vector<Blob> blobs = FindBlobs(g);
-    std::optional<FoundColumn> best;
+    auto t2 = std::chrono::steady_clock::now();
     const PhotoTurn turns[3] = {
         options.expectedTurn,
         options.expectedTurn == PhotoTurn::None ? PhotoTurn::Clockwise : PhotoTurn::None,
         options.expectedTurn == PhotoTurn::CounterClockwise ? PhotoTurn::Clockwise
                                                             : PhotoTurn::CounterClockwise};
-    for (int i = 0; i < 3; ++i) {
-        std::optional<FoundColumn> col = FindInTurn(g, blobs, turns[i], options, photo.height());
-        // Another turn wins only with a clearly better column.
-        if (col && (!best || col->score > best->score + kOtherTurnMargin)) best = col;
+    auto bestOf = [&](const ColumnFinderOptions& o) {
+        std::optional<FoundColumn> best;
+        for (int i = 0; i < 3; ++i) {
+            std::optional<FoundColumn> col = FindInTurn(g, blobs, turns[i], o, photo.height());
+            // Another turn wins only with a clearly better column.
+            if (col && (!best || col->score > best->score + kOtherTurnMargin)) best = col;
+        }
+        return best;
+    };
+    std::optional<FoundColumn> best = bestOf(options);
+    auto t3 = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "shrink %.1f blobs %.1f (%zu) turns %.1f\n",
+                 std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                 std::chrono::duration<double, std::milli>(t2 - t1).count(), blobs.size(),
+                 std::chrono::duration<double, std::milli>(t3 - t2).count());
+    if (!best && options.nearArea && options.elsewhereWhenNoneNear) {
+        ColumnFinderOptions anywhere = options;
+        anywhere.nearArea.reset();
+        best = bestOf(anywhere);
     }
     if (best)
         LogInfo("Column found: {0} of 8 lines, turn {1}, roll {2:.1f} degrees, line height {3:.0f} px",

@@ -57,6 +57,8 @@ struct ColumnFinderOptions {
     // (fractions of its width and height, y from the top): the camera panel's frame and its
     // surroundings.
     std::optional<std::array<double, 4>> nearArea;  // left, top, right, bottom
+    // With none near that area, the column anywhere on the photo (the photo is looked at once).
+    bool elsewhereWhenNoneNear = false;
 };
 
 class ColumnFinder {

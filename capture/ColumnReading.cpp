@@ -24,12 +24,9 @@ PhotoStrip StripOf(const Picture& photo, PhotoPath path, const ColumnFinderOptio
     PhotoStrip out;
     if (options) {
         // A camera shot's column near the frame first, then anywhere on the photo.
-        out.column = ColumnFinder::Find(photo, *options);
-        if (!out.column && options->nearArea) {
-            ColumnFinderOptions anywhere = *options;
-            anywhere.nearArea.reset();
-            out.column = ColumnFinder::Find(photo, anywhere);
-        }
+        ColumnFinderOptions nearElseAnywhere = *options;
+        nearElseAnywhere.elsewhereWhenNoneNear = true;
+        out.column = ColumnFinder::Find(photo, nearElseAnywhere);
         if (out.column) {
             out.strip = ColumnFinder::ColumnStrip(photo, *out.column);
             if (!out.strip.empty()) return out;
