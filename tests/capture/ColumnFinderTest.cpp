@@ -29,9 +29,9 @@ struct WholeScreen {
     std::array<double, 8> corners{};  // x, y from the top row
 };
 
-std::vector<WholeScreen> ReadWholeScreens() {
+std::vector<WholeScreen> ReadWholeScreens(const char* labels = "whole-screens.tsv") {
     std::vector<WholeScreen> out;
-    std::ifstream in(CaptureData("whole-screens.tsv"));
+    std::ifstream in(CaptureData(labels));
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> f;
@@ -90,6 +90,58 @@ TEST(ColumnFinder, FindsTheColumnOnWholeScreensAndReadsIt) {
                               values.misses(),   values.maxCombo(), values.score()};
         for (size_t k = 0; k < 7; ++k) EXPECT_EQ(read7[k], w.values[k]) << "value " << k;
     }
+}
+
+// Columns of 7 to 9 % of the photo's height, whose marks stand taller than their ink: one
+// beside its small labels, one under a stack of the room's marks, one aligned on the left.
+TEST(ColumnFinder, LandsOnSmallColumnsAmongOtherMarks) {
+    const auto screens = ReadWholeScreens("small-whole-screens.tsv");
+    ASSERT_EQ(screens.size(), 3u);
+    for (const WholeScreen& w : screens) {
+        SCOPED_TRACE(w.file);
+        const std::optional<Picture> photo = LoadPicture(CaptureData(w.file));
+        ASSERT_TRUE(photo);
+        ColumnFinderOptions options;
+        options.expectedTurn = w.camera ? PhotoTurn::Clockwise : PhotoTurn::None;
+        const std::optional<FoundColumn> found = ColumnFinder::Find(*photo, options);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->turn, options.expectedTurn);
+        // Its middle inside the true column, its height within a quarter of the true one.
+        double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+        for (size_t k = 0; k < 4; ++k) {
+            x0 = std::min(x0, w.corners[2 * k]), x1 = std::max(x1, w.corners[2 * k]);
+            y0 = std::min(y0, w.corners[2 * k + 1]), y1 = std::max(y1, w.corners[2 * k + 1]);
+        }
+        const double midY = photo->height() - found->centre.y;
+        EXPECT_TRUE(found->centre.x >= x0 && found->centre.x <= x1 && midY >= y0 && midY <= y1)
+            << "middle " << found->centre.x << ", " << midY;
+        const double trueHeight = std::hypot(w.corners[6] - w.corners[0], w.corners[7] - w.corners[1]);
+        EXPECT_NEAR(found->pitch * 7 + found->lineHeight, trueHeight, 0.25 * trueHeight);
+    }
+}
+
+// A column away from the area looked at first is taken only when asked for.
+TEST(ColumnFinder, AColumnAwayFromTheFrameIsFoundWhenAskedFor) {
+    const WholeScreen w = ReadWholeScreens()[0];
+    ASSERT_FALSE(w.camera);
+    const std::optional<Picture> photo = LoadPicture(CaptureData(w.file));
+    ASSERT_TRUE(photo);
+    // The photo in the top left quarter of a dark picture twice as wide and high: the bottom right
+    // quarter is dark in every turn.
+    Picture wide(photo->width() * 2, photo->height() * 2, Rgba8{0, 0, 0, 255});
+    for (int y = 0; y < photo->height(); ++y)
+        for (int x = 0; x < photo->width(); ++x)
+            wide.SetPixel32(x, y + photo->height(), photo->GetPixel32(x, y));
+    const std::optional<FoundColumn> anywhere = ColumnFinder::Find(wide);
+    ASSERT_TRUE(anywhere);
+    ColumnFinderOptions options;
+    options.nearArea = std::array<double, 4>{0.5, 0.5, 1.0, 1.0};
+    EXPECT_FALSE(ColumnFinder::Find(wide, options));
+    options.elsewhereWhenNoneNear = true;
+    const std::optional<FoundColumn> elsewhere = ColumnFinder::Find(wide, options);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_NEAR(elsewhere->centre.x, anywhere->centre.x, 1);
+    EXPECT_NEAR(elsewhere->centre.y, anywhere->centre.y, 1);
 }
 
 // A photo without a column: nothing is found, and the reading falls back to the central strip.
