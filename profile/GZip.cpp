@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -14,9 +17,11 @@
 
 namespace steplog {
 
-std::string GZip::CompressToBytes(std::string_view content, int level) {
-    // libdeflate compresses a buffer in memory in one call, about twice as fast as zlib at the
-    // same level and a little smaller; the stream is a plain gzip member either reader decodes.
+namespace {
+
+// One gzip member of `content` (libdeflate: in memory in one call, about twice as fast as zlib at
+// the same level and a little smaller); "" when it failed.
+std::string CompressMember(std::string_view content, int level) {
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(std::clamp(level, 0, 12)), libdeflate_free_compressor);
     if (!compressor) return {};
@@ -26,6 +31,41 @@ std::string GZip::CompressToBytes(std::string_view content, int level) {
         libdeflate_gzip_compress(compressor.get(), content.data(), content.size(), out.data(), out.size());
     if (written == 0) return {};
     out.resize(written);
+    return out;
+}
+
+}  // namespace
+
+std::string GZip::CompressToBytes(std::string_view content, int level) {
+    // A large text is cut into pieces compressed side by side, each a gzip member of its own; the
+    // stream decodes as their concatenation (every reader of these files reads all members). A
+    // piece restarts the compressor's history, which costs a fraction of a percent at this size.
+    unsigned threads = std::min(kMaxCompressThreads, std::max(1u, std::thread::hardware_concurrency()));
+    size_t pieces = std::min<size_t>(threads, content.size() / kMinPieceBytes);
+    if (pieces <= 1) return CompressMember(content, level);
+    size_t pieceSize = (content.size() + pieces - 1) / pieces;
+    std::vector<std::string> members(pieces);
+    auto compress = [&](size_t i) {
+        members[i] = CompressMember(content.substr(i * pieceSize, pieceSize), level);
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < pieces; ++i) {
+        try {
+            workers.emplace_back(compress, i);
+        } catch (const std::system_error&) {
+            compress(i);  // no thread to be had: this one does it
+        }
+    }
+    compress(0);
+    for (std::thread& worker : workers) worker.join();
+    size_t total = 0;
+    for (const std::string& member : members) {
+        if (member.empty()) return {};
+        total += member.size();
+    }
+    std::string out;
+    out.reserve(total);
+    for (const std::string& member : members) out += member;
     return out;
 }
 

@@ -20,6 +20,10 @@ public:
     // Fastest level: profile documents are repetitive, so it compresses them well anyway and keeps
     // a full save of a large profile short.
     static constexpr int kDefaultLevel = 1;
+    // A text of at least twice kMinPieceBytes is compressed in up to kMaxCompressThreads pieces
+    // side by side, each a member of the stream.
+    static constexpr size_t kMinPieceBytes = size_t{2} << 20;
+    static constexpr unsigned kMaxCompressThreads = 4;
 
     struct Result {
         std::optional<std::string> text;
@@ -27,7 +31,7 @@ public:
         explicit operator bool() const { return text.has_value(); }
     };
 
-    // --- In memory
+    // --- In memory. "" when compressing failed.
     static std::string CompressToBytes(std::string_view content, int level = kDefaultLevel);
     static Result DecompressFromBytes(std::string_view bytes, size_t maxBytes = kMaxDecompressedBytes);
     // The same with zlib alone: the reference the fast reader is checked against (tests, fuzzing).

@@ -8,6 +8,7 @@
 // A profile whose files could not be read stays not loaded, and a profile that is not loaded is
 // never saved, so a damaged or partly read profile never overwrites what is on disk.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -207,6 +208,16 @@ public:
     bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
     // Loads a gzip-compressed full document, then writes it as a new full file.
     bool LoadFromBackup(std::string_view bytes);
+    // A full document read once and checked (a backup), loaded from its tape without reading
+    // the text again. The tape points into the text, so neither moves.
+    struct ParsedDocument {
+        std::string text;
+        JsonTape tape;
+        ParsedDocument() = default;
+        ParsedDocument(const ParsedDocument&) = delete;
+        ParsedDocument& operator=(const ParsedDocument&) = delete;
+    };
+    bool LoadFromBackup(const ParsedDocument& document);
     // The decompressed text, or nothing (logged) when absent or unreadable.
     static std::optional<std::string> ReadCompressedText(const std::optional<std::filesystem::path>& file);
     // Writes the whole profile or a patch; true when written or nothing was due. A profile that is
@@ -250,6 +261,12 @@ private:
     bool SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
     bool WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
     bool LoadNewestGeneration(LoadMode mode);
+    // Reads parsed documents (what LoadFromRawText does once both texts are parsed and checked).
+    bool LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::string_view rawText,
+                       std::optional<std::string_view> rawPatchText,
+                       std::chrono::steady_clock::time_point start);
+    // A restore's state becomes the newest generation (after the backup is loaded).
+    bool SaveRestored();
     // Rescans the profile's files into previousSaveFiles.
     void RescanFiles();
     // Merges the changes of this run into the newest state on disk (another program saved since

@@ -498,14 +498,20 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     JsonTape main, patch;
     if (!parse(rawText, main, "the full file")) return false;
     if (rawPatchText && !parse(*rawPatchText, patch, "the patch")) return false;
+    return LoadFromTapes(main, rawPatchText ? &patch : nullptr, rawText, rawPatchText, start);
+}
+
+bool Profile::LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::string_view rawText,
+                            std::optional<std::string_view> rawPatchText,
+                            std::chrono::steady_clock::time_point start) {
     if (focus_) {
         // One track and the tracks the patch holds, from documents of the current layout only.
         auto current = [](JsonTape::Node root) { return root.Find("version").AsDouble(0) >= kVersion; };
-        if (!current(main.Root()) || (rawPatchText && !current(patch.Root()))) focus_.reset();
+        if (!current(main.Root()) || (patch && !current(patch->Root()))) focus_.reset();
     }
-    if (focus_ && rawPatchText) {
+    if (focus_ && patch) {
         for (const char* section : {"sharedCharts", "charts", "results"}) {
-            doc::Member(patch.Root(), section).ForEachMember([&](std::string_view key, JsonTape::Node) {
+            doc::Member(patch->Root(), section).ForEachMember([&](std::string_view key, JsonTape::Node) {
                 const Track* track = tracklist_->FindTrack(key);
                 if (!track) track = tracklist_->FindTrackByAltID(key);
                 if (track) focus_->insert(track);
@@ -515,9 +521,9 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
     CreateDefaultTags();
     ReadLineage(main.Root());
     JLoad(main.Root(), true);
-    if (rawPatchText) {
-        JLoad(patch.Root(), false);
-        if (flagPatch_ && !FlagPatchRecords(patch.Root())) pendingMerge_ = true;
+    if (patch) {
+        JLoad(patch->Root(), false);
+        if (flagPatch_ && !FlagPatchRecords(patch->Root())) pendingMerge_ = true;
     }
     isLoaded_ = true;
     if (!LogEnabled(LogLevel::Info)) return true;
@@ -605,6 +611,22 @@ bool Profile::LoadFromBackup(std::string_view bytes) {
         return false;
     }
     if (!LoadFromRawText(*text.text, std::nullopt)) return false;
+    return SaveRestored();
+}
+
+bool Profile::LoadFromBackup(const ParsedDocument& document) {
+    isLoaded_ = false;
+    textProblem_.clear();
+    if (!document.tape.Root().IsObject() || !DocumentDamage(document.tape.Root()).empty()) {
+        LogError("Cannot read the backup of profile {0}: the document is damaged", name_);
+        return false;
+    }
+    if (!LoadFromTapes(document.tape, nullptr, document.text, std::nullopt, std::chrono::steady_clock::now()))
+        return false;
+    return SaveRestored();
+}
+
+bool Profile::SaveRestored() {
     lastBackupDate = DateTime::Now();
     // A restore replaces what is on disk: it is the new newest state, not merged with the old one.
     StorageLock lock(*this);

@@ -203,8 +203,9 @@ void Profiles::SwitchTo(Profile& profile) {
 namespace {
 
 // A fresh profile loaded from a backup and saved; null (logged) when it did not load or save.
+template <class Data>
 std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& storage, std::string_view name,
-                                         std::string_view data) {
+                                         const Data& data) {
     auto profile = std::make_unique<Profile>(tracklist, std::string(name), storage);
     if (!profile->LoadFromBackup(data)) {
         LogError("The backup of profile {0} cannot be restored; nothing was changed", name);
@@ -216,6 +217,15 @@ std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& s
 }  // namespace
 
 Profile* Profiles::CreateProfileFromBackup(std::string_view name, std::string_view data) {
+    return CreateFromBackup(name, data);
+}
+
+Profile* Profiles::CreateProfileFromBackup(std::string_view name, const Profile::ParsedDocument& document) {
+    return CreateFromBackup(name, document);
+}
+
+template <class Data>
+Profile* Profiles::CreateFromBackup(std::string_view name, const Data& data) {
     if (!storageProblem_.empty()) {
         LogError("The backup of profile {0} cannot be restored: {1}", name, storageProblem_);
         return nullptr;
@@ -248,6 +258,17 @@ Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName, std::
         return nullptr;
     }
     Profile* restored = CreateProfileFromBackup(profileName, data);
+    if (restored) SwitchTo(*restored);
+    return restored;
+}
+
+Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName,
+                                             const Profile::ParsedDocument& document) {
+    if (!IsValidProfileName(profileName)) {
+        LogError("Profile name '{0}' is not valid", profileName);
+        return nullptr;
+    }
+    Profile* restored = CreateProfileFromBackup(profileName, document);
     if (restored) SwitchTo(*restored);
     return restored;
 }

@@ -199,7 +199,7 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
             });
         });
     // Runs while the service uploads and reads back; its answer comes on a later pump.
-    *checked = CheckBackupData(profile->tracklist(), name, *bytes);
+    *checked = CheckBackupData(name, *bytes);
 }
 
 void SavedGamesOperation::Restore(Status status, const SavedGameMetadata& game) {
@@ -223,7 +223,8 @@ void SavedGamesOperation::RestoreData(const std::string& name, Status status, co
         return;
     }
     Log(true, "CloudSave data read successfully");
-    std::string problem = CheckBackupData(Tracklist::Instance(), name, data);
+    Profile::ParsedDocument document;
+    std::string problem = CheckBackupData(name, data, &document);
     if (!problem.empty()) {
         Log(false,
             fmt::format("Backup '{0}' was not restored: {1}; every profile stays as it was", name, problem));
@@ -239,7 +240,7 @@ void SavedGamesOperation::RestoreData(const std::string& name, Status status, co
         Finish();
         return;
     }
-    Profile* restored = Profiles::Instance().SwitchToProfileFromBackup(name, data);
+    Profile* restored = Profiles::Instance().SwitchToProfileFromBackup(name, document);
     if (!restored || !restored->isLoaded()) {
         Log(false,
             fmt::format("Backup '{0}' was read but could not be saved as a profile on this device", name));
@@ -250,8 +251,8 @@ void SavedGamesOperation::RestoreData(const std::string& name, Status status, co
     Finish();
 }
 
-std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::string_view name,
-                                                 std::string_view bytes) {
+std::string SavedGamesOperation::CheckBackupData(std::string_view name, std::string_view bytes,
+                                                 Profile::ParsedDocument* parsed) {
     if (!Profiles::IsValidProfileName(name))
         return fmt::format("\"{0}\" is not a valid profile name (letters, digits, spaces and underscores)",
                            name);
@@ -263,8 +264,11 @@ std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::stri
     options.maxDepth = Profile::kMaxJsonDepth;
     options.maxValues = Profile::kMaxJsonValues;
     // Read onto a tape (no tree of values to build and free for a large profile).
-    JsonTape tape;
-    if (!tape.Read(*text.text, options) || !tape.Root().IsObject())
+    Profile::ParsedDocument scratchDocument;
+    Profile::ParsedDocument& document = parsed ? *parsed : scratchDocument;
+    document.text = std::move(*text.text);
+    JsonTape& tape = document.tape;
+    if (!tape.Read(document.text, options) || !tape.Root().IsObject())
         return "it does not hold a profile document";
     JsonTape::Node root = tape.Root();
     bool known = false;
@@ -276,11 +280,8 @@ std::string SavedGamesOperation::CheckBackupData(Tracklist& tracklist, std::stri
         return "it was written by a newer version of Steplog";
     if (std::string damage = Profile::DocumentDamage(root); !damage.empty())
         return "it is damaged: " + damage;
-    // A scratch profile that is never linked or saved reads the records from the same tape: only
-    // whether they load counts.
-    Profile scratch(tracklist, std::string(name), {});
-    scratch.CreateDefaultTags();
-    scratch.JLoad(root, true);
+    // Reading the records themselves cannot fail past this point: a record the catalogue does
+    // not know is kept as it is, a value that cannot be read is kept as text.
     return "";
 }
 

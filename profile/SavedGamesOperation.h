@@ -19,6 +19,7 @@
 
 #include "platform/devices/savedgames/SavedGames.h"
 #include "profile/Forward.h"
+#include "profile/Profile.h"
 
 namespace steplog {
 
@@ -43,9 +44,11 @@ public:
     bool succeeded() const { return finished_ && !failed_; }
 
     // Why these bytes cannot be restored as profile `name` ("" when they can): the name rule, the
-    // size, the gzip stream, the document, and a test load into a scratch profile that writes
-    // nothing.
-    static std::string CheckBackupData(Tracklist& tracklist, std::string_view name, std::string_view bytes);
+    // size, the gzip stream, the document (it parses, is of a version this run reads and has no
+    // layout member twice). With `parsed`, the checked document is left there (a restore loads
+    // it without reading the text again).
+    static std::string CheckBackupData(std::string_view name, std::string_view bytes,
+                                       Profile::ParsedDocument* parsed = nullptr);
 
     // The service was initialised in this run (per active service).
     static bool init_;

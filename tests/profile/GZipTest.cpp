@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 TEST(GZip, RoundTrip) {
     std::string big;
     for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " \"notes\"\n";
-    for (const std::string& text : {std::string(), std::string("x"), big, std::string("\0\xff\x1f\x8b", 4)}) {
+    // Large enough to be compressed in pieces side by side, of a length no piece count divides.
+    std::string huge;
+    for (int i = 0; huge.size() < 4 * GZip::kMinPieceBytes + 7; ++i) huge += std::to_string(i * 7919) + ",";
+    for (const std::string& text :
+         {std::string(), std::string("x"), big, std::string("\0\xff\x1f\x8b", 4), huge}) {
         std::string bytes = GZip::CompressToBytes(text);
         ASSERT_GE(bytes.size(), 18u);
         EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
@@ -25,6 +29,9 @@ TEST(GZip, RoundTrip) {
         auto back = GZip::DecompressFromBytes(bytes);
         ASSERT_TRUE(back) << back.error;
         EXPECT_EQ(*back.text, text);
+        auto zlib = GZip::DecompressWithZlib(bytes);  // any gzip reader
+        ASSERT_TRUE(zlib) << zlib.error;
+        EXPECT_EQ(*zlib.text, text);
     }
 }
 
