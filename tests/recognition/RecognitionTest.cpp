@@ -183,7 +183,9 @@ TEST(HeldOutPhotos, ReadAboveTheFloorAndWrongValuesAreInDoubt) {
     // saturated colours in low light, strong perspective).
     EXPECT_GE(valuesRight * 100, values * 92) << valuesRight << " of " << values << " values";
     EXPECT_GE(photosRight * 100, photos * 70) << photosRight << " of " << photos << " photos";
-    EXPECT_LE(silent * 100, values) << silent << " wrong values not in doubt";
+    // Every wrong value on these photos is in doubt (one was not before the two looks at the
+    // digits that stand).
+    EXPECT_EQ(silent, 0) << silent << " wrong values not in doubt";
     std::printf("held-out photos: %d of %d values, %d of %d photos right; %d wrong not in doubt\n",
                 valuesRight, values, photosRight, photos, silent);
 }
