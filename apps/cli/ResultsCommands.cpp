@@ -146,14 +146,23 @@ bool ParseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
 
 // Every result of the profile with its chart, oldest first (results of one minute in entry order).
 std::vector<const Result*> AllResults(const Profile& profile) {
-    std::vector<const Result*> results;
+    // Each result's minute is worked out once and sorted beside it: a comparison that reads the
+    // records and converts their dates grew worse than linearly with the profile.
+    struct Keyed {
+        int64_t minute;
+        const Result* result;
+    };
+    std::vector<Keyed> keyed;
     for (const auto& track : profile.tracks())
         for (const auto& [id, shared] : track->sharedCharts)
             for (const auto& [mixT, chart] : shared->charts)
-                for (const auto& result : chart->mixResults_) results.push_back(result.get());
-    std::stable_sort(results.begin(), results.end(), [](const Result* a, const Result* b) {
-        return a->date_.TotalMinutes() < b->date_.TotalMinutes();
-    });
+                for (const auto& result : chart->mixResults_)
+                    keyed.push_back({result->date_.TotalMinutes(), result.get()});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.minute < b.minute; });
+    std::vector<const Result*> results;
+    results.reserve(keyed.size());
+    for (const Keyed& k : keyed) results.push_back(k.result);
     return results;
 }
 
