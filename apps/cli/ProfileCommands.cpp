@@ -73,9 +73,18 @@ int RunExport(const ParsedArgs& args) {
     // Exporting only reads: no merged full file is written and no generation is rotated away.
     Profile* profile = OpenProfile(args.positional[0], ProfileAccess::ReadOnly);
     if (!profile) return 1;
-    Json document = profile->JSaved(true);
-    bool strict = args.Has("--strict") || args.Has("--json");
-    std::string text = strict ? WriteStrictJson(document) : WriteJson(document, JsonStyle::Indented);
+    // The profile's own format is the text a full file holds, written once; the strict form is
+    // that text read back and written as standard JSON.
+    std::string problem;
+    std::string text = profile->SavedText(true, &problem);
+    if (!problem.empty())
+        return Fail("profile \"" + profile->name() + "\" holds a text that cannot be written ('" + problem +
+                    "'); nothing written");
+    if (args.Has("--strict") || args.Has("--json")) {
+        JsonReadResult read = ReadJson(text);
+        if (!read) return Fail("profile \"" + profile->name() + "\" cannot be written as a document");
+        text = WriteStrictJson(*read.value);
+    }
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
