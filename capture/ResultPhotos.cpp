@@ -40,7 +40,7 @@ std::string Escape(std::string_view text) {
 }
 
 Profile& ProfileOf(const Result& result) {
-    return *result.chartProfile->sharedChartProfile_->trackProfile_->profile_;
+    return *result.chartProfile->sharedChartProfile()->trackProfile()->profile();
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ fs::path ResultPhotos::FolderOf(const Profile& profile) {
 }
 
 fs::path ResultPhotos::PathOf(const Result& result) {
-    return PathOf(result, result.date_);
+    return PathOf(result, result.date());
 }
 
 fs::path ResultPhotos::PathOf(const Result& result, const DateTime& date) {
@@ -102,7 +102,7 @@ std::optional<Picture> ResultPhotos::Load(const Result& result) {
 }
 
 bool ResultPhotos::Remove(const Result& result) {
-    return Remove(result, result.date_);
+    return Remove(result, result.date());
 }
 
 bool ResultPhotos::Remove(const Result& result, const DateTime& date) {

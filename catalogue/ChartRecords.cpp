@@ -36,7 +36,7 @@ bool Chart::isBanned() const {
 
 Attitude Chart::attitude() const {
     const SharedChartProfile* record = sharedProfile();
-    return record ? record->attitude_ : Attitude::Undefined;
+    return record ? record->attitude() : Attitude::Undefined;
 }
 
 int Chart::realLevel() const {
@@ -45,11 +45,11 @@ int Chart::realLevel() const {
 }
 
 bool Chart::IsLocked(const MixSelection& selection) const {
-    return IsLockedOnArcade(selection) && (!mixProfile || !mixProfile->unlocked_ || selection.isOffline);
+    return IsLockedOnArcade(selection) && (!mixProfile || !mixProfile->unlocked() || selection.isOffline);
 }
 
 bool Chart::WasUnlocked(const MixSelection& selection) const {
-    return IsLockedOnArcade(selection) && mixProfile && mixProfile->unlocked_;
+    return IsLockedOnArcade(selection) && mixProfile && mixProfile->unlocked();
 }
 
 }  // namespace steplog

@@ -11,14 +11,16 @@ class Mix {
 public:
     Mix() = default;
     Mix(std::string id, std::vector<std::string> versionNames)
-        : id_(std::move(id)), versions(std::move(versionNames)) {}
+        : versions(std::move(versionNames)), id_(std::move(id)) {}
 
     const std::string& id() const { return id_; }
     // Position of the version name in `versions`; -1 when the mix has no such version.
     int VersionByID(std::string_view id) const;
 
-    std::string id_;                    // the mix name, an entry of Tracklist::MixIDs
     std::vector<std::string> versions;  // a version index is a position here
+
+private:
+    std::string id_;  // the mix name, an entry of Tracklist::MixIDs
 };
 
 }  // namespace steplog

@@ -24,7 +24,7 @@ std::string ChartProfile::SaveKey() const {
 }
 
 ChartPriority ChartProfile::priority() const {
-    return sharedChartProfile_->priority_;
+    return sharedChartProfile_->priority();
 }
 int ChartProfile::estimatedLevel() const {
     return sharedChartProfile_->estimatedLevel;
@@ -138,12 +138,11 @@ void ChartProfile::JLoadResults(doc::Node results, bool append) {
     results.ForEachMember([&](std::string_view key, doc::Node record) {
         auto result = std::make_unique<Result>(*this);
         if (auto date = ParseDateMinutes(key)) {
-            result->date_ = *date;
+            result->SetDate(*date);
         } else {
             LogError("Invalid DateTime '{0}'", key);
-            result->date_ = DateTime::MinValue();
-            result->unread_ = std::make_unique<Result::Unread>();
-            result->unread_->date = std::string(key);
+            result->SetDate(DateTime::MinValue());
+            result->EnsureUnread().date = std::string(key);
         }
         // One pass over the record's members; the first of each name counts.
         doc::Node conditions, score, notes, mark, values;
@@ -156,23 +155,23 @@ void ChartProfile::JLoadResults(doc::Node results, bool append) {
                                                      : nullptr;
             if (slot && !*slot) *slot = value;
         });
-        result->conditions_ = doc::Decoded(conditions, "");
-        result->notes_ = doc::Decoded(score ? score : notes, "");
-        result->mark_ = doc::Enum(mark, ResultMark::Avg);
+        result->SetConditions(doc::Decoded(conditions, ""));
+        result->SetNotes(doc::Decoded(score ? score : notes, ""));
+        result->SetMark(doc::Enum(mark, ResultMark::Avg));
         std::string_view valuesText = values.AsString();
         bool readable = true;
-        result->values_ = ResultValues::ReadStored(valuesText, readable);
+        result->SetValues(ResultValues::ReadStored(valuesText, readable));
         if (!readable) {
             LogWarning("Values '{0}' of {1} {2} cannot be read; kept as they are", valuesText, SaveKey(),
                        key);
-            if (!result->unread_) result->unread_ = std::make_unique<Result::Unread>();
-            result->unread_->values = std::string(valuesText);
-            result->unread_->valuesRead = result->values_;
+            Result::Unread& unread = result->EnsureUnread();
+            unread.values = std::string(valuesText);
+            unread.valuesRead = result->values();
         }
-        if (result->mark_ == ResultMark::None) {
+        if (result->mark() == ResultMark::None) {
             LogWarning("Result of {0} @ {1}  {2} from {3} has None mark", track().shortTitle, track().ID,
                        SaveKey(), key);
-            result->mark_ = ResultMark::Avg;
+            result->SetMark(ResultMark::Avg);
         }
         mixResults_.push_back(std::move(result));
     });

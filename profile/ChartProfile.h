@@ -23,13 +23,17 @@ public:
     ChartProfile(const ChartProfile&) = delete;
     ChartProfile& operator=(const ChartProfile&) = delete;
 
-    SharedChartProfile* sharedChartProfile_;
-    Chart* chart_;
-    std::vector<std::unique_ptr<Result>> mixResults_;  // in entry order
-    bool unlocked_ = false;
+    // --- Links and fields
+    SharedChartProfile* sharedChartProfile() const { return sharedChartProfile_; }  // never null
+    Chart& chart() const { return *chart_; }
+    const std::vector<std::unique_ptr<Result>>& mixResults() const { return mixResults_; }  // in entry order
+    // Hands the results over, leaving none (the shared record's allResults() is not touched).
+    std::vector<std::unique_ptr<Result>> TakeMixResults() { return std::move(mixResults_); }
+    // Replaces the results; the shared record's allResults() is not touched.
+    void SetMixResults(std::vector<std::unique_ptr<Result>> results) { mixResults_ = std::move(results); }
+    bool unlocked() const { return unlocked_; }
 
     // --- Derived
-    Chart& chart() const { return *chart_; }
     Track& track() const;
     // "<mix name>:<chart text>"
     std::string SaveKey() const;
@@ -41,7 +45,7 @@ public:
     ResultMark lastResultMark() const;
     Result* lastResult() const;
 
-    // --- Results. Adding appends to mixResults_ and to the shared record's allResults_ (kept in
+    // --- Results. Adding appends to mixResults() and to the shared record's allResults() (kept in
     // date order); removing takes it out of both. Neither sets a change flag.
     Result& AddResult(std::unique_ptr<Result> result);
     bool RemoveResult(const Result& result);
@@ -61,7 +65,8 @@ public:
     void SetChangedResults(bool value);
     bool changedDetails() const { return changedDetails_; }
     void SetChangedDetails(bool value);
-    void SetUnlocked(bool value);  // changes unlocked_ and flags the details when it differs
+    void SetUnlocked(bool value);  // changes unlocked() and flags the details when it differs
+    void SetUnlockedQuietly(bool value) { unlocked_ = value; }  // changes unlocked() and flags nothing
 
     // --- Catalogue link
     void LinkTracklist(bool link);
@@ -73,6 +78,10 @@ public:
     void JLoadResults(JsonTape::Node results, bool append = false);
 
 private:
+    SharedChartProfile* sharedChartProfile_;
+    Chart* chart_;
+    std::vector<std::unique_ptr<Result>> mixResults_;
+    bool unlocked_ = false;
     bool changedResults_ = false;
     bool changedDetails_ = false;
 };

@@ -27,18 +27,18 @@ std::map<int, std::string> ResultsTexts(const SharedChartProfile& shared) {
 
 void ChartRecordSnapshot::Take(ChartProfile& chartProfile) {
     chartProfile_ = &chartProfile;
-    shared_ = SharedText(*chartProfile.sharedChartProfile_);
+    shared_ = SharedText(*chartProfile.sharedChartProfile());
     chart_ = ChartRecordText(chartProfile);
-    results_ = ResultsTexts(*chartProfile.sharedChartProfile_);
+    results_ = ResultsTexts(*chartProfile.sharedChartProfile());
 }
 
 bool ChartRecordSnapshot::FlagChanges() {
     if (!chartProfile_) return false;
-    SharedChartProfile& shared = *chartProfile_->sharedChartProfile_;
+    SharedChartProfile& shared = *chartProfile_->sharedChartProfile();
     bool due = false;
     std::string sharedNow = SharedText(shared);
     if (sharedNow != shared_) {
-        shared.lastChangedFromMixT = chartProfile_->chart_->mixT;
+        shared.lastChangedFromMixT = chartProfile_->chart().mixT;
         shared.SetChangedDetails(true);
         shared_ = std::move(sharedNow);
         due = true;
@@ -64,7 +64,7 @@ bool ChartRecordSnapshot::FlagChanges() {
 
 bool ChartRecordSnapshot::SaveIfNeeded() {
     if (!FlagChanges()) return true;
-    Profile& profile = *chartProfile_->sharedChartProfile_->trackProfile_->profile_;
+    Profile& profile = *chartProfile_->sharedChartProfile()->trackProfile()->profile();
     bool saved = profile.SaveChanges();
     Notifications::onChartRecordChanged.Raise();
     return saved;

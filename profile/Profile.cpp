@@ -87,7 +87,7 @@ size_t Profile::ResultCount() const {
     size_t count = 0;
     for (const auto& track : tracks_)
         for (const auto& [id, shared] : track->sharedCharts)
-            for (const auto& [mixT, chart] : shared->charts) count += chart->mixResults_.size();
+            for (const auto& [mixT, chart] : shared->charts) count += chart->mixResults().size();
     return count;
 }
 

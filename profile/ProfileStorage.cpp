@@ -535,8 +535,8 @@ bool Profile::LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::st
     for (const auto& track : tracks_) {
         for (const auto& [id, record] : track->sharedCharts) {
             ++shared;
-            sharedResults += record->allResults_.size();
-            for (const auto& [mixT, chart] : record->charts) mixResults += chart->mixResults_.size();
+            sharedResults += record->allResults().size();
+            for (const auto& [mixT, chart] : record->charts) mixResults += chart->mixResults().size();
         }
     }
     LogInfo("Parsed {1} charts with {2} / {3} results in {0} sec", FormatSeconds(SecondsSince(countStart)),
@@ -844,19 +844,19 @@ const ChartProfile* FindChart(const SharedChartProfile* shared, int mixT) {
 
 void CopyDetails(SharedChartProfile& to, const SharedChartProfile* from) {
     if (!from) {
-        to.priority_ = ChartPriority::Default;
-        to.attitude_ = Attitude::Undefined;
+        to.SetPriority(ChartPriority::Default);
+        to.SetAttitude(Attitude::Undefined);
         to.notes.clear();
         to.lastTimeRolled.reset();
-        to.unreadRolled_.clear();
+        to.SetUnreadRolled({});
         to.estimatedLevel = SharedChartProfile::NO_ESTIMATION;
         return;
     }
-    to.priority_ = from->priority_;
-    to.attitude_ = from->attitude_;
+    to.SetPriority(from->priority());
+    to.SetAttitude(from->attitude());
     to.notes = from->notes;
     to.lastTimeRolled = from->lastTimeRolled;
-    to.unreadRolled_ = from->unreadRolled_;
+    to.SetUnreadRolled(from->unreadRolled());
     to.estimatedLevel = from->estimatedLevel;
     to.lastChangedFromMixT = from->lastChangedFromMixT;
 }
@@ -870,10 +870,11 @@ std::string ResultKeyText(const Result& result) {
 void MergeResults(ChartProfile& ours, const ChartProfile* base, const ChartProfile* disk) {
     std::multiset<std::string> baseTexts;
     if (base)
-        for (const auto& r : base->mixResults_) baseTexts.insert(ResultKeyText(*r));
+        for (const auto& r : base->mixResults()) baseTexts.insert(ResultKeyText(*r));
     std::vector<std::unique_ptr<Result>> added;
     std::multiset<std::string> kept;  // base results this run still has
-    for (auto& r : ours.mixResults_) {
+    std::vector<std::unique_ptr<Result>> oursResults = ours.TakeMixResults();
+    for (auto& r : oursResults) {
         std::string text = ResultKeyText(*r);
         auto it = baseTexts.find(text);
         if (it != baseTexts.end()) {
@@ -886,7 +887,7 @@ void MergeResults(ChartProfile& ours, const ChartProfile* base, const ChartProfi
     std::multiset<std::string>& removed = baseTexts;  // base results this run no longer has
     std::vector<std::unique_ptr<Result>> merged;
     if (disk) {
-        for (const auto& r : disk->mixResults_) {
+        for (const auto& r : disk->mixResults()) {
             auto it = removed.find(ResultKeyText(*r));
             if (it != removed.end()) {
                 removed.erase(it);
@@ -899,8 +900,8 @@ void MergeResults(ChartProfile& ours, const ChartProfile* base, const ChartProfi
     }
     for (auto& r : added) merged.push_back(std::move(r));
     std::stable_sort(merged.begin(), merged.end(),
-                     [](const auto& a, const auto& b) { return a->date_ < b->date_; });
-    ours.mixResults_ = std::move(merged);
+                     [](const auto& a, const auto& b) { return a->date() < b->date(); });
+    ours.SetMixResults(std::move(merged));
 }
 
 // Three-way merge of two object values: a member keeps this run's value where this run changed
@@ -933,15 +934,15 @@ void TakeResults(ChartProfile& ours, const ChartProfile* disk) {
     std::vector<std::unique_ptr<Result>> taken;
     if (disk) {
         if (ResultsRecordText(ours) == ResultsRecordText(*disk)) return;
-        for (const auto& r : disk->mixResults_) {
+        for (const auto& r : disk->mixResults()) {
             auto copy = std::make_unique<Result>(ours);
             copy->CopyFieldsFrom(*r);
             taken.push_back(std::move(copy));
         }
-    } else if (ours.mixResults_.empty()) {
+    } else if (ours.mixResults().empty()) {
         return;
     }
-    ours.mixResults_ = std::move(taken);
+    ours.SetMixResults(std::move(taken));
 }
 
 }  // namespace
@@ -981,17 +982,17 @@ bool Profile::MergeWithDisk() {
     // unless this run changed it.
     for (const auto& track : disk.tracks_) {
         for (const auto& [id, shared] : track->sharedCharts) {
-            Chart* chart = shared->sharedChart_->FindChartInMix(shared->lastChangedFromMixT);
-            if (!chart && !shared->charts.empty()) chart = shared->charts.begin()->second->chart_;
+            Chart* chart = shared->sharedChart()->FindChartInMix(shared->lastChangedFromMixT);
+            if (!chart && !shared->charts.empty()) chart = &shared->charts.begin()->second->chart();
             if (!chart) continue;
             GetOrCreateSharedProfile(*chart);
-            for (const auto& [mixT, chartProfile] : shared->charts) GetOrCreateProfile(*chartProfile->chart_);
+            for (const auto& [mixT, chartProfile] : shared->charts) GetOrCreateProfile(chartProfile->chart());
         }
     }
     for (const auto& track : tracks_) {
         for (auto& [id, shared] : track->sharedCharts) {
-            const SharedChartProfile* diskShared = FindShared(disk, track->track_->ID, id);
-            const SharedChartProfile* baseShared = FindShared(base, track->track_->ID, id);
+            const SharedChartProfile* diskShared = FindShared(disk, track->track().ID, id);
+            const SharedChartProfile* baseShared = FindShared(base, track->track().ID, id);
             // A record changed by this run is one that differs from what this run read (flags
             // also mark what a rewritten patch carries over, which this run did not change).
             auto sharedText = [](const SharedChartProfile* record) {
@@ -1004,11 +1005,11 @@ bool Profile::MergeWithDisk() {
                 const ChartProfile* diskChart = FindChart(diskShared, mixT);
                 const ChartProfile* baseChart = FindChart(baseShared, mixT);
                 bool unlockChanged =
-                    chart->changedDetails() && chart->unlocked_ != (baseChart && baseChart->unlocked_);
-                if (!unlockChanged) chart->unlocked_ = diskChart && diskChart->unlocked_;
+                    chart->changedDetails() && chart->unlocked() != (baseChart && baseChart->unlocked());
+                if (!unlockChanged) chart->SetUnlockedQuietly(diskChart && diskChart->unlocked());
                 bool resultsChanged =
                     chart->changedResults() &&
-                    (!baseChart ? !chart->mixResults_.empty()
+                    (!baseChart ? !chart->mixResults().empty()
                                 : ResultsRecordText(*chart) != ResultsRecordText(*baseChart));
                 if (resultsChanged)
                     MergeResults(*chart, baseChart, diskChart);
@@ -1127,19 +1128,19 @@ bool Profile::MayRemoveGeneration(const std::string& stamp, const SaveEntry& ent
     size_t missing = 0, enteredLater = 0;
     for (const auto& track : old.tracks_) {
         for (const auto& [id, shared] : track->sharedCharts) {
-            const SharedChartProfile* ours = FindShared(*this, track->track_->ID, id);
+            const SharedChartProfile* ours = FindShared(*this, track->track().ID, id);
             for (const auto& [mixT, chart] : shared->charts) {
                 std::multiset<std::string> have;
                 if (const ChartProfile* oursChart = FindChart(ours, mixT))
-                    for (const auto& r : oursChart->mixResults_) have.insert(ResultRecordText(*r));
-                for (const auto& r : chart->mixResults_) {
+                    for (const auto& r : oursChart->mixResults()) have.insert(ResultRecordText(*r));
+                for (const auto& r : chart->mixResults()) {
                     auto it = have.find(ResultRecordText(*r));
                     if (it != have.end()) {
                         have.erase(it);
                         continue;
                     }
                     ++missing;
-                    if (!written || r->date_ > *written) ++enteredLater;
+                    if (!written || r->date() > *written) ++enteredLater;
                 }
             }
         }

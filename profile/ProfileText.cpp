@@ -140,15 +140,15 @@ private:
 
 void WriteSharedFields(TextWriter& w, const SharedChartProfile& shared) {
     const Result* last = shared.lastResult();
-    if (shared.lastTimeRolled && (!last || *shared.lastTimeRolled > last->date_))
+    if (shared.lastTimeRolled && (!last || *shared.lastTimeRolled > last->date()))
         w.Field("rolled", JSU::Date_dMyHm(*shared.lastTimeRolled));
-    else if (!shared.lastTimeRolled && !shared.unreadRolled_.empty())
-        w.Field("rolled", shared.unreadRolled_);
-    if (shared.attitude_ != Attitude::Undefined) w.Field("attitude", EnumName(shared.attitude_));
-    if (shared.priority_ != ChartPriority::Default) w.Field("priority", EnumName(shared.priority_));
+    else if (!shared.lastTimeRolled && !shared.unreadRolled().empty())
+        w.Field("rolled", shared.unreadRolled());
+    if (shared.attitude() != Attitude::Undefined) w.Field("attitude", EnumName(shared.attitude()));
+    if (shared.priority() != ChartPriority::Default) w.Field("priority", EnumName(shared.priority()));
     if (shared.estimatedLevel > 0) w.Field("estimated", shared.estimatedLevel);
     if (!shared.notes.empty()) w.Field("notes", JSU::Encode(shared.notes));
-    if (shared.priority_ == ChartPriority::Ban) w.Field("banned", true);
+    if (shared.priority() == ChartPriority::Ban) w.Field("banned", true);
 }
 
 void WriteShared(TextWriter& w, const SharedChartProfile& shared, bool fullSave) {
@@ -161,20 +161,20 @@ void WriteShared(TextWriter& w, const SharedChartProfile& shared, bool fullSave)
 
 void WriteResult(TextWriter& w, const Result& result) {
     w.Begin(result.SavedDateText());
-    if (!result.conditions_.empty()) w.Field("conditions", JSU::Encode(result.conditions_));
-    if (!result.notes_.empty()) w.Field("notes", JSU::Encode(result.notes_));
-    if (result.mark_ != ResultMark::Avg) w.Field("mark", EnumName(result.mark_));
+    if (!result.conditions().empty()) w.Field("conditions", JSU::Encode(result.conditions()));
+    if (!result.notes().empty()) w.Field("notes", JSU::Encode(result.notes()));
+    if (result.mark() != ResultMark::Avg) w.Field("mark", EnumName(result.mark()));
     std::string values = result.SavedValuesText();
     if (!values.empty()) w.Field("values", values);
     w.End(true);
 }
 
 void WriteChartFields(TextWriter& w, const ChartProfile& chart) {
-    if (chart.unlocked_) w.Field("unlocked", true);
+    if (chart.unlocked()) w.Field("unlocked", true);
 }
 
 void WriteResultsFields(TextWriter& w, const ChartProfile& chart) {
-    for (const auto& result : chart.mixResults_) WriteResult(w, *result);
+    for (const auto& result : chart.mixResults()) WriteResult(w, *result);
 }
 
 template <class Body>
@@ -258,10 +258,10 @@ std::string Profile::SavedText(bool isFullSave, std::string* problem, bool store
     w.Begin("sharedCharts");
     for (const auto& track : tracks_) {
         if (!isFullSave && !track->changed()) continue;
-        w.Begin(track->track_->ID);
+        w.Begin(track->track().ID);
         for (const auto& [id, shared] : track->sharedCharts)
             if (isFullSave || shared->changedDetails()) WriteShared(w, *shared, isFullSave);
-        if (isFullSave) writeUnknownCharts("sharedCharts", track->track_->ID);
+        if (isFullSave) writeUnknownCharts("sharedCharts", track->track().ID);
         w.End(false);
     }
     if (isFullSave) writeUnknownTracks("sharedCharts");
@@ -273,7 +273,7 @@ std::string Profile::SavedText(bool isFullSave, std::string* problem, bool store
         w.Begin(section);
         for (const auto& track : tracks_) {
             if (!isFullSave && !track->changed()) continue;
-            w.Begin(track->track_->ID);
+            w.Begin(track->track().ID);
             for (const auto& [id, shared] : track->sharedCharts) {
                 if (!isFullSave && !shared->changed()) continue;
                 for (const auto& [mixT, chart] : shared->charts) {
@@ -283,7 +283,7 @@ std::string Profile::SavedText(bool isFullSave, std::string* problem, bool store
                     w.End(!isFullSave);
                 }
             }
-            if (isFullSave) writeUnknownCharts(section, track->track_->ID);
+            if (isFullSave) writeUnknownCharts(section, track->track().ID);
             w.End(false);
         }
         if (isFullSave) writeUnknownTracks(section);

@@ -8,11 +8,11 @@
 namespace steplog {
 
 Chart* Result::chart() const {
-    return chartProfile->chart_;
+    return &chartProfile->chart();
 }
 
 SharedChartProfile* Result::sharedChartProfile() const {
-    return chartProfile->sharedChartProfile_;
+    return chartProfile->sharedChartProfile();
 }
 
 std::string Result::ToString() const {
@@ -27,6 +27,11 @@ std::string Result::SavedDateText() const {
 std::string Result::SavedValuesText() const {
     if (unread_ && !unread_->values.empty() && values_ == unread_->valuesRead) return unread_->values;
     return values_.empty() ? std::string() : values_.JSaved();
+}
+
+Result::Unread& Result::EnsureUnread() {
+    if (!unread_) unread_ = std::make_unique<Unread>();
+    return *unread_;
 }
 
 void Result::CopyFieldsFrom(const Result& other) {

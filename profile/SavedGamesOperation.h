@@ -50,10 +50,10 @@ public:
     static std::string CheckBackupData(std::string_view name, std::string_view bytes,
                                        Profile::ParsedDocument* parsed = nullptr);
 
+private:
     // The service was initialised in this run (per active service).
     static bool init_;
 
-private:
     SavedGamesOperation(bool isUploading, std::function<void()> onFinished, LogAction onLog);
     void Run();
     void Log(bool ok, const std::string& text);

@@ -15,7 +15,7 @@
 namespace steplog {
 
 SharedChartProfile::SharedChartProfile(TrackProfile& owner, Chart& chart)
-    : trackProfile_(&owner), sharedChart_(chart.shared), lastChangedFromMixT(chart.mixT) {}
+    : lastChangedFromMixT(chart.mixT), trackProfile_(&owner), sharedChart_(chart.shared) {}
 
 Track& SharedChartProfile::track() const {
     return *sharedChart_->track;
@@ -23,17 +23,17 @@ Track& SharedChartProfile::track() const {
 
 ResultMark SharedChartProfile::lastResultMark() const {
     const Result* last = lastResult();
-    return last ? last->mark_ : ResultMark::None;
+    return last ? last->mark() : ResultMark::None;
 }
 
 std::optional<DateTime> SharedChartProfile::lastTimePlayed() const {
     const Result* last = lastResult();
     if (!last) return std::nullopt;
-    return last->date_;
+    return last->date();
 }
 
 Chart* SharedChartProfile::currentMixChart() const {
-    return sharedChart_->FindChartInMix(trackProfile_->profile_->SelectedMixT());
+    return sharedChart_->FindChartInMix(trackProfile_->profile()->SelectedMixT());
 }
 
 namespace {
@@ -41,10 +41,10 @@ namespace {
 // The chart the record is saved under: its chart in `mixT`, else (a record whose mix was lost) the
 // chart of its first per-mix record, else the chart in the earliest mix listing it.
 const Chart* KeyChart(const SharedChartProfile& record, int mixT) {
-    if (const Chart* chart = record.sharedChart_->FindChartInMix(mixT)) return chart;
-    if (!record.charts.empty()) return record.charts.begin()->second->chart_;
-    for (int m = record.sharedChart_->fromMixT; m >= 0 && m < static_cast<int>(Track::MIX_COUNT); ++m)
-        if (const Chart* chart = record.sharedChart_->FindChartInMix(m)) return chart;
+    if (const Chart* chart = record.sharedChart()->FindChartInMix(mixT)) return chart;
+    if (!record.charts.empty()) return &record.charts.begin()->second->chart();
+    for (int m = record.sharedChart()->fromMixT; m >= 0 && m < static_cast<int>(Track::MIX_COUNT); ++m)
+        if (const Chart* chart = record.sharedChart()->FindChartInMix(m)) return chart;
     return nullptr;
 }
 
@@ -68,26 +68,26 @@ ChartProfile& SharedChartProfile::GetChartProfileOnLoad(Chart& chart) {
 }
 
 void SharedChartProfile::Register(std::unique_ptr<ChartProfile> chartProfile) {
-    int mixT = chartProfile->chart_->mixT;
+    int mixT = chartProfile->chart().mixT;
     if (charts.count(mixT)) {
-        LogError("Chart profile for {0} is registered twice", chartProfile->chart_->ToString());
+        LogError("Chart profile for {0} is registered twice", chartProfile->chart().ToString());
         return;
     }
     ChartProfile& added = *chartProfile;
     charts[mixT] = std::move(chartProfile);
-    if (trackProfile_->profile_->isLinked()) added.LinkTracklist(true);
+    if (trackProfile_->profile()->isLinked()) added.LinkTracklist(true);
 }
 
 void SharedChartProfile::RebuildAllResults() {
     allResults_.clear();
-    auto byDate = [](const Result* a, const Result* b) { return a->date_ < b->date_; };
+    auto byDate = [](const Result* a, const Result* b) { return a->date() < b->date(); };
     // The results of each mix are in date order as a rule: while they are, each mix's run is
     // merged into the runs before it, which orders equal dates as a stable sort of all the runs
     // one after the other does; that sort is the fallback.
     bool runsSorted = true;
     for (const auto& [mixT, chartProfile] : charts) {
         size_t start = allResults_.size();
-        for (const auto& result : chartProfile->mixResults_) allResults_.push_back(result.get());
+        for (const auto& result : chartProfile->mixResults()) allResults_.push_back(result.get());
         auto run = allResults_.begin() + static_cast<std::ptrdiff_t>(start);
         runsSorted = runsSorted && std::is_sorted(run, allResults_.end(), byDate);
         if (runsSorted && start > 0) std::inplace_merge(allResults_.begin(), run, allResults_.end(), byDate);
@@ -96,7 +96,7 @@ void SharedChartProfile::RebuildAllResults() {
 }
 
 void SharedChartProfile::ParseTagText(std::string_view text, std::vector<Tag*>& into) {
-    Profile& profile = *trackProfile_->profile_;
+    Profile& profile = *trackProfile_->profile();
     // Every growing prefix at a "." is a tag of its own: "a.b" gives "a" and "a.b".
     size_t from = 0;
     while (true) {
@@ -130,7 +130,7 @@ void SharedChartProfile::ParseNotesTags() {
     }
     for (const std::string& catalogueTag : sharedChart_->tags)
         if (!catalogueTag.empty()) ParseTagText(catalogueTag, userTags);
-    Profile& profile = *trackProfile_->profile_;
+    Profile& profile = *trackProfile_->profile();
     for (Tag* tag : old) {
         if (--tag->counter == 0) profile.OnTagUnused(*tag);
     }

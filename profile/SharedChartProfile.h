@@ -26,18 +26,26 @@ public:
     SharedChartProfile(const SharedChartProfile&) = delete;
     SharedChartProfile& operator=(const SharedChartProfile&) = delete;
 
-    TrackProfile* trackProfile_;
-    SharedChart* sharedChart_;
+    // --- Links
+    TrackProfile* trackProfile() const { return trackProfile_; }
+    SharedChart* sharedChart() const { return sharedChart_; }
+
+    // --- What the player keeps
     std::map<int, std::unique_ptr<ChartProfile>> charts;  // per-mix records by mixT
-    ChartPriority priority_ = ChartPriority::Default;
-    Attitude attitude_ = Attitude::Undefined;
-    std::string notes;  // free notes, may hold "#tags"
+    ChartPriority priority() const { return priority_; }
+    void SetPriority(ChartPriority priority) { priority_ = priority; }  // flags nothing
+    Attitude attitude() const { return attitude_; }
+    void SetAttitude(Attitude attitude) { attitude_ = attitude; }  // flags nothing
+    std::string notes;                                             // free notes, may hold "#tags"
     std::optional<DateTime> lastTimeRolled;
-    std::string unreadRolled_;           // a stored roll date that could not be read, written back as it was
+    // A stored roll date that could not be read, written back as it was; "" = none.
+    const std::string& unreadRolled() const { return unreadRolled_; }
+    void SetUnreadRolled(std::string text) { unreadRolled_ = std::move(text); }
     int estimatedLevel = NO_ESTIMATION;  // 0 or less counts as no estimate
     std::vector<Tag*> userTags;          // from notes, attitude and catalogue tags
-    std::vector<Result*> allResults_;    // all results of all mixes, oldest first
     int lastChangedFromMixT;             // decides the key the record is saved under
+    // All results of all mixes, oldest first.
+    const std::vector<Result*>& allResults() const { return allResults_; }
 
     // --- Derived
     Track& track() const;
@@ -55,7 +63,7 @@ public:
     ChartProfile& GetChartProfileOnLoad(Chart& chart);
     // Adds a per-mix record under its chart's mix and links chart.mixProfile to it.
     void Register(std::unique_ptr<ChartProfile> chartProfile);
-    // allResults_ = the results of all per-mix records, sorted by date (stable), oldest first.
+    // allResults() = the results of all per-mix records, sorted by date (stable), oldest first.
     void RebuildAllResults();
 
     // --- Tags: recomputes userTags from notes, attitude and catalogue tags (counters kept).
@@ -74,8 +82,17 @@ public:
     void JLoadShared_V1(Chart& chart, JsonTape::Node record);
 
 private:
+    // The per-mix records keep allResults_ in step with their own lists.
+    friend class ChartProfile;
+
     void ParseTagText(std::string_view text, std::vector<Tag*>& into);
 
+    TrackProfile* trackProfile_;
+    SharedChart* sharedChart_;
+    ChartPriority priority_ = ChartPriority::Default;
+    Attitude attitude_ = Attitude::Undefined;
+    std::string unreadRolled_;
+    std::vector<Result*> allResults_;
     bool changed_ = false;
     bool changedDetails_ = false;
 };

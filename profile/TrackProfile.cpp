@@ -23,14 +23,14 @@ SharedChartProfile& TrackProfile::GetSharedChartProfileOnLoad(Chart& chart) {
 }
 
 void TrackProfile::Register(std::unique_ptr<SharedChartProfile> sharedChartProfile) {
-    int id = sharedChartProfile->sharedChart_->ID;
+    int id = sharedChartProfile->sharedChart()->ID;
     if (sharedCharts.count(id)) {
-        LogError("Profile for {0} is registered twice", sharedChartProfile->sharedChart_->GlobalKey());
+        LogError("Profile for {0} is registered twice", sharedChartProfile->sharedChart()->GlobalKey());
         return;
     }
     SharedChartProfile& added = *sharedChartProfile;
     sharedCharts[id] = std::move(sharedChartProfile);
-    if (profile_->isLinked()) added.sharedChart_->profile = &added;
+    if (profile_->isLinked()) added.sharedChart()->profile = &added;
 }
 
 Chart* TrackProfile::FindChartByKey(std::string_view key) const {
@@ -59,7 +59,7 @@ namespace {
 
 bool CheckTrackObject(const TrackProfile& track, doc::Node object) {
     if (object.IsObject()) return true;
-    LogError("Trying to load track '{0}' from non-object", track.track_->ID);
+    LogError("Trying to load track '{0}' from non-object", track.track().ID);
     return false;
 }
 

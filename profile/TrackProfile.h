@@ -18,8 +18,8 @@ public:
     TrackProfile(const TrackProfile&) = delete;
     TrackProfile& operator=(const TrackProfile&) = delete;
 
-    Profile* profile_;
-    Track* track_;
+    Profile* profile() const { return profile_; }  // never null
+    Track& track() const { return *track_; }
     std::map<int, std::unique_ptr<SharedChartProfile>> sharedCharts;  // by SharedChart::ID
 
     // Finds or creates (and adds) the shared record of `chart`; does not link the catalogue.
@@ -45,6 +45,8 @@ private:
     Chart* FindChartOrKeep(std::string_view section, std::string_view key, JsonTape::Node value);
 
 private:
+    Profile* profile_;
+    Track* track_;
     bool changed_ = false;
 };
 

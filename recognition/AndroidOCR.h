@@ -126,7 +126,6 @@ public:
         GridFillStage::Fill(words, texture, false);
     }
 
-    ResultValues result_;
     // The choices that the score screen does not fix (the defaults are those chosen).
     RecognitionOptions options;
     // The linked network when one was handed over (tests, the trainer); a network read from its
@@ -135,6 +134,7 @@ public:
     NeuralNetwork::FlatNet flatNetwork;
 
 private:
+    ResultValues result_;
     // Cuts the strip first (turned when *cutTurned) unless `texture` is one already.
     Task Recognize(Picture& texture, OnResultDelegate handler, std::optional<bool> cutTurned, bool debug);
     void LoadNetwork(const std::filesystem::path& file);

@@ -196,7 +196,7 @@ void AttitudeWorkoutPanel::UpdateCharts(bool resetPosition) {
         int from = filter_->levels.from;
         unsortedChartsLevelInputField->SetText(std::to_string(from));
     }
-    size_t listed = chartsList ? chartsList->charts_.size() : 0;
+    size_t listed = chartsList ? chartsList->charts().size() : 0;
     if (chartsLevelStatusText) {
         if (filter_->attitude == Attitude::Undefined)
             chartsLevelStatusText->SetText(listed == 0 ? std::string("No unsorted charts left")
@@ -221,7 +221,7 @@ void AttitudeWorkoutPanel::UpdateCharts(bool resetPosition) {
 
 void AttitudeWorkoutPanel::OnSortingAttitudeChanged(Attitude value) {
     attitudeToSet_ = value;
-    bool any = chartsList && !chartsList->charts_.empty();
+    bool any = chartsList && !chartsList->charts().empty();
     if (attitudeSetButton) attitudeSetButton->SetInteractable(value != Attitude::Undefined && any);
     if (attitudeSetLabel)
         attitudeSetLabel->SetText(value == Attitude::Undefined ? std::string("Set all")
@@ -264,10 +264,10 @@ void AttitudeWorkoutPanel::ChangeLevelTo(int value) {
 void AttitudeWorkoutPanel::OnSetAttitudeClicked() {
     Profile* profile = Profiles::Current();
     if (!profile || !filter_ || !chartsList || attitudeToSet_ == Attitude::Undefined) return;
-    std::vector<Chart*> charts = chartsList->charts_;
+    std::vector<Chart*> charts = chartsList->charts();
     for (Chart* chart : charts) {
-        SharedChartProfile& shared = *profile->GetOrCreateProfile(*chart).sharedChartProfile_;
-        shared.attitude_ = attitudeToSet_;
+        SharedChartProfile& shared = *profile->GetOrCreateProfile(*chart).sharedChartProfile();
+        shared.SetAttitude(attitudeToSet_);
         shared.ParseNotesTags();
         shared.SetChangedDetails(true);
     }

@@ -25,14 +25,12 @@ class UIObject;
 class AttitudeWorkoutPanel : public ChartsListScreen {
     STEPLOG_COMPONENT(AttitudeWorkoutPanel)
 public:
-    AttitudeFilter* filter_ = nullptr;
     Ref<ToggleSwitcherGroup> durationSwitcherGroup = nullptr;
     Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
     Ref<ToggleSwitcherGroup> attitudeSwitcherGroup = nullptr;       // "Undefined" = unsorted mode
     Ref<ToggleSwitcherGroup> attitudeToSetSwitcherGroup = nullptr;  // the chooser of the attitude to set
     Ref<UIObject> unsortedChartsLevelBar = nullptr;
     Ref<InputField> unsortedChartsLevelInputField = nullptr;
-    Attitude attitudeToSet_ = Attitude::Undefined;
     Ref<Button> attitudeSetButton = nullptr;
     Ref<Text> attitudeSetLabel = nullptr;  // "Set all", or "Set L2" once an attitude is chosen
     Ref<Text> chartsLevelStatusText = nullptr;
@@ -55,6 +53,8 @@ public:
     void OnDestroy() override;
 
 private:
+    AttitudeFilter* filter_ = nullptr;
+    Attitude attitudeToSet_ = Attitude::Undefined;
     bool IsShown() const;
 
     Subscriptions subscriptions_;

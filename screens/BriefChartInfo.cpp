@@ -78,7 +78,7 @@ void BriefChartInfo::Setup(Chart& chart) {
     }
     if (levelSuggestionItem && levelSuggestionLabel) {
         float suggested = chart.shared ? chart.shared->suggestedLevel : 0;
-        bool hasResult = shared && !shared->allResults_.empty();
+        bool hasResult = shared && !shared->allResults().empty();
         bool hasEstimate = shared && shared->estimatedLevel > 0;
         bool hidden = suggested == 0 || hasResult || hasEstimate;
         levelSuggestionItem->SetActive(!hidden);

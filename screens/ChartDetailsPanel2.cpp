@@ -50,13 +50,13 @@ std::string ChartDetailsPanel2::RandomReason(const Chart& chart) {
     }
     double priorityRate = Randomizer::PrioritySpanRate(shared);
     if (shared && priorityRate != 1)
-        text += AppText(" \u00B7 {0} {1}", EnumName(shared->priority_), Factor(priorityRate));
-    if (shared && !shared->allResults_.empty()) {
+        text += AppText(" \u00B7 {0} {1}", EnumName(shared->priority()), Factor(priorityRate));
+    if (shared && !shared->allResults().empty()) {
         std::string marks;
-        size_t n = shared->allResults_.size();
+        size_t n = shared->allResults().size();
         for (size_t i = 0; i < 3 && i < n; ++i) {
             if (!marks.empty()) marks += ", ";
-            marks += std::string(EnumName(shared->allResults_[n - 1 - i]->mark_));
+            marks += std::string(EnumName(shared->allResults()[n - 1 - i]->mark()));
         }
         double marksRate = Randomizer::ResultsSpanRate(shared);
         text += AppText(" \u00B7 last {0}", marks);
@@ -142,14 +142,14 @@ void ChartDetailsPanel2::Setup(Chart& shownChart, bool randomized) {
     if (!profile) return;
     chart = &shownChart;
     chartProfile = &profile->GetOrCreateProfile(shownChart);
-    SharedChartProfile& shared = *chartProfile->sharedChartProfile_;
+    SharedChartProfile& shared = *chartProfile->sharedChartProfile();
     snapshot_.Take(*chartProfile);
     if (randomReasonLabel) {
         randomReasonLabel->Object().SetActive(randomized);
         if (randomized) randomReasonLabel->SetText(RandomReason(shownChart));
     }
     if (randomized) shared.lastTimeRolled = DateTime::Now();
-    if (prioritySelector) prioritySelector->SwitchTo(shared.priority_);
+    if (prioritySelector) prioritySelector->SwitchTo(shared.priority());
     if (briefInfo) briefInfo->Setup(shownChart);
     UpdateUnlockState();
     if (resultsList) resultsList->Setup(*chartProfile);
@@ -168,12 +168,12 @@ void ChartDetailsPanel2::ShowNotes(const SharedChartProfile& shared) {
 
 void ChartDetailsPanel2::OnPriorityChanged(const std::string& value) {
     if (!chartProfile) return;
-    chartProfile->sharedChartProfile_->priority_ = ChartPrioritySelector::PriorityOf(value);
+    chartProfile->sharedChartProfile()->SetPriority(ChartPrioritySelector::PriorityOf(value));
 }
 
 void ChartDetailsPanel2::OnUnlocked(bool on) {
     if (!chartProfile) return;
-    chartProfile->unlocked_ = on;
+    chartProfile->SetUnlockedQuietly(on);
     UpdateUnlockState();
 }
 
@@ -181,11 +181,11 @@ void ChartDetailsPanel2::UpdateUnlockState() {
     if (!chart) return;
     bool locked = chart->isLocked();
     bool lockedOnArcade = chart->isLockedOnArcade();
-    bool unlockedByPlayer = lockedOnArcade && chartProfile && chartProfile->unlocked_;
+    bool unlockedByPlayer = lockedOnArcade && chartProfile && chartProfile->unlocked();
     if (chartLockedPanel) chartLockedPanel->SetActive(locked);
     if (unlockCondition) unlockCondition->SetText(chart->unlockCondition.value_or(""));
     if (chartUnlockedPanel) chartUnlockedPanel->SetActive(unlockedByPlayer);
-    if (unlockedToggle) unlockedToggle->SetIsOn(chartProfile && chartProfile->unlocked_, Notify::No);
+    if (unlockedToggle) unlockedToggle->SetIsOn(chartProfile && chartProfile->unlocked(), Notify::No);
     if (UIObject* row = chartLockedPanel ? chartLockedPanel->Parent() : nullptr)
         row->SetActive(lockedOnArcade);
 }
@@ -198,7 +198,7 @@ void ChartDetailsPanel2::ShowChartNotesEditingPanel() {
 
 void ChartDetailsPanel2::OnRestored() {
     if (!chart || !chartProfile) return;
-    SharedChartProfile& shared = *chartProfile->sharedChartProfile_;
+    SharedChartProfile& shared = *chartProfile->sharedChartProfile();
     if (briefInfo) briefInfo->Setup(*chart);
     UpdateUnlockState();
     ShowNotes(shared);

@@ -88,8 +88,8 @@ ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
 void ChartNotesEditingPanel::Setup(Chart& shownChart, ChartProfile& profile) {
     chart = &shownChart;
     chartProfile = &profile;
-    SharedChartProfile& shared = *profile.sharedChartProfile_;
-    if (attitudeToggleGroup) attitudeToggleGroup->SwitchTo(std::string(EnumName(shared.attitude_)));
+    SharedChartProfile& shared = *profile.sharedChartProfile();
+    if (attitudeToggleGroup) attitudeToggleGroup->SwitchTo(std::string(EnumName(shared.attitude())));
     if (briefInfo) briefInfo->Setup(shownChart);
     if (notes) notes->SetText(shared.notes);
     estimatedLevel = shared.estimatedLevel > 0 ? shared.estimatedLevel : shownChart.indicatedLevel;
@@ -98,8 +98,8 @@ void ChartNotesEditingPanel::Setup(Chart& shownChart, ChartProfile& profile) {
 
 void ChartNotesEditingPanel::OnAttitudeChanged(const std::string& value) {
     if (!chartProfile) return;
-    chartProfile->sharedChartProfile_->attitude_ =
-        EnumFromName<Attitude>(value).value_or(Attitude::Undefined);
+    chartProfile->sharedChartProfile()->SetAttitude(
+        EnumFromName<Attitude>(value).value_or(Attitude::Undefined));
 }
 
 void ChartNotesEditingPanel::OnEstimatedLevelChange(int delta) {
@@ -125,7 +125,7 @@ void ChartNotesEditingPanel::UpdateEstimatedLevelText() {
 
 void ChartNotesEditingPanel::OnClosed() {
     if (!chartProfile || !chart) return;
-    SharedChartProfile& shared = *chartProfile->sharedChartProfile_;
+    SharedChartProfile& shared = *chartProfile->sharedChartProfile();
     if (notes) shared.notes = notes->GetText();
     shared.estimatedLevel =
         estimatedLevel == chart->indicatedLevel ? SharedChartProfile::NO_ESTIMATION : estimatedLevel;

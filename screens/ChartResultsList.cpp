@@ -45,14 +45,14 @@ void ChartResultsList::Setup(ChartProfile& profile) {
         return;
     }
     chartProfile = &profile;
-    sharedChartProfile = profile.sharedChartProfile_;
+    sharedChartProfile = profile.sharedChartProfile();
     UpdateList(true);
 }
 
 void ChartResultsList::UpdateList(bool resetPosition) {
     if (!itemsList || !sharedChartProfile) return;
-    std::vector<Result*> rows(sharedChartProfile->allResults_.rbegin(),
-                              sharedChartProfile->allResults_.rend());
+    std::vector<Result*> rows(sharedChartProfile->allResults().rbegin(),
+                              sharedChartProfile->allResults().rend());
     itemsList->SetupItems<ResultItem, Result*>(
         rows, resetPosition, [](ResultItem& item, Result* const& result) { item.Setup(*result, false); });
     if (emptyBlock) emptyBlock->SetActive(rows.empty());
@@ -62,8 +62,8 @@ void ChartResultsList::OnAddNewResult() {
     Profile* profile = Profiles::Current();
     if (!sharedChartProfile || !profile) return;
     Result* prev = nullptr;
-    if (!sharedChartProfile->allResults_.empty() && profile->copyConditionsToNewResult)
-        prev = sharedChartProfile->allResults_.back();
+    if (!sharedChartProfile->allResults().empty() && profile->copyConditionsToNewResult)
+        prev = sharedChartProfile->allResults().back();
     if (AppNavigation* root = AppNavigation::Current()) root->ShowNewResultDetails(*sharedChartProfile, prev);
 }
 

@@ -27,9 +27,10 @@ class ObjGen;
 class ChartsList : public Component {
     STEPLOG_COMPONENT(ChartsList)
 public:
-    std::vector<Chart*> charts_;        // playable charts, sorted
-    std::vector<Chart*> bannedCharts_;  // banned charts, after charts_
-    ChartFilter* filter_ = nullptr;
+    const std::vector<Chart*>& charts() const { return charts_; }  // playable charts, sorted
+    const std::vector<Chart*>& bannedCharts() const {
+        return bannedCharts_;
+    }  // banned charts, after charts()
     bool sortCharts = true;
 
     Ref<ItemsList> itemsList = nullptr;
@@ -50,6 +51,11 @@ public:
     // The row count of the last fill (playable and banned).
     size_t Count() const { return charts_.size() + bannedCharts_.size(); }
     Chart* ChartAt(size_t index) const;
+
+private:
+    std::vector<Chart*> charts_;        // playable charts, sorted
+    std::vector<Chart*> bannedCharts_;  // banned charts, after charts_
+    ChartFilter* filter_ = nullptr;
 };
 
 }  // namespace steplog

@@ -30,7 +30,7 @@ void ChartsListItem::SetChartFast(Chart& chart, ChartFilter* filter) {
         durationTagLabel->Object().Parent()->SetActive(!durationTagLabel->GetText().empty());
     SharedChartProfile* shared = chart.sharedProfile();
     if (importanceBlock) {
-        int priority = shared ? static_cast<int>(shared->priority_) : 0;
+        int priority = shared ? static_cast<int>(shared->priority()) : 0;
         bool shown = shared && priority > 0;
         importanceBlock->SetActive(shown);
         // The title takes the row up to the level icon unless the stars sit beside it.

@@ -13,7 +13,7 @@ namespace steplog {
 void ChartsListScreen::PickAndShowRandomChart() {
     Profile* profile = Profiles::Current();
     if (!chartsList || !profile) return;
-    std::vector<Chart*> pool = ChartsListOrder::RandomPool(chartsList->charts_, profile->mixFilter);
+    std::vector<Chart*> pool = ChartsListOrder::RandomPool(chartsList->charts(), profile->mixFilter);
     Chart* chart = Randomizer::PickRandomChart(pool);
     if (!chart) return;
     if (AppNavigation* root = AppNavigation::Current()) root->ShowChartResults(*chart, true);

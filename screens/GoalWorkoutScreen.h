@@ -24,7 +24,6 @@ public:
     Ref<ToggleSwitcherGroup> modeSwitcherGroup = nullptr;
     Ref<SimpleLevelSelector> levelSelector = nullptr;
     Ref<Text> goalDescription = nullptr;
-    GoalFilter* filter_ = nullptr;
 
     // The screen as the last child of `root` (below the top bar), hidden.
     static GoalWorkoutScreen& Build(UIObject& root);
@@ -43,6 +42,7 @@ public:
     void OnDestroy() override;
 
 private:
+    GoalFilter* filter_ = nullptr;
     bool IsShown() const;
 
     Subscriptions subscriptions_;

@@ -206,9 +206,10 @@ void ResultCapture::ReadAgain() {
         false, false);
     task.RunToCompletion();
     Profile* profile = Profiles::Current();
-    if (!(profile && profile->recognizePerfects)) read.set_perfects(result ? result->values_.perfects() : -1);
+    if (!(profile && profile->recognizePerfects))
+        read.set_perfects(result ? result->values().perfects() : -1);
     // The grade is not on the strip: keep the one typed.
-    if (result) read.gradeText = result->values_.gradeText;
+    if (result) read.gradeText = result->values().gradeText;
     std::vector<int> indexes;
     for (const std::string& name : doubtful)
         if (int i = CaptureRecognizer::ValueIndexOfName(name); i >= 0) indexes.push_back(i);
@@ -221,7 +222,7 @@ void ResultCapture::OnContentUpdated() {
     const Result* result = details->result();
     if (result != shownResult_) {
         shownResult_ = result;
-        keyDate_ = result ? result->date_ : DateTime();
+        keyDate_ = result ? result->date() : DateTime();
         pendingPhoto_.reset();
     }
     if (!details->isEditing()) pendingPhoto_.reset();  // edits cancelled, or a stored result viewed
@@ -278,13 +279,13 @@ void ResultCapture::OnStored(Result& result) {
         queueEntryInDialog_.clear();
     }
     if (pendingPhoto_) {
-        if (keyDate_ != result.date_) ResultPhotos::Remove(result, keyDate_);
+        if (keyDate_ != result.date()) ResultPhotos::Remove(result, keyDate_);
         ResultPhotos::Save(result, *pendingPhoto_);
         pendingPhoto_.reset();
-    } else if (keyDate_ != result.date_) {
+    } else if (keyDate_ != result.date()) {
         ResultPhotos::Move(result, keyDate_);
     }
-    keyDate_ = result.date_;
+    keyDate_ = result.date();
     shownPhotoPath_.clear();
 }
 
@@ -294,7 +295,7 @@ void ResultCapture::OnDeleting(Result& result) {
     if (ResultPhotos::Exists(result))
         deletedPhoto_ = ReadFile(ResultPhotos::PathOf(result), 4 * ResultPhotos::kMaxBytes);
     ResultPhotos::Remove(result);
-    if (keyDate_ != result.date_) ResultPhotos::Remove(result, keyDate_);
+    if (keyDate_ != result.date()) ResultPhotos::Remove(result, keyDate_);
     pendingPhoto_.reset();
 }
 

@@ -114,7 +114,7 @@ struct ResultDetailsPanel::Deleted {
 
 SharedChartProfile* ResultDetailsPanel::sharedChartProfile() const {
     ChartProfile* cp = chartProfile();
-    return cp ? cp->sharedChartProfile_ : nullptr;
+    return cp ? cp->sharedChartProfile() : nullptr;
 }
 
 std::string ResultDetailsPanel::AcceptDigits(const std::string& text, bool& refused) {
@@ -434,13 +434,13 @@ void ResultDetailsPanel::SetupNew(SharedChartProfile& shared, Result* prevResult
     prevResult_ = prevResult;
     returnToPrevResult_ = returnToPrevResult;
     Chart* chart = shared.currentMixChart();
-    if (!chart && shared.sharedChart_)
-        chart = shared.sharedChart_->FindChartInMix(shared.lastChangedFromMixT);
+    if (!chart && shared.sharedChart())
+        chart = shared.sharedChart()->FindChartInMix(shared.lastChangedFromMixT);
     if (!chart) return;
     ChartProfile& chartProfile = profile->GetOrCreateProfile(*chart);
     newResult_ = std::make_unique<Result>(chartProfile);
-    newResult_->conditions_ = prevResult ? prevResult->conditions_ : std::string();
-    newResult_->date_ = DateTime::Now();
+    newResult_->SetConditions(prevResult ? prevResult->conditions() : std::string());
+    newResult_->SetDate(DateTime::Now());
     result_ = newResult_.get();
     isExistingResult_ = false;
     isEditing_ = true;
@@ -463,19 +463,20 @@ void ResultDetailsPanel::UpdateContent() {
     if (viewButtons) viewButtons->SetActive(isExistingResult_ && !isEditing_);
     if (editButtons) editButtons->SetActive(isExistingResult_ && isEditing_);
     if (recognizeButtons) recognizeButtons->SetActive(isEditing_ && recognizeButtons->ChildCount() > 0);
-    if (conditionsField) conditionsField->SetText(result_->conditions_);
-    if (notesField) notesField->SetText(result_->notes_);
-    if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date_));
+    if (conditionsField) conditionsField->SetText(result_->conditions());
+    if (notesField) notesField->SetText(result_->notes());
+    if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date()));
     if (messageLabel) messageLabel->SetText("");
-    UpdateScoresContent(result_->values_);
+    UpdateScoresContent(result_->values());
     for (InputField* f : {conditionsField, notesField}) SetFieldEditable(f, isEditing_);
     for (InputField* f : valueFields) SetFieldEditable(f, isEditing_);
     if (markSelector) markSelector->SetInteractable(isEditing_);
     std::string prev = ResultItem::ResultDescr(prevResult_);
     if (prevResultField) prevResultField->SetText(prev);
     if (prevResultBlock) prevResultBlock->SetActive(!prev.empty());
-    std::string mark(EnumName(result_->mark_));
-    if (markSelector) markSelector->SwitchTo(result_->mark_ == ResultMark::None ? std::string("None") : mark);
+    std::string mark(EnumName(result_->mark()));
+    if (markSelector)
+        markSelector->SwitchTo(result_->mark() == ResultMark::None ? std::string("None") : mark);
     SetMark(mark);
     if (onContentUpdated) onContentUpdated();
 }
@@ -491,8 +492,8 @@ void ResultDetailsPanel::UpdateScoresContent(const ResultValues& values) {
         perfectsRow->SetActive(!values.perfectsText().empty() || (profile && profile->recognizePerfects));
     }
     if (values.date && result_) {
-        result_->date_ = *values.date;
-        if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date_));
+        result_->SetDate(*values.date);
+        if (dateLabel) dateLabel->SetText(FormatDateMinutes(result_->date()));
     }
 }
 
@@ -556,16 +557,16 @@ bool ResultDetailsPanel::SaveInput() {
     std::string tag = markSelector ? markSelector->value() : std::string();
     ResultMark mark = EnumFromName<ResultMark>(tag).value_or(ResultMark::None);
     // A stored result always keeps a mark.
-    if (mark != ResultMark::None || !isExistingResult_) result_->mark_ = mark;
-    if (conditionsField) result_->conditions_ = conditionsField->GetText();
-    if (notesField) result_->notes_ = notesField->GetText();
+    if (mark != ResultMark::None || !isExistingResult_) result_->SetMark(mark);
+    if (conditionsField) result_->SetConditions(conditionsField->GetText());
+    if (notesField) result_->SetNotes(notesField->GetText());
     std::array<std::string, ResultValues::VALUES_COUNT> texts;
     for (int i = 0; i < ResultValues::VALUES_COUNT; ++i)
         if (InputField* f = valueFields[static_cast<size_t>(i)]) {
             bool refused = false;
             texts[static_cast<size_t>(i)] = AcceptDigits(f->GetText(), refused);
         }
-    result_->values_ = ResultValues(texts, grade);
+    result_->SetValues(ResultValues(texts, grade));
     return true;
 }
 
@@ -582,12 +583,12 @@ void ResultDetailsPanel::SaveResultsOf(ChartProfile& owner) {
     AppNavigation* root = AppNavigation::Current();
     ChartDetailsPanel2* details = root ? root->ChartResultsPanel() : nullptr;
     if (details && details->chartProfile &&
-        details->chartProfile->sharedChartProfile_ == owner.sharedChartProfile_) {
+        details->chartProfile->sharedChartProfile() == owner.sharedChartProfile()) {
         details->SaveIfNeeded();
         return;
     }
     owner.SetChangedResults(true);
-    Profile* profile = owner.sharedChartProfile_->trackProfile_->profile_;
+    Profile* profile = owner.sharedChartProfile()->trackProfile()->profile();
     if (profile) SaveProfileChanges(*profile);
     Notifications::onChartRecordChanged.Raise();
 }
@@ -595,7 +596,7 @@ void ResultDetailsPanel::SaveResultsOf(ChartProfile& owner) {
 void ResultDetailsPanel::CreateNew() {
     if (!newResult_ || isExistingResult_) return;
     if (!SaveInput()) return;
-    if (result_->mark_ == ResultMark::None) return;
+    if (result_->mark() == ResultMark::None) return;
     ChartProfile* owner = newResult_->chartProfile;
     Result& stored = owner->AddResult(std::move(newResult_));
     if (owner->chart().isLocked()) owner->SetUnlocked(true);

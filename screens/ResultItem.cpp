@@ -87,14 +87,14 @@ std::string ResultItem::StatsWithScoreWithGradeDescr(const ResultValues& values)
 
 std::string ResultItem::ResultDescr(const Result* result) {
     if (!result) return {};
-    if (result->values_.empty()) return result->notes_;
-    std::string stats = StatsWithScoreWithGradeDescr(result->values_);
-    if (result->notes_.empty()) return stats;
-    return AppText("{0}, {1}", stats, result->notes_);
+    if (result->values().empty()) return result->notes();
+    std::string stats = StatsWithScoreWithGradeDescr(result->values());
+    if (result->notes().empty()) return stats;
+    return AppText("{0}, {1}", stats, result->notes());
 }
 
 std::string ResultItem::PlaySpanDescr(const Result& result) {
-    int64_t seconds = DateTime::Now().TotalSeconds() - result.date_.TotalSeconds();
+    int64_t seconds = DateTime::Now().TotalSeconds() - result.date().TotalSeconds();
     std::string span = ChartsListOrder::PlaySpanDescr(seconds);
     Chart* chart = result.chart();
     Profile* profile = Profiles::Current();
@@ -111,10 +111,10 @@ std::string ResultItem::PlaySpanDescr(const Result& result) {
 void ResultItem::Setup(Result& result, bool showWholeChartOnClick) {
     result_ = &result;
     showWholeChartOnClick_ = showWholeChartOnClick;
-    const ResultValues& values = result.values_;
-    Object().SetName(FormatDateMinutes(result.date_));
+    const ResultValues& values = result.values();
+    Object().SetName(FormatDateMinutes(result.date()));
     if (dateText) dateText->SetText(PlaySpanDescr(result));
-    if (conditionsText) conditionsText->SetText(result.conditions_);
+    if (conditionsText) conditionsText->SetText(result.conditions());
     if (scoreText) {
         std::string line = StatsWithScoreWithGradeDescr(values);
         scoreText->SetText(line);
@@ -133,10 +133,10 @@ void ResultItem::Setup(Result& result, bool showWholeChartOnClick) {
         }
     }
     if (gradeLabel) gradeLabel->SetText(values.gradeText);
-    if (notesText) notesText->SetText(result.notes_);
-    if (notesBlock) notesBlock->SetActive(!result.notes_.empty());
+    if (notesText) notesText->SetText(result.notes());
+    if (notesBlock) notesBlock->SetActive(!result.notes().empty());
     if (auto* hints = Object().GetComponent<LayoutElement>(); hints && notesBlock)
-        hints->SetPreferredHeight(result.notes_.empty() ? kRowHeight : kRowHeightWithNotes);
+        hints->SetPreferredHeight(result.notes().empty() ? kRowHeight : kRowHeightWithNotes);
 
     if (background) {
         if (showWholeChartOnClick)
@@ -144,13 +144,13 @@ void ResultItem::Setup(Result& result, bool showWholeChartOnClick) {
                 ChartsListOrder::GetBackgroundColor(&result, true, DateTime::Now(), AppColors::Spans()),
                 0.05f));
         else
-            background->SetColor(AppColors::ResultBackground(result.mark_));
+            background->SetColor(AppColors::ResultBackground(result.mark()));
     }
-    if (valuesFrame) valuesFrame->SetColor(AppColors::ResultFrame(result.mark_));
+    if (valuesFrame) valuesFrame->SetColor(AppColors::ResultFrame(result.mark()));
     if (markIcon) {
-        const char* icon = result.mark_ == ResultMark::Good  ? goodMarkIcon
-                           : result.mark_ == ResultMark::Bad ? badMarkIcon
-                                                             : fairMarkIcon;
+        const char* icon = result.mark() == ResultMark::Good  ? goodMarkIcon
+                           : result.mark() == ResultMark::Bad ? badMarkIcon
+                                                              : fairMarkIcon;
         markIcon->SetSprite(Resources::LoadSprite(icon));
     }
 }

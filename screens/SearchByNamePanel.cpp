@@ -89,7 +89,7 @@ void SearchByNamePanel::UpdateSearch() {
     // Titles are matched in lower case: the field lowers what the player types, so "Fion" finds
     // what "fion" finds.
     profile->searchByNameFilter.SetText(Track::LowerCase(searchField->GetText()));
-    if (!tracksList || !tracksList->filter_) return;
+    if (!tracksList || !tracksList->filter()) return;
     Refresh();
 }
 
@@ -99,7 +99,7 @@ void SearchByNamePanel::Refresh() {
     SearchByNameTrackFilter& filter = profile->searchByNameFilter;
     tracksList->UpdateContent(search_.Find(filter), true);
     if (!emptyBlock) return;
-    bool none = tracksList->tracks_.empty();
+    bool none = tracksList->tracks().empty();
     emptyBlock->SetActive(none);
     if (none && emptyLabel)
         emptyLabel->SetText(filter.processedText().empty()

@@ -125,7 +125,7 @@ void SessionInfo::switchChartsShow() {
         for (const Result* r : session.results) {
             const SharedChartProfile* shared = r->sharedChartProfile();
             Chart* chart =
-                shared && shared->sharedChart_ ? shared->sharedChart_->FindChartInMix(mixT) : nullptr;
+                shared && shared->sharedChart() ? shared->sharedChart()->FindChartInMix(mixT) : nullptr;
             if (chart) charts.push_back(chart);
         }
         chartsList->Setup(std::move(charts), {}, true);

@@ -24,7 +24,6 @@ public:
     Ref<LevelRangeSelector> levelSelector = nullptr;
     Ref<UIObject> tagSelection_Block = nullptr;
     Ref<Text> tagSelectionLabel = nullptr;
-    WorkoutFilter* filter_ = nullptr;
 
     // The screen as the last child of `root` (below the top bar), hidden.
     static TracklistScreen& Build(UIObject& root);
@@ -43,6 +42,7 @@ public:
     void OnDestroy() override;
 
 private:
+    WorkoutFilter* filter_ = nullptr;
     bool IsShown() const;
     void UpdateTagLabel();
 

@@ -35,8 +35,6 @@ public:
 class TrackItem : public Component {
     STEPLOG_COMPONENT(TrackItem)
 public:
-    Ref<TracksList> list_ = nullptr;
-    Track* track_ = nullptr;
     Ref<Text> title = nullptr;
     Ref<Text> duration = nullptr;
     Ref<Image> banner = nullptr;
@@ -52,15 +50,17 @@ public:
     void Update() override;
 
 private:
+    Ref<TracksList> list_ = nullptr;
+    Track* track_ = nullptr;
     std::string pendingBanner_;  // the banner being decoded for this row; "" = none
 };
 
 class TracksList : public Component {
     STEPLOG_COMPONENT(TracksList)
 public:
-    TrackFilter* filter_ = nullptr;
-    std::vector<Track*> tracks_;
-    std::vector<Ref<TrackItem>> items_;
+    TrackFilter* filter() const { return filter_; }  // null before Setup
+    const std::vector<Track*>& tracks() const { return tracks_; }
+    const std::vector<Ref<TrackItem>>& items() const { return items_; }  // a row per track, in order
     Ref<ItemsList> itemsList = nullptr;
 
     // The list filling `node`.
@@ -71,6 +71,11 @@ public:
     // The same with the tracks already found (a remembered search).
     void UpdateContent(std::vector<Track*> tracks, bool resetPosition);
     void ShowChartsForItem(TrackItem* item);
+
+private:
+    TrackFilter* filter_ = nullptr;
+    std::vector<Track*> tracks_;
+    std::vector<Ref<TrackItem>> items_;
 };
 
 }  // namespace steplog

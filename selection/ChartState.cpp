@@ -17,8 +17,8 @@ bool ChartState::UseChartPriorities(const SharedChartProfile& profile) {
 }
 
 const MixFilter* ChartState::MixFilterOf(const SharedChartProfile& profile) {
-    if (!profile.trackProfile_ || !profile.trackProfile_->profile_) return nullptr;
-    return &profile.trackProfile_->profile_->mixFilter;
+    if (!profile.trackProfile() || !profile.trackProfile()->profile()) return nullptr;
+    return &profile.trackProfile()->profile()->mixFilter;
 }
 
 }  // namespace steplog

@@ -16,12 +16,12 @@ bool HasTag(const SharedChart& chart, std::string_view tag) {
 }
 
 bool PriorityAbove(const SharedChart& chart, int level) {
-    return chart.profile && static_cast<int>(chart.profile->priority_) > level;
+    return chart.profile && static_cast<int>(chart.profile->priority()) > level;
 }
 
 // Counts are compared as stored: a count that was not entered is -1 and takes part as such.
 int MissesPlusBads(const Result& r) {
-    return r.values_.misses() + r.values_.bads();
+    return r.values().misses() + r.values().bads();
 }
 
 }  // namespace
@@ -65,14 +65,14 @@ const std::array<std::function<bool(const SharedChart&)>, GoalFilter::GOALS_COUN
     };
 
 const std::array<std::function<bool(const Result&)>, GoalFilter::GOALS_COUNT> GoalFilter::resultPredicate{
-    [](const Result& r) { return r.values_.misses() == 0; },
-    [](const Result& r) { return r.values_.misses() == 0 && r.values_.bads() == 0; },
+    [](const Result& r) { return r.values().misses() == 0; },
+    [](const Result& r) { return r.values().misses() == 0 && r.values().bads() == 0; },
     [](const Result& r) {
-        return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0;
+        return r.values().misses() == 0 && r.values().bads() == 0 && r.values().goods() == 0;
     },
     [](const Result& r) {
-        return r.values_.misses() == 0 && r.values_.bads() == 0 && r.values_.goods() == 0 &&
-               r.values_.greats() == 0;
+        return r.values().misses() == 0 && r.values().bads() == 0 && r.values().goods() == 0 &&
+               r.values().greats() == 0;
     },
     [](const Result& r) { return MissesPlusBads(r) <= 5; },
     [](const Result& r) { return MissesPlusBads(r) <= 15; },
@@ -131,7 +131,7 @@ bool GoalFilter::ChartCondition(const Chart& chart) {
     const auto& achieved = resultPredicate[g];
     const SharedChartProfile* record = chart.sharedProfile();
     if (record && achieved) {
-        for (const Result* result : record->allResults_) {
+        for (const Result* result : record->allResults()) {
             if (!achieved(*result)) continue;
             if (inRange) ++goalAchievedCount;
             return false;  // achieved charts are not listed, at any level

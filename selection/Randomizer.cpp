@@ -55,7 +55,7 @@ double Randomizer::ChartSpanRating(const Chart& chart, const DateTime& now, bool
 
 double Randomizer::ResultSpanRating(const Result* result, const DateTime& now, bool applyPriority) {
     if (!result) return maxPlaySpanRating;
-    double minutes = MinutesBetween(result->date_, now);
+    double minutes = MinutesBetween(result->date(), now);
     if (applyPriority) minutes *= SpanRate(result->sharedChartProfile());
     return std::min(maxPlaySpanRating, minutes);
 }
@@ -71,10 +71,10 @@ double Randomizer::ResultsSpanRate(const SharedChartProfile* profile) {
 }
 
 double Randomizer::ResultModifier(const SharedChartProfile& profile, int resultPosFromEnd, double ratio) {
-    const auto& results = profile.allResults_;
+    const auto& results = profile.allResults();
     if (resultPosFromEnd < 0 || static_cast<size_t>(resultPosFromEnd) >= results.size()) return 1.0;
     const Result* result = results[results.size() - 1 - static_cast<size_t>(resultPosFromEnd)];
-    switch (result->mark_) {
+    switch (result->mark()) {
         case ResultMark::Bad:
             return ratio;
         case ResultMark::Good:
@@ -86,9 +86,9 @@ double Randomizer::ResultModifier(const SharedChartProfile& profile, int resultP
 
 double Randomizer::PrioritySpanRate(const SharedChartProfile* profile) {
     if (!profile) return 1.0;
-    if (profile->priority_ == ChartPriority::Ban) return 0.0;
+    if (profile->priority() == ChartPriority::Ban) return 0.0;
     if (!ChartState::UseChartPriorities(*profile)) return 1.0;
-    switch (profile->priority_) {
+    switch (profile->priority()) {
         case ChartPriority::P1:
             return 3.0;
         case ChartPriority::P2:

@@ -144,9 +144,9 @@ std::vector<Session> SplitBySeconds(const std::vector<const Result*>& sortedResu
                 sessions.push_back(std::move(s));
                 s = Session();
             }
-            s.from = r->date_;
+            s.from = r->date();
         }
-        s.to = r->date_;
+        s.to = r->date();
         lastSeconds = seconds[i];
         s.results.push_back(r);
     }
@@ -164,15 +164,15 @@ double Sessions::levelScore(int level) {
 std::vector<Session> Sessions::SplitResultsBySessions(const std::vector<const Result*>& sortedResults) {
     std::vector<int64_t> seconds;
     seconds.reserve(sortedResults.size());
-    for (const Result* r : sortedResults) seconds.push_back(r->date_.TotalSeconds());
+    for (const Result* r : sortedResults) seconds.push_back(r->date().TotalSeconds());
     return SplitBySeconds(sortedResults, seconds);
 }
 
 double Sessions::ChartMasteringScore(const SharedChartProfile& chart, int level, const DateTime& onDate) {
     int64_t t = onDate.TotalSeconds();
-    const auto& results = chart.allResults_;
+    const auto& results = chart.allResults();
     for (size_t i = results.size(); i-- > 0;) {
-        int64_t played = results[i]->date_.TotalSeconds();
+        int64_t played = results[i]->date().TotalSeconds();
         if (played < t) return ScoreFromLastPlay(played, t, levelScore(level));
     }
     return (DECAY_DAYS - DECAY_DAYS) * levelScore(level) / DIVISOR;
@@ -180,7 +180,7 @@ double Sessions::ChartMasteringScore(const SharedChartProfile& chart, int level,
 
 int Sessions::ChartLevelInMix(const SharedChartProfile& chart, int mixT) {
     if (chart.estimatedLevel > 0) return chart.estimatedLevel;
-    const Chart* inMix = chart.sharedChart_ ? chart.sharedChart_->FindChartInMix(mixT) : nullptr;
+    const Chart* inMix = chart.sharedChart() ? chart.sharedChart()->FindChartInMix(mixT) : nullptr;
     return inMix ? inMix->indicatedLevel : 0;
 }
 
@@ -188,9 +188,9 @@ int64_t Sessions::TracklistMasteringScore(const std::vector<ChartEntry>& charts,
     const int64_t t = onDate.TotalSeconds();
     Wide numerator = 0;
     for (const ChartEntry& entry : charts) {
-        const auto& results = entry.profile->allResults_;
+        const auto& results = entry.profile->allResults();
         for (size_t i = results.size(); i-- > 0;) {
-            int64_t played = results[i]->date_.TotalSeconds();
+            int64_t played = results[i]->date().TotalSeconds();
             if (played >= t) continue;
             if (t - played < kHorizonSeconds)
                 numerator += LevelWeight(entry.level) * (kHorizonSeconds - (t - played));
@@ -204,8 +204,8 @@ std::vector<Sessions::ChartEntry> Sessions::CollectCharts(const Profile& profile
     std::vector<ChartEntry> charts;
     for (const auto& trackProfile : profile.tracks()) {
         for (const auto& [id, shared] : trackProfile->sharedCharts) {
-            if (!shared->sharedChart_ || shared->isBanned() || shared->allResults_.empty()) continue;
-            if (!shared->sharedChart_->FindChartInMix(mixT)) continue;
+            if (!shared->sharedChart() || shared->isBanned() || shared->allResults().empty()) continue;
+            if (!shared->sharedChart()->FindChartInMix(mixT)) continue;
             charts.push_back({shared.get(), ChartLevelInMix(*shared, mixT)});
         }
     }
@@ -218,8 +218,8 @@ std::vector<int64_t> Sessions::ExpAtMoments(const View& view, const std::vector<
     bool inDateOrder = true;
     for (const ChartEntry& entry : view.charts) {
         int64_t previous = INT64_MIN;
-        for (const Result* result : entry.profile->allResults_) {
-            int64_t seconds = result->date_.TotalSeconds();
+        for (const Result* result : entry.profile->allResults()) {
+            int64_t seconds = result->date().TotalSeconds();
             inDateOrder = inDateOrder && seconds >= previous;
             previous = seconds;
         }
@@ -230,7 +230,7 @@ std::vector<int64_t> Sessions::ExpAtMoments(const View& view, const std::vector<
     }
     std::vector<int64_t> resultSeconds;
     resultSeconds.reserve(view.results.size());
-    for (const Result* r : view.results) resultSeconds.push_back(r->date_.TotalSeconds());
+    for (const Result* r : view.results) resultSeconds.push_back(r->date().TotalSeconds());
     ExpSweep sweep(view.charts, resultSeconds, view.results);
     for (const DateTime& t : moments) exp.push_back(sweep.ExpAt(t.TotalSeconds()));
     return exp;
@@ -252,8 +252,8 @@ Sessions::View Sessions::BuildSessionsView(const Profile& profile, int mixT, con
     std::vector<std::pair<int64_t, const Result*>> keyed;
     for (const ChartEntry& entry : view.charts) {
         int64_t previous = INT64_MIN;
-        for (const Result* result : entry.profile->allResults_) {
-            int64_t seconds = result->date_.TotalSeconds();
+        for (const Result* result : entry.profile->allResults()) {
+            int64_t seconds = result->date().TotalSeconds();
             inDateOrder = inDateOrder && seconds >= previous;
             previous = seconds;
             keyed.emplace_back(seconds, result);

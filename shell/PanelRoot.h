@@ -61,7 +61,6 @@ public:
     PopupPanel* backupPanel = nullptr;
     PopupPanel* photoPanel = nullptr;
     PopupPanel* recognizeFromGalleryPanel = nullptr;
-    std::map<std::string, PopupPanel*, std::less<>> screens_;
     PopupPanel* attitudeTutorialPanel = nullptr;
     ChartDetailsPanel2* chartResultsPanel = nullptr;
     ChartNotesEditingPanel* chartDetailsPanel = nullptr;
@@ -133,6 +132,7 @@ public:
     void OnDestroy() override;
 
 private:
+    std::map<std::string, PopupPanel*, std::less<>> screens_;
     static inline PanelRoot* instance_ = nullptr;
     bool started_ = false;
     Subscriptions appEvents_;

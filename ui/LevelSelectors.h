@@ -38,8 +38,6 @@ public:
     Ref<Button> chartsLevelInc_Button = nullptr;
     Ref<Text> chartsLevelInc_Label = nullptr;
     LevelSelectEvent onLevelSelected;
-    int closestLower_ = kNoLowerLevel;
-    int closestHigher_ = kNoHigherLevel;
 
     // Moves the slider quietly (no selection is reported for it).
     void UpdateChartsSlider(int levelFrom, int levelTo, int closestLower, int closestHigher);
@@ -51,6 +49,8 @@ public:
     void Start() override { HookSlider(); }
 
 private:
+    int closestLower_ = kNoLowerLevel;
+    int closestHigher_ = kNoHigherLevel;
     Ref<Slider> hookedSlider_;
 };
 
@@ -69,14 +69,16 @@ public:
     Ref<Text> levelFrom_Inc_Label = nullptr;
     Ref<Text> levelTo_Dec_Label = nullptr;
     LevelSelectEvent onLevelSelected;
-    int closestLower_ = kNoLowerLevel;
-    int closestHigher_ = kNoHigherLevel;
-    LevelPair levels_{0, 0};
 
     void UpdateChartsSlider(int levelFrom, int levelTo, int closestLower, int closestHigher);
     void ChangeLowerLevel(int delta);
     void ChangeUpperLevel(int delta);
     void ChangeLevelTo(LevelPair pair);
+
+private:
+    int closestLower_ = kNoLowerLevel;
+    int closestHigher_ = kNoHigherLevel;
+    LevelPair levels_{0, 0};
 };
 
 }  // namespace steplog

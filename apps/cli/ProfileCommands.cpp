@@ -219,22 +219,22 @@ int RunResultAdd(const ParsedArgs& args) {
     ChartProfile& chartProfile = profile->GetOrCreateProfile(*chart);
     ChartRecordSnapshot snapshot(chartProfile);
     auto result = std::make_unique<Result>(chartProfile);
-    const Result* previous = chartProfile.sharedChartProfile_->lastResult();
+    const Result* previous = chartProfile.sharedChartProfile()->lastResult();
     if (const std::string* conditions = args.Get("--conditions"))
-        result->conditions_ = *conditions;
+        result->SetConditions(*conditions);
     else if (previous && profile->copyConditionsToNewResult)
-        result->conditions_ = previous->conditions_;
-    if (const std::string* notes = args.Get("--notes")) result->notes_ = *notes;
-    result->values_ = values;
-    result->mark_ = mark;
-    result->date_ = (date ? *date : DateTime::Now()).TruncatedToMinute();
+        result->SetConditions(previous->conditions());
+    if (const std::string* notes = args.Get("--notes")) result->SetNotes(*notes);
+    result->SetValues(values);
+    result->SetMark(mark);
+    result->SetDate((date ? *date : DateTime::Now()).TruncatedToMinute());
     Result& added = chartProfile.AddResult(std::move(result));
     MixSelection selection = profile->CurrentMixSelection();
     if (chart->mixT != selection.mixT) {
         const Mix* mix = Tracklist::Instance().FindMix(chart->mixT);
         selection = {chart->mixT, mix ? static_cast<int>(mix->versions.size()) - 1 : 0, selection.isOffline};
     }
-    if (chart->IsLocked(selection)) chartProfile.unlocked_ = true;
+    if (chart->IsLocked(selection)) chartProfile.SetUnlockedQuietly(true);
     if (!snapshot.SaveIfNeeded()) return Fail("cannot save profile \"" + name + "\"" + SaveProblemText());
     if (args.Has("--json"))
         PrintJson(ResultJson(added));

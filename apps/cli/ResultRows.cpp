@@ -137,27 +137,27 @@ Json ResultJson(const Result& result) {
     Json o = Json::MakeObject();
     const Chart* chart = result.chart();
     const Track* track = chart ? chart->track() : nullptr;
-    o.Add("date", IsoDate(result.date_));
+    o.Add("date", IsoDate(result.date()));
     o.Add("mix", chart ? std::string(chart->mixID()) : std::string());
     o.Add("track", track ? track->ID : std::string());
     o.Add("title", track ? track->title : std::string());
     o.Add("chart", chart ? chart->text : std::string());
-    o.Add("mark", EnumName(result.mark_));
+    o.Add("mark", EnumName(result.mark()));
     for (const ValueName& v : kValueNames)
-        o.Add(std::string(v.key), result.values_.array[static_cast<size_t>(v.index)]);
-    o.Add("grade", JsonText(result.values_.gradeText));
-    o.Add("conditions", JsonText(result.conditions_));
-    o.Add("notes", JsonText(result.notes_));
+        o.Add(std::string(v.key), result.values().array[static_cast<size_t>(v.index)]);
+    o.Add("grade", JsonText(result.values().gradeText));
+    o.Add("conditions", JsonText(result.conditions()));
+    o.Add("notes", JsonText(result.notes()));
     return o;
 }
 
 std::string AddedLine(const Result& result) {
     const Chart* chart = result.chart();
     const Track* track = chart ? chart->track() : nullptr;
-    std::string line = "Added " + std::string(EnumName(result.mark_)) + ": ";
+    std::string line = "Added " + std::string(EnumName(result.mark())) + ": ";
     if (track) line += OneLine(track->title) + " ";
     if (chart) line += OneLine(chart->text) + " (" + std::string(chart->mixID()) + ") ";
-    return line + FormatDateMinutes(result.date_);
+    return line + FormatDateMinutes(result.date());
 }
 
 Chart* FindChartByText(Track& track, int mixT, std::string_view text) {

@@ -156,8 +156,8 @@ std::vector<const Result*> AllResults(const Profile& profile) {
     for (const auto& track : profile.tracks())
         for (const auto& [id, shared] : track->sharedCharts)
             for (const auto& [mixT, chart] : shared->charts)
-                for (const auto& result : chart->mixResults_)
-                    keyed.push_back({result->date_.TotalMinutes(), result.get()});
+                for (const auto& result : chart->mixResults())
+                    keyed.push_back({result->date().TotalMinutes(), result.get()});
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) { return a.minute < b.minute; });
     std::vector<const Result*> results;
@@ -184,13 +184,13 @@ int RunExport(const ParsedArgs& args) {
     for (const Result* result : results) {
         const Chart* chart = result->chart();
         const Track* track = chart ? chart->track() : nullptr;
-        out += CsvDate(result->date_) + "," + std::string(chart ? chart->mixID() : "") + "," +
+        out += CsvDate(result->date()) + "," + std::string(chart ? chart->mixID() : "") + "," +
                TextCell(track ? track->ID : "") + "," + TextCell(track ? track->title : "") + "," +
-               TextCell(chart ? chart->text : "") + "," + std::string(EnumName(result->mark_));
+               TextCell(chart ? chart->text : "") + "," + std::string(EnumName(result->mark()));
         for (const ValueName& v : kValueNames)
-            out += "," + ResultValues::numberToText(result->values_.array[static_cast<size_t>(v.index)]);
-        out += "," + TextCell(result->values_.gradeText) + "," + TextCell(result->conditions_) + "," +
-               TextCell(result->notes_) + "\n";
+            out += "," + ResultValues::numberToText(result->values().array[static_cast<size_t>(v.index)]);
+        out += "," + TextCell(result->values().gradeText) + "," + TextCell(result->conditions()) + "," +
+               TextCell(result->notes()) + "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
@@ -278,8 +278,8 @@ std::optional<Row> ReadRow(const CsvRow& csv, const std::vector<int>& at, size_t
 }
 
 bool SameResult(const Result& result, const DateTime& date, const ResultValues& values) {
-    return result.date_.TotalMinutes() == date.TotalMinutes() && result.values_.array == values.array &&
-           result.values_.gradeText == values.gradeText;
+    return result.date().TotalMinutes() == date.TotalMinutes() && result.values().array == values.array &&
+           result.values().gradeText == values.gradeText;
 }
 
 fs::path ImportRecordPath(const Profile& profile) {
@@ -292,11 +292,11 @@ Json ImportRecordEntry(const Result& result) {
     Json o = Json::MakeObject();
     o.Add("track", chart.track()->ID);
     o.Add("chart", result.chartProfile->SaveKey());
-    o.Add("date", FormatDateMinutes(result.date_));
-    o.Add("mark", EnumName(result.mark_));
-    o.Add("values", result.values_.JSaved());
-    o.Add("conditions", JSU::Encode(result.conditions_));
-    o.Add("notes", JSU::Encode(result.notes_));
+    o.Add("date", FormatDateMinutes(result.date()));
+    o.Add("mark", EnumName(result.mark()));
+    o.Add("values", result.values().JSaved());
+    o.Add("conditions", JSU::Encode(result.conditions()));
+    o.Add("notes", JSU::Encode(result.notes()));
     return o;
 }
 
@@ -391,18 +391,18 @@ int RunImport(const ParsedArgs& args) {
     std::vector<ChartProfile*> changed;
     for (Row& row : rows) {
         ChartProfile& record = profile->GetOrCreateProfile(*row.chart);
-        bool present = std::any_of(record.mixResults_.begin(), record.mixResults_.end(),
+        bool present = std::any_of(record.mixResults().begin(), record.mixResults().end(),
                                    [&](const auto& r) { return SameResult(*r, row.date, row.values); });
         if (present) {
             ++there;
             continue;
         }
         auto result = std::make_unique<Result>(record);
-        result->date_ = row.date;
-        result->mark_ = row.mark;
-        result->values_ = row.values;
-        result->conditions_ = row.conditions;
-        result->notes_ = row.notes;
+        result->SetDate(row.date);
+        result->SetMark(row.mark);
+        result->SetValues(row.values);
+        result->SetConditions(row.conditions);
+        result->SetNotes(row.notes);
         added.Push(ImportRecordEntry(record.AddResult(std::move(result))));
         record.SetChangedResults(true);
     }
@@ -478,9 +478,9 @@ int RunUndoImport(const ParsedArgs& args) {
             ResultValues values(entry["values"].AsString());
             std::string conditions = JSU::Decode(entry["conditions"].AsString());
             std::string notes = JSU::Decode(entry["notes"].AsString());
-            for (const auto& r : chartProfile->mixResults_)
-                if (SameResult(*r, *date, values) && EnumName(r->mark_) == entry["mark"].AsString() &&
-                    r->conditions_ == conditions && r->notes_ == notes) {
+            for (const auto& r : chartProfile->mixResults())
+                if (SameResult(*r, *date, values) && EnumName(r->mark()) == entry["mark"].AsString() &&
+                    r->conditions() == conditions && r->notes() == notes) {
                     match = r.get();
                     break;
                 }

@@ -120,7 +120,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
                     }
                     theHarness->Frames(1);
                     byLength[n - 1].push_back(MsSince(start));
-                    rows += panel.tracksList->tracks_.size();
+                    rows += panel.tracksList->tracks().size();
                 }
             }
             for (size_t n = 0; n < byLength.size(); ++n) {

@@ -82,7 +82,7 @@ void BM_PatchSaveAfterOneChange(benchmark::State& state) {
     SharedChartProfile& record = *profile->tracks().front()->sharedCharts.begin()->second;
     bool flip = false;
     for (auto _ : state) {
-        record.priority_ = (flip = !flip) ? ChartPriority::P1 : ChartPriority::P2;
+        record.SetPriority((flip = !flip) ? ChartPriority::P1 : ChartPriority::P2);
         record.SetChangedDetails(true);
         if (!profile->SaveChanges()) state.SkipWithError("patch not saved");
     }

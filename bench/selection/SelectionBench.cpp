@@ -99,9 +99,9 @@ struct Fixture {
             if (chart->shared->profile) continue;
             SharedChartProfile& record = profile->GetOrCreateSharedProfile(*chart);
             int roll = random.Range(0, 100);
-            record.priority_ = roll < 3    ? ChartPriority::Ban
+            record.SetPriority(roll < 3    ? ChartPriority::Ban
                                : roll < 60 ? ChartPriority::Default
-                                           : static_cast<ChartPriority>(1 + roll % 4);
+                                           : static_cast<ChartPriority>(1 + roll % 4));
             if (roll % 7 == 0) record.notes = "feet #stamina.long, #twist";
             if (roll % 11 == 0) record.estimatedLevel = chart->indicatedLevel + 1;
             if (roll % 13 == 0) record.lastTimeRolled = kNow.AddDays(-(roll % 10));
@@ -116,9 +116,9 @@ struct Fixture {
                 Chart* chart = chosen[static_cast<size_t>(random.Range(0, static_cast<int>(chosen.size())))];
                 ChartProfile& record = profile->GetOrCreateProfile(*chart);
                 auto result = std::make_unique<Result>(record);
-                result->date_ = t.AddMinutes(i * 4);
-                result->mark_ = static_cast<ResultMark>(random.Range(1, 4));
-                result->values_ = ResultValues("950000 500 3 2 10 40 400 S");
+                result->SetDate(t.AddMinutes(i * 4));
+                result->SetMark(static_cast<ResultMark>(random.Range(1, 4)));
+                result->SetValues(ResultValues("950000 500 3 2 10 40 400 S"));
                 record.AddResult(std::move(result));
             }
             t = t.AddMinutes(random.Range(24 * 60, 3 * 24 * 60));
@@ -222,9 +222,9 @@ void SessionsViewPlainScan(benchmark::State& state) {
         auto charts = Sessions::CollectCharts(profile, kXX);
         std::vector<const Result*> results;
         for (const auto& entry : charts)
-            for (const Result* r : entry.profile->allResults_) results.push_back(r);
+            for (const Result* r : entry.profile->allResults()) results.push_back(r);
         std::stable_sort(results.begin(), results.end(),
-                         [](const Result* a, const Result* b) { return a->date_ < b->date_; });
+                         [](const Result* a, const Result* b) { return a->date() < b->date(); });
         auto sessions = Sessions::SplitResultsBySessions(results);
         int64_t sum = 0;
         for (const Session& s : sessions)

@@ -109,8 +109,8 @@ std::vector<SharedChartProfile*> ReviewQueuePanel::ChartsPlayedAround(const Date
     for (const auto& track : profile->tracks())
         for (const auto& [id, shared] : track->sharedCharts) {
             int64_t nearest = INT64_MAX;
-            for (const Result* r : shared->allResults_)
-                nearest = std::min(nearest, static_cast<int64_t>(std::llabs(r->date_.TotalMinutes() - at)));
+            for (const Result* r : shared->allResults())
+                nearest = std::min(nearest, static_cast<int64_t>(std::llabs(r->date().TotalMinutes() - at)));
             if (shared->lastTimeRolled)
                 nearest = std::min(
                     nearest, static_cast<int64_t>(std::llabs(shared->lastTimeRolled->TotalMinutes() - at)));

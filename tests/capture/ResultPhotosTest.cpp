@@ -25,8 +25,8 @@ protected:
     Result& AddResult(std::string_view track, const char* date) {
         ChartProfile& record = profile.GetOrCreateProfile(ChartOf(tracklist, track, "Prime", "S-18"));
         auto result = std::make_unique<Result>(record);
-        result->date_ = At(date);
-        result->mark_ = ResultMark::Good;
+        result->SetDate(At(date));
+        result->SetMark(ResultMark::Good);
         Result& ref = *result;
         record.AddResult(std::move(result));
         return ref;
@@ -71,8 +71,8 @@ TEST_F(ResultPhotosTest, KeptBesideTheProfileNamedByTheResultsKey) {
     EXPECT_TRUE(ResultPhotos::Remove(result));  // nothing left to delete is fine
 
     // An edited date moves the photo with the result.
-    const DateTime old = other.date_;
-    other.date_ = At("06.03.19 09:00");
+    const DateTime old = other.date();
+    other.SetDate(At("06.03.19 09:00"));
     EXPECT_TRUE(ResultPhotos::Move(other, old));
     EXPECT_TRUE(ResultPhotos::Exists(other));
     EXPECT_FALSE(fs::exists(ResultPhotos::PathOf(other, old)));
@@ -92,7 +92,7 @@ TEST_F(ResultPhotosTest, KeysCannotNameAnotherFolder) {
     Profile odd{tracklist, "../..", storage};
     ChartProfile& record = odd.GetOrCreateProfile(ChartOf(tracklist, "T2", "Prime", "S-10"));
     Result result(record);
-    result.date_ = At("01.01.20 00:00");
+    result.SetDate(At("01.01.20 00:00"));
     const fs::path path = ResultPhotos::PathOf(result);
     EXPECT_EQ(path.parent_path(), storage / "%2E.%2F...photos");
     EXPECT_EQ(path.filename().string().find('/'), std::string::npos);

@@ -47,9 +47,9 @@ TEST_F(ChartRecords, RecordsDecideLevelBanAndUnlocks) {
     EXPECT_EQ(locked.realLevel(), 17);  // 0 is no estimate
     shared.estimatedLevel = 19;
     EXPECT_EQ(locked.realLevel(), 19);
-    shared.priority_ = ChartPriority::Ban;
+    shared.SetPriority(ChartPriority::Ban);
     EXPECT_TRUE(locked.isBanned());
-    shared.attitude_ = Attitude::L3;
+    shared.SetAttitude(Attitude::L3);
     EXPECT_EQ(locked.attitude(), Attitude::L3);
     shared.lastTimeRolled = DateTime{2024, 5, 1, 10, 0, 0};
     EXPECT_EQ(locked.lastTimeRolled(), shared.lastTimeRolled);
@@ -65,7 +65,7 @@ TEST_F(ChartRecords, RecordsDecideLevelBanAndUnlocks) {
         {true, {23, 2, false}, false, false},  // no longer locked on the arcade
     };
     for (const auto& c : cases) {
-        record.unlocked_ = c.unlocked;
+        record.SetUnlockedQuietly(c.unlocked);
         EXPECT_EQ(locked.IsLocked(c.selection), c.isLocked)
             << c.unlocked << c.selection.mixVersionIndex << c.selection.isOffline;
         EXPECT_EQ(locked.WasUnlocked(c.selection), c.wasUnlocked)

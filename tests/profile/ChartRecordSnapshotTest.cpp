@@ -32,14 +32,14 @@ TEST_F(ChartRecordSnapshotTest, NoChangeSavesNothing) {
     EXPECT_TRUE(snapshot.SaveIfNeeded());
     EXPECT_EQ(notified, 0);
     EXPECT_FALSE(profile.shouldSave());
-    EXPECT_FALSE(record.sharedChartProfile_->changed());
+    EXPECT_FALSE(record.sharedChartProfile()->changed());
 }
 
 TEST_F(ChartRecordSnapshotTest, ChangesAreFlaggedWhereTheyHappened) {
     Chart& xx = ChartOf(tracklist, "T1", "XX", "S-18");
     ChartProfile& prime = profile.GetOrCreateProfile(ChartOf(tracklist, "T1", "Prime", "S-18"));
     ChartProfile& record = profile.GetOrCreateProfile(xx);
-    SharedChartProfile& shared = *record.sharedChartProfile_;
+    SharedChartProfile& shared = *record.sharedChartProfile();
     ASSERT_EQ(shared.lastChangedFromMixT, Tracklist::MixByID("Prime"));
     ChartRecordSnapshot snapshot(record);
 
@@ -52,8 +52,8 @@ TEST_F(ChartRecordSnapshotTest, ChangesAreFlaggedWhereTheyHappened) {
     EXPECT_FALSE(prime.changedResults());
 
     auto result = std::make_unique<Result>(record);
-    result->date_ = DateTime::Now();
-    result->mark_ = ResultMark::Good;
+    result->SetDate(DateTime::Now());
+    result->SetMark(ResultMark::Good);
     record.AddResult(std::move(result));
     EXPECT_TRUE(snapshot.SaveIfNeeded());
     EXPECT_TRUE(record.changedResults());

@@ -22,9 +22,9 @@ protected:
                       const char* values = "") {
         ChartProfile& record = profile.GetOrCreateProfile(chart);
         auto result = std::make_unique<Result>(record);
-        result->date_ = At(date);
-        result->mark_ = mark;
-        result->values_ = ResultValues(values);
+        result->SetDate(At(date));
+        result->SetMark(mark);
+        result->SetValues(ResultValues(values));
         return record.AddResult(std::move(result));
     }
     // A new profile object reading `documents` in order, as a load does.
@@ -49,11 +49,11 @@ std::string Compact(const Json& json) {
 
 TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
-    shared.priority_ = ChartPriority::P3;
-    shared.attitude_ = Attitude::L4;
+    shared.SetPriority(ChartPriority::P3);
+    shared.SetAttitude(Attitude::L4);
     shared.estimatedLevel = 19;
     shared.notes = "say \"hi\" \\ #tag";
-    profile.GetOrCreateProfile(ChartOf(tracklist, "T1", "XX", "S-21")).unlocked_ = true;
+    profile.GetOrCreateProfile(ChartOf(tracklist, "T1", "XX", "S-21")).SetUnlockedQuietly(true);
     AddResult(primeS18, "05.03.19 14:07", ResultMark::Good, "1000 50 0 0 1 2 47 A");
     profile.GetOrCreateProfile(ChartOf(tracklist, "T2", "Prime", "S-10"));  // opened, never changed
     profile.recognizePerfects = true;
@@ -85,7 +85,7 @@ TEST_F(DocumentTest, FullDocumentLayoutAndRoundTrip) {
     EXPECT_EQ(Compact(loaded->JSaved(true)), Compact(document));
     SharedChartProfile* back = loaded->FindTrackProfile("T1")->sharedCharts.at(1).get();
     EXPECT_EQ(back->notes, "say \"hi\" \\ #tag");
-    EXPECT_EQ(back->allResults_.size(), 1u);
+    EXPECT_EQ(back->allResults().size(), 1u);
     EXPECT_EQ(loaded->FindTag("tag")->counter, 1);
     EXPECT_EQ(loaded->currentScreenName, "goal");
     EXPECT_TRUE(loaded->recognizePerfects);
@@ -101,12 +101,12 @@ TEST_F(DocumentTest, TextIsTheWrittenDocument) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
     profile.GetOrCreateProfile(ChartOf(tracklist, "T2", "Prime", "S-10"));  // opened only
     same("opened only");
-    shared.priority_ = ChartPriority::Ban;
+    shared.SetPriority(ChartPriority::Ban);
     shared.notes = "a \"b\" #c";
     shared.lastTimeRolled = At("01.03.19 12:00");
     shared.SetChangedDetails(true);
     ChartProfile& locked = profile.GetOrCreateProfile(ChartOf(tracklist, "T1", "XX", "S-21"));
-    locked.unlocked_ = true;
+    locked.SetUnlockedQuietly(true);
     locked.SetChangedDetails(true);
     AddResult(primeS18, "01.03.19 11:00", ResultMark::Good, "1 2 3 4 5 6 7 A");
     AddResult(primeS18, "01.03.19 11:00", ResultMark::Bad);
@@ -124,8 +124,8 @@ TEST_F(DocumentTest, PatchHoldsOnlyTheChangedChartWithAllItsResults) {
     auto loaded = Reloaded({profile.JSaved(true)});
     ChartProfile& record = loaded->GetOrCreateProfile(primeS18);
     auto result = std::make_unique<Result>(record);
-    result->date_ = At("02.03.19 10:00");
-    result->mark_ = ResultMark::Bad;
+    result->SetDate(At("02.03.19 10:00"));
+    result->SetMark(ResultMark::Bad);
     record.AddResult(std::move(result));
     record.SetChangedResults(true);
 
@@ -140,7 +140,7 @@ TEST_F(DocumentTest, PatchHoldsOnlyTheChangedChartWithAllItsResults) {
 
 TEST_F(DocumentTest, PatchOfClearedRecordsResetsThemToDefaults) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
-    shared.priority_ = ChartPriority::P2;
+    shared.SetPriority(ChartPriority::P2);
     shared.notes = "n";
     shared.estimatedLevel = 17;
     AddResult(primeS18, "01.03.19 10:00");
@@ -148,12 +148,12 @@ TEST_F(DocumentTest, PatchOfClearedRecordsResetsThemToDefaults) {
 
     auto edited = Reloaded({full});
     SharedChartProfile& record = *edited->FindTrackProfile("T1")->sharedCharts.at(1);
-    record.priority_ = ChartPriority::Default;
+    record.SetPriority(ChartPriority::Default);
     record.notes.clear();
     record.estimatedLevel = SharedChartProfile::NO_ESTIMATION;
     record.SetChangedDetails(true);
     ChartProfile& chart = *record.charts.at(primeS18.mixT);
-    chart.RemoveResult(*chart.mixResults_.front());
+    chart.RemoveResult(*chart.mixResults().front());
     chart.SetChangedResults(true);
     Json patch = edited->JSaved(false);
     EXPECT_EQ(Compact(patch["sharedCharts"]), R"({"T1":{"Prime:S-18":{}}})");
@@ -161,10 +161,10 @@ TEST_F(DocumentTest, PatchOfClearedRecordsResetsThemToDefaults) {
 
     auto reread = Reloaded({full, patch});
     SharedChartProfile& back = *reread->FindTrackProfile("T1")->sharedCharts.at(1);
-    EXPECT_EQ(back.priority_, ChartPriority::Default);
+    EXPECT_EQ(back.priority(), ChartPriority::Default);
     EXPECT_EQ(back.notes, "");
     EXPECT_EQ(back.estimatedLevel, SharedChartProfile::NO_ESTIMATION);
-    EXPECT_TRUE(back.allResults_.empty());
+    EXPECT_TRUE(back.allResults().empty());
     EXPECT_FALSE(reread->JSaved(true).Contains("sharedCharts"));
 }
 
@@ -173,10 +173,10 @@ TEST_F(DocumentTest, ResultsInTheSameMinuteBothSurvive) {
     AddResult(primeS18, "05.03.19 14:07", ResultMark::Good, "990 1 0 0 0 5 6 S");
     std::string text = WriteJson(profile.JSaved(true));
     auto loaded = Reloaded({*ReadJson(text).value});
-    const auto& results = loaded->FindTrackProfile("T1")->sharedCharts.at(1)->allResults_;
+    const auto& results = loaded->FindTrackProfile("T1")->sharedCharts.at(1)->allResults();
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0]->values_.score(), 900);
-    EXPECT_EQ(results[1]->values_.score(), 990);
+    EXPECT_EQ(results[0]->values().score(), 900);
+    EXPECT_EQ(results[1]->values().score(), 990);
     EXPECT_EQ(WriteJson(loaded->JSaved(true)), text);
 }
 
@@ -190,12 +190,12 @@ TEST_F(DocumentTest, ChartsSharingAKeyKeepAllTheirResults) {
     AddResult(second, "03.03.19 10:00");
     auto loaded = Reloaded({*ReadJson(WriteJson(profile.JSaved(true))).value});
     EXPECT_EQ(loaded->ResultCount(), 3u);
-    EXPECT_EQ(loaded->FindTrackProfile("T2")->sharedCharts.at(first.shared->ID)->allResults_.size(), 3u);
+    EXPECT_EQ(loaded->FindTrackProfile("T2")->sharedCharts.at(first.shared->ID)->allResults().size(), 3u);
 }
 
 TEST_F(DocumentTest, BanRolledAndMarks) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(primeS18);
-    shared.priority_ = ChartPriority::Ban;
+    shared.SetPriority(ChartPriority::Ban);
     shared.lastTimeRolled = At("01.03.19 10:00");
     AddResult(primeS18, "01.03.19 11:00", ResultMark::None);
     // Banned writes both members; rolled before the last play is not written.
@@ -212,12 +212,12 @@ TEST_F(DocumentTest, BanRolledAndMarks) {
     LogCapture log;
     auto loaded = Reloaded({document});
     SharedChartProfile& back = *loaded->FindTrackProfile("T1")->sharedCharts.at(1);
-    EXPECT_EQ(back.priority_, ChartPriority::Ban);
+    EXPECT_EQ(back.priority(), ChartPriority::Ban);
     EXPECT_EQ(back.lastTimeRolled, At("02.03.19 10:00"));
-    ASSERT_EQ(back.allResults_.size(), 3u);
-    EXPECT_EQ(back.allResults_[0]->mark_, ResultMark::Avg);
-    EXPECT_EQ(back.allResults_[1]->mark_, ResultMark::Avg);
-    EXPECT_EQ(back.allResults_[2]->mark_, ResultMark::Good);
+    ASSERT_EQ(back.allResults().size(), 3u);
+    EXPECT_EQ(back.allResults()[0]->mark(), ResultMark::Avg);
+    EXPECT_EQ(back.allResults()[1]->mark(), ResultMark::Avg);
+    EXPECT_EQ(back.allResults()[2]->mark(), ResultMark::Good);
     EXPECT_TRUE(
         log.Contains(LogLevel::Warning, "Result of Alp @ T1  Prime:S-18 from 01.03.19 10:05 has None mark"));
 }
@@ -243,21 +243,21 @@ TEST_F(DocumentTest, BadItemsAreLoggedAndSkippedTheRestLoads) {
     EXPECT_FALSE(loaded->lastBackupDate);
     TrackProfile& track = *loaded->FindTrackProfile("T1");
     SharedChartProfile& s18 = *track.sharedCharts.at(1);
-    EXPECT_EQ(s18.priority_, ChartPriority::Default);
+    EXPECT_EQ(s18.priority(), ChartPriority::Default);
     EXPECT_EQ(s18.estimatedLevel, SharedChartProfile::NO_ESTIMATION);
-    EXPECT_TRUE(track.sharedCharts.at(2)->charts.at(primeD20.mixT)->unlocked_);
+    EXPECT_TRUE(track.sharedCharts.at(2)->charts.at(primeD20.mixT)->unlocked());
     // Prime results: the bad date loads as the earliest date; a non-object record reads as defaults.
-    const auto& primeResults = s18.charts.at(primeS18.mixT)->mixResults_;
+    const auto& primeResults = s18.charts.at(primeS18.mixT)->mixResults();
     ASSERT_EQ(primeResults.size(), 2u);
-    EXPECT_EQ(primeResults[0]->date_, DateTime::MinValue());
-    EXPECT_EQ(primeResults[0]->values_.perfects(), 7);
-    EXPECT_EQ(primeResults[1]->mark_, ResultMark::Avg);
+    EXPECT_EQ(primeResults[0]->date(), DateTime::MinValue());
+    EXPECT_EQ(primeResults[0]->values().perfects(), 7);
+    EXPECT_EQ(primeResults[1]->mark(), ResultMark::Avg);
     // The alternative track key loads into the current ID; "score" is the older name of the notes.
-    const auto& xxResults = s18.charts.at(Tracklist::MixByID("XX"))->mixResults_;
+    const auto& xxResults = s18.charts.at(Tracklist::MixByID("XX"))->mixResults();
     ASSERT_EQ(xxResults.size(), 1u);
-    EXPECT_EQ(xxResults[0]->notes_, "remark");
-    EXPECT_EQ(xxResults[0]->conditions_, "");
-    EXPECT_EQ(s18.allResults_.size(), 3u);
+    EXPECT_EQ(xxResults[0]->notes(), "remark");
+    EXPECT_EQ(xxResults[0]->conditions(), "");
+    EXPECT_EQ(s18.allResults().size(), 3u);
     EXPECT_EQ(loaded->version, 2);
 }
 
@@ -271,9 +271,9 @@ TEST_F(DocumentTest, OlderLayoutUnderTracksOrTracklist) {
         auto loaded = Reloaded({Parse(text)});
         SharedChartProfile& shared = *loaded->FindTrackProfile("T1")->sharedCharts.at(1);
         // The record under XX holds only results, so it does not reset what the Prime key gave.
-        EXPECT_EQ(shared.priority_, ChartPriority::P2) << member;
+        EXPECT_EQ(shared.priority(), ChartPriority::P2) << member;
         EXPECT_EQ(shared.notes, "old") << member;
-        ASSERT_EQ(shared.allResults_.size(), 2u) << member;
+        ASSERT_EQ(shared.allResults().size(), 2u) << member;
         EXPECT_EQ(shared.lastResultMark(), ResultMark::Bad) << member;
         EXPECT_EQ(loaded->version, 2);
     }

@@ -26,13 +26,13 @@ TEST_F(RecordsTest, OneSharedRecordPerChartAcrossMixes) {
     ChartProfile& prime = profile.GetOrCreateProfile(primeS18);
     ChartProfile& xx = profile.GetOrCreateProfile(xxS18);
     EXPECT_NE(&prime, &xx);
-    EXPECT_EQ(prime.sharedChartProfile_, xx.sharedChartProfile_);
+    EXPECT_EQ(prime.sharedChartProfile(), xx.sharedChartProfile());
     EXPECT_EQ(&profile.GetOrCreateProfile(primeS18), &prime);
     EXPECT_EQ(primeS18.mixProfile, &prime);
-    EXPECT_EQ(primeS18.shared->profile, prime.sharedChartProfile_);
+    EXPECT_EQ(primeS18.shared->profile, prime.sharedChartProfile());
     EXPECT_EQ(primeS18.track()->profile, profile.FindTrackProfile("T1"));
     EXPECT_EQ(prime.SaveKey(), "Prime:S-18");
-    EXPECT_EQ(prime.sharedChartProfile_->lastChangedFromMixT, Tracklist::MixByID("Prime"));
+    EXPECT_EQ(prime.sharedChartProfile()->lastChangedFromMixT, Tracklist::MixByID("Prime"));
 
     profile.LinkCharts(false);
     EXPECT_EQ(primeS18.mixProfile, nullptr);
@@ -76,8 +76,8 @@ TEST_F(RecordsTest, ChartKeys) {
 
 TEST_F(RecordsTest, ChangeFlagsPropagateUpward) {
     ChartProfile& chart = profile.GetOrCreateProfile(primeS18);
-    SharedChartProfile& shared = *chart.sharedChartProfile_;
-    TrackProfile& track = *shared.trackProfile_;
+    SharedChartProfile& shared = *chart.sharedChartProfile();
+    TrackProfile& track = *shared.trackProfile();
     EXPECT_FALSE(profile.shouldSave());
     LogCapture log;
     chart.SetChangedResults(true);
@@ -97,13 +97,13 @@ TEST_F(RecordsTest, ChangeFlagsPropagateUpward) {
 TEST_F(RecordsTest, ResultsListsAndLastResult) {
     ChartProfile& prime = profile.GetOrCreateProfile(primeS18);
     ChartProfile& xx = profile.GetOrCreateProfile(xxS18);
-    SharedChartProfile& shared = *prime.sharedChartProfile_;
+    SharedChartProfile& shared = *prime.sharedChartProfile();
     EXPECT_EQ(shared.lastResultMark(), ResultMark::None);
     EXPECT_FALSE(shared.lastTimePlayed());
     auto add = [](ChartProfile& c, const char* date, ResultMark mark) -> Result& {
         auto r = std::make_unique<Result>(c);
-        r->date_ = At(date);
-        r->mark_ = mark;
+        r->SetDate(At(date));
+        r->SetMark(mark);
         return c.AddResult(std::move(r));
     };
     add(xx, "02.01.20 10:00", ResultMark::Good);
@@ -113,8 +113,8 @@ TEST_F(RecordsTest, ResultsListsAndLastResult) {
     EXPECT_EQ(shared.lastResultMark(), ResultMark::Good);
     EXPECT_EQ(*shared.lastTimePlayed(), At("02.01.20 10:00"));
     EXPECT_TRUE(prime.RemoveResult(older));
-    EXPECT_EQ(shared.allResults_.size(), 1u);
-    EXPECT_TRUE(prime.mixResults_.empty());
+    EXPECT_EQ(shared.allResults().size(), 1u);
+    EXPECT_TRUE(prime.mixResults().empty());
 }
 
 TEST_F(RecordsTest, DefaultTagsInOrder) {
@@ -138,7 +138,7 @@ TEST_F(RecordsTest, DefaultTagsInOrder) {
 TEST_F(RecordsTest, NotesTagsWithPrefixesAndAttitude) {
     SharedChartProfile& shared = profile.GetOrCreateSharedProfile(ChartOf(tracklist, "T1", "Prime", "D-20"));
     shared.notes = "word #stamina.long, #fun";
-    shared.attitude_ = Attitude::L2;
+    shared.SetAttitude(Attitude::L2);
     shared.ParseNotesTags();
     std::vector<std::string> names;
     for (Tag* tag : shared.userTags) names.push_back(tag->name);
@@ -147,7 +147,7 @@ TEST_F(RecordsTest, NotesTagsWithPrefixesAndAttitude) {
 
     // Parsing again keeps the counters; an empty part still counts as a prefix.
     shared.notes = "#a..b";
-    shared.attitude_ = Attitude::Undefined;
+    shared.SetAttitude(Attitude::Undefined);
     shared.ParseNotesTags();
     names.clear();
     for (Tag* tag : shared.userTags) names.push_back(tag->name);

@@ -48,9 +48,9 @@ protected:
     static void AddResult(Profile& profile, Chart& chart, const char* date, const char* notes = "") {
         ChartProfile& record = profile.GetOrCreateProfile(chart);
         auto result = std::make_unique<Result>(record);
-        result->date_ = At(date);
-        result->mark_ = ResultMark::Good;
-        result->notes_ = notes;
+        result->SetDate(At(date));
+        result->SetMark(ResultMark::Good);
+        result->SetNotes(notes);
         record.AddResult(std::move(result));
         record.SetChangedResults(true);
     }
@@ -93,7 +93,7 @@ TEST_F(StorageSafetyTest, TwoWritersOfOneProfileKeepEachOthersResults) {
     ASSERT_TRUE(a.SaveChanges());
     // b deletes the result both had read; a keeps it untouched.
     ChartProfile& bRecord = b.GetOrCreateProfile(Prime18());
-    bRecord.RemoveResult(*bRecord.mixResults_.front());
+    bRecord.RemoveResult(*bRecord.mixResults().front());
     bRecord.SetChangedResults(true);
     ASSERT_TRUE(b.SaveChanges());
     EXPECT_EQ(ResultsOnDisk(), 3u);  // a1, b1, a2; the deleted one stays deleted
@@ -103,7 +103,7 @@ TEST_F(StorageSafetyTest, TwoWritersOfOneProfileKeepEachOthersResults) {
     std::multiset<std::string> notes;
     for (const auto& track : merged.tracks())
         for (const auto& [id, shared] : track->sharedCharts)
-            for (const Result* r : shared->allResults_) notes.insert(r->notes_);
+            for (const Result* r : shared->allResults()) notes.insert(r->notes());
     EXPECT_EQ(notes, (std::multiset<std::string>{"a1", "a2", "b1"}));
 }
 
@@ -160,8 +160,8 @@ protected:
         ASSERT_TRUE(profile.isLoaded());
         if (deleteFirst) {
             ChartProfile& record = profile.GetOrCreateProfile(Prime18());
-            ASSERT_FALSE(record.mixResults_.empty());
-            record.RemoveResult(*record.mixResults_.front());
+            ASSERT_FALSE(record.mixResults().empty());
+            record.RemoveResult(*record.mixResults().front());
             record.SetChangedResults(true);
         }
         AddResult(profile, Beta10(),
@@ -289,10 +289,10 @@ TEST_F(StorageSafetyTest, HostileTextsRoundTripThroughEveryTextField) {
         shared.SetChangedDetails(true);
         ChartProfile& record = profile->GetOrCreateProfile(Prime18());
         auto result = std::make_unique<Result>(record);
-        result->date_ = DateTime{2026, 3, 5, 10, static_cast<int>(i), 0};
-        result->mark_ = ResultMark::Good;
-        result->conditions_ = text;
-        result->notes_ = text;
+        result->SetDate(DateTime{2026, 3, 5, 10, static_cast<int>(i), 0});
+        result->SetMark(ResultMark::Good);
+        result->SetConditions(text);
+        result->SetNotes(text);
         record.AddResult(std::move(result));
         record.SetChangedResults(true);
         profile->searchByNameFilter.SetText(text);
@@ -307,9 +307,9 @@ TEST_F(StorageSafetyTest, HostileTextsRoundTripThroughEveryTextField) {
         ASSERT_TRUE(reread.isLoaded()) << i;
         const SharedChartProfile& back = *reread.FindTrackProfile("T1")->sharedCharts.begin()->second;
         EXPECT_EQ(back.notes, text + " #" + text) << i;
-        const Result& last = *back.allResults_.back();
-        EXPECT_EQ(last.conditions_, text) << i;
-        EXPECT_EQ(last.notes_, text) << i;
+        const Result& last = *back.allResults().back();
+        EXPECT_EQ(last.conditions(), text) << i;
+        EXPECT_EQ(last.notes(), text) << i;
         EXPECT_EQ(reread.searchByNameFilter.text(), text) << i;
         EXPECT_EQ(reread.JSaved(true)["preferences"]["workout"],
                   profile->JSaved(true)["preferences"]["workout"])
@@ -357,7 +357,7 @@ TEST_F(StorageSafetyTest, RecordsTheCatalogueDoesNotKnowAreKeptAndComeBack) {
     EXPECT_TRUE(back.unknownRecords().empty());
     const SharedChartProfile& gone = *back.FindTrackProfile("GONE")->sharedCharts.begin()->second;
     EXPECT_EQ(gone.notes, "kept");
-    EXPECT_TRUE(gone.charts.begin()->second->unlocked_);
+    EXPECT_TRUE(gone.charts.begin()->second->unlocked());
     EXPECT_EQ(back.FindTrackProfile("T1")->sharedCharts.size(), 2u);
     InstallCatalogue();
 }
@@ -396,9 +396,11 @@ TEST_F(StorageSafetyTest, UnreadableFieldsAreWrittenBackAsTheyWere) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
     // A value the player sets anew is written as it now is.
     ChartProfile& record = profile.GetOrCreateProfile(Prime18());
-    Result& edited = *record.mixResults_.front();
-    edited.values_.array[ResultValues::SCORE] = 7;
-    edited.date_ = DateTime{2026, 2, 28, 10, 0, 0};
+    Result& edited = *record.mixResults().front();
+    ResultValues values = edited.values();
+    values.array[ResultValues::SCORE] = 7;
+    edited.SetValues(values);
+    edited.SetDate(DateTime{2026, 2, 28, 10, 0, 0});
     text = profile.SavedText(true);
     EXPECT_NE(text.find("\"28.02.26 10:00\""), std::string::npos);
     EXPECT_NE(text.find("\"values\": \"7 5 0 0 0 0 0 A\""), std::string::npos);

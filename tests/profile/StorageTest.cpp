@@ -37,8 +37,8 @@ protected:
     static void AddResult(Profile& profile, Chart& chart, const char* date) {
         ChartProfile& record = profile.GetOrCreateProfile(chart);
         auto result = std::make_unique<Result>(record);
-        result->date_ = At(date);
-        result->mark_ = ResultMark::Good;
+        result->SetDate(At(date));
+        result->SetMark(ResultMark::Good);
         record.AddResult(std::move(result));
         record.SetChangedResults(true);
     }

@@ -35,21 +35,21 @@ TEST_F(ChartsListOrderTest, RowColoursFollowTheWeightedSpan) {
     EXPECT_EQ(Order::GetBackgroundColor(chart, now, colors), colors.largeSpan);  // never played
     Result& result = AddResult(chart, now.AddDays(-3));                          // 4320 minutes
     EXPECT_EQ(Order::GetBackgroundColor(chart, now, colors), colors.shortSpan);
-    result.date_ = now.AddDays(-7 * 20);  // 201600 minutes: between medium and large
+    result.SetDate(now.AddDays(-7 * 20));  // 201600 minutes: between medium and large
     Color blended = Order::GetBackgroundColor(&result, true, now, colors);
     float ratio = static_cast<float>(201600 - 100800) / static_cast<float>(241920 - 100800);
     EXPECT_EQ(blended, RangeColor(colors.mediumSpan, colors.largeSpan).UnsafeHSVLerp(ratio));
     EXPECT_NE(blended, colors.mediumSpan);
     EXPECT_NE(blended, colors.largeSpan);
-    result.date_ = now.AddDays(-7 * 6);  // 60480: between short and medium
+    result.SetDate(now.AddDays(-7 * 6));  // 60480: between short and medium
     ratio = static_cast<float>(60480 - 20160) / static_cast<float>(100800 - 20160);
     EXPECT_EQ(Order::GetBackgroundColor(&result, true, now, colors),
               RangeColor(colors.shortSpan, colors.mediumSpan).UnsafeHSVLerp(ratio));
     // A P2 priority weighs the span twelvefold: 6 weeks count as 72.
-    Record(chart).priority_ = ChartPriority::P2;
+    Record(chart).SetPriority(ChartPriority::P2);
     EXPECT_EQ(Order::GetBackgroundColor(&result, true, now, colors), colors.largeSpan);
     EXPECT_NE(Order::GetBackgroundColor(&result, false, now, colors), colors.largeSpan);
-    Record(chart).priority_ = ChartPriority::Ban;
+    Record(chart).SetPriority(ChartPriority::Ban);
     EXPECT_EQ(Order::GetBackgroundColor(chart, now, colors), colors.banned);
 }
 
@@ -69,8 +69,8 @@ TEST_F(ChartsListOrderTest, SortsByRatingThenLockThenNewerCharts) {
 
 TEST_F(ChartsListOrderTest, BannedChartsGoByTitle) {
     std::vector<Chart*> found{&C("F", "S-18"), &C("B", "S-12"), &C("A", "S-10"), &C("E", "S-18")};
-    Record(C("F", "S-18")).priority_ = ChartPriority::Ban;
-    Record(C("A", "S-10")).priority_ = ChartPriority::Ban;
+    Record(C("F", "S-18")).SetPriority(ChartPriority::Ban);
+    Record(C("A", "S-10")).SetPriority(ChartPriority::Ban);
     std::vector<Chart*> charts, banned;
     Order::SplitBanned(found, charts, banned);
     Order::SortBannedCharts(banned);
@@ -82,15 +82,15 @@ TEST_F(ChartsListOrderTest, BannedChartsGoByTitle) {
 
 TEST_F(ChartsListOrderTest, RandomPoolDropsBannedAndLockedCharts) {
     profile->mixFilter.mixVersionIndex = 0;
-    Record(C("B", "S-12")).priority_ = ChartPriority::Ban;
+    Record(C("B", "S-12")).SetPriority(ChartPriority::Ban);
     std::vector<Chart*> listed{&C("A", "S-25"), &C("B", "S-12"), &C("F", "D-24"), &C("E", "S-18")};
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
-    profile->GetOrCreateProfile(C("F", "D-24")).unlocked_ = true;  // the player unlocked it
+    profile->GetOrCreateProfile(C("F", "D-24")).SetUnlockedQuietly(true);  // the player unlocked it
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter),
               (std::vector<Chart*>{&C("F", "D-24"), &C("E", "S-18")}));
     profile->mixFilter.isOffline = true;  // offline machines ignore the player's unlocks
     EXPECT_EQ(Order::RandomPool(listed, profile->mixFilter), (std::vector<Chart*>{&C("E", "S-18")}));
-    Record(C("E", "S-18")).priority_ = ChartPriority::Ban;  // only banned and locked charts: nothing to draw
+    Record(C("E", "S-18")).SetPriority(ChartPriority::Ban);  // only banned and locked charts: nothing to draw
     EXPECT_TRUE(Order::RandomPool(listed, profile->mixFilter).empty());
 }
 

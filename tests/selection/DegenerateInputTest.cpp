@@ -34,7 +34,7 @@ TEST_F(DegenerateInput, AllWeightsZeroTakesTheLastKept) {
     std::vector<Chart*> pool;
     for (Chart& chart : *T("A").ChartsInMix(25)) {
         AddResult(chart, now.AddDays(-3));
-        Record(chart).priority_ = ChartPriority::Ban;
+        Record(chart).SetPriority(ChartPriority::Ban);
         pool.push_back(&chart);
     }
     Chart* picked = Randomizer::PickRandomChart(pool, now, [] { return 0.5; });

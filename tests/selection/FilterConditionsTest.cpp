@@ -113,8 +113,8 @@ TEST_F(FilterConditions, RequiredTagsApplyOnlyWithTagsAllowed) {
 TEST_F(FilterConditions, AttitudeFilterSortsIntoAttitudes) {
     AttitudeFilter& f = profile->attitudeFilter;
     f.levels = {18, 18};
-    Record(C("B", "S-18")).attitude_ = Attitude::L3;
-    Record(C("A", "S-10")).attitude_ = Attitude::L3;
+    Record(C("B", "S-18")).SetAttitude(Attitude::L3);
+    Record(C("A", "S-10")).SetAttitude(Attitude::L3);
     auto open = Found(f);
     EXPECT_FALSE(Has(open, "B:S-18"));  // already sorted
     EXPECT_TRUE(Has(open, "C:S-18"));

@@ -44,7 +44,7 @@ TEST_F(Goals, ResultPredicatesFollowTheCounts) {
     };
     for (const auto& c : cases) {
         Result result(profile->GetOrCreateProfile(C("B", "S-12")));
-        result.values_ = ResultValues(c.values);
+        result.SetValues(ResultValues(c.values));
         const auto& predicate = GoalFilter::resultPredicate[static_cast<size_t>(c.goal)];
         ASSERT_TRUE(predicate);
         EXPECT_EQ(predicate(result), c.achieved) << GoalFilter::GoalName(c.goal) << " " << c.values;
@@ -70,7 +70,7 @@ TEST_F(Goals, CountsOpenAndAchievedCharts) {
     AddResult(C("B", "S-12"), At("01.02.20 10:05"), ResultMark::Good, Values(0, 0));  // achieved, below range
     AddResult(C("C", "S-18"), At("01.02.20 10:10"), ResultMark::Bad, Values(4, 3));   // not achieved
     AddResult(C("E", "S-18"), At("01.02.20 10:15"), ResultMark::Good, Values(0, 0));  // qualifies, but ...
-    Record(C("E", "S-18")).priority_ = ChartPriority::Ban;                            // never counted
+    Record(C("E", "S-18")).SetPriority(ChartPriority::Ban);                           // never counted
 
     auto found = Found();
     EXPECT_EQ(found, (std::vector<std::string>{"A:D-18", "A:S-18", "C:S-18", "F:S-18", "F:D-18"}));
@@ -92,8 +92,8 @@ TEST_F(Goals, PracticeGoalsSelectByPriority) {
     GoalFilter& f = profile->goalFilter;
     f.levels = {1, 30};
     f.goal = Goal::Practice5S;
-    Record(C("A", "S-10")).priority_ = ChartPriority::P4;
-    Record(C("B", "S-12")).priority_ = ChartPriority::P3;
+    Record(C("A", "S-10")).SetPriority(ChartPriority::P4);
+    Record(C("B", "S-12")).SetPriority(ChartPriority::P3);
     AddResult(C("A", "S-10"), At("01.02.20 10:00"), ResultMark::Good, Values(0, 0, 0, 0));
     EXPECT_EQ(Found(), (std::vector<std::string>{"A:S-10"}));  // never achieved
     EXPECT_EQ(f.totalCountInTracklist, 1);

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(RandomizerTest, PriorityAndBadMarksMultiplyTheSpan) {
     Chart& chart = C("B", "S-12");
-    Record(chart).priority_ = ChartPriority::P4;
+    Record(chart).SetPriority(ChartPriority::P4);
     for (int i = 0; i < 3; ++i) AddResult(chart, now.AddMinutes(-12 + i), ResultMark::Bad);
     // The latest result is 10 minutes old: 10 x 1.2 x 1.1 x 1.05 x 360.
     EXPECT_NEAR(Randomizer::ChartSpanRating(chart, now, true), 4989.6, 1e-9);
@@ -34,7 +34,7 @@ TEST_F(RandomizerTest, SpanRateTable) {
         {ChartPriority::Ban, true, 0},     {ChartPriority::Ban, false, 0},  // a ban always weighs 0
     };
     for (const auto& c : cases) {
-        record.priority_ = c.priority;
+        record.SetPriority(c.priority);
         profile->mixFilter.useChartPriorities = c.priorities;
         EXPECT_DOUBLE_EQ(Randomizer::SpanRate(&record), c.rate) << static_cast<int>(c.priority);
     }
@@ -64,7 +64,7 @@ TEST_F(RandomizerTest, RecentRollsDampenTheRating) {
 TEST_F(RandomizerTest, RatingIsCappedAtAHundredYears) {
     Chart& chart = C("B", "S-12");
     EXPECT_EQ(Randomizer::ChartSpanRating(chart, now, true), Randomizer::maxPlaySpanRating);  // never played
-    Record(chart).priority_ = ChartPriority::P4;
+    Record(chart).SetPriority(ChartPriority::P4);
     AddResult(chart, now.AddDays(-365 * 2));
     EXPECT_EQ(Randomizer::ChartSpanRating(chart, now, true), Randomizer::maxPlaySpanRating);
 }
@@ -122,7 +122,7 @@ TEST_F(RandomizerTest, UnplayedChartsArePreferredAndBansNeverDrawn) {
     Chart& fresh = C("C", "S-18");
     AddResult(played, now.AddDays(-1000));
     AddResult(banned, now.AddDays(-1000));
-    Record(banned).priority_ = ChartPriority::Ban;
+    Record(banned).SetPriority(ChartPriority::Ban);
     std::vector<Chart*> pool{&played, &banned, &fresh};
     EXPECT_EQ(Randomizer::PickRandomChart(pool, now, [] { return 0.3; }), &fresh);
     // Without unplayed charts the banned one weighs 0 and loses to any positive weight.

@@ -67,9 +67,9 @@ protected:
                       std::string_view values = {}) {
         ChartProfile& record = profile->GetOrCreateProfile(chart);
         auto result = std::make_unique<Result>(record);
-        result->date_ = date;
-        result->mark_ = mark;
-        if (!values.empty()) result->values_ = ResultValues(values);
+        result->SetDate(date);
+        result->SetMark(mark);
+        if (!values.empty()) result->SetValues(ResultValues(values));
         return record.AddResult(std::move(result));
     }
 

@@ -127,7 +127,7 @@ TEST_F(SessionsTest, BannedAndOtherMixChartsTakeNoPart) {
     AddResult(C("B", "S-12", "NX"), At("01.03.21 10:00"));  // B's shared chart is also listed by XX
     Chart& banned = C("C", "S-18");
     AddResult(banned, At("01.03.21 10:00"));
-    Record(banned).priority_ = ChartPriority::Ban;
+    Record(banned).SetPriority(ChartPriority::Ban);
     AddResult(C("A", "S-10", "Prime"), At("02.03.21 10:00"));  // same shared chart as XX S-10
 
     auto view = View(At("03.03.21 10:00"));

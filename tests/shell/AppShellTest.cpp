@@ -301,7 +301,7 @@ TEST_F(AppTest, ATypedResultIsSavedAndFoundAfterARestart) {
     EXPECT_FALSE(dialog.panel()->IsOpen());
     EXPECT_TRUE(root->chartResultsPanel->panel()->IsOpen());
     ASSERT_NE(chart->lastResult(), nullptr);
-    EXPECT_EQ(chart->lastResult()->values_.score(), 987654);
+    EXPECT_EQ(chart->lastResult()->values().score(), 987654);
     EXPECT_FALSE(Profiles::Current()->shouldSave()) << "the result was not saved";
 
     Restart();
@@ -310,10 +310,10 @@ TEST_F(AppTest, ATypedResultIsSavedAndFoundAfterARestart) {
     ASSERT_NE(again, nullptr);
     Result* result = again->lastResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->values_.score(), 987654);
-    EXPECT_EQ(result->values_.misses(), 3);
-    EXPECT_EQ(result->conditions_, "x2 UA");
-    EXPECT_EQ(result->mark_, ResultMark::Good);
+    EXPECT_EQ(result->values().score(), 987654);
+    EXPECT_EQ(result->values().misses(), 3);
+    EXPECT_EQ(result->conditions(), "x2 UA");
+    EXPECT_EQ(result->mark(), ResultMark::Good);
 }
 
 TEST_F(AppTest, ResultDetailsOfAResultOpenTheChartFirst) {
@@ -321,8 +321,8 @@ TEST_F(AppTest, ResultDetailsOfAResultOpenTheChartFirst) {
     Chart* chart = Tracklist(*root).chartsList->ChartAt(0);
     ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(*chart);
     auto r = std::make_unique<Result>(cp);
-    r->mark_ = ResultMark::Bad;
-    r->date_ = DateTime{2026, 3, 10, 12, 0, 0};
+    r->SetMark(ResultMark::Bad);
+    r->SetDate(DateTime{2026, 3, 10, 12, 0, 0});
     Result& result = cp.AddResult(std::move(r));
     root->ShowResultDetails(result);
     h().Frames(1);

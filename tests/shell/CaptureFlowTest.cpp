@@ -129,7 +129,7 @@ TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
     EXPECT_FALSE(Dialog().panel()->IsOpen());
     Result* result = chart->lastResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->values_.misses(), 21);
+    EXPECT_EQ(result->values().misses(), 21);
     const fs::path photo = ResultPhotos::PathOf(*result);
     ASSERT_TRUE(fs::exists(photo));
     EXPECT_LE(fs::file_size(photo), ResultPhotos::kMaxBytes);
@@ -147,7 +147,7 @@ TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
     EXPECT_TRUE(Dialog().isEditing());
     EXPECT_EQ(Dialog().valueFields[ResultValues::MISSES]->GetText(), "23");  // as read, not as corrected
     TapPath("Result details/frame/content/actions/edit/Cancel");
-    EXPECT_EQ(result->values_.misses(), 21);
+    EXPECT_EQ(result->values().misses(), 21);
 
     // Deleting the result deletes its photo.
     root->ShowResultDetails(*result);
@@ -204,8 +204,8 @@ TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {
     TapPath("Result details/frame/content/actions/new/Save");
     Result* result = chart->lastResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->date_.TruncatedToMinute(), (DateTime{2026, 3, 1, 21, 7, 0}));
-    EXPECT_EQ(result->values_.score(), 358917);
+    EXPECT_EQ(result->date().TruncatedToMinute(), (DateTime{2026, 3, 1, 21, 7, 0}));
+    EXPECT_EQ(result->values().score(), 358917);
     EXPECT_TRUE(ResultPhotos::Exists(*result));
 }
 
@@ -291,15 +291,15 @@ TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     TapPath("Result details/frame/content/actions/new/Save");
     Result* result = chart->lastResult();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->date_.TruncatedToMinute(), (DateTime{2026, 12, 20, 18, 42, 0}));
-    EXPECT_EQ(result->values_.score(), 2669011);
+    EXPECT_EQ(result->date().TruncatedToMinute(), (DateTime{2026, 12, 20, 18, 42, 0}));
+    EXPECT_EQ(result->values().score(), 2669011);
     EXPECT_TRUE(ResultPhotos::Exists(*result));
     // The stored result took its entry out; the queue shows the rest, the chart just played first.
     ASSERT_EQ(queue.Entries().size(), 1u);
     EXPECT_TRUE(panel.Popup()->IsOpen());
     panel.Choose(0);
     ASSERT_FALSE(panel.Candidates().empty());
-    EXPECT_EQ(panel.Candidates()[0], result->chartProfile->sharedChartProfile_);
+    EXPECT_EQ(panel.Candidates()[0], result->chartProfile->sharedChartProfile());
     panel.Close();
 
     // Kept beside the profile: the next start shows what is left.

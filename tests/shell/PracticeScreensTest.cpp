@@ -64,8 +64,8 @@ protected:
         Chart* chart = Tracklist()->chartsList->ChartAt(index);
         ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(*chart);
         auto r = std::make_unique<Result>(cp);
-        r->date_ = date;
-        r->mark_ = mark;
+        r->SetDate(date);
+        r->SetMark(mark);
         return cp.AddResult(std::move(r));
     }
     TracklistScreen* Tracklist() { return root->tracklistScreen->Object().GetComponent<TracklistScreen>(); }

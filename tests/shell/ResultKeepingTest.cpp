@@ -37,11 +37,13 @@ protected:
         ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(*chart);
         for (int i = 0; i < 2; ++i) {
             auto r = std::make_unique<Result>(cp);
-            r->date_ = DateTime{2026, 3, 10 + i, 12, 0, 0};
-            r->mark_ = ResultMark::Good;
-            r->values_.set_score(900000 + i);
-            r->values_.gradeText = "S";
-            r->notes_ = "first notes " + std::to_string(i);
+            r->SetDate(DateTime{2026, 3, 10 + i, 12, 0, 0});
+            r->SetMark(ResultMark::Good);
+            ResultValues values;
+            values.set_score(900000 + i);
+            values.gradeText = "S";
+            r->SetValues(values);
+            r->SetNotes("first notes " + std::to_string(i));
             cp.AddResult(std::move(r));
         }
         cp.SetChangedResults(true);
@@ -50,7 +52,7 @@ protected:
     }
     Result* StoredAt(size_t i) {
         ChartProfile* cp = chart->mixProfile;
-        return cp && i < cp->mixResults_.size() ? cp->mixResults_[i].get() : nullptr;
+        return cp && i < cp->mixResults().size() ? cp->mixResults()[i].get() : nullptr;
     }
     void ShowStored(size_t i) {
         ASSERT_NE(StoredAt(i), nullptr);
@@ -80,7 +82,8 @@ TEST_F(ResultKeepingTest, FinishWritesTheEditAtOnce) {
     bool found = false;
     for (const auto& track : other->tracks())
         for (const auto& [id, shared] : track->sharedCharts)
-            for (const Result* r : shared->allResults_) found = found || r->notes_ == "changed at the arcade";
+            for (const Result* r : shared->allResults())
+                found = found || r->notes() == "changed at the arcade";
     EXPECT_TRUE(found);
 }
 
@@ -100,7 +103,7 @@ TEST_F(ResultKeepingTest, QuitAndPauseWriteWhatIsPending) {
         ASSERT_TRUE(Dialog().panel()->IsOpen());
         Restart();
         ASSERT_NE(StoredAt(0), nullptr);
-        EXPECT_EQ(StoredAt(0)->notes_, notes);
+        EXPECT_EQ(StoredAt(0)->notes(), notes);
     }
 }
 
@@ -116,7 +119,7 @@ TEST_F(ResultKeepingTest, UndoBringsADeletedResultBackExactly) {
     std::string before = ResultsRecordText(*chart->mixProfile);
     TapPath("Result details/frame/content/actions/view/Delete");
     EXPECT_FALSE(Dialog().panel()->IsOpen());
-    ASSERT_EQ(chart->mixProfile->mixResults_.size(), 1u);
+    ASSERT_EQ(chart->mixProfile->mixResults().size(), 1u);
     EXPECT_FALSE(Profiles::Current()->shouldSave()) << "the delete is written at once";
     UndoBar& bar = *Dialog().undoBar;
     ASSERT_TRUE(bar.IsShown());
@@ -129,8 +132,8 @@ TEST_F(ResultKeepingTest, UndoBringsADeletedResultBackExactly) {
     h().Frames(1);
     EXPECT_FALSE(bar.IsShown());
     EXPECT_EQ(ResultsRecordText(*chart->mixProfile), before) << "values, notes and order as they were";
-    ASSERT_EQ(chart->sharedProfile()->allResults_.size(), 2u);
-    EXPECT_EQ(chart->sharedProfile()->allResults_[0], StoredAt(0));
+    ASSERT_EQ(chart->sharedProfile()->allResults().size(), 2u);
+    EXPECT_EQ(chart->sharedProfile()->allResults()[0], StoredAt(0));
     EXPECT_FALSE(Profiles::Current()->shouldSave());
 #if STEPLOG_HAS_CAPTURE
     EXPECT_EQ(ReadFile(ResultPhotos::PathOf(*StoredAt(0))), photoBytes) << "the photo came back";
@@ -155,7 +158,7 @@ TEST_F(ResultKeepingTest, TheOfferEndsAfterFiveSecondsOrAtTheNextAction) {
     ASSERT_TRUE(bar.IsShown());
     h().Frames(static_cast<int>(UndoBar::kSeconds * 60) + 10);
     EXPECT_FALSE(bar.IsShown());
-    EXPECT_TRUE(chart->mixProfile->mixResults_.empty()) << "the deletes stay";
+    EXPECT_TRUE(chart->mixProfile->mixResults().empty()) << "the deletes stay";
     Restart();
     EXPECT_EQ(StoredAt(0), nullptr);
 }
@@ -173,7 +176,7 @@ TEST_F(ResultKeepingTest, AGradeWithABlankIsRefused) {
     Dialog().UpdateScoresContent(read);
     Dialog().FinishEditing();
     EXPECT_TRUE(Dialog().isEditing());
-    EXPECT_EQ(StoredAt(0)->values_.gradeText, "S");
+    EXPECT_EQ(StoredAt(0)->values().gradeText, "S");
 }
 
 }  // namespace

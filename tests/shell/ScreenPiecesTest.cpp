@@ -79,18 +79,18 @@ TEST_F(AppTest, PlaySpanTextsAndRowColours) {
     ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(*chart);
     auto add = [&](DateTime date, ResultMark mark) -> Result& {
         auto r = std::make_unique<Result>(cp);
-        r->date_ = date;
-        r->mark_ = mark;
+        r->SetDate(date);
+        r->SetMark(mark);
         return cp.AddResult(std::move(r));
     };
     Result& r = add(DateTime{2026, 3, 11, 13, 40, 0}, ResultMark::Good);  // 1 day 5 hours ago
     EXPECT_EQ(ResultItem::PlaySpanDescr(r), "29 hrs ago");
     // Played 3 days ago, Default priority: the short-span colour.
-    r.date_ = DateTime{2026, 3, 9, 18, 40, 0};
+    r.SetDate(DateTime{2026, 3, 9, 18, 40, 0});
     EXPECT_EQ(ChartsListItem::GetBackgroundColor(*chart), root->shortSpanColor);
-    cp.sharedChartProfile_->priority_ = ChartPriority::Ban;
+    cp.sharedChartProfile()->SetPriority(ChartPriority::Ban);
     EXPECT_EQ(ChartsListItem::GetBackgroundColor(*chart), root->bannedChartColor);
-    cp.sharedChartProfile_->priority_ = ChartPriority::P3;
+    cp.sharedChartProfile()->SetPriority(ChartPriority::P3);
     Notifications::onChartRecordChanged.Raise();
     h().Frames(1);
     // The row of the chart shows four stars and its last result.
@@ -119,7 +119,7 @@ TEST_F(AppTest, DetailsSaveOnlyWhatChanged) {
     root->chartResultsPanel->OnPriorityChanged("P2");
     root->chartResultsPanel->panel()->Close();
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(chart->sharedProfile()->priority_, ChartPriority::P2);
+    EXPECT_EQ(chart->sharedProfile()->priority(), ChartPriority::P2);
     EXPECT_FALSE(Profiles::Current()->shouldSave());
     Notifications::onChartRecordChanged.Remove(id);
 
@@ -145,14 +145,14 @@ TEST_F(AppTest, NotesPanelStoresTheEstimateOnlyWhenItDiffers) {
     EXPECT_NE(notes.estimationStatus->GetText().find("<color=red>\u2197  11</color>"), std::string::npos);
     notes.notes->SetText("watch the #stairs");
     notes.panel()->Close();
-    EXPECT_EQ(cp.sharedChartProfile_->estimatedLevel, 11);
-    EXPECT_EQ(cp.sharedChartProfile_->notes, "watch the #stairs");
+    EXPECT_EQ(cp.sharedChartProfile()->estimatedLevel, 11);
+    EXPECT_EQ(cp.sharedChartProfile()->notes, "watch the #stairs");
     EXPECT_EQ(root->chartResultsPanel->briefInfo->levelLabel->GetText(), chart->text + " \u2192 11");
 
     root->ShowChartNotesEditingPanel(*chart, cp, {});
     notes.OnEstimatedLevelChange(-1);
     notes.panel()->Close();
-    EXPECT_EQ(cp.sharedChartProfile_->estimatedLevel, SharedChartProfile::NO_ESTIMATION);
+    EXPECT_EQ(cp.sharedChartProfile()->estimatedLevel, SharedChartProfile::NO_ESTIMATION);
     EXPECT_EQ(root->chartResultsPanel->briefInfo->levelLabel->GetText(), chart->text);
 }
 
@@ -161,8 +161,8 @@ TEST_F(AppTest, TryAgainCopiesConditionsAndCancelReturns) {
     Chart* chart = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
     ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(*chart);
     auto r = std::make_unique<Result>(cp);
-    r->conditions_ = "x3";
-    r->mark_ = ResultMark::None;  // shows the fair icon
+    r->SetConditions("x3");
+    r->SetMark(ResultMark::None);  // shows the fair icon
     Result& result = cp.AddResult(std::move(r));
     Profiles::Current()->copyConditionsToNewResult = false;
     root->ShowChartResults(*chart, false);
@@ -312,10 +312,10 @@ TEST_F(AppTest, TrackListOpensTheOnlyGridsOfShortListsAndTogglesOnTaps) {
     filter.SetText("canyondrive");
     list.UpdateContent(true);
     h().Frames(2);
-    ASSERT_GE(list.items_.size(), 1u);
-    ASSERT_LE(list.items_.size(), 3u);
-    EXPECT_TRUE(list.items_[0]->chartsGrid->Object().ActiveSelf()) << "a short list opens the first grid";
-    TrackItem& first = *list.items_[0];
+    ASSERT_GE(list.items().size(), 1u);
+    ASSERT_LE(list.items().size(), 3u);
+    EXPECT_TRUE(list.items()[0]->chartsGrid->Object().ActiveSelf()) << "a short list opens the first grid";
+    TrackItem& first = *list.items()[0];
     first.OnTap();
     EXPECT_FALSE(first.chartsGrid->Object().ActiveSelf()) << "tapping an open track closes its grid";
     first.OnTap();
@@ -331,8 +331,8 @@ TEST_F(AppTest, TrackListOpensTheOnlyGridsOfShortListsAndTogglesOnTaps) {
 
     filter.SetText("a");  // a query most titles match: no grid opens by itself
     list.UpdateContent(true);
-    ASSERT_GT(list.items_.size(), 3u);
-    for (TrackItem* item : list.items_) EXPECT_FALSE(item->chartsGrid->Object().ActiveSelf());
+    ASSERT_GT(list.items().size(), 3u);
+    for (TrackItem* item : list.items()) EXPECT_FALSE(item->chartsGrid->Object().ActiveSelf());
 }
 
 }  // namespace
@@ -369,9 +369,9 @@ TEST_F(AppTest, TabAndEnterWalkTheResultFieldsAndEnterInTheLastSaves) {
     h().Frames(2);
     EXPECT_FALSE(dialog.panel()->IsOpen());
     ASSERT_NE(chart->lastResult(), nullptr);
-    EXPECT_EQ(chart->lastResult()->values_.score(), 912345);
-    EXPECT_EQ(chart->lastResult()->values_.gradeText, "S");
-    EXPECT_EQ(chart->lastResult()->notes_, "ok");
+    EXPECT_EQ(chart->lastResult()->values().score(), 912345);
+    EXPECT_EQ(chart->lastResult()->values().gradeText, "S");
+    EXPECT_EQ(chart->lastResult()->notes(), "ok");
 }
 
 TEST_F(AppTest, TabReachesTheMarksInReadingOrderAndEnterOrSpaceChoosesTheFocusedOne) {

@@ -55,9 +55,11 @@ protected:
     static Result& AddResult(Chart& chart, int misses, int bads) {
         ChartProfile& cp = Profiles::Current()->GetOrCreateProfile(chart);
         auto r = std::make_unique<Result>(cp);
-        r->date_ = DateTime{2026, 3, 12, 18, 0, 0};
-        r->values_.array[ResultValues::MISSES] = misses;
-        r->values_.array[ResultValues::BADS] = bads;
+        r->SetDate(DateTime{2026, 3, 12, 18, 0, 0});
+        ResultValues values;
+        values.array[ResultValues::MISSES] = misses;
+        values.array[ResultValues::BADS] = bads;
+        r->SetValues(values);
         return cp.AddResult(std::move(r));
     }
     // The active children of `parent` that carry a T.
@@ -113,7 +115,7 @@ TEST_F(WorkoutTest, GoalScreenStartsOnDefaultsAndCountsAResultTowardsTheGoal) {
     EXPECT_EQ(Goal().goalDescription->GetText(),
               AppText("get S  (no misses)\n<size=12>1 / {0} done, {1} left</size>", total, total - 1));
     EXPECT_EQ(static_cast<int>(list.Count()), total - 1);
-    EXPECT_EQ(std::count(list.charts_.begin(), list.charts_.end(), chart), 0);
+    EXPECT_EQ(std::count(list.charts().begin(), list.charts().end(), chart), 0);
 
     // Every chart achieved: an empty list and "N / N done".
     for (size_t i = list.Count(); i-- > 0;) AddResult(*list.ChartAt(i), 0, 0);
@@ -218,10 +220,10 @@ TEST_F(WorkoutTest, AttitudeSetOnEveryListedChartSavesOnceAndEmptiesTheUnsortedL
     AttitudeWorkoutPanel& panel = Attitude_();
     panel.ChangeLevelTo(10);
     ChartsList& list = *panel.chartsList;
-    size_t count = list.charts_.size();
+    size_t count = list.charts().size();
     ASSERT_GE(count, 2u);
     EXPECT_EQ(panel.chartsLevelStatusText->GetText(), AppText("{0} charts with no attitude", count));
-    std::vector<Chart*> set = list.charts_;
+    std::vector<Chart*> set = list.charts();
 
     panel.attitudeToSetSwitcherGroup->SwitchOn("L2");
     EXPECT_TRUE(panel.attitudeSetButton->IsInteractable());
@@ -233,9 +235,9 @@ TEST_F(WorkoutTest, AttitudeSetOnEveryListedChartSavesOnceAndEmptiesTheUnsortedL
     EXPECT_EQ(PatchFiles(), patchesBefore + 1) << "one save for all of them";
     for (Chart* chart : set) {
         ASSERT_NE(chart->sharedProfile(), nullptr);
-        EXPECT_EQ(chart->sharedProfile()->attitude_, Attitude::L2);
+        EXPECT_EQ(chart->sharedProfile()->attitude(), Attitude::L2);
     }
-    EXPECT_EQ(list.Count() - list.bannedCharts_.size(), 0u);
+    EXPECT_EQ(list.Count() - list.bannedCharts().size(), 0u);
     EXPECT_FALSE(panel.attitudeSetButton->IsInteractable()) << "nothing left to set";
     panel.UpdateCharts(true);
     EXPECT_EQ(panel.chartsLevelStatusText->GetText(), "No unsorted charts left");
@@ -250,34 +252,34 @@ TEST_F(WorkoutTest, AttitudeSetOnEveryListedChartSavesOnceAndEmptiesTheUnsortedL
     panel.attitudeSwitcherGroup->SwitchOn("L2");
     h().Frames(1);
     EXPECT_FALSE(panel.unsortedChartsLevelBar->ActiveSelf());
-    EXPECT_EQ(list.charts_.size(), count);
+    EXPECT_EQ(list.charts().size(), count);
     panel.ChangeLevelTo(3);
-    EXPECT_EQ(list.charts_.size(), count) << "sorted mode ignores the level";
+    EXPECT_EQ(list.charts().size(), count) << "sorted mode ignores the level";
 
     // The attitudes reach the profile file: a new run finds them.
     Restart();
     Chart* first = set.front();
     ASSERT_NE(first->sharedProfile(), nullptr);
-    EXPECT_EQ(first->sharedProfile()->attitude_, Attitude::L2);
+    EXPECT_EQ(first->sharedProfile()->attitude(), Attitude::L2);
 }
 
 TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     Show("searchByName");
     SearchByNamePanel& panel = ByName();
-    EXPECT_TRUE(panel.tracksList->tracks_.empty()) << "an empty query lists nothing";
+    EXPECT_TRUE(panel.tracksList->tracks().empty()) << "an empty query lists nothing";
     EXPECT_TRUE(panel.emptyBlock->ActiveSelf());
     // The field has the keyboard as the screen opens.
     h().Type("fion te");
     h().Frames(1);
-    ASSERT_EQ(panel.tracksList->tracks_.size(), 1u);
-    EXPECT_EQ(panel.tracksList->tracks_.front()->title, "Fionyth Teaby Express");
+    ASSERT_EQ(panel.tracksList->tracks().size(), 1u);
+    EXPECT_EQ(panel.tracksList->tracks().front()->title, "Fionyth Teaby Express");
     EXPECT_FALSE(panel.emptyBlock->ActiveSelf());
     // Capitals as a player types them find the same (the field lowers the query; the field keeps
     // what was typed).
     panel.searchField->SetText("Fion TE");
     panel.UpdateSearch();
-    ASSERT_EQ(panel.tracksList->tracks_.size(), 1u);
-    EXPECT_EQ(panel.tracksList->tracks_.front()->title, "Fionyth Teaby Express");
+    ASSERT_EQ(panel.tracksList->tracks().size(), 1u);
+    EXPECT_EQ(panel.tracksList->tracks().front()->title, "Fionyth Teaby Express");
     EXPECT_EQ(panel.searchField->GetText(), "Fion TE");
 
     // The remembered search gives exactly what the catalogue finds, typing forward and back.
@@ -287,7 +289,7 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
         panel.searchField->SetText(q);
         panel.UpdateSearch();
         std::vector<Track*> expected = Tracklist::Instance().FindTracks(filter);
-        EXPECT_EQ(panel.tracksList->tracks_, expected) << q;
+        EXPECT_EQ(panel.tracksList->tracks(), expected) << q;
         EXPECT_EQ(panel.emptyBlock->ActiveSelf(), expected.empty()) << q;
     }
 
@@ -311,10 +313,10 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     TypeInto("Search by name screen/column/Search/field", word.substr(0, word.size() - 1));
     h().Type(word.substr(word.size() - 1));
     h().Frames(2);
-    ASSERT_FALSE(panel.tracksList->items_.empty());
-    EXPECT_EQ(panel.tracksList->tracks_.front(), target);
+    ASSERT_FALSE(panel.tracksList->items().empty());
+    EXPECT_EQ(panel.tracksList->tracks().front(), target);
     EXPECT_EQ(filter.text(), word) << "the query is the profile's";
-    TrackItem& item = *panel.tracksList->items_.front();
+    TrackItem& item = *panel.tracksList->items().front();
     ASSERT_TRUE(item.chartsGrid->Object().ActiveSelf());
     std::vector<UIObject*> cells = ActiveItems<TrackChartItem>(item.chartsGrid->Object());
     ASSERT_FALSE(cells.empty());
@@ -332,7 +334,7 @@ TEST_F(WorkoutTest, NameSearchFollowsTypingAndMatchesTheCatalogueSearch) {
     Show("tracklist");
     Show("searchByName");
     EXPECT_EQ(panel.searchField->GetText(), word);
-    EXPECT_EQ(panel.tracksList->tracks_.front(), target);
+    EXPECT_EQ(panel.tracksList->tracks().front(), target);
 }
 
 TEST_F(WorkoutTest, NotesSearchIsExactAndSharesTheTracklistModeAndDuration) {
@@ -349,7 +351,7 @@ TEST_F(WorkoutTest, NotesSearchIsExactAndSharesTheTracklistModeAndDuration) {
         if (chart) break;
     }
     ASSERT_NE(chart, nullptr);
-    Profiles::Current()->GetOrCreateProfile(*chart).sharedChartProfile_->notes = "fast stream at the end";
+    Profiles::Current()->GetOrCreateProfile(*chart).sharedChartProfile()->notes = "fast stream at the end";
 
     Show("searchInNotes");
     SearchInNotesPanel& panel = InNotes();

@@ -61,12 +61,12 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
                 }
             }
         }
-        SharedChartProfile& shared = *record.sharedChartProfile_;
+        SharedChartProfile& shared = *record.sharedChartProfile();
         double u = random.Uniform();
-        shared.priority_ = u < 0.6   ? ChartPriority::Default
+        shared.SetPriority(u < 0.6   ? ChartPriority::Default
                            : u < 0.7 ? ChartPriority::Ban
-                                     : static_cast<ChartPriority>(random.Range(1, 5));
-        if (random.Uniform() < 0.4) shared.attitude_ = static_cast<Attitude>(random.Range(1, 7));
+                                     : static_cast<ChartPriority>(random.Range(1, 5)));
+        if (random.Uniform() < 0.4) shared.SetAttitude(static_cast<Attitude>(random.Range(1, 7)));
         if (random.Uniform() < 0.2)
             shared.estimatedLevel = std::max(1, chart->indicatedLevel + random.Range(-2, 3));
         if (random.Uniform() < 0.35) {
@@ -85,7 +85,7 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
             shared.notes = notes;
             ++counts.notes;
         }
-        if (chart->unlockCondition && random.Uniform() < 0.5) record.unlocked_ = true;
+        if (chart->unlockCondition && random.Uniform() < 0.5) record.SetUnlockedQuietly(true);
         ++counts.charts;
     }
 
@@ -105,14 +105,14 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
                 *records[static_cast<size_t>(random.Range(0, static_cast<int>(records.size())))];
             auto result = std::make_unique<Result>(record);
             time = time.AddSeconds(random.Range(120, 420));
-            result->date_ = time.TruncatedToMinute();
-            if (random.Uniform() < 0.6) result->conditions_ = kConditions[random.Range(0, 7)];
-            if (random.Uniform() < 0.08) result->notes_ = kRemarks[random.Range(0, 6)];
+            result->SetDate(time.TruncatedToMinute());
+            if (random.Uniform() < 0.6) result->SetConditions(kConditions[random.Range(0, 7)]);
+            if (random.Uniform() < 0.08) result->SetNotes(kRemarks[random.Range(0, 6)]);
             double m = random.Uniform();
-            result->mark_ = m < 0.25 ? ResultMark::Bad : m < 0.7 ? ResultMark::Avg : ResultMark::Good;
+            result->SetMark(m < 0.25 ? ResultMark::Bad : m < 0.7 ? ResultMark::Avg : ResultMark::Good);
             if (random.Uniform() < 0.9) {
                 int notesCount = random.Range(300, 1500);
-                ResultValues& v = result->values_;
+                ResultValues v = result->values();
                 v.set_misses(random.Range(0, 40));
                 v.set_bads(random.Range(0, 15));
                 v.set_goods(random.Range(0, 30));
@@ -123,6 +123,7 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
                 v.set_maxCombo(random.Range(50, notesCount));
                 v.set_score(random.Range(300000, 1000000));
                 v.gradeText = kGrades[random.Range(0, 8)];
+                result->SetValues(std::move(v));
             }
             record.AddResult(std::move(result));
             record.SetChangedResults(true);
@@ -132,15 +133,15 @@ LargeProfileCounts FillLargeProfile(Profile& profile, const LargeProfileOptions&
     }
     counts.results = made;
     for (ChartProfile* record : records) {
-        record->sharedChartProfile_->RebuildAllResults();
+        record->sharedChartProfile()->RebuildAllResults();
         record->SetChangedDetails(true);
-        record->sharedChartProfile_->SetChangedDetails(true);
+        record->sharedChartProfile()->SetChangedDetails(true);
     }
     for (auto& track : profile.tracks())
         for (auto& [id, shared] : track->sharedCharts) {
             // Rolled after the last play for some charts, so "rolled" is written.
             if (random.Uniform() < 0.3 && shared->lastResult())
-                shared->lastTimeRolled = shared->lastResult()->date_.AddDays(random.Range(1, 30));
+                shared->lastTimeRolled = shared->lastResult()->date().AddDays(random.Range(1, 30));
             shared->ParseNotesTags();
         }
     profile.allowTags = true;
