@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <opencv2/imgproc.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
-#include "platform/pictures/PictureOpenCv.h"
+#include "platform/pictures/PictureScaling.h"
 #include "recognition/TextureTools.h"
 
 namespace steplog {
@@ -134,11 +133,7 @@ Picture KeptPhotoArea(const Picture& photo, bool shouldRotate, int maxHeight) {
         const int newH = maxHeight;
         const int newW = std::max(
             1, static_cast<int>(std::lround(static_cast<double>(area->width()) * newH / area->height())));
-        cv::Mat src = ToMat(*area), dst;
-        cv::resize(src, dst, cv::Size(newW, newH), 0, 0, cv::INTER_AREA);
-        Picture scaled;
-        FromMat(dst, scaled);
-        return scaled;
+        return ShrinkByArea(*area, newW, newH);
     }
     return *area;
 }
