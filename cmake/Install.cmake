@@ -208,7 +208,8 @@ has an output for programs (--json); bash completes its commands and names.")
 
 set(CPACK_DEBIAN_APP_PACKAGE_NAME steplog)
 set(CPACK_DEBIAN_APP_PACKAGE_SHLIBDEPS ON)
-set(app_depends "steplog-data (= ${PROJECT_VERSION}), steplog-cli (= ${PROJECT_VERSION}), libcurl4, libexpat1, libssl3")
+# libv4l2 is loaded when a live camera opens, so dpkg-shlibdeps does not see it.
+set(app_depends "steplog-data (= ${PROJECT_VERSION}), steplog-cli (= ${PROJECT_VERSION}), libcurl4, libexpat1, libssl3, libv4l-0")
 if(STEPLOG_INSTALL_FONT_LINKS)
   string(APPEND app_depends ", fonts-dejavu-core")
 endif()

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <libv4l2.h>
 #include <linux/videodev2.h>
@@ -6,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/Log.h"
 #include "platform/devices/camera/CameraBackends.h"
@@ -18,10 +20,42 @@ std::string SystemError(int error) {
     return std::strerror(error);
 }
 
+// libv4l2 and the converters it loads are needed only while a live camera plays, so the library is
+// loaded when the first one opens rather than with the program.
+struct V4l2Library {
+    decltype(&v4l2_open) open = nullptr;
+    decltype(&v4l2_close) close = nullptr;
+    decltype(&v4l2_ioctl) ioctl = nullptr;
+    decltype(&v4l2_read) read = nullptr;
+    std::string error;  // why it cannot be used; "" when it can
+};
+
+const V4l2Library& V4l2() {
+    static V4l2Library library;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr const char* kFile = "libv4l2.so.0";
+        void* handle = dlopen(kFile, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            library.error = std::string("live cameras need ") + kFile + ", which cannot be loaded (" +
+                            (why ? why : "unknown error") + ")";
+            return;
+        }
+        library.open = reinterpret_cast<decltype(&v4l2_open)>(dlsym(handle, "v4l2_open"));
+        library.close = reinterpret_cast<decltype(&v4l2_close)>(dlsym(handle, "v4l2_close"));
+        library.ioctl = reinterpret_cast<decltype(&v4l2_ioctl)>(dlsym(handle, "v4l2_ioctl"));
+        library.read = reinterpret_cast<decltype(&v4l2_read)>(dlsym(handle, "v4l2_read"));
+        if (!library.open || !library.close || !library.ioctl || !library.read)
+            library.error = std::string(kFile) + " lacks the functions of libv4l2";
+    });
+    return library;
+}
+
 int Ioctl(int fd, unsigned long request, void* arg) {
     int result;
     do {
-        result = v4l2_ioctl(fd, request, arg);
+        result = V4l2().ioctl(fd, request, arg);
     } while (result < 0 && errno == EINTR);
     return result;
 }
@@ -45,11 +79,12 @@ bool LiveCamera::Play() {
     auto fail = [this](std::string why) {
         lastError_ = std::move(why);
         LogError("Camera: {0}", lastError_);
-        if (fd_ >= 0) v4l2_close(fd_);
+        if (fd_ >= 0) V4l2().close(fd_);
         fd_ = -1;
         return false;
     };
-    fd_ = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (!V4l2().error.empty()) return fail(V4l2().error);
+    fd_ = V4l2().open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         if (errno == ENOTTY) return fail(device_ + " is not a camera");
         return fail("cannot open camera " + device_ + ": " + SystemError(errno));
@@ -96,7 +131,7 @@ void LiveCamera::ReadLoop() {
         if (ready < 0 && errno == EINTR) continue;
         bool ok = ready >= 0;
         if (ok && ready > 0) {
-            ssize_t n = v4l2_read(fd_, buffer.data(), buffer.size());
+            ssize_t n = V4l2().read(fd_, buffer.data(), buffer.size());
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             ok =
                 n >= static_cast<ssize_t>(stride_ * static_cast<size_t>(height_) - (stride_ - width_ * 3u)) &&
@@ -135,7 +170,7 @@ void LiveCamera::Stop() {
         stopRequested_ = true;
     }
     if (reader_.joinable()) reader_.join();
-    if (fd_ >= 0) v4l2_close(fd_);
+    if (fd_ >= 0) V4l2().close(fd_);
     fd_ = -1;
     playing_ = false;
     didUpdate_ = false;

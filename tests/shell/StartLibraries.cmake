@@ -1,0 +1,21 @@
+# The app starts without the libraries only some features use: OpenCV (and the numeric libraries
+# it loads) is for the tools, libv4l2 is loaded when a live camera opens, and the video stack is a
+# module of its own. Fails naming any of them that the program links.
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read the headers of ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} lists no libraries; the check reads nothing")
+endif()
+set(offenders "")
+foreach(entry IN LISTS needed)
+  if(entry MATCHES "opencv|v4l|avcodec|avformat|gdal|gphoto|lapack|blas|tbb")
+    list(APPEND offenders "${entry}")
+  endif()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "${PROGRAM} links libraries its start does not need:\n  ${text}")
+endif()
