@@ -1,10 +1,8 @@
 #include "capture/ColumnFinder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -672,11 +670,8 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
 
 std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const ColumnFinderOptions& options) {
     if (photo.width() < 16 || photo.height() < 16) return std::nullopt;
-    auto t0 = std::chrono::steady_clock::now();
     const Gray g = ShrinkToGray(photo);
-    auto t1 = std::chrono::steady_clock::now();
     const std::vector<Blob> blobs = FindBlobs(g);
-    auto t2 = std::chrono::steady_clock::now();
     const PhotoTurn turns[3] = {
         options.expectedTurn,
         options.expectedTurn == PhotoTurn::None ? PhotoTurn::Clockwise : PhotoTurn::None,
@@ -692,11 +687,6 @@ std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const Column
         return best;
     };
     std::optional<FoundColumn> best = bestOf(options);
-    auto t3 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "shrink %.1f blobs %.1f (%zu) turns %.1f\n",
-                 std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                 std::chrono::duration<double, std::milli>(t2 - t1).count(), blobs.size(),
-                 std::chrono::duration<double, std::milli>(t3 - t2).count());
     if (!best && options.nearArea && options.elsewhereWhenNoneNear) {
         ColumnFinderOptions anywhere = options;
         anywhere.nearArea.reset();
