@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "capture/CaptureGeometry.h"
 #include "capture/ResultPhotos.h"
 #include "capture/panels/PhotoPanel.h"
 #include "capture/panels/PictureBrowserPanel.h"
@@ -207,6 +208,37 @@ TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {
     EXPECT_EQ(result->date().TruncatedToMinute(), (DateTime{2026, 3, 1, 21, 7, 0}));
     EXPECT_EQ(result->values().score(), 358917);
     EXPECT_TRUE(ResultPhotos::Exists(*result));
+}
+
+// A whole screen's path typed into the browser opens on the column the finder found, as a tapped
+// thumbnail or --photo does, and Recognize reads it at once.
+TEST_F(CaptureFlowTest, ATypedPathOpensOnTheFoundColumn) {
+    const fs::path pictures = dir.path() / "Pictures";
+    fs::create_directories(pictures);
+    const fs::path photo = pictures / "IMG_0007.jpg";
+    fs::copy_file(fs::path(STEPLOG_TEST_DATA_DIR) / "capture" / "whole-screen-00000.jpg", photo);
+    ASSERT_TRUE(RememberPictureFolder(dir.path()));
+
+    OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    TapPath(form + "judgement row/recognize/Gallery");
+    PictureBrowserPanel& browser = *Capture().browser;
+    ASSERT_TRUE(browser.Popup()->IsOpen());
+    InputField& path = *Find("PictureBrowserPanel/path")->GetComponent<InputField>();
+    ReplaceText(path, photo.string());
+    Settle();
+    RecognizeFromGalleryPanel& gallery = *Capture().galleryPanel;
+    ASSERT_TRUE(gallery.Popup()->IsOpen());
+    ASSERT_TRUE(gallery.FoundColumnOnPhoto());
+    const FoundColumn column = *gallery.FoundColumnOnPhoto();
+    const GalleryCutOut framed = ComputeGalleryCutOut(gallery.CurrentView(), 1200, 1600);
+    EXPECT_NEAR(framed.area.x + framed.area.width * 0.5, column.centre.x, 2);
+    EXPECT_NEAR(framed.area.y + framed.area.height * 0.5, column.centre.y, 2);
+    EXPECT_NEAR(framed.area.height * 0.9, column.stripHeight, 2);
+    TapPath("RecognizeFromGalleryPanel/beforeRecognition/recognize");
+    Settle();
+    EXPECT_TRUE(gallery.ReadFoundColumn());
+    EXPECT_EQ(gallery.fields.Field(ResultValues::SCORE)->GetText(), "2669011");
 }
 
 TEST_F(CaptureFlowTest, DroppedPhotoWaitsForTheNextNewResult) {
