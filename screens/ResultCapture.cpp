@@ -61,6 +61,15 @@ ResultCapture& ResultCapture::Install(UIObject& root, ResultDetailsPanel& detail
     details.onResultStored = [self](Result& r) { self->OnStored(r); };
     details.onResultDeleting = [self](Result& r) { self->OnDeleting(r); };
     details.onResultRestored = [self](Result& r) { self->OnRestored(r); };
+    details.onDraftTaken = [self](ResultDraft& draft) {
+        draft.photo = self->pendingPhoto_;
+        draft.queueEntry = self->queueEntryInDialog_;
+    };
+    details.onDraftRestored = [self](const ResultDraft& draft) {
+        self->pendingPhoto_ = draft.photo;
+        self->queueEntryInDialog_ = draft.queueEntry;
+        self->ShowPhotoRow();
+    };
     capture.BuildPhotoRow();
     capture.queuePanel->onLog = [self](const QueuedPhoto& e, SharedChartProfile* chart) {
         self->LogQueued(e, chart);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "catalogue/Chart.h"
+#include "catalogue/Track.h"
 #include "platform/base/DateTime.h"
 
 #include "platform/engine/Button.h"
@@ -347,6 +348,8 @@ void ResultDetailsPanel::ConnectEvents(UIObject& root, PopupPanel& sheet) {
             self->AskChartDetailsToSave();
             Notifications::onChartRecordChanged.Raise();
         }
+        // A new result saved or dropped leaves no draft behind.
+        self->DropDraft();
     });
 }
 
@@ -431,6 +434,7 @@ void ResultDetailsPanel::LateUpdate() {
 void ResultDetailsPanel::SetupNew(SharedChartProfile& shared, Result* prevResult, bool returnToPrevResult) {
     Profile* profile = Profiles::Current();
     if (!profile) return;
+    DropDraft();
     prevResult_ = prevResult;
     returnToPrevResult_ = returnToPrevResult;
     Chart* chart = shared.currentMixChart();
@@ -448,6 +452,7 @@ void ResultDetailsPanel::SetupNew(SharedChartProfile& shared, Result* prevResult
 }
 
 void ResultDetailsPanel::SetupExisting(Result& result) {
+    DropDraft();
     newResult_.reset();
     result_ = &result;
     prevResult_ = nullptr;
@@ -568,6 +573,66 @@ bool ResultDetailsPanel::SaveInput() {
         }
     result_->SetValues(ResultValues(texts, grade));
     return true;
+}
+
+// --- Unsaved result
+
+std::optional<ResultDraft> ResultDetailsPanel::Draft() const {
+    if (!result_ || isExistingResult_ || !newResult_) return std::nullopt;
+    ResultDraft draft;
+    bool given = false;
+    for (size_t i = 0; i < draft.fields.size(); ++i) {
+        if (InputField* f = valueFields[i]) draft.fields[i] = f->GetText();
+        if (UIObject* doubt = doubtFrames[i]) draft.doubtful[i] = doubt->ActiveSelf();
+        given = given || !draft.fields[i].empty();
+    }
+    draft.mark = markSelector ? markSelector->value() : std::string();
+    if (!EnumFromName<ResultMark>(draft.mark) || draft.mark == "None") draft.mark.clear();
+    draft.conditions = conditionsField ? conditionsField->GetText() : result_->conditions();
+    draft.notes = notesField ? notesField->GetText() : std::string();
+    if (onDraftTaken) onDraftTaken(draft);
+    // The conditions alone are no input: they were copied from the chart's last result.
+    given = given || !draft.mark.empty() || !draft.notes.empty() ||
+            draft.conditions != result_->conditions() || (draft.photo && !draft.photo->empty());
+    if (!given) return std::nullopt;
+    const ChartProfile& owner = *result_->chartProfile;
+    draft.track = owner.track().ID;
+    draft.mix = std::string(owner.chart().mixID());
+    draft.chart = owner.chart().text;
+    draft.date = result_->date();
+    return draft;
+}
+
+void ResultDetailsPanel::KeepDraft() {
+    Profile* profile = Profiles::Current();
+    std::optional<ResultDraft> draft = Draft();
+    if (!profile || !draft) return;
+    std::filesystem::path file = ResultDraft::FileFor(profile->storageDir(), profile->name());
+    if (draft->Write(file)) draftFile_ = file;
+}
+
+void ResultDetailsPanel::RestoreDraft(const ResultDraft& draft, const std::filesystem::path& file) {
+    if (!result_ || isExistingResult_) return;
+    draftFile_ = file;
+    result_->SetDate(draft.date);
+    result_->SetConditions(draft.conditions);
+    result_->SetNotes(draft.notes);
+    result_->SetMark(EnumFromName<ResultMark>(draft.mark).value_or(ResultMark::None));
+    UpdateContent();
+    for (size_t i = 0; i < draft.fields.size(); ++i) {
+        if (InputField* f = valueFields[i]) f->SetText(draft.fields[i]);
+        SetValueDoubtful(static_cast<int>(i), draft.doubtful[i]);
+    }
+    // A perfects count given shows its row whatever the preference says.
+    if (perfectsRow && !draft.fields[ResultValues::PERFECTS].empty()) perfectsRow->SetActive(true);
+    if (onDraftRestored) onDraftRestored(draft);
+    if (messageLabel) messageLabel->SetText("Not saved yet: kept when the app last closed");
+}
+
+void ResultDetailsPanel::DropDraft() {
+    if (draftFile_.empty()) return;
+    ResultDraft::Remove(draftFile_);
+    draftFile_.clear();
 }
 
 // --- Actions

@@ -14,8 +14,10 @@
 // it doubts with SetValueDoubtful. Nothing is stored until the player saves.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "profile/Result.h"
 #include "profile/ResultValues.h"
 #include "screens/PanelComponent.h"
+#include "screens/ResultDraft.h"
 
 namespace steplog {
 
@@ -99,6 +102,19 @@ public:
     std::function<void(Result& result)> onResultDeleting;
     // Told when a deleted result came back by Undo (its photo is due again).
     std::function<void(Result& result)> onResultRestored;
+    // Asked to add what the capture panels keep with an unsaved result (its photo, its queue
+    // entry), and told when that result came back.
+    std::function<void(ResultDraft& draft)> onDraftTaken;
+    std::function<void(const ResultDraft& draft)> onDraftRestored;
+
+    // --- Unsaved result
+    // The new result being typed, as a draft; none when no new result shows or nothing was given.
+    std::optional<ResultDraft> Draft() const;
+    // Keeps the new result being typed beside the profile (the app pauses or stops); nothing
+    // when nothing was given. The draft is removed once the result is saved or dropped.
+    void KeepDraft();
+    // Fills the new result just set up (SetupNew of the draft's chart) from a kept draft.
+    void RestoreDraft(const ResultDraft& draft, const std::filesystem::path& file);
 
     // --- State
     Result* result() const { return result_; }
@@ -138,6 +154,8 @@ private:
     // Saves a change of `owner`'s results at once, through the chart details when they show it.
     void SaveResultsOf(ChartProfile& owner);
     void UndoDelete(ChartProfile& owner);
+    // Removes the draft kept for the new result, if any (it was saved, cancelled or closed).
+    void DropDraft();
 
     Result* result_ = nullptr;
     std::unique_ptr<Result> newResult_;  // the new result until it is saved
@@ -149,6 +167,7 @@ private:
     // The result deleted last, while its delete can be taken back.
     struct Deleted;
     std::shared_ptr<Deleted> deleted_;
+    std::filesystem::path draftFile_;  // where the shown new result's draft is kept; "" = nowhere
 };
 
 }  // namespace steplog

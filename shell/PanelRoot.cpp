@@ -75,9 +75,12 @@ void PanelRoot::OnDestroy() {
 }
 
 void PanelRoot::SavePendingChanges() {
-    if (resultDetailsPanel && resultDetailsPanel->panel() && resultDetailsPanel->panel()->IsOpen() &&
-        resultDetailsPanel->isExistingResult() && resultDetailsPanel->isEditing())
-        resultDetailsPanel->FinishEditing();
+    if (resultDetailsPanel && resultDetailsPanel->panel() && resultDetailsPanel->panel()->IsOpen()) {
+        if (resultDetailsPanel->isExistingResult() && resultDetailsPanel->isEditing())
+            resultDetailsPanel->FinishEditing();
+        else if (!resultDetailsPanel->isExistingResult())
+            resultDetailsPanel->KeepDraft();  // not saved by the player: kept for the next start
+    }
     if (chartDetailsPanel && chartDetailsPanel->panel() && chartDetailsPanel->panel()->IsOpen())
         chartDetailsPanel->OnClosed();
     if (chartResultsPanel && chartResultsPanel->panel() && chartResultsPanel->panel()->IsOpen())
@@ -120,8 +123,35 @@ void PanelRoot::OnLayoutBuilt() {
 }
 
 void PanelRoot::Update() {
-    if (instance_ != this || !started_ || currentScreen) return;
-    if (Profiles::Current()) SwitchToScreen("tracklist");
+    if (instance_ != this || !started_) return;
+    if (!currentScreen) {
+        if (Profiles::Current()) SwitchToScreen("tracklist");
+        return;
+    }
+    if (Profiles::Current() != draftCheckedFor_) ReopenUnsavedResult();
+}
+
+void PanelRoot::ReopenUnsavedResult() {
+    Profile* profile = Profiles::Current();
+    draftCheckedFor_ = profile;
+    if (!profile || !resultDetailsPanel) return;
+    const std::filesystem::path file = ResultDraft::FileFor(profile->storageDir(), profile->name());
+    std::optional<ResultDraft> draft = ResultDraft::Read(file);
+    if (!draft) return;
+    Track* track = Tracklist::Instance().FindTrack(draft->track);
+    Chart* chart = track ? track->FindChart(draft->mix, draft->chart) : nullptr;
+    if (!chart) {
+        LogWarning(
+            "The unsaved result in {0} is of a chart the catalogue does not have ({1} {2}:{3}); "
+            "it stays there",
+            file.string(), draft->track, draft->mix, draft->chart);
+        return;
+    }
+    LogInfo("The unsaved result of {0} {1} is open again", track->title, chart->text);
+    ShowChartResults(*chart, false);
+    ChartProfile& record = profile->GetOrCreateProfile(*chart);
+    ShowNewResultDetails(*record.sharedChartProfile(), nullptr);
+    resultDetailsPanel->RestoreDraft(*draft, file);
 }
 
 void PanelRoot::Start() {

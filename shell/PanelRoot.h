@@ -132,7 +132,12 @@ public:
     void OnDestroy() override;
 
 private:
+    // Opens the new result that was being typed when the app last closed, if one was kept for
+    // the current profile (once per profile made current).
+    void ReopenUnsavedResult();
+
     std::map<std::string, PopupPanel*, std::less<>> screens_;
+    const Profile* draftCheckedFor_ = nullptr;
     static inline PanelRoot* instance_ = nullptr;
     bool started_ = false;
     Subscriptions appEvents_;

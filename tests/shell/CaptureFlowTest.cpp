@@ -27,6 +27,7 @@
 #include "screens/ChartsList.h"
 #include "screens/ResultCapture.h"
 #include "screens/ResultDetailsPanel.h"
+#include "screens/ResultDraft.h"
 #include "screens/TracklistScreen.h"
 #include "tests/shell/AppFixture.h"
 
@@ -155,6 +156,57 @@ TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
     Settle();
     TapPath("Result details/frame/content/actions/view/Delete");
     EXPECT_FALSE(fs::exists(photo));
+}
+
+// A shot read into a new result that the player has not saved when the app stops comes back at
+// the next start, with its photo, and is stored with it.
+TEST_F(CaptureFlowTest, AShotNotYetSavedComesBackWithItsPhotoAfterARestart) {
+    fs::create_directories(dir.path() / "camera");
+    fs::copy_file(Fixture("typical-camera.jpg"), dir.path() / "camera" / "score.jpg");
+    CameraOptions options;
+    options.framesPerSecond = 60;
+    Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
+    Chart* chart = OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    TapPath(form + "judgement row/recognize/Camera");
+    Settle();
+    TapPath("PhotoPanel/beforeShot/takeShot");
+    Settle();
+    ReplaceText(*Capture().photoPanel->fields.Field(ResultValues::MISSES), "21");
+    TapPath("PhotoPanel/afterShot/submit");
+    TapPath(form + "marks/Avg");
+    // The app is paused or stops with the dialog open.
+    root->SavePendingChanges();
+    const fs::path draft = dir.path() / "Profiles" / "Player.draft.json";
+    ASSERT_TRUE(fs::exists(draft));
+
+    Restart();
+    Settle(30);
+    ASSERT_TRUE(Dialog().panel()->IsOpen());
+    EXPECT_FALSE(Dialog().isExistingResult());
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), "7107867");
+    EXPECT_EQ(Dialog().valueFields[ResultValues::MISSES]->GetText(), "21");
+    EXPECT_TRUE(Capture().HasPendingPhoto());
+    EXPECT_TRUE(Find(form + "photo")->ActiveSelf());
+    TapPath("Result details/frame/content/actions/new/Save");
+    EXPECT_FALSE(Dialog().panel()->IsOpen());
+    Result* result = chart->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->values().misses(), 21);
+    EXPECT_EQ(result->mark(), ResultMark::Avg);
+    EXPECT_TRUE(fs::exists(ResultPhotos::PathOf(*result)));
+    EXPECT_FALSE(fs::exists(draft));
+    EXPECT_FALSE(fs::exists(ResultDraft::PhotoFileFor(draft)));
+
+    // A new result closed without saving keeps no draft; one with nothing given writes none.
+    TapPath("Chart details/frame/content/Add result");
+    root->SavePendingChanges();
+    EXPECT_FALSE(fs::exists(draft));
+    TapPath(form + "marks/Good");
+    root->SavePendingChanges();
+    ASSERT_TRUE(fs::exists(draft));
+    TapPath("Result details/frame/content/actions/new/Cancel");
+    EXPECT_FALSE(fs::exists(draft));
 }
 
 TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {

@@ -42,4 +42,18 @@ test -f edit-open.png || { echo "the stop flow did not reach the open edit"; kil
 kill -TERM $stopped
 wait $stopped || { echo "the app did not end cleanly on SIGTERM"; cat stop.log; exit 1; }
 "$cli" --data-dir "$work/stop" profile export "Edit Player" | grep -q '"typed when stopped"' || { echo "the open edit was lost on SIGTERM"; cat stop.log; exit 1; }
+# A new result typed but not saved when the app is stopped comes back at the next start, and is
+# stored once saved; then nothing of it is left beside the profile.
+"$app" --data-dir "$work/draft" --headless --script "$flows/new-then-stop.txt" > draft1.log 2>&1 &
+stopped=$!
+for _ in $(seq 1 600); do [ -f new-open.png ] && break; sleep 0.1; done
+test -f new-open.png || { echo "the draft flow did not reach the open dialog"; kill $stopped; cat draft1.log; exit 1; }
+kill -TERM $stopped
+wait $stopped || { echo "the app did not end cleanly on SIGTERM"; cat draft1.log; exit 1; }
+ls "$work/draft/Profiles/" | grep -q '^Draft Player\.draft\.json$' || { echo "the unsaved result was not kept"; cat draft1.log; exit 1; }
+"$app" --data-dir "$work/draft" --headless --script "$flows/draft-back.txt" > draft2.log 2>&1 || { cat draft2.log; exit 1; }
+"$cli" --data-dir "$work/draft" profile export "Draft Player" > draft.json
+grep -q '"typed when stopped"' draft.json && grep -q '912345' draft.json && grep -q '"mark": "Good"' draft.json ||
+    { echo "the unsaved result did not come back"; cat draft2.log; cat draft.json; exit 1; }
+if ls "$work/draft/Profiles/" | grep -q 'draft'; then echo "the draft was left after saving"; ls "$work/draft/Profiles"; exit 1; fi
 echo "flows passed"
