@@ -333,11 +333,13 @@ int RunImport(const ParsedArgs& args) {
     auto text = ReadInputFile(file, kMaxImportBytes, "a CSV file", readError);
     if (!text) return Fail(readError);
 
+    // What the reasons below call the file: standard input by that name, not as "-".
+    const std::string shown = file == "-" ? std::string("standard input") : "\"" + file + "\"";
     std::vector<CsvRow> csv;
     if (!CatalogueReadable()) return 1;
     std::string error;
-    if (!ParseCsv(*text, csv, error)) return Fail("\"" + file + "\" " + error + "; nothing imported");
-    if (csv.empty()) return Fail("\"" + file + "\" is empty; nothing imported");
+    if (!ParseCsv(*text, csv, error)) return Fail(shown + " " + error + "; nothing imported");
+    if (csv.empty()) return Fail(shown + " is empty; nothing imported");
     // Columns by their names in the first row, in any order; date, mix, track and chart needed.
     std::vector<std::string> columns = Columns();
     std::vector<int> at(columns.size(), -1);
@@ -348,19 +350,19 @@ int RunImport(const ParsedArgs& args) {
         int index = FindName(name, columns);
         if (index < 0) {
             std::vector<std::string> nearest = NearestNames(name, columns);
-            return Fail("\"" + file + "\" line 1: unknown column \"" + name + "\"" +
+            return Fail(shown + " line 1: unknown column \"" + name + "\"" +
                         (nearest.empty() ? "; the columns are " + JoinNames(columns, ", ")
                                          : "; did you mean " + JoinNames(nearest) + "?") +
                         "; nothing imported");
         }
         if (at[static_cast<size_t>(index)] >= 0)
-            return Fail("\"" + file + "\" line 1: column \"" + name + "\" twice; nothing imported");
+            return Fail(shown + " line 1: column \"" + name + "\" twice; nothing imported");
         at[static_cast<size_t>(index)] = static_cast<int>(i);
     }
     for (const char* required : {"date", "mix", "track", "chart"})
         if (at[static_cast<size_t>(std::find(columns.begin(), columns.end(), required) - columns.begin())] <
             0)
-            return Fail("\"" + file + "\" has no column \"" + required + "\"; nothing imported");
+            return Fail(shown + " has no column \"" + required + "\"; nothing imported");
 
     // Every row is checked before anything is added: an import is all or nothing.
     std::vector<Row> rows;
@@ -376,7 +378,7 @@ int RunImport(const ParsedArgs& args) {
     }
     if (problems)
         return Fail(
-            "\"" + file + "\" " + firstProblem +
+            shown + " " + firstProblem +
             (problems > 1 ? " (and " + std::to_string(problems - 1) + " more rows with problems)" : "") +
             "; nothing imported");
 

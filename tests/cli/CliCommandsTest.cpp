@@ -738,6 +738,10 @@ TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {
     CliRun fromStdin = CliWithInput({"results", "import", "Q", "-", "--json"}, csv.out);
     EXPECT_EQ(fromStdin.out, "{\"profile\":\"Q\",\"file\":\"-\",\"imported\":0,\"alreadyThere\":2}\n")
         << fromStdin.err;
+    CliRun emptyStdin = CliWithInput({"results", "import", "Q", "-"}, "");
+    ExpectRefused(emptyStdin, 1, "empty standard input");
+    EXPECT_TRUE(Has(emptyStdin.err, "steplog-cli: standard input is empty; nothing imported"))
+        << emptyStdin.err;
 
     // Columns in another order, the app's dates, a CRLF spreadsheet file with a BOM: one new row.
     std::ofstream(dir / "s.csv", std::ios::binary) << "\xEF\xBB\xBFMark,Date,Mix,Track,Chart,Score\r\n"
