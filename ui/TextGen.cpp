@@ -81,6 +81,12 @@ TextGen& TextGen::Italic(bool on) {
     return *this;
 }
 
+TextGen& TextGen::ShrinkTo(int minSize) {
+    textC->SetResizeTextMinSize(minSize);
+    textC->SetEllipsis(true);
+    return *this;
+}
+
 TextGen& TextGen::RichText(bool on) {
     textC->SetSupportRichText(on);
     return *this;

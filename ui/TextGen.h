@@ -58,6 +58,8 @@ public:
     TextGen& A(double alpha);
     TextGen& Italic(bool on = true);
     TextGen& RichText(bool on = true);
+    // Best fit goes no smaller than `minSize`; what still does not fit is cut with "…".
+    TextGen& ShrinkTo(int minSize);
     TextGen& Get(Ref<steplog::Text>& out) {
         steplog::Text* made = nullptr;
         Get(made);

@@ -407,6 +407,80 @@ void BlendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
     if (s != src) SDL_FreeSurface(s);
 }
 
+// Drops the lines below `heightPx` (the first line always stays); with `ellipsis`, a text cut that
+// way, or a last line wider than `widthPx`, ends its last line with "…" instead. True when the
+// text was cut.
+bool Truncate(Layout& L, Font& font, float widthPx, float heightPx, bool ellipsis) {
+    size_t keep = L.lines.size();
+    for (size_t i = 1; i < L.lines.size(); ++i)
+        if (L.lines[i].top + L.lines[i].ascent + L.lines[i].descent > heightPx + 0.5f) {
+            keep = i;
+            break;
+        }
+    const bool dropped = keep < L.lines.size();
+    if (dropped) {
+        L.lines.resize(keep);
+        std::erase_if(L.segs, [keep](const Segment& s) { return s.line >= static_cast<int>(keep); });
+    }
+    const int last = static_cast<int>(keep) - 1;
+    auto lineEnd = [&] {
+        float end = 0;
+        for (const Segment& s : L.segs)
+            if (s.line == last) end = std::max(end, s.x + s.width);
+        return end;
+    };
+    const bool tooWide = lineEnd() > widthPx + 0.5f;
+    if (ellipsis && (dropped || tooWide)) {
+        // The line's last run gives the face (and colour) of the ellipsis.
+        auto lastRun = [&]() -> Segment* {
+            Segment* found = nullptr;
+            for (Segment& s : L.segs)
+                if (s.line == last) found = &s;
+            return found;
+        };
+        Segment* tail = lastRun();
+        TTF_Font* face = tail && tail->face ? tail->face : font.Face(12, FontStyle::Normal);
+        SDL_Color color = tail ? tail->color : SDL_Color{50, 50, 50, 255};
+        const char* kEllipsis = "…";
+        int ew = 0, eh = 0;
+        if (face) TTF_SizeUTF8(face, kEllipsis, &ew, &eh);
+        // Characters come off the end (blanks with them) until the ellipsis fits after them.
+        while (Segment* s = lastRun()) {
+            bool blank = s->text.find_first_not_of(' ') == std::string::npos;
+            if (!blank && s->x + s->width + static_cast<float>(ew) <= widthPx + 0.5f) break;
+            if (blank || s->text.size() <= 1) {
+                L.segs.erase(L.segs.begin() + (s - L.segs.data()));
+                continue;
+            }
+            size_t cut = s->text.size() - 1;
+            while (cut > 0 && (static_cast<unsigned char>(s->text[cut]) & 0xC0) == 0x80) --cut;
+            s->text.resize(cut);
+            while (!s->text.empty() && s->text.back() == ' ') s->text.pop_back();
+            int w = 0, h = 0;
+            if (s->face) TTF_SizeUTF8(s->face, s->text.c_str(), &w, &h);
+            s->width = static_cast<float>(w);
+        }
+        Segment dots;
+        dots.text = kEllipsis;
+        dots.face = face;
+        dots.color = color;
+        dots.line = last;
+        dots.x = lineEnd();
+        dots.width = static_cast<float>(ew);
+        dots.ascent = face ? TTF_FontAscent(face) : 0;
+        if (Segment* s = lastRun()) dots.plainStart = dots.plainEnd = s->plainEnd;
+        L.segs.push_back(dots);
+        L.lines[static_cast<size_t>(last)].width = dots.x + dots.width;
+        L.width = 0;
+        for (const Line& ln : L.lines) L.width = std::max(L.width, ln.width);
+    }
+    if (dropped) {
+        const Line& ln = L.lines.back();
+        L.height = ln.top + ln.ascent + ln.descent;
+    }
+    return dropped || tooWide;
+}
+
 }  // namespace
 
 struct Text::Cache {
@@ -424,6 +498,7 @@ struct Text::Cache {
         float width = 0, height = 0;
         float scale = 0;
         Color color;
+        bool ellipsis = false;
         bool operator==(const Key&) const = default;
     };
     Key key;
@@ -456,6 +531,7 @@ Text::Text(const Text& o)
       hWrap_(o.hWrap_),
       vWrap_(o.vWrap_),
       lineSpacing_(o.lineSpacing_),
+      ellipsis_(o.ellipsis_),
       cache_(std::make_unique<Cache>()) {}
 
 Text::~Text() = default;
@@ -529,6 +605,12 @@ void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
 void Text::SetVerticalOverflow(VerticalWrapMode mode) {
     if (mode != vWrap_) {
         vWrap_ = mode;
+        Invalidate();
+    }
+}
+void Text::SetEllipsis(bool on) {
+    if (on != ellipsis_) {
+        ellipsis_ = on;
         Invalidate();
     }
 }
@@ -613,6 +695,14 @@ Text::Placement Text::Place() {
     p.box = {(rect.width - w) * column / 2, (rect.height - h) * (2 - row) / 2, w, h};  // from the lower-left
     p.fits = !fitted.layout.brokeWord && fitted.layout.width <= rect.width * scale + 0.5f &&
              fitted.layout.height <= rect.height * scale + 0.5f;
+    if (!p.fits && ellipsis_ && vWrap_ == VerticalWrapMode::Truncate) {
+        Truncate(fitted.layout, *font, rect.width * scale, rect.height * scale, true);
+        p.fits = p.cut = true;
+        p.box.width = fitted.layout.width / scale;
+        p.box.height = fitted.layout.height / scale;
+        p.box.x = (rect.width - p.box.width) * column / 2;
+        p.box.y = (rect.height - p.box.height) * (2 - row) / 2;
+    }
     return p;
 }
 
@@ -748,7 +838,8 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
                  r.width,
                  r.height,
                  scale,
-                 GetColor()};
+                 GetColor(),
+                 ellipsis_};
     Cache& c = *cache_;
     if (!c.valid || !(c.key == k)) {
         auto fitted = Fit(*font, text_, richText_, fontStyle_, fontSize_, GetColor(), bestFit_, bestFitMin_,
@@ -756,22 +847,8 @@ void Text::Draw(RenderContext& context, const Affine2D& localToPixels) {
         c.layout = std::move(fitted.layout);
         c.renderedSize = fitted.size;
         // Lines below the rectangle are dropped when truncating (the first line always stays).
-        if (vWrap_ == VerticalWrapMode::Truncate) {
-            float limit = r.height * scale + 0.5f;
-            size_t keep = c.layout.lines.size();
-            for (size_t i = 1; i < c.layout.lines.size(); ++i)
-                if (c.layout.lines[i].top + c.layout.lines[i].ascent + c.layout.lines[i].descent > limit) {
-                    keep = i;
-                    break;
-                }
-            if (keep < c.layout.lines.size()) {
-                c.layout.lines.resize(keep);
-                std::erase_if(c.layout.segs,
-                              [keep](const Segment& s) { return s.line >= static_cast<int>(keep); });
-                const Line& last = c.layout.lines.back();
-                c.layout.height = last.top + last.ascent + last.descent;
-            }
-        }
+        if (vWrap_ == VerticalWrapMode::Truncate)
+            Truncate(c.layout, *font, r.width * scale, r.height * scale, ellipsis_);
         c.key = k;
         c.valid = true;
         c.textureValid = false;

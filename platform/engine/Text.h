@@ -62,6 +62,10 @@ public:
     void SetHorizontalOverflow(HorizontalWrapMode mode);
     VerticalWrapMode VerticalOverflow() const { return vWrap_; }
     void SetVerticalOverflow(VerticalWrapMode mode);
+    // A text that does not fit its rectangle at its smallest size is cut at the end of its last
+    // line that fits, with "…" (titles, names, notes: where a cut is fine if it shows).
+    bool Ellipsis() const { return ellipsis_; }
+    void SetEllipsis(bool on);
     float LineSpacing() const { return lineSpacing_; }  // multiple of the font's line height
     void SetLineSpacing(float spacing);
 
@@ -75,11 +79,13 @@ public:
     int RenderedFontSize();
     // How the text lies in its rectangle as drawn: the size after best fit, the box the lines take
     // (in the text's own units, origin at the rect's lower-left, placed by the alignment) and
-    // whether all of it fits the rectangle without a word split between characters.
+    // whether all of it fits the rectangle without a word split between characters (a text cut
+    // with an ellipsis fits: the cut shows).
     struct Placement {
         int fontSize = 0;
         Rect box;
         bool fits = true;
+        bool cut = false;  // shown cut, with the ellipsis
     };
     Placement Place();
     // The text without rich-text tags (the text itself when rich text is off).
@@ -113,6 +119,7 @@ private:
     HorizontalWrapMode hWrap_ = HorizontalWrapMode::Wrap;
     VerticalWrapMode vWrap_ = VerticalWrapMode::Truncate;
     float lineSpacing_ = 1;
+    bool ellipsis_ = false;
     Vec2 scroll_;
     std::unique_ptr<Cache> cache_;
 };

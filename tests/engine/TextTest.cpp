@@ -129,6 +129,40 @@ TEST_F(TextTest, BestFitShrinksButNeverGrows) {
     EXPECT_EQ(t.RenderedFontSize(), 24);
 }
 
+// A text that does not fit at its smallest size: with an ellipsis it is cut to its box and says so;
+// without, it is drawn over its box's edge (and the layout check reports it).
+TEST_F(TextTest, ACutTextEndsInAnEllipsisInsideItsBox) {
+    const struct {
+        const char* text;
+        float height;  // one line, or two
+        bool ellipsis;
+        bool fits, cut;
+    } cases[] = {
+        {"Unbelievably Long Song Title That Goes On", 24, true, true, true},
+        {"Unbelievably Long Song Title That Goes On", 24, false, false, false},
+        {"Unbelievably Long Song Title That Goes On And On", 44, true, true, true},  // two lines, then cut
+        {"\ub108\uc5d0\uac8c \ub2ff\uae30\ub97c \ubc14\ub77c\ub294 \uc544\uc8fc \uae34 \ub178\ub798", 24,
+         true, true, true},  // Hangul from the fallback face
+        {"Short", 24, true, true, false},
+    };
+    for (const auto& c : cases) {
+        Text& t = Label({10, 10, 120, c.height}, c.text, 16);
+        t.SetResizeTextForBestFit(true);
+        t.SetResizeTextMinSize(14);
+        t.SetResizeTextMaxSize(16);
+        t.SetEllipsis(c.ellipsis);
+        h.Frames(1);
+        Text::Placement placed = t.Place();
+        EXPECT_EQ(placed.fits, c.fits) << c.text;
+        EXPECT_EQ(placed.cut, c.cut) << c.text;
+        if (c.fits) {
+            EXPECT_LE(placed.box.width, 120.5f) << c.text;
+            EXPECT_LE(placed.box.height, c.height + 0.5f) << c.text;
+        }
+        t.Object().Destroy();
+    }
+}
+
 TEST_F(TextTest, WrappingGrowsThePreferredHeight) {
     Text& t = Label({10, 10, 100, 200}, "one two three four five six seven", 16);
     float oneLine = Label({10, 10, 1000, 200}, "one", 16).PreferredHeight();
