@@ -33,7 +33,7 @@ GoalWorkoutScreen& GoalWorkoutScreen::Build(UIObject& root) {
     ObjGen bar = ScreenLayout::Row(column, "Duration & Mode  switch bar", kTouch);
     Create::MakeDurationAndModeSwitchBar(bar, screen.durationSwitcherGroup, screen.modeSwitcherGroup);
 
-    ObjGen levels = ScreenLayout::Row(column, "Level selector", kTouch + 28);
+    ObjGen levels = ScreenLayout::Row(column, "Level selector", 2 * kTouch);
     screen.levelSelector = &WorkoutControls::MakeSimpleLevelSelector(levels);
 
     // The goal and its progress on one button; the list of goals opens from it.

@@ -18,7 +18,7 @@ namespace WorkoutControls {
 inline constexpr int kMinLevel = 1;
 inline constexpr int kMaxLevel = 28;
 
-// A SimpleLevelSelector filling `node` (about 44 units high for the buttons, 20 more for the slider).
+// A SimpleLevelSelector filling `node` (88 units high: the bar, then the slider, 44 each).
 SimpleLevelSelector& MakeSimpleLevelSelector(ObjGen node);
 
 // A step button of `caption` at the given side of `node`, 56 wide.

@@ -60,7 +60,8 @@ Step MakeStep(ObjGen bar, std::string name, Side side, float offset, float width
 }
 
 InputField& MakeLevelText(ObjGen bar, float left, float right) {
-    InputFieldGen level = bar("Level text", left, right, Unset, kInset, kInset).MakeInputField("bold.22", false);
+    InputFieldGen level =
+        bar("Level text", left, right, Unset, kInset, kInset).MakeInputField("bold.22", false);
     level.Interactable(false).Value("Level");
     // Read-only, yet on the white face with dark text (the disabled grey left it at 3.5:1).
     ColorBlock colors = level.c->Colors();

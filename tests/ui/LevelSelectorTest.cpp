@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "tests/ui/UiFixture.h"
+#include "ui/LevelBar.h"
 
 namespace steplog {
 namespace {
@@ -76,35 +77,55 @@ protected:
     std::vector<LevelPair> selected;
 };
 
-TEST_F(RangeSelectorTest, LayoutFollowsTheBarDesign) {
+// The goal screen's single level and the tracklist's range read alike: one bar, the same step
+// buttons ("◀ 9", "11 ▶": arrow outside, level inside), the same level text, 340 units wide.
+TEST_F(RangeSelectorTest, BothSelectorsShareOneLook) {
+    h.Resize(340, 736);
+    SimpleLevelSelector& simple =
+        LevelBar::MakeSimpleSelector(Root()("simple", 8, 8, Unset, 200, Unset, 88), 1, 28);
+    h.Frames(1);
+    simple.UpdateChartsSlider(10, 10, 9, 11);
+    selector->UpdateChartsSlider(10, 10, 9, 11);
+    h.Frames(1);
     UIObject& range = *h.Root().FindChild("range");
-    const char* names[] = {"background",  "Level from -1", "Level from +1",
-                           "Level to -1", "Level to +1",   "Level text"};
-    ASSERT_EQ(range.ChildCount(), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(range.Child(i)->Name(), names[i]);
-    Rect bar = range.Transform().WorldRect();
-    EXPECT_EQ(range.FindChild("Level from -1")->Transform().WorldRect(), Rect(bar.x + 3, bar.y + 3, 56, 38));
-    EXPECT_EQ(range.FindChild("Level to +1")->Transform().WorldRect().XMax(), bar.XMax() - 3);
-    EXPECT_EQ(range.FindChild("Level to -1")->Transform().WorldRect().XMax(), bar.XMax() - 62);
-    Rect text = range.FindChild("Level text")->Transform().WorldRect();
-    EXPECT_EQ(text.x, bar.x + 124);
-    EXPECT_EQ(text.YMax(), bar.YMax() - 3);
-    EXPECT_EQ(text.y, bar.y + 3);
+    UIObject& single = *h.Root().Find("simple/bar");
+    const struct {
+        UIObject* step;
+        bool arrowLeft;  // the arrow on the left of the caption, pointing left
+    } outer[] = {
+        {range.FindChild("Level from -1"), true},
+        {range.FindChild("Level to +1"), false},
+        {single.FindChild("Lower level"), true},
+        {single.FindChild("Higher level"), false},
+    };
+    Text& reference = *outer[0].step->FindChild("label")->GetComponent<Text>();
+    for (const auto& c : outer) {
+        ASSERT_NE(c.step, nullptr);
+        SCOPED_TRACE(c.step->Path());
+        Rect face = c.step->Transform().WorldRect();
+        EXPECT_FLOAT_EQ(face.height, 38);
+        EXPECT_FLOAT_EQ(c.step->FindChild("touch area")->Transform().WorldRect().height, 44);
+        Text& caption = *c.step->FindChild("label")->GetComponent<Text>();
+        Text& arrow = *c.step->FindChild("arrow")->GetComponent<Text>();
+        EXPECT_EQ(caption.GetText(), c.arrowLeft ? "9" : "11");
+        EXPECT_EQ(caption.FontSize(), reference.FontSize());
+        EXPECT_EQ(caption.RenderedFontSize(), caption.FontSize()) << "the level shrank";
+        EXPECT_EQ(caption.GetColor(), reference.GetColor());
+        EXPECT_EQ(arrow.GetText(), c.arrowLeft ? "\u25C0" : "\u25B6");
+        float arrowX = arrow.Object().Transform().WorldRect().Center().x;
+        float captionX = caption.Object().Transform().WorldRect().Center().x;
+        EXPECT_EQ(arrowX < captionX, c.arrowLeft);
+    }
+    Text& rangeText = *selector->chartsLevel_Input->TextComponent();
+    Text& singleText = *simple.chartsLevel_Input->TextComponent();
+    EXPECT_EQ(rangeText.FontSize(), singleText.FontSize());
+    EXPECT_EQ(rangeText.GetColor(), singleText.GetColor());
+    EXPECT_EQ(rangeText.RenderedFontSize(), rangeText.FontSize());
     EXPECT_FALSE(selector->chartsLevel_Input->Interactable());
-    EXPECT_EQ(selector->chartsLevel_Input->GetText(), "Level");
-
-    UIObject& lowerDec = *range.FindChild("Level from -1");
-    auto* face = lowerDec.GetComponent<RoundedImage>();
-    EXPECT_EQ(face->Radii(), (CornerRadii{24, 4, 24, 4}));
-    auto* caption = lowerDec.FindChild("label")->GetComponent<Text>();
-    EXPECT_EQ(caption, selector->levelFrom_Dec_Label);
-    EXPECT_EQ(caption->GetText(), "0");
-    EXPECT_EQ(caption->Alignment(), TextAnchor::MiddleRight);
-    EXPECT_EQ(ToColor32(caption->GetColor()), Color32(0x60, 0x60, 0x60, 255));
-    auto* arrow = lowerDec.FindChild("directionLabel")->GetComponent<Text>();
-    EXPECT_EQ(arrow->GetText(), "\u25C0");
-    EXPECT_EQ(lowerDec.FindChild("directionLabel")->Transform().WorldRect().XMax(), bar.x + 3 + 56);
-    EXPECT_EQ(ToColor32(arrow->GetColor()), Color32(0x76, 0x76, 0x76, 255));
+    // The range's narrowing steps: an arrow alone, pointing at the level text.
+    EXPECT_EQ(range.Find("Level from +1/arrow")->GetComponent<Text>()->GetText(), "\u25B6");
+    EXPECT_EQ(range.Find("Level to -1/arrow")->GetComponent<Text>()->GetText(), "\u25C0");
+    EXPECT_FALSE(range.Find("Level from +1/label")->ActiveSelf());
 }
 
 TEST_F(RangeSelectorTest, UpdateSetsTextsAndEnabledStates) {
@@ -152,12 +173,12 @@ TEST_F(RangeSelectorTest, ButtonsNarrowAndWidenTheRange) {
 }
 
 TEST_F(RangeSelectorTest, StepButtonsTakeTapsOverTheRowsWholeHeight) {
-    // The faces are 38 units high; their touch areas fill the 44-unit row.
+    // The faces are 38 units high; their touch areas fill the 44-unit bar.
     UIObject& button = *h.Root().Find("range/Level to -1");
     Rect face = button.Transform().WorldRect();
     Rect area = button.FindChild("touch area")->Transform().WorldRect();
     EXPECT_FLOAT_EQ(area.height, 44);
-    EXPECT_FLOAT_EQ(area.width, face.width + 2);
+    EXPECT_FLOAT_EQ(area.width, face.width + 3);  // up to the middle of the gaps
     selector->UpdateChartsSlider(10, 12, 8, 14);
     float screenH = h.GetApp().ScreenSizeUnits().y;
     h.Tap(Vec2{face.Center().x, screenH - (face.YMin() - 2)});  // 2 units under the face
