@@ -20,6 +20,7 @@
 #include "selection/AttitudeFilter.h"
 #include "ui/Builders.h"
 #include "ui/Create.h"
+#include "ui/LevelBar.h"
 #include "ui/PopupPanelStack.h"
 #include "ui/ToggleSwitcherGroup.h"
 
@@ -29,28 +30,27 @@ namespace {
 constexpr int kTopLevel = 24;  // stands for 24 and above
 constexpr int kMaxLevel = 29;
 
-// A row of seven or six attitude toggles; `withUnsorted` adds "Unsorted" (value "Undefined") first.
-ToggleSwitcherGroup* MakeAttitudeRow(ObjGen node, bool withUnsorted) {
+// A row of the six attitude toggles L0 ... L5, one switcher group; with `unsorted`, the group also
+// has "Unsorted" (value "Undefined"), built into `unsorted` (seven in one row would leave targets
+// under 44 units at 340). The faces lie 3 units inside the 44-unit row and take taps over the
+// whole row height and up to the middle of the gaps.
+ToggleSwitcherGroup* MakeAttitudeRow(ObjGen node, UIObject* unsorted) {
     node("background", 1, 1, Unset, 0.5, 0.5).MakeRoundedRectR(4, 1).Color("#8F8F8F");
     ObjGen rowNode = node("toggles", 3, 3, Unset, 3, 3);
     rowNode.MakeHorizontalGroup(true, true, true, true).Spacing(2);
     ToggleSwitcherGroupGen row = rowNode.MakeToggleSwitcherGroup(true);
     ToggleSwitcherGroup* group = row.toggleSwitcherGroupC;
     std::vector<Attitude> values;
-    if (withUnsorted) values.push_back(Attitude::Undefined);
+    if (unsorted) values.push_back(Attitude::Undefined);
     for (int i = static_cast<int>(Attitude::L0); i <= static_cast<int>(Attitude::L5); ++i)
         values.push_back(static_cast<Attitude>(i));
     for (size_t i = 0; i < values.size(); ++i) {
         Attitude a = values[i];
-        bool first = i == 0, last = i + 1 == values.size();
+        bool first = i == (unsorted ? 1 : 0), last = i + 1 == values.size();
         row.Add(std::string(EnumName(a)), [&](ToggleItemGen& item) {
-            float l = first ? 6 : 1, r = last ? 6 : 1;
+            float l = first || a == Attitude::Undefined ? 6 : 1, r = last || a == Attitude::Undefined ? 6 : 1;
             item.background.Free(l, r, l, r);
             item.checkmark.Free(l, r, l, r);
-            if (a == Attitude::Undefined) {
-                item.LayoutItem();
-                item.SetItemFlexWidth(2.2f);
-            }
             item("label", 0, 0, Unset, 0, 6)
                 .MakeLabel(a == Attitude::Undefined ? "normal.16" : "bold.18")
                 .MiddleCenter()
@@ -59,10 +59,12 @@ ToggleSwitcherGroup* MakeAttitudeRow(ObjGen node, bool withUnsorted) {
             item("strip", 6, 6, Unset, Unset, 4, 4)
                 .MakeRoundedRectR(2)
                 .Color(WorkoutControls::AttitudeColor(a));
+            AddTouchArea(item, a == Attitude::Undefined ? 0 : 1, 3);
+            if (a == Attitude::Undefined) item.obj->SetParent(unsorted);
         });
     }
-    row.SwitchOff(!withUnsorted);
-    if (!withUnsorted) group->noSelectionTagValue = "Undefined";
+    row.SwitchOff(!unsorted);
+    if (!unsorted) group->noSelectionTagValue = "Undefined";
     return group;
 }
 
@@ -79,43 +81,52 @@ AttitudeWorkoutPanel& AttitudeWorkoutPanel::Build(UIObject& root) {
     ObjGen bar = ScreenLayout::Row(column, "Duration & Mode  switch bar", kTouch);
     Create::MakeDurationAndModeSwitchBar(bar, screen.durationSwitcherGroup, screen.modeSwitcherGroup);
 
+    // The six attitudes; below them "Unsorted" and, in unsorted mode, its level (stepped one at a
+    // time, 24 stands for 24 and above) and the help page.
     ObjGen attitudes = ScreenLayout::Row(column, "Attitude switch bar", kTouch);
-    screen.attitudeSwitcherGroup = MakeAttitudeRow(attitudes, true);
-
-    // Unsorted mode: the level, stepped one at a time (24 stands for 24 and above); the help page.
-    ObjGen levelBar = ScreenLayout::Row(column, "Unsorted charts level bar", kTouch);
+    ObjGen unsortedRow = ScreenLayout::Row(column, "Unsorted row", kTouch);
+    ObjGen unsorted = unsortedRow("Unsorted", 0, Unset, 112, 0, 0);
+    unsorted("background", 1, 1, Unset, 0.5, 0.5).MakeRoundedRectR(4, 1).Color("#8F8F8F");
+    ObjGen unsortedToggle = unsorted("toggle", 3, 3, Unset, 3, 3);
+    screen.attitudeSwitcherGroup = MakeAttitudeRow(attitudes, unsortedToggle.obj);
+    ObjGen levelBar = unsortedRow("Unsorted charts level bar", 120, 0, Unset, 0, 0);
     levelBar("background", 1, 1, Unset, 0, 0).MakeRoundedRectR(4, 1).Color("#8F8F8F");
     AttitudeWorkoutPanel* self = &screen;
-    TextButtonGen minus = levelBar("minus", 3, Unset, 56, 3, 3).MakeTextButton("-", "bold.22");
+    TextButtonGen minus = levelBar("minus", 3, Unset, 48, 3, 3).MakeTextButton("-", "bold.22");
     minus.image.Free(4, 1, 4, 1);
     minus.onClick().Do([self] { self->ChangeUnsortedLevel(-1); });
-    InputFieldGen level = levelBar("Level text", 62, 118, Unset, 3, 3).MakeInputField("bold.22", false);
-    level.Interactable(false).Value("15");
-    level.text.MiddleCenter();
-    screen.unsortedChartsLevelInputField = level.c;
-    TextButtonGen plus = levelBar("plus", Unset, 60, 56, 3, 3).MakeTextButton("+", "bold.22");
+    AddTouchArea(minus, 0, 3);
+    // The level on a white face, as the level selectors show theirs.
+    screen.unsortedChartsLevelInputField = &LevelBar::MakeLevelText(levelBar, 54, 102);
+    screen.unsortedChartsLevelInputField->SetText("15");
+    TextButtonGen plus = levelBar("plus", Unset, 52, 48, 3, 3).MakeTextButton("+", "bold.22");
     plus.image.Free(1, 4, 1, 4);
     plus.onClick().Do([self] { self->ChangeUnsortedLevel(1); });
-    TextButtonGen help = levelBar("help", Unset, 3, 54, 3, 3).MakeTextButton("?", "bold.22");
+    AddTouchArea(plus, 0, 3);
+    TextButtonGen help = levelBar("help", Unset, 3, 46, 3, 3).MakeTextButton("?", "bold.22");
     help.onClick().Do([self] {
         if (PopupPanel* p = self->panel()) p->OpenPanel("attitudeTutorial");
     });
+    AddTouchArea(help, 0, 3);
     screen.unsortedChartsLevelBar = levelBar.obj;
 
-    // The attitude to give every listed chart, and the button that gives it.
-    ScreenLayout::Row(column, "Attitude set caption", 16)
+    // The attitude to give every listed chart (below), and the button that gives it (beside the
+    // caption: six toggles and the button in one row would leave the toggles under 44 units).
+    ObjGen setCaption = ScreenLayout::Row(column, "Attitude set caption", kTouch);
+    setCaption("caption", 0, 100, Unset, 0, 0)
         .MakeLabel("normal.14")
-        .LowerLeft()
+        .ShrinkTo(12)
+        .MiddleLeft()
         .Color(kSecondaryOnDark)
         .Text("Give every chart listed the attitude:");
-    ObjGen setRow = ScreenLayout::Row(column, "Attitude set bar", kTouch);
-    ObjGen chooser = setRow("Attitude to set", 0, 96, Unset, 0, 0);
-    screen.attitudeToSetSwitcherGroup = MakeAttitudeRow(chooser, false);
-    TextButtonGen set = setRow("Set", Unset, 0, 88, 0, 0).MakeTextButton("Set all", "bold.18");
+    TextButtonGen set = setCaption("Set", Unset, 0, 92, 0, 0).MakeTextButton("Set all", "bold.18");
     set.image.Color(kPrimaryButton);
     set.Get(screen.attitudeSetButton);
     set.Get(screen.attitudeSetLabel);
     set.onClick().Do([self] { self->OnSetAttitudeClicked(); });
+    ObjGen setRow = ScreenLayout::Row(column, "Attitude set bar", kTouch);
+    ObjGen chooser = setRow("Attitude to set", 0, 0, Unset, 0, 0);
+    screen.attitudeToSetSwitcherGroup = MakeAttitudeRow(chooser, nullptr);
 
     ScreenLayout::Row(column, "Status", 20)
         .MakeLabel("normal.14")

@@ -104,13 +104,16 @@ BriefChartInfo& BriefChartInfo::Build(ObjGen node, int locationSlots) {
     BriefChartInfo& info = node.AddComponent<BriefChartInfo>();
     node("banner", 0, Unset, 138, 0, Unset, 96).MakeImage().Get(info.banner);
     ObjGen text = node("texts", 146, 0, Unset, 0, Unset, 104);
+    // A long title or artist comes down to 14 / 12 on two lines, then ends in an ellipsis.
     text("title", 0, 0, Unset, 0, Unset, 28)
         .MakeLabel("bold.22")
+        .ShrinkTo(14)
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(info.track);
     text("artist", 0, 0, Unset, 28, Unset, 20)
         .MakeLabel("normal.16")
+        .ShrinkTo(12)
         .MiddleLeft()
         .Color(kSecondaryOnLight)
         .Get(info.artist);

@@ -25,6 +25,7 @@
 #include "screens/ScreenLayout.h"
 #include "selection/Randomizer.h"
 #include "ui/Builders.h"
+#include "ui/Create.h"
 
 namespace steplog {
 namespace {
@@ -116,6 +117,7 @@ ChartDetailsPanel2& ChartDetailsPanel2::Build(UIObject& root) {
         .Get(panel.notes);
     TextButtonGen edit = notesRow("edit", Unset, 4, 60, 4, 4).MakeTextButton("Edit", "normal.16");
     edit.image.Color(kQuietButton);
+    AddTouchArea(edit, 0, 4);  // over the row's whole height
 
     ObjGen results = column("results").ItemHeight(80, 1);
     panel.resultsList = &ChartResultsList::Build(results);

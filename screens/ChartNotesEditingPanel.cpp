@@ -15,12 +15,12 @@ namespace steplog {
 
 ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
     using namespace AppStyle;
-    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Chart notes", "Notes and level", 470);
+    PopupPanelGen dialog = ScreenLayout::Dialog(root, "Chart notes", "Notes and level", 498);
     ChartNotesEditingPanel& panel = dialog.AddComponent<ChartNotesEditingPanel>();
     ObjGen body = dialog.content;
     ObjGen info = body("brief info", 0, 0, Unset, 0, Unset, 24);
     BriefChartInfo& brief = info.AddComponent<BriefChartInfo>();
-    info.MakeLabel("bold.18").MiddleLeft().Color(kTextOnLight).Get(brief.trackAndLevel);
+    info.MakeLabel("bold.18").ShrinkTo(12).MiddleLeft().Color(kTextOnLight).Get(brief.trackAndLevel);
     panel.briefInfo = &brief;
 
     body("notes caption", 0, 0, Unset, 32, Unset, 18)
@@ -37,29 +37,36 @@ ChartNotesEditingPanel& ChartNotesEditingPanel::Build(UIObject& root) {
     ScreenLayout::TintField(notes);
     panel.notes = notes.c;
 
-    body("attitude caption", 0, 0, Unset, 172, Unset, 18)
+    // The attitude: "Not set" beside the caption, the six levels in a row of their own (seven in
+    // one row leave targets under 44 units at 340).
+    body("attitude caption", 0, 120, Unset, 185, Unset, 18)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Text("How hard it feels")
         .Color(kSecondaryOnLight);
-    ObjGen attitudes = body("attitude", 0, 0, Unset, 192, Unset, kTouch);
+    ObjGen unset = body("attitude unset", Unset, 0, 110, 172, Unset, kTouch);
+    ObjGen attitudes = body("attitude", 0, 0, Unset, 220, Unset, kTouch);
     attitudes.MakeHorizontalGroup(true, true, true, true).Spacing(4);
     ToggleSwitcherGroupGen group = attitudes.MakeToggleSwitcherGroup(true);
     panel.attitudeToggleGroup = group.toggleSwitcherGroupC;
-    const char* captions[] = {"?", "L0", "L1", "L2", "L3", "L4", "L5"};
+    const char* captions[] = {"Not set", "L0", "L1", "L2", "L3", "L4", "L5"};
     for (size_t i = 0; i < 7; ++i) {
         group.Add(std::string(EnumNames<Attitude>::names[i]), [&](ToggleItemGen& item) {
             item.background.Color("#EEF1F5");
-            item("label", Pos::Full()).MakeLabel("bold.16").MiddleCenter().Text(captions[i]);
+            item("label", Pos::Full())
+                .MakeLabel(i == 0 ? "normal.16" : "bold.16")
+                .MiddleCenter()
+                .Text(captions[i]);
+            if (i == 0) item.obj->SetParent(unset.obj);
         });
     }
 
-    body("level caption", 0, 0, Unset, 246, Unset, 18)
+    body("level caption", 0, 0, Unset, 274, Unset, 18)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Text("Level as it feels to you")
         .Color(kSecondaryOnLight);
-    ObjGen levelRow = body("level", 0, 0, Unset, 266, Unset, kTouch);
+    ObjGen levelRow = body("level", 0, 0, Unset, 294, Unset, kTouch);
     TextButtonGen minus = levelRow("minus", 0, Unset, kTouch + 12, 0, 0).MakeTextButton("\u2212", "bold.22");
     minus.image.Color(kQuietButton);
     TextButtonGen plus = levelRow("plus", Unset, 0, kTouch + 12, 0, 0).MakeTextButton("+", "bold.22");

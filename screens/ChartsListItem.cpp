@@ -93,19 +93,22 @@ ChartsListItem& ChartsListItem::Build(ObjGen node) {
     row.unlockBlock = lock.obj;
 
     // Title and artist run up to the level icon: on a narrow screen they keep their size rather than
-    // shrink beside free space. A title too long for that shrinks to 12 at most, an artist to 11.
+    // shrink beside free space. A title too long for that shrinks to 12 at most, an artist to 11,
+    // and what still does not fit ends in an ellipsis.
     node("title", 104, kTitleBesideLevel, Unset, 4, Unset, 24)
         .MakeLabel("bold.18")
         .MiddleLeft()
         .Color(kTextOnLight)
         .Get(row.trackLabel);
     row.trackLabel->SetResizeTextMinSize(12);
+    row.trackLabel->SetEllipsis(true);
     node("artist", 104, kTitleBesideLevel, Unset, 27, Unset, 18)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Color(kSecondaryOnLight)
         .Get(row.artistLabel);
     row.artistLabel->SetResizeTextMinSize(11);
+    row.artistLabel->SetEllipsis(true);
     ObjGen stars = node("importance", Unset, 58, 58, 4, Unset, 24);
     stars("label", Pos::Full())
         .MakeLabel("normal.16")

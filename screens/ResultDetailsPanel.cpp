@@ -77,9 +77,13 @@ void SetFieldEditable(InputField* field, bool editable) {
         face->SetColor(*ParseHtmlColor(editable ? "#EEF2F7" : "#F7F8FA"));
 }
 
+// `width` is the button's width where the row has room; `minWidth` (its caption with a little
+// padding) what it keeps in a narrow window, the row sharing out what is left.
 TextButtonGen ActionButton(ObjGen parent, const char* name, const char* caption, float width,
-                           const char* color, const char* style = "normal.18") {
-    TextButtonGen b = parent(name).ItemWidth(width).MakeTextButton(caption, style);
+                           const char* color, const char* style = "normal.18", float minWidth = 0) {
+    ObjGen node = parent(name).ItemWidth(width);
+    if (minWidth > 0) node.le->SetMinWidth(minWidth);
+    TextButtonGen b = node.MakeTextButton(caption, style);
     b.image.Color(color);
     return b;
 }
@@ -183,8 +187,8 @@ void ResultDetailsPanel::BuildHeader(ObjGen column) {
     prevResultBlock = prev.obj;
 }
 
-// The values in rows of fields (score and grade; combo, misses, bads; goods, greats and the photo
-// actions; perfects), and the line for a refused value.
+// The values in rows of fields (score and grade; combo, misses, bads; goods, greats; perfects),
+// the photo actions, and the line for a refused value.
 void ResultDetailsPanel::BuildValuesGrid(ObjGen column) {
     using namespace AppStyle;
     const FieldSpec score{ResultValues::SCORE, "Score", "score"};
@@ -214,14 +218,16 @@ void ResultDetailsPanel::BuildValuesGrid(ObjGen column) {
     ObjGen row3 = gridRow("judgement row");
     cell(row3, goods, 1);
     cell(row3, greats, 1);
-    ObjGen recognize = row3("recognize").ItemFlexWidth(1);
-    // Camera and Gallery side by side under the captions' line: each a full field high (44).
-    recognize.MakeHorizontalGroup(true, true, true, true).Spacing(4).Padding(0, 0, 18, 0);
-    recognizeButtons = recognize.obj;
+    row3("space").ItemFlexWidth(1);
     ObjGen row4 = gridRow("perfects row");
     cell(row4, perfects, 1);
     row4("space").ItemFlexWidth(2);
     perfectsRow = row4.obj;
+    // Camera and Gallery side by side in a row of their own, 44 high, their captions at one size
+    // (squeezed beside the values, "Camera" came out smaller than "Gallery").
+    ObjGen recognize = ScreenLayout::Row(column, "recognize", kTouch);
+    recognize.MakeHorizontalGroup(true, true, true, true).Spacing(kGap);
+    recognizeButtons = recognize.obj;
 
     ObjGen message = ScreenLayout::Row(column, "message", 18);
     message.MakeLabel("normal.14").MiddleLeft().Color("#B03A1E").Text("").Get(messageLabel);
@@ -307,13 +313,18 @@ void ResultDetailsPanel::BuildActions(ObjGen actionsArea) {
     newButtons = newBlock.obj;
 
     ObjGen viewBlock = block("view");
-    ActionButton(viewBlock, "Delete", "Delete", 84, "#FFE3DC").onClick().Do([self] { self->Delete(); });
-    viewBlock("space").ItemFlexWidth(1);
-    ActionButton(viewBlock, "Edit", "Edit", 70, kQuietButton).onClick().Do([self] { self->SetEditMode(); });
-    ActionButton(viewBlock, "Try again", "Try again", 104, kQuietButton).onClick().Do([self] {
-        self->TryAgain();
+    // Four buttons in a row: at 340 units they come down to their captions' widths.
+    ActionButton(viewBlock, "Delete", "Delete", 84, "#FFE3DC", "normal.18", 70).onClick().Do([self] {
+        self->Delete();
     });
-    ActionButton(viewBlock, "Close", "Close", 76, kPrimaryButton, "bold.18").onClick().Do([self] {
+    viewBlock("space").ItemFlexWidth(1);
+    ActionButton(viewBlock, "Edit", "Edit", 70, kQuietButton, "normal.18", 52).onClick().Do([self] {
+        self->SetEditMode();
+    });
+    ActionButton(viewBlock, "Try again", "Try again", 104, kQuietButton, "normal.18", 92)
+        .onClick()
+        .Do([self] { self->TryAgain(); });
+    ActionButton(viewBlock, "Close", "Close", 76, kPrimaryButton, "bold.18", 66).onClick().Do([self] {
         self->CloseExisting();
     });
     viewBlock.obj->GetComponent<HorizontalLayoutGroup>()->SetChildForceExpandWidth(false);

@@ -5,6 +5,8 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tween.h"
 #include "profile/Notifications.h"
@@ -53,9 +55,16 @@ SideBar& SideBar::Build(UIObject& root, const std::vector<SideBarEntry>& entries
     frame.MakeImage().Color(kSideBar);
     bar.frame = frame.obj;
 
-    ObjGen columnNode = frame("column", 0, 0, Unset, 12, 12);
+    // The entries scroll where the window is too low for all of them (360 x 640).
+    ObjGen menu = frame("menu", 0, 0, Unset, 12, 12);
+    menu.AddComp<RectMask>();
+    menu.MakeImage().A(0);  // catches the drags over gaps between rows
+    ScrollView& scroll = menu.AddComponent<ScrollView>();
+    ObjGen columnNode = menu("column", 0, 0, Unset, 0, Unset, 0);
     VerticalGroupGen column = columnNode.MakeVerticalGroup(true, true, true, false);
-    column.UpperLeft();
+    column.UpperLeft().Fit();
+    scroll.SetContent(columnNode.obj);
+    scroll.SetViewport(menu.obj);
 
     ObjGen header = Row(column, "header", 104);
     header("profile", 16, 16, Unset, 4, Unset, 40).MakeLabel("bold.24").MiddleLeft().Get(bar.profileLabel);

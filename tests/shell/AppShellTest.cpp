@@ -207,7 +207,7 @@ TEST_F(AppTest, SideBarListsOnlyEntriesTheAppHasAndSwitchesScreens) {
 
     root->ShowModeSelectionPanel();
     h().Frames(20);
-    TapPath("Side bar/frame/column/Profiles");
+    TapPath("Side bar/frame/menu/column/Profiles");
     EXPECT_EQ(root->currentScreen, root->profileSelectionPanel);
     EXPECT_FALSE(root->sideBar->Object().ActiveSelf());
     EXPECT_EQ(Profiles::Current()->currentScreenName, "profileSelection");

@@ -109,7 +109,7 @@ TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
     Chart* chart = OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
     ASSERT_TRUE(Dialog().panel()->IsOpen());
-    TapPath(form + "judgement row/recognize/Camera");
+    TapPath(form + "recognize/Camera");
     PhotoPanel& camera = *Capture().photoPanel;
     ASSERT_TRUE(camera.Popup()->IsOpen());
     Settle();
@@ -217,7 +217,7 @@ TEST_F(CaptureFlowTest, PickedFromTheBrowserPannedZoomedAndDatedByTheCapture) {
 
     Chart* chart = OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
-    TapPath(form + "judgement row/recognize/Gallery");
+    TapPath(form + "recognize/Gallery");
     PictureBrowserPanel& browser = *Capture().browser;
     ASSERT_TRUE(browser.Popup()->IsOpen());
     EXPECT_EQ(browser.Folder(), fs::weakly_canonical(pictures));

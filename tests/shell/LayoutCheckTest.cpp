@@ -1,7 +1,13 @@
 // The layout check: a tour of every screen, dialog and panel of the app at the phone and desktop
 // sizes the app meets, at 1x and 2x, looking for what a player would see as broken: a text that
 // does not fit its place (clipped, or a word split), a text shrunk below 11 units, two sibling
-// texts drawn over each other, and a touch target smaller than 44 units.
+// texts drawn over each other, a text or control cut by the screen's edge, neighbouring controls
+// whose captions of one size come out at different sizes, and a touch target smaller than 44
+// units.
+//
+// The player has a profile of results over a catalogue whose titles and artists are long, or in
+// Japanese or Korean (drawn by the fallback faces), so that rows, details and dialogs show what a
+// real collection shows: results lists, stored results, sessions, notes.
 //
 // Faults are collected for the whole tour and printed together, one per line, so that one run
 // shows everything to mend. tests/data/layout-faults-known.txt lists the faults not mended yet
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -25,12 +32,19 @@
 #include "platform/engine/Selectable.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
+#include "profile/ChartProfile.h"
+#include "profile/SharedChartProfile.h"
 #include "screens/ChartDetailsPanel2.h"
+#include "screens/ChartNotesEditingPanel.h"
 #include "screens/ChartsList.h"
+#include "screens/GoalWorkoutScreen.h"
+#include "screens/ResultCapture.h"
 #include "screens/ResultDetailsPanel.h"
 #include "screens/TagsPopup.h"
 #include "screens/TracklistScreen.h"
+#include "shell/ProfileNameInputPanel.h"
 #include "tests/shell/AppFixture.h"
+#include "tools/large-profile/LargeProfileGen.h"
 
 using namespace steplog;
 using namespace steplog::testing;
@@ -67,16 +81,67 @@ bool Shown(const UIObject& o, const Rect& screen) {
            r.y < screen.YMax() - 1;
 }
 
+// Whether the object lies in a scroll view's content, where a part out of sight scrolls into view.
+bool Scrolls(const UIObject& o) {
+    for (const UIObject* p = o.Parent(); p; p = p->Parent())
+        if (auto* view = p->GetComponent<ScrollView>();
+            view && view->Content() && (view->Content() == &o || o.IsChildOf(*view->Content())))
+            return true;
+    return false;
+}
+
+// Whether the object is the content of a scroll view (holds a list's rows).
+bool IsListContent(const UIObject& o) {
+    const UIObject* p = o.Parent();
+    auto* view = p ? p->GetComponent<ScrollView>() : nullptr;
+    return view && view->Content() == &o;
+}
+
+// Whether a part of the object lies beyond the screen's edge (by more than a unit).
+bool CutByScreen(const UIObject& o, const Rect& screen) {
+    Rect r = o.Transform().WorldRect();
+    return r.x < screen.x - 1 || r.XMax() > screen.XMax() + 1 || r.y < screen.y - 1 ||
+           r.YMax() > screen.YMax() + 1;
+}
+
 void Walk(UIObject& o, const std::function<void(UIObject&)>& visit) {
     visit(o);
     for (size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), visit);
 }
 
+// Titles and artists that rows and dialogs must fit: long ones, and Japanese and Korean ones.
+constexpr const char* kTitles[] = {
+    "Unbelievably Long Song Title That Goes On And On (Extended Club Mix)",
+    "残酷な天使のテーゼ〜魂のルフラン〜",
+    "너에게 닿기를 바라는 아주 긴 노래",
+};
+constexpr const char* kArtists[] = {
+    "DJ Somebody feat. Another Rather Long Artist Name & Friends",
+    "初音ミクと長い名前の人たち",
+    "방탄소년단 그리고 친구들",
+};
+
 class LayoutCheck : public AppTest {
 protected:
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
-        CreateFirstProfile("Player");
+        // Two tracks in three keep their own names, so that short titles are toured too.
+        Tracklist& tracklist = Tracklist::Instance();
+        size_t i = 0;
+        for (Track* track : tracklist.tracks()) {
+            size_t k = i++ % 9;
+            if (k >= 3) continue;
+            track->title = track->titleWithoutDuration = kTitles[k];
+            track->artist = kArtists[k];
+        }
+        harness.reset();
+        NewProfilesManager(dir.path());
+        Profile player(tracklist, "Player", dir.path() / "Profiles");
+        LargeProfileOptions options;
+        options.charts = 400;
+        options.results = 3000;
+        FillLargeProfile(player, options);
+        ASSERT_TRUE(player.SaveFull());
     }
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
@@ -93,8 +158,18 @@ protected:
     // Looks at everything shown in `panel` (its whole subtree) and notes the faults.
     void Check(const std::string& view, UIObject& panel) {
         h().Frames(2);
+        // STEPLOG_LAYOUT_SHOTS=DIR keeps a screenshot of every view at every size for people to look at.
+        if (const char* shots = std::getenv("STEPLOG_LAYOUT_SHOTS")) {
+            std::string file = where_ + " " + view;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            std::replace(file.begin(), file.end(), ',', '-');
+            h().Screenshot(std::string(shots) + "/" + file + ".png");
+        }
         const Rect screen{0, 0, h().GetApp().ScreenSizeUnits().x, h().GetApp().ScreenSizeUnits().y};
         std::vector<std::pair<Text*, Rect>> texts;
+        // Captions of buttons, by the object holding the buttons: neighbouring buttons made alike
+        // must draw their captions alike (one shrunk beside the other reads as a fault).
+        std::map<UIObject*, std::vector<std::pair<Text*, int>>> captions;
         Walk(panel, [&](UIObject& o) {
             if (!Shown(o, screen)) return;
             if (auto* text = o.GetComponent<Text>(); text && text->IsActiveAndEnabled()) {
@@ -106,7 +181,13 @@ protected:
                 if (placed.fontSize < kMinTextSize)
                     Note(view, "text under 11 units: " + what, std::to_string(placed.fontSize) + " units");
                 if (!placed.fits) Note(view, "text does not fit: " + what);
+                if (!Scrolls(o) && CutByScreen(o, screen))
+                    Note(view, "text cut by the screen's edge: " + what);
                 texts.push_back({text, WorldBox(*text, placed)});
+                // (Not the rows of a list: a title fits its row as it can.)
+                if (UIObject* control = o.Parent(); o.Name() == "label" && control->GetComponent<Button>() &&
+                                                    control->Parent() && !IsListContent(*control->Parent()))
+                    captions[control->Parent()].push_back({text, placed.fontSize});
             }
             if (auto* selectable = o.GetComponent<Selectable>(); selectable && selectable->IsInteractable()) {
                 // A control may take taps beyond its face through a transparent "touch area" child.
@@ -116,12 +197,23 @@ protected:
                     r = Rect::FromMinMax({std::min(r.x, a.x), std::min(r.y, a.y)},
                                          {std::max(r.XMax(), a.XMax()), std::max(r.YMax(), a.YMax())});
                 }
+                if (!Scrolls(o) && CutByScreen(o, screen))
+                    Note(view, "control cut by the screen's edge: " + o.Path());
                 if (r.width < kMinTouch - 0.5f || r.height < kMinTouch - 0.5f)
                     Note(view, "touch target under 44 units: " + o.Path(),
                          std::to_string(static_cast<int>(r.width)) + "x" +
                              std::to_string(static_cast<int>(r.height)));
             }
         });
+        for (auto& [holder, list] : captions)
+            for (size_t i = 0; i < list.size(); ++i)
+                for (size_t j = i + 1; j < list.size(); ++j)
+                    if (list[i].first->FontSize() == list[j].first->FontSize() &&
+                        list[i].second != list[j].second)
+                        Note(view,
+                             "captions drawn at different sizes: \"" + list[i].first->PlainText() +
+                                 "\" and \"" + list[j].first->PlainText() + "\" in " + holder->Path(),
+                             std::to_string(list[i].second) + " and " + std::to_string(list[j].second));
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 UIObject& a = texts[i].first->Object();
@@ -143,19 +235,25 @@ protected:
              {"tracklist", "goal", "attitude", "sessions", "searchByName", "searchInNotes"}) {
             root->SwitchToScreen(name);
             h().Frames(3);
+            // The attitude help opens by itself on the first visit; it is toured on its own.
+            if (PopupPanel* help = root->attitudeTutorialPanel; help && help->IsOpen()) help->Close();
+            h().Frames(2);
             if (PopupPanel* screen = root->FindScreen(name)) Check(name, screen->Object());
         }
         root->SwitchToScreen("tracklist");
         h().Frames(3);
-        auto dialog = [&](const char* name, PopupPanel* panel, const std::function<void()>& open) {
+        auto dialog = [&](const char* name, PopupPanel* panel, const std::function<void()>& open,
+                          int frames = 3) {
             if (!panel) return;
             open();
-            h().Frames(3);
+            h().Frames(frames);
             Check(name, panel->Object());
             if (panel->IsOpen()) panel->Close();
             h().Frames(2);
         };
-        dialog("side bar", root->sideBar, [&] { root->ShowModeSelectionPanel(); });
+        // The side bar slides in for 0.2 s.
+        dialog(
+            "side bar", root->sideBar, [&] { root->ShowModeSelectionPanel(); }, 20);
         dialog("profiles", root->profileSelectionPanel, [&] { root->ShowProfileSelectionPanel(); });
         dialog("preferences", root->preferencesPanel, [&] { root->OpenPreferencesPanel(); });
         dialog("mix selection", root->mixSelectionPanel, [&] { root->OpenMixSelectionPanel(); });
@@ -165,17 +263,55 @@ protected:
         dialog("attitude tutorial", root->attitudeTutorialPanel, [&] { root->ShowAttitudeTutorial(); });
         dialog("tags", root->tagsPopup ? root->tagsPopup->panel() : nullptr,
                [&] { root->ShowTagsPopup({}); });
-        Chart* chart =
-            root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
-        ASSERT_NE(chart, nullptr);
+        if (root->profileNameInputPanel)
+            dialog("new profile", root->profileNameInputPanel->panel(),
+                   [&] { root->profileNameInputPanel->panel()->Open(); });
+        if (auto* goal = root->goalWorkoutScreen->Object().GetComponent<GoalWorkoutScreen>()) {
+            root->SwitchToScreen("goal");
+            h().Frames(3);
+            dialog("goals", root->tagsPopup->panel(), [&] { goal->ShowGoalsPopup(); });
+            root->SwitchToScreen("tracklist");
+            h().Frames(3);
+        }
+
+        // The first chart of the list that has results, and its newest result.
+        ChartsList& list = *root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList;
+        Chart* chart = nullptr;
+        for (int i = 0; Chart* c = list.ChartAt(i); ++i)
+            if (c->lastResult()) {
+                chart = c;
+                break;
+            }
+        ASSERT_NE(chart, nullptr) << "no chart of the list has results";
         root->ShowChartResults(*chart, false);
         h().Frames(3);
-        if (root->chartResultsPanel) Check("chart details", root->chartResultsPanel->Object());
-        if (root->resultDetailsPanel && chart->sharedProfile()) {
-            root->ShowNewResultDetails(*chart->sharedProfile(), nullptr);
-            h().Frames(3);
-            Check("result details", root->resultDetailsPanel->Object());
+        Check("chart details", root->chartResultsPanel->Object());
+        ChartProfile& record = Profiles::Current()->GetOrCreateProfile(*chart);
+        dialog("notes", root->chartDetailsPanel->panel(),
+               [&] { root->ShowChartNotesEditingPanel(*chart, record, {}); });
+
+        ResultDetailsPanel& result = *root->resultDetailsPanel;
+        root->ShowResultDetails(*chart->lastResult());
+        h().Frames(3);
+        Check("stored result", result.Object());
+        result.SetEditMode();
+        h().Frames(2);
+        Check("stored result, editing", result.Object());
+        result.CloseExisting();
+        h().Frames(2);
+
+        root->ShowNewResultDetails(*chart->sharedProfile(), nullptr);
+        h().Frames(3);
+        Check("new result", result.Object());
+        if (ResultCapture* capture = ResultCapture::Instance()) {
+            dialog("camera", root->photoPanel, [&] { capture->TakePhoto(); });
+            dialog("gallery", root->recognizeFromGalleryPanel, [&] {
+                capture->OpenPhoto(std::string(STEPLOG_TEST_DATA_DIR) + "/recognition/clean-gallery.jpg");
+                for (int i = 0; i < 200 && !root->recognizeFromGalleryPanel->IsOpen(); ++i) h().Frames(1);
+            });
         }
+        if (result.panel()->IsOpen()) result.panel()->Close();
+        h().Frames(2);
     }
 
     std::string where_;
