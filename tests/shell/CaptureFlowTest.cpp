@@ -273,7 +273,7 @@ TEST_F(CaptureFlowTest, ATypedPathOpensOnTheFoundColumn) {
 
     OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
-    TapPath(form + "judgement row/recognize/Gallery");
+    TapPath(form + "recognize/Gallery");
     PictureBrowserPanel& browser = *Capture().browser;
     ASSERT_TRUE(browser.Popup()->IsOpen());
     InputField& path = *Find("PictureBrowserPanel/path")->GetComponent<InputField>();
