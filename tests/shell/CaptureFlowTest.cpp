@@ -168,7 +168,7 @@ TEST_F(CaptureFlowTest, AShotNotYetSavedComesBackWithItsPhotoAfterARestart) {
     Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
     Chart* chart = OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
-    TapPath(form + "judgement row/recognize/Camera");
+    TapPath(form + "recognize/Camera");
     Settle();
     TapPath("PhotoPanel/beforeShot/takeShot");
     Settle();
