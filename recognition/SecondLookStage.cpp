@@ -38,9 +38,13 @@ int SecondLookStage::MarkUnsteadyDigits(const NeuralNetwork::FlatNet& network, R
         if (reading.doubtful[i] || line.glyphs.size() != line.digits.size()) continue;
         for (size_t k = 0; k < line.glyphs.size() && !reading.doubtful[i]; ++k) {
             if (line.glyphs[k].size() != static_cast<size_t>(ReadStage::NETWORK_INPUTS)) continue;
-            int otherwise = 0;
-            for (const auto& move : MOVES)
+            int otherwise = 0, left = 4;
+            // Until the votes are reached, or can no longer be.
+            for (const auto& move : MOVES) {
+                if (otherwise >= votes || otherwise + left < votes) break;
                 otherwise += ReadMoved(network, line.glyphs[k], move[0], move[1]) != line.digits[k] - '0';
+                --left;
+            }
             if (otherwise >= votes) {
                 reading.doubtful[i] = true;
                 ++marked;
