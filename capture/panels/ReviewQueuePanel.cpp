@@ -1,13 +1,19 @@
 #include "capture/panels/ReviewQueuePanel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "capture/panels/CaptureViews.h"
 #include "capture/panels/ReviewQueue.h"
 #include "catalogue/Chart.h"
 #include "catalogue/Track.h"
+#include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "platform/devices/picker/Thumbnails.h"
+#include "platform/engine/AspectRatioFitter.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/RawImage.h"
 #include "platform/engine/RectMask.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
@@ -24,6 +30,16 @@ namespace steplog {
 namespace {
 
 constexpr float kRowHeight = 64;
+constexpr float kThumbBox = 56;
+constexpr float kChoiceHeight = 44;
+
+// Lower case, without "-" and spaces: "S-18" and "s18" compare equal.
+std::string Folded(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '-' && c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 }  // namespace
 
@@ -33,9 +49,17 @@ void ReviewQueuePanel::AddRow() {
     row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#3A3F47");
     Row r;
     r.object = row.obj;
-    row("when", 10, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
-    row("name", 10, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
-    row("values", 10, 140, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
+    // The photo's thumbnail on the left, its shape kept.
+    ObjGen box = row("thumbBox", 4, Unset, kThumbBox, 4, 4);
+    ObjGen image = box("thumb", Pos::Full());
+    image.AddComp<AspectRatioFitter>(
+        [](AspectRatioFitter& f) { f.SetAspectMode(AspectRatioFitter::AspectMode::FitInParent); });
+    r.thumb = &image.AddComponent<RawImage>();
+    r.thumb->SetRaycastTarget(false);
+    const float text = 4 + kThumbBox + 6;
+    row("when", text, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
+    row("name", text, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
+    row("values", text, 134, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
     ObjGen buttons = row("buttons", Unset, 6, 128, 10, 10);
     MakeButtonRow(buttons,
                   {{"skip", "Skip", [this, i] { Skip(i); }}, {"log", "Log", [this, i] { Choose(i); }, true}});
@@ -62,11 +86,17 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
     panel.scroll_->SetContent(content.obj);
     panel.scroll_->SetViewport(view.obj);
     panel.content_ = content.obj;
-    // The chart choices of the entry being logged, above the bottom edge.
-    ObjGen choices = node("choices", 8, 8, Unset, Unset, 64, 4 + (kCandidates + 1) * 44);
+    // The chart choices of the entry being logged, above the bottom edge: the search field, the
+    // charts, then the app's search screen.
+    ObjGen choices = node("choices", 8, 8, Unset, Unset, 64, 4 + (kCandidates + 2) * kChoiceHeight);
     choices("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#262A30");
+    choices("search", 8, 8, Unset, 6, Unset, 34)
+        .MakeInputField("normal.16", "normal.16", false)
+        .Hint("Search a chart: title, then S18 or D20")
+        .Get(panel.searchField_);
+    panel.searchField_->onValueChanged.AddListener([&panel](const std::string&) { panel.ShowChoices(); });
     for (int k = 0; k <= kCandidates; ++k) {
-        ObjGen b = choices("choice" + std::to_string(k), 4, 4, Unset, 4 + k * 44, Unset, 40);
+        ObjGen b = choices("choice" + std::to_string(k), 4, 4, Unset, 4 + (k + 1) * kChoiceHeight, Unset, 40);
         b.MakeTextButton(k == kCandidates ? "Other chart..." : "", "normal.16")
             ._image([](ProceduralImageGen& i) { i.Color("#C3E9FF"); })
             .onClick()
@@ -75,6 +105,8 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
         panel.choiceTexts_.push_back(b.obj->GetComponentInChildren<Text>());
     }
     panel.choices_ = choices.obj;
+    panel.thumbnails_ = std::make_shared<ThumbnailLoader>(kThumbnailSize, 2);
+    panel.thumbnailCache_ = std::make_shared<std::unordered_map<std::string, PixelImage>>();
     ObjGen close = node("close", Unset, 8, 120, Unset, 8, 48);
     close.MakeTextButton("Close", "normal.18")
         ._image([](ProceduralImageGen& i) { i.Color("#EEEEEE"); })
@@ -99,6 +131,86 @@ void ReviewQueuePanel::Close() {
 void ReviewQueuePanel::Update() {
     if (!queue_ || !popup_->IsOpen()) return;
     if (queue_->Poll()) Refresh();
+    TakeThumbnails();
+}
+
+void ReviewQueuePanel::TakeThumbnails() {
+    bool any = false;
+    for (auto& [key, thumb] : thumbnails_->TakeFinished()) {
+        if (key >= thumbnailPaths_.size()) continue;
+        PixelImage image;
+        if (thumb.ok) {
+            image.width = thumb.width;
+            image.height = thumb.height;
+            image.rgba = std::move(thumb.rgba);
+        }
+        (*thumbnailCache_)[thumbnailPaths_[key]] = std::move(image);
+        any = true;
+    }
+    if (!any) return;
+    for (Row& r : rows_) {
+        if (!r.object->ActiveSelf() || r.thumbPath.empty()) continue;
+        auto it = thumbnailCache_->find(r.thumbPath);
+        if (it == thumbnailCache_->end() || it->second.width == 0) continue;
+        r.thumb->SetPixels(it->second);
+        r.thumb->Object().GetComponent<AspectRatioFitter>()->SetAspectRatio(
+            static_cast<float>(it->second.width) / static_cast<float>(it->second.height));
+    }
+}
+
+void ReviewQueuePanel::WaitForThumbnails() const {
+    thumbnails_->WaitIdle();
+}
+
+size_t ReviewQueuePanel::ThumbnailsShown() const {
+    size_t n = 0;
+    for (const Row& r : rows_) {
+        if (!r.object->ActiveSelf()) continue;
+        auto it = thumbnailCache_->find(r.thumbPath);
+        n += it != thumbnailCache_->end() && it->second.width > 0;
+    }
+    return n;
+}
+
+std::vector<Chart*> ReviewQueuePanel::SearchCharts(const std::string& query, size_t limit) {
+    Profile* profile = Profiles::Current();
+    if (!profile || limit == 0) return {};
+    // A last word with a digit names the chart ("S18", "d-20", "17"); the words before it the title.
+    std::string title = query, label;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (const size_t space = title.rfind(' '); space != std::string::npos) {
+        const std::string last = title.substr(space + 1);
+        if (std::any_of(last.begin(), last.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            label = Folded(last);
+            title.resize(space);
+        }
+    }
+    if (Folded(title).empty()) return {};
+    SearchByNameTrackFilter filter(*profile, profile->mixFilter);
+    filter.SetText(Track::LowerCase(title));
+    std::vector<Chart*> out;
+    for (Track* track : Tracklist::Instance().FindTracks(filter)) {
+        std::vector<Chart>* charts = track->ChartsInMix(profile->SelectedMixT());
+        if (!charts) continue;
+        for (Chart& chart : *charts) {
+            if (!label.empty()) {
+                const std::string text = Folded(chart.text);
+                // "17" is the level of any mode; "s17" the single chart of level 17.
+                const bool levelOnly = std::isdigit(static_cast<unsigned char>(label[0]));
+                if (levelOnly
+                        ? text.size() < label.size() ||
+                              text.compare(text.size() - label.size(), label.size(), label) != 0 ||
+                              (text.size() > label.size() &&
+                               std::isdigit(static_cast<unsigned char>(text[text.size() - label.size() - 1])))
+                        : text != label)
+                    continue;
+            }
+            out.push_back(&chart);
+            if (out.size() >= limit) return out;
+        }
+    }
+    return out;
 }
 
 std::vector<SharedChartProfile*> ReviewQueuePanel::ChartsPlayedAround(const DateTime& time, int hours) {
@@ -160,21 +272,61 @@ void ReviewQueuePanel::Refresh() {
         r.when->SetText(e.taken == DateTime{} ? std::string("-") : FormatDateMinutes(e.taken));
         r.name->SetText(name);
         r.values->SetText(ValuesText(e));
+        // The thumbnail, decoded off the main thread the first time the photo is shown.
+        if (r.thumbPath != e.path) {
+            r.thumbPath = e.path;
+            auto it = thumbnailCache_->find(e.path);
+            if (it != thumbnailCache_->end() && it->second.width > 0) {
+                r.thumb->SetPixels(it->second);
+                r.thumb->Object().GetComponent<AspectRatioFitter>()->SetAspectRatio(
+                    static_cast<float>(it->second.width) / static_cast<float>(it->second.height));
+            } else {
+                r.thumb->SetPixels(PixelImage());
+            }
+        }
     }
+    std::vector<std::pair<ThumbnailLoader::Key, std::filesystem::path>> wanted;
+    for (const QueuedPhoto& e : entries) {
+        if (thumbnailCache_->count(e.path)) continue;
+        if (std::find(thumbnailPaths_.begin(), thumbnailPaths_.end(), e.path) != thumbnailPaths_.end())
+            continue;
+        thumbnailPaths_.push_back(e.path);
+        wanted.emplace_back(thumbnailPaths_.size() - 1, e.path);
+    }
+    if (!wanted.empty()) thumbnails_->Request(std::move(wanted));
     const QueuedPhoto* chosen = chosenPath_.empty() ? nullptr : queue_->Find(chosenPath_);
     if (!chosen) chosenPath_.clear();
+    const bool wasShown = choices_->ActiveSelf();
     choices_->SetActive(chosen != nullptr);
     if (!chosen) return;
-    candidates_ = ChartsPlayedAround(chosen->taken);
-    if (candidates_.size() > static_cast<size_t>(kCandidates)) candidates_.resize(kCandidates);
+    if (!wasShown) searchField_->SetText("");
+    ShowChoices();
+}
+
+void ReviewQueuePanel::ShowChoices() {
+    const QueuedPhoto* chosen = queue_ && !chosenPath_.empty() ? queue_->Find(chosenPath_) : nullptr;
+    if (!chosen) return;
+    // The search's charts while something is typed, else the charts played around the photo's time.
+    const std::string& query = searchField_->GetText();
+    matches_ = SearchCharts(query, static_cast<size_t>(kCandidates));
+    const bool searching = !Folded(query).empty();
+    candidates_.clear();
+    if (!searching) {
+        candidates_ = ChartsPlayedAround(chosen->taken);
+        if (candidates_.size() > static_cast<size_t>(kCandidates)) candidates_.resize(kCandidates);
+    }
     for (int k = 0; k < kCandidates; ++k) {
-        const bool shown = static_cast<size_t>(k) < candidates_.size();
-        choiceButtons_[static_cast<size_t>(k)]->SetActive(shown);
+        const size_t i = static_cast<size_t>(k);
+        const bool shown = searching ? i < matches_.size() : i < candidates_.size();
+        choiceButtons_[i]->SetActive(shown);
         if (!shown) continue;
-        SharedChartProfile* c = candidates_[static_cast<size_t>(k)];
+        if (searching) {
+            choiceTexts_[i]->SetText(matches_[i]->ToString());
+            continue;
+        }
+        SharedChartProfile* c = candidates_[i];
         Chart* chart = c->currentMixChart();
-        choiceTexts_[static_cast<size_t>(k)]->SetText(c->track().ToString() +
-                                                      (chart ? "  " + chart->ToString() : std::string()));
+        choiceTexts_[i]->SetText(chart ? chart->ToString() : c->track().ToString());
     }
 }
 
@@ -199,6 +351,9 @@ void ReviewQueuePanel::LogWith(size_t candidate) {
     const QueuedPhoto* e = queue_->Find(chosenPath_);
     if (!e) return;
     SharedChartProfile* chart = candidate < candidates_.size() ? candidates_[candidate] : nullptr;
+    if (!chart && candidate < matches_.size() && !Folded(searchField_->GetText()).empty())
+        if (Profile* profile = Profiles::Current())
+            chart = &profile->GetOrCreateSharedProfile(*matches_[candidate]);
     const QueuedPhoto entry = *e;
     chosenPath_.clear();
     Close();

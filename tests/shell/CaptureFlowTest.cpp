@@ -394,6 +394,47 @@ TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     EXPECT_TRUE(Capture().queuePanel->Popup()->IsOpen());
 }
 
+// A queued photo logged through the queue's own search: the photos show their thumbnails, the
+// chart is found by its title and label typed into the queue, and its new result holds the
+// photo's values.
+TEST_F(CaptureFlowTest, AQueuedPhotoIsLoggedThroughTheQueuesOwnSearch) {
+    const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
+    CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "first.jpg", "2026:12:20 18:42:07");
+    CopyWithExifDate(data / "whole-screen-00002.jpg", dir.path() / "second.jpg", "2026:12:20 18:50:30");
+    h().GetApp().InjectFileDrop((dir.path() / "first.jpg").string());
+    h().GetApp().InjectFileDrop((dir.path() / "second.jpg").string());
+    Settle(1);
+    ReviewQueuePanel& panel = *Capture().queuePanel;
+    ASSERT_TRUE(panel.Popup()->IsOpen());
+    ReviewQueue& queue = *Capture().Queue();
+    WaitForReadings(queue);
+    panel.WaitForThumbnails();
+    Settle();
+    EXPECT_EQ(panel.ThumbnailsShown(), 2u);
+
+    Chart* target = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
+    ASSERT_NE(target, nullptr);
+    TapPath("ReviewQueuePanel/list/content/row0/buttons/log");
+    ASSERT_TRUE(Find("ReviewQueuePanel/choices")->ActiveSelf());
+    h().Tap(panel.SearchField()->Object());
+    h().Type(target->track()->title + " " + target->text);
+    Settle();
+    ASSERT_FALSE(panel.Matches().empty()) << "typed: " << panel.SearchField()->GetText();
+    EXPECT_EQ(panel.Matches()[0], target);
+    TapPath("ReviewQueuePanel/choices/choice0");
+    EXPECT_FALSE(panel.Popup()->IsOpen());
+    ASSERT_TRUE(Dialog().isEditing());
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), "2669011");
+    TapPath(form + "marks/Good");
+    TapPath("Result details/frame/content/actions/new/Save");
+    Result* result = target->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->values().score(), 2669011);
+    EXPECT_EQ(result->date().TruncatedToMinute(), (DateTime{2026, 12, 20, 18, 42, 0}));
+    ASSERT_EQ(queue.Entries().size(), 1u);
+    EXPECT_EQ(fs::path(queue.Entries()[0].path).filename(), "second.jpg");
+}
+
 // A session longer than the screen: the rows scroll under the progress line, and the last photo
 // taken can be scrolled to, skipped and logged like the first.
 TEST_F(CaptureFlowTest, AReviewQueueLongerThanTheScreenScrollsToItsLastEntry) {
