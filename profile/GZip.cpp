@@ -40,7 +40,12 @@ std::string GZip::CompressToBytes(std::string_view content, int level) {
     // A large text is cut into pieces compressed side by side, each a gzip member of its own; the
     // stream decodes as their concatenation (every reader of these files reads all members). A
     // piece restarts the compressor's history, which costs a fraction of a percent at this size.
+#if defined(__EMSCRIPTEN__)
+    // A browser's threads come from a small pool the page shares; its main thread does not wait on them.
+    unsigned threads = 1;
+#else
     unsigned threads = std::min(kMaxCompressThreads, std::max(1u, std::thread::hardware_concurrency()));
+#endif
     size_t pieces = std::min<size_t>(threads, content.size() / kMinPieceBytes);
     if (pieces <= 1) return CompressMember(content, level);
     size_t pieceSize = (content.size() + pieces - 1) / pieces;
