@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -19,6 +21,22 @@ namespace steplog {
 
 namespace {
 
+// Each member's header carries its own length in an extra field (subfield "SL", four bytes,
+// little-endian), so a reader can find every member, and from its trailer the length of its text,
+// before decoding any: the text is then allocated once and the members decoded side by side.
+// Readers that do not know the subfield skip it, as the format asks.
+constexpr size_t kHeaderBytes = 10 + 2 + 8;  // fixed header, extra length, one subfield
+constexpr size_t kTrailerBytes = 8;          // CRC-32 and length of the text
+
+void PutLittle32(char* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+uint32_t GetLittle32(const char* at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+    return value;
+}
+
 // One gzip member of `content` (libdeflate: in memory in one call, about twice as fast as zlib at
 // the same level and a little smaller); "" when it failed.
 std::string CompressMember(std::string_view content, int level) {
@@ -26,12 +44,80 @@ std::string CompressMember(std::string_view content, int level) {
         libdeflate_alloc_compressor(std::clamp(level, 0, 12)), libdeflate_free_compressor);
     if (!compressor) return {};
     std::string out;
-    out.resize(libdeflate_gzip_compress_bound(compressor.get(), content.size()));
-    size_t written =
-        libdeflate_gzip_compress(compressor.get(), content.data(), content.size(), out.data(), out.size());
+    out.resize(kHeaderBytes + libdeflate_deflate_compress_bound(compressor.get(), content.size()) +
+               kTrailerBytes);
+    size_t written = libdeflate_deflate_compress(compressor.get(), content.data(), content.size(),
+                                                 out.data() + kHeaderBytes, out.size() - kHeaderBytes);
     if (written == 0) return {};
-    out.resize(written);
+    size_t total = kHeaderBytes + written + kTrailerBytes;
+    const char header[12] = {'\x1f', '\x8b', 8, 4 /* FEXTRA */, 0, 0, 0, 0, 0, 3 /* Unix */, 8, 0};
+    std::copy(std::begin(header), std::end(header), out.data());
+    const char subfield[4] = {'S', 'L', 4, 0};
+    std::copy(std::begin(subfield), std::end(subfield), out.data() + 12);
+    PutLittle32(out.data() + 16, static_cast<uint32_t>(total));
+    PutLittle32(out.data() + kHeaderBytes + written,
+                static_cast<uint32_t>(libdeflate_crc32(0, content.data(), content.size())));
+    PutLittle32(out.data() + kHeaderBytes + written + 4, static_cast<uint32_t>(content.size()));
+    out.resize(total);
     return out;
+}
+
+// The members of a stream whose every member gives its length (as CompressMember writes them):
+// where each starts in `bytes` and in the text, and the text's length. Nothing when a member does
+// not, or the lengths do not add up to the stream and a text within `maxBytes`.
+struct Framed {
+    std::vector<size_t> memberStart, textStart;
+    size_t textBytes = 0;
+};
+std::optional<Framed> FindMembers(std::string_view bytes, size_t maxBytes) {
+    Framed framed;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        std::string_view rest = bytes.substr(at);
+        if (rest.size() < kHeaderBytes + kTrailerBytes || rest[0] != '\x1f' || rest[1] != '\x8b' ||
+            rest[2] != 8 || rest[3] != 4 || rest[10] != 8 || rest[11] != 0 || rest[12] != 'S' ||
+            rest[13] != 'L' || rest[14] != 4 || rest[15] != 0)
+            return std::nullopt;
+        size_t length = GetLittle32(rest.data() + 16);
+        if (length < kHeaderBytes + kTrailerBytes || length > rest.size()) return std::nullopt;
+        size_t text = GetLittle32(rest.data() + length - 4);
+        if (text > maxBytes - framed.textBytes) return std::nullopt;
+        framed.memberStart.push_back(at);
+        framed.textStart.push_back(framed.textBytes);
+        framed.textBytes += text;
+        at += length;
+    }
+    if (framed.memberStart.empty()) return std::nullopt;
+    framed.memberStart.push_back(at);
+    framed.textStart.push_back(framed.textBytes);
+    return framed;
+}
+
+// Runs work(i) for i in [0, count) on up to GZip::kMaxCompressThreads threads, this one included.
+template <class Work>
+void SideBySide(size_t count, const Work& work) {
+#if defined(__EMSCRIPTEN__)
+    // A browser's threads come from a small pool the page shares; its main thread does not wait on them.
+    size_t threads = 1;
+#else
+    size_t threads =
+        std::min<size_t>(GZip::kMaxCompressThreads, std::max(1u, std::thread::hardware_concurrency()));
+#endif
+    threads = std::min(threads, count);
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the others share the work
+        }
+    }
+    run();
+    for (std::thread& worker : workers) worker.join();
 }
 
 }  // namespace
@@ -40,34 +126,19 @@ std::string GZip::CompressToBytes(std::string_view content, int level) {
     // A large text is cut into pieces compressed side by side, each a gzip member of its own; the
     // stream decodes as their concatenation (every reader of these files reads all members). A
     // piece restarts the compressor's history, which costs a fraction of a percent at this size.
-#if defined(__EMSCRIPTEN__)
-    // A browser's threads come from a small pool the page shares; its main thread does not wait on them.
-    unsigned threads = 1;
-#else
-    unsigned threads = std::min(kMaxCompressThreads, std::max(1u, std::thread::hardware_concurrency()));
-#endif
-    size_t pieces = std::min<size_t>(threads, content.size() / kMinPieceBytes);
-    if (pieces <= 1) return CompressMember(content, level);
+    size_t pieces = std::clamp<size_t>(content.size() / kMinPieceBytes, 1, kMaxCompressThreads);
     size_t pieceSize = (content.size() + pieces - 1) / pieces;
     std::vector<std::string> members(pieces);
-    auto compress = [&](size_t i) {
-        members[i] = CompressMember(content.substr(i * pieceSize, pieceSize), level);
-    };
-    std::vector<std::thread> workers;
-    for (size_t i = 1; i < pieces; ++i) {
-        try {
-            workers.emplace_back(compress, i);
-        } catch (const std::system_error&) {
-            compress(i);  // no thread to be had: this one does it
-        }
-    }
-    compress(0);
-    for (std::thread& worker : workers) worker.join();
+    SideBySide(pieces, [&](size_t i) {
+        members[i] =
+            CompressMember(content.substr(std::min(content.size(), i * pieceSize), pieceSize), level);
+    });
     size_t total = 0;
     for (const std::string& member : members) {
         if (member.empty()) return {};
         total += member.size();
     }
+    if (pieces == 1) return std::move(members[0]);
     std::string out;
     out.reserve(total);
     for (const std::string& member : members) out += member;
@@ -126,6 +197,36 @@ std::optional<std::string> InflateWhole(std::string_view bytes, size_t guess, si
     return out;
 }
 
+// A stream whose members give their lengths, decoded into a text allocated once, the members
+// side by side. Nothing when it is not one, or a member does not decode to the length its trailer
+// gives (then the member-by-member path below decodes it, or says what is wrong with it).
+std::optional<std::string> InflateFramed(std::string_view bytes, size_t maxBytes) {
+    std::optional<Framed> framed = FindMembers(bytes, maxBytes);
+    if (!framed) return std::nullopt;
+    std::string out;
+    out.reserve(framed->textBytes);
+    AdviseHugePages(out.data(), out.capacity());
+    out.resize(framed->textBytes);
+    size_t members = framed->memberStart.size() - 1;
+    std::atomic<bool> failed{false};
+    SideBySide(members, [&](size_t i) {
+        std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+            libdeflate_alloc_decompressor());
+        size_t from = framed->memberStart[i], to = framed->memberStart[i + 1];
+        size_t textFrom = framed->textStart[i], textBytes = framed->textStart[i + 1] - textFrom;
+        size_t read = 0;
+        // Without a length to return, the member must decode to exactly textBytes.
+        if (!decompressor ||
+            libdeflate_gzip_decompress_ex(decompressor.get(), bytes.data() + from, to - from,
+                                          out.data() + textFrom, textBytes, &read,
+                                          nullptr) != LIBDEFLATE_SUCCESS ||
+            read != to - from)
+            failed = true;
+    });
+    if (failed) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 // With `fast`, libdeflate first; zlib decodes what it does not, and everything without `fast`.
@@ -145,6 +246,10 @@ static GZip::Result Inflate(std::string_view bytes, size_t maxBytes, bool fast) 
     // A crafted trailer must not make it allocate much up front: the guess is trusted up to a
     // ratio that text reaches; beyond it the text grows by doubling as the output arrives.
     guess = std::min(guess + 1, bytes.size() * 16 + GZip::kBlockSize);
+    if (auto framed = fast ? InflateFramed(bytes, maxBytes) : std::nullopt) {
+        result.text = std::move(*framed);
+        return result;
+    }
     if (auto whole = fast ? InflateWhole(bytes, guess, maxBytes) : std::nullopt) {
         result.text = std::move(*whole);
         return result;

@@ -209,7 +209,7 @@ public:
     // Loads a gzip-compressed full document, then writes it as a new full file.
     bool LoadFromBackup(std::string_view bytes);
     // A full document read once and checked (a backup), loaded from its tape without reading
-    // the text again. The tape points into the text, so neither moves.
+    // the text again (and let go of once read). The tape points into the text, so neither moves.
     struct ParsedDocument {
         std::string text;
         JsonTape tape;
@@ -217,7 +217,7 @@ public:
         ParsedDocument(const ParsedDocument&) = delete;
         ParsedDocument& operator=(const ParsedDocument&) = delete;
     };
-    bool LoadFromBackup(const ParsedDocument& document);
+    bool LoadFromBackup(ParsedDocument& document);
     // The decompressed text, or nothing (logged) when absent or unreadable.
     static std::optional<std::string> ReadCompressedText(const std::optional<std::filesystem::path>& file);
     // Writes the whole profile or a patch; true when written or nothing was due. A profile that is
@@ -327,7 +327,8 @@ private:
     std::string baseMain_;
     std::optional<std::string> basePatch_;
     Lineage lineage_;
-    bool lineageRecorded_ = false;  // the last full document read stored its lineage
+    mutable size_t lastTextSize_ = 0;  // of the last full document read or written, to size the next
+    bool lineageRecorded_ = false;     // the last full document read stored its lineage
     std::unique_ptr<FileLock> lock_;
     int lockDepth_ = 0;
 };

@@ -519,6 +519,7 @@ bool Profile::LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::st
         }
     }
     CreateDefaultTags();
+    lastTextSize_ = rawText.size();
     ReadLineage(main.Root());
     JLoad(main.Root(), true);
     if (patch) {
@@ -614,16 +615,20 @@ bool Profile::LoadFromBackup(std::string_view bytes) {
     return SaveRestored();
 }
 
-bool Profile::LoadFromBackup(const ParsedDocument& document) {
+bool Profile::LoadFromBackup(ParsedDocument& document) {
     isLoaded_ = false;
     textProblem_.clear();
     if (!document.tape.Root().IsObject() || !DocumentDamage(document.tape.Root()).empty()) {
         LogError("Cannot read the backup of profile {0}: the document is damaged", name_);
         return false;
     }
-    if (!LoadFromTapes(document.tape, nullptr, document.text, std::nullopt, std::chrono::steady_clock::now()))
-        return false;
-    return SaveRestored();
+    bool loaded =
+        LoadFromTapes(document.tape, nullptr, document.text, std::nullopt, std::chrono::steady_clock::now());
+    // Read: the text and its tape are let go before the new full file is written, which then
+    // takes their memory instead of fresh pages.
+    document.tape = JsonTape();
+    std::string().swap(document.text);
+    return loaded && SaveRestored();
 }
 
 bool Profile::SaveRestored() {

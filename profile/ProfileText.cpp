@@ -17,6 +17,7 @@
 #include "catalogue/Chart.h"
 #include "catalogue/Track.h"
 #include "platform/base/Log.h"
+#include "platform/base/Memory.h"
 #include "profile/JSU.h"
 #include "profile/Profile.h"
 
@@ -204,7 +205,10 @@ std::string ResultsRecordText(const ChartProfile& chart) {
 
 std::string Profile::SavedText(bool isFullSave, std::string* problem, bool stored) const {
     std::string out;
-    out.reserve(1 << 16);
+    // A full document is about the size of the last one: one buffer, without copies as it grows.
+    size_t expected = isFullSave ? lastTextSize_ + lastTextSize_ / 16 : 0;
+    out.reserve(std::max<size_t>(expected, 1 << 16));
+    AdviseHugePages(out.data(), out.capacity());
     TextWriter w(out);
     w.Begin("");
     w.Field("version", version);
@@ -297,6 +301,7 @@ std::string Profile::SavedText(bool isFullSave, std::string* problem, bool store
         [&](const ChartProfile& chart) { WriteResultsFields(w, chart); });
     w.End(true);
     if (problem) *problem = w.problem();
+    if (isFullSave) lastTextSize_ = out.size();
     return out;
 }
 

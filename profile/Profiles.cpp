@@ -205,7 +205,7 @@ namespace {
 // A fresh profile loaded from a backup and saved; null (logged) when it did not load or save.
 template <class Data>
 std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& storage, std::string_view name,
-                                         const Data& data) {
+                                         Data& data) {
     auto profile = std::make_unique<Profile>(tracklist, std::string(name), storage);
     if (!profile->LoadFromBackup(data)) {
         LogError("The backup of profile {0} cannot be restored; nothing was changed", name);
@@ -217,15 +217,16 @@ std::unique_ptr<Profile> RestoredProfile(Tracklist& tracklist, const fs::path& s
 }  // namespace
 
 Profile* Profiles::CreateProfileFromBackup(std::string_view name, std::string_view data) {
-    return CreateFromBackup(name, data);
+    std::string_view bytes = data;
+    return CreateFromBackup(name, bytes);
 }
 
-Profile* Profiles::CreateProfileFromBackup(std::string_view name, const Profile::ParsedDocument& document) {
+Profile* Profiles::CreateProfileFromBackup(std::string_view name, Profile::ParsedDocument& document) {
     return CreateFromBackup(name, document);
 }
 
 template <class Data>
-Profile* Profiles::CreateFromBackup(std::string_view name, const Data& data) {
+Profile* Profiles::CreateFromBackup(std::string_view name, Data& data) {
     if (!storageProblem_.empty()) {
         LogError("The backup of profile {0} cannot be restored: {1}", name, storageProblem_);
         return nullptr;
@@ -263,7 +264,7 @@ Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName, std::
 }
 
 Profile* Profiles::SwitchToProfileFromBackup(std::string_view profileName,
-                                             const Profile::ParsedDocument& document) {
+                                             Profile::ParsedDocument& document) {
     if (!IsValidProfileName(profileName)) {
         LogError("Profile name '{0}' is not valid", profileName);
         return nullptr;

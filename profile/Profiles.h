@@ -83,14 +83,14 @@ public:
     // full file; null (logged) when the name breaks the rule. Raises onProfileListUpdated.
     Profile* CreateProfileFromBackup(std::string_view name, std::string_view data);
     // The same from a backup document already read and checked.
-    Profile* CreateProfileFromBackup(std::string_view name, const Profile::ParsedDocument& document);
+    Profile* CreateProfileFromBackup(std::string_view name, Profile::ParsedDocument& document);
     // Replaces the profile of that name by a fresh one restored from the backup and makes it current.
     Profile* SwitchToProfileFromBackup(std::string_view profileName, std::string_view data);
-    Profile* SwitchToProfileFromBackup(std::string_view profileName, const Profile::ParsedDocument& document);
+    Profile* SwitchToProfileFromBackup(std::string_view profileName, Profile::ParsedDocument& document);
 
 private:
     template <class Data>
-    Profile* CreateFromBackup(std::string_view name, const Data& data);
+    Profile* CreateFromBackup(std::string_view name, Data& data);
     Profile& AddProfile(std::string_view name);
     void Scan();
 

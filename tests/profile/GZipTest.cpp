@@ -76,14 +76,29 @@ TEST(GZip, FastReaderAgreesWithZlib) {
     for (int i = 0; i < 5000; ++i)
         text += "\"05.03.19 14:09\": {\"values\": \"" + std::to_string(i) + " 0 0 0\"},\n";
     std::string good = GZip::CompressToBytes(text);
-    // The same member with a header checksum (FHCRC): flags bit 1, then the CRC-16 of the header.
+    // The same member with a header checksum (FHCRC): flags bit 1, then the CRC-16 of the header
+    // (after its extra field, when it has one).
     auto withHeaderCrc = [&](bool right) {
-        std::string header = good.substr(0, 10);
+        size_t headerBytes = 10;
+        if (good[3] & 0x04) headerBytes += 2 + (static_cast<unsigned char>(good[10]) | good[11] << 8);
+        std::string header = good.substr(0, headerBytes);
         header[3] = static_cast<char>(header[3] | 0x02);
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), 10);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(headerBytes));
         if (!right) crc ^= 1;
         return header + static_cast<char>(crc & 0xff) + static_cast<char>((crc >> 8) & 0xff) +
-               good.substr(10);
+               good.substr(headerBytes);
+    };
+    // The length a member's header gives of itself (read to decode members side by side) is
+    // only a hint: a wrong one leaves the member-by-member reading.
+    auto wrongMemberLength = [&](uint32_t delta) {
+        std::string bytes = good + GZip::CompressToBytes("tail");
+        EXPECT_EQ(bytes.substr(12, 2), "SL");
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[16 + i])) << (8 * i);
+        length -= delta;
+        for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+        return bytes;
     };
     std::string smallGuess = good;  // the trailer's length field says 1 byte
     smallGuess.replace(smallGuess.size() - 4, 4, std::string("\x01\0\0\0", 4));
@@ -99,6 +114,8 @@ TEST(GZip, FastReaderAgreesWithZlib) {
         {withHeaderCrc(true), GZip::kMaxDecompressedBytes, true, "header checksum right"},
         {withHeaderCrc(false), GZip::kMaxDecompressedBytes, false, "header checksum wrong"},
         {smallGuess, GZip::kMaxDecompressedBytes, false, "length field wrong"},
+        {wrongMemberLength(1), GZip::kMaxDecompressedBytes, true, "member's own length one byte short"},
+        {wrongMemberLength(1 << 30), GZip::kMaxDecompressedBytes, true, "member's own length far too long"},
         {good, text.size(), true, "exactly at the bound"},
         {good, text.size() - 1, false, "one byte over the bound"},
         {good + good, text.size() + 1, false, "second member over the bound"},
