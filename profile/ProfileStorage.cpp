@@ -24,6 +24,7 @@
 #include "profile/DocumentNodes.h"
 #include "profile/GZip.h"
 #include "profile/Profile.h"
+#include "profile/ProfileReadAhead.h"
 
 namespace steplog {
 namespace fs = std::filesystem;
@@ -272,6 +273,13 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
     GenerationTexts g;
     auto readOne = [&](const fs::path& file, std::string& bytes, std::string& text) {
         LogInfo("Loading compressed text from {0}", file.string());
+        if (!checkDocuments) {
+            if (std::optional<ProfileFileText> ahead = TakeProfileReadAhead(file)) {
+                bytes = std::move(ahead->bytes);
+                text = std::move(ahead->text);
+                return true;
+            }
+        }
         auto read = ReadFile(file, GZip::kMaxDecompressedBytes);
         if (!read) {
             std::error_code ec;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "apps/gui/DemoGallery.h"
+#include "catalogue/Tracklist.h"
 #include "catalogue/TracklistResources.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/UIObject.h"
+#include "profile/ProfileReadAhead.h"
 #include "screens/SpritePicture.h"
 #include "shell/AppPanels.h"
 #if STEPLOG_HAS_CAPTURE
@@ -122,8 +125,17 @@ int main(int argc, char** argv) {
         }
     }
     InstallPlatformLog();
+    // The catalogue and the newest profile file are read on threads of their own while the
+    // window and the renderer are made; the screens are built once the catalogue is in.
+    std::jthread catalogue;
+    if (!demo) {
+        StartProfileReadAhead(DataDirectory() / "Profiles" / "");
+        catalogue = std::jthread([] { Tracklist::Instance(); });
+    }
     App app(options);
-    if (!app.Init()) return 1;
+    bool ready = app.Init();
+    if (catalogue.joinable()) catalogue.join();
+    if (!ready) return 1;
     app.SetTargetFrameRate(60);
     if (demo) {
         TracklistResources::SetPictureLoader(SpritePictureLoader());

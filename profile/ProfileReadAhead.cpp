@@ -1,0 +1,117 @@
+#include "profile/ProfileReadAhead.h"
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "catalogue/Tracklist.h"
+#include "platform/base/Files.h"
+#include "profile/GZip.h"
+#include "profile/Profile.h"
+#include "profile/Profiles.h"
+
+namespace steplog {
+namespace fs = std::filesystem;
+namespace {
+
+// The file as it was when read: a file written since is another file.
+struct FileState {
+    uintmax_t size = 0;
+    fs::file_time_type written;
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> StateOf(const fs::path& file) {
+    std::error_code ec;
+    FileState state;
+    state.size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    state.written = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return state;
+}
+
+struct ReadAhead {
+    std::mutex mutex;
+    std::thread thread;
+    fs::path file;
+    std::optional<FileState> state;
+    std::optional<ProfileFileText> read;
+
+    ~ReadAhead() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+ReadAhead& Instance() {
+    static ReadAhead instance;
+    return instance;
+}
+
+// The full file the app opens first: that of the profile written last (as the profiles list
+// orders them), from its newest generation that has a full file. Empty when there is none.
+fs::path FileToOpen(const fs::path& storageDir) {
+    if (!DataSubfolderProblem(storageDir).empty()) return {};
+    Tracklist none;
+    std::map<std::string, std::unique_ptr<Profile>, std::less<>> profiles;
+    for (const FileEntry& file : ListFiles(storageDir)) {
+        size_t dot = file.name.find('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        std::string_view tail = std::string_view(file.name).substr(dot + 1);
+        std::string name = file.name.substr(0, dot);
+        if (!Profile::IsProfileFileTail(tail) || !Profiles::IsValidProfileName(name)) continue;
+        auto& profile = profiles[name];
+        if (!profile) profile = std::make_unique<Profile>(none, name, storageDir);
+        profile->HandleFile(tail, file);
+    }
+    const Profile* newest = nullptr;
+    for (const auto& [name, profile] : profiles)
+        if (!newest || newest->lastSaveStamp < profile->lastSaveStamp) newest = profile.get();
+    if (!newest) return {};
+    for (auto it = newest->previousSaveFiles.rbegin(); it != newest->previousSaveFiles.rend(); ++it)
+        if (it->second.mainFile) return *it->second.mainFile;
+    return {};
+}
+
+}  // namespace
+
+void StartProfileReadAhead(const fs::path& storageDir) {
+    ReadAhead& ahead = Instance();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.thread.joinable()) return;
+    ahead.thread = std::thread([storageDir, &ahead] {
+        fs::path file = FileToOpen(storageDir);
+        if (file.empty()) return;
+        std::optional<FileState> before = StateOf(file);
+        std::optional<std::string> bytes = ReadFile(file, GZip::kMaxDecompressedBytes);
+        if (!before || !bytes) return;
+        GZip::Result inflated = GZip::DecompressFromBytes(*bytes);
+        if (!inflated || StateOf(file) != before) return;
+        std::lock_guard done(ahead.mutex);
+        ahead.file = file.lexically_normal();
+        ahead.state = before;
+        ahead.read = ProfileFileText{std::move(*bytes), std::move(*inflated.text)};
+    });
+}
+
+void WaitForProfileReadAhead() {
+    ReadAhead& ahead = Instance();
+    std::thread running;
+    {
+        std::lock_guard lock(ahead.mutex);
+        running = std::move(ahead.thread);
+    }
+    if (running.joinable()) running.join();
+}
+
+std::optional<ProfileFileText> TakeProfileReadAhead(const fs::path& file) {
+    WaitForProfileReadAhead();
+    ReadAhead& ahead = Instance();
+    std::lock_guard lock(ahead.mutex);
+    std::optional<ProfileFileText> read = std::move(ahead.read);
+    ahead.read.reset();
+    if (!read || ahead.file != file.lexically_normal() || StateOf(file) != ahead.state) return std::nullopt;
+    return read;
+}
+
+}  // namespace steplog
