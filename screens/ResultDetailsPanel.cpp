@@ -681,8 +681,9 @@ void ResultDetailsPanel::CreateNew() {
     if (PopupPanel* p = panel(); p && p->IsOpen()) p->Close();
     isExistingResult_ = true;
     isEditing_ = false;
-    AskChartDetailsToSave();
-    Notifications::onChartRecordChanged.Raise();
+    // Saved by the chart details when they show its chart, else here (a photo logged from the
+    // review queue is a result of any chart).
+    SaveResultsOf(*owner);
 }
 
 void ResultDetailsPanel::CancelNew() {

@@ -433,6 +433,11 @@ TEST_F(CaptureFlowTest, AQueuedPhotoIsLoggedThroughTheQueuesOwnSearch) {
     EXPECT_EQ(result->date().TruncatedToMinute(), (DateTime{2026, 12, 20, 18, 42, 0}));
     ASSERT_EQ(queue.Entries().size(), 1u);
     EXPECT_EQ(fs::path(queue.Entries()[0].path).filename(), "second.jpg");
+    // Saved at once, though no chart details showed its chart: the next start has it.
+    Restart();
+    result = target->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->values().score(), 2669011);
 }
 
 // A session longer than the screen: the rows scroll under the progress line, and the last photo
