@@ -95,8 +95,10 @@ std::optional<std::string> ReadAll(const fs::path& path, uint64_t maxBytes, int&
     return out;
 }
 
-// Writes a new file (it must not exist), flushed to the disk; 0 or the errno.
-int WriteNew(const fs::path& path, std::string_view bytes) {
+// Writes a new file (it must not exist), flushed to the disk unless it is only a probe of the
+// folder, removed at once; 0 or the errno.
+enum class Flush { No, Yes };
+int WriteNew(const fs::path& path, std::string_view bytes, Flush flush = Flush::Yes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     size_t done = 0;
@@ -110,7 +112,7 @@ int WriteNew(const fs::path& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (flush == Flush::Yes && ::fsync(fd) != 0) {
         int error = errno;
         ::close(fd);
         return error;
@@ -147,7 +149,14 @@ SavedGameMetadata MetadataOf(const fs::path& folder, const Copy& c) {
 
 }  // namespace
 
-FolderSavedGames::FolderSavedGames(fs::path folder) : folder_(std::move(folder)) {}
+FolderSavedGames::FolderSavedGames(fs::path folder) : folder_(std::move(folder)) {
+    // The checksum's library is loaded and set up on the service's thread while the caller reads
+    // the profile it is about to back up, instead of after it.
+    thread_.Run([]() -> RequestThread::Answer {
+        sg::Sha256Hex("");
+        return [] {};
+    });
+}
 
 FolderSavedGames::~FolderSavedGames() = default;
 
@@ -191,7 +200,8 @@ void FolderSavedGames::SignIn(SignInCallback done) {
             }
             if (!fs::is_directory(folder, ec)) return out.FailErrno(ENOTDIR, "use the folder", folder);
             fs::path probe = folder / sg::TemporaryFileName("probe");
-            if (int error = WriteNew(probe, "")) return out.FailErrno(error, "write into the folder", folder);
+            if (int error = WriteNew(probe, "", Flush::No))
+                return out.FailErrno(error, "write into the folder", folder);
             ::unlink(probe.c_str());
         },
         [this, done = std::move(done)](const Outcome& out) {
