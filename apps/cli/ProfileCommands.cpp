@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,44 +87,14 @@ int RunExport(const ParsedArgs& args) {
     return 0;
 }
 
-// The text of FILE, or of stdin for "-"; at most 1 MiB (one object of recognize is a few lines).
-std::optional<std::string> ReadInput(const std::string& file, std::string& error) {
-    constexpr size_t kLimit = 1 << 20;
-    std::string text;
-    std::istream* in = &std::cin;
-    std::ifstream stream;
-    if (file != "-") {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) {
-            error = "\"" + file + "\" is a folder, not an object of recognize --json";
-            return std::nullopt;
-        }
-        stream.open(file, std::ios::binary);
-        if (!stream) {
-            error = "cannot read \"" + file + "\"";
-            return std::nullopt;
-        }
-        in = &stream;
-    }
-    char buffer[8192];
-    while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in->gcount()));
-        if (text.size() > kLimit) {
-            error = (file == "-" ? std::string("stdin") : "\"" + file + "\"") +
-                    " holds more than 1 MiB; give one object of recognize --json";
-            return std::nullopt;
-        }
-    }
-    return text;
-}
-
 // The values from --from-json: one object of "recognize --json", and the names of the values
 // that the recognition doubted or did not read. Nothing after a reason.
 std::optional<ResultValues> ValuesFromJsonInput(const std::string& file, std::vector<std::string>& unsure) {
+    // One object of recognize is a few lines: 1 MiB bounds what a wrong file can cost.
     std::string error;
-    auto text = ReadInput(file, error);
+    auto text = ReadInputFile(file, 1 << 20, "an object of recognize --json", error);
     if (!text) return Fail(error), std::nullopt;
-    std::string source = file == "-" ? "stdin" : "\"" + file + "\"";
+    std::string source = file == "-" ? "standard input" : "\"" + file + "\"";
     auto parsed = ReadJson(*text);
     if (!parsed) {
         size_t lines = 0;
