@@ -12,7 +12,7 @@ PACKAGES=(
   libfontconfig-dev fonts-noto-cjk fonts-symbola
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev clang-14 libclang-rt-14-dev clang-format-14
-  tesseract-ocr xvfb xdotool imagemagick
+  tesseract-ocr xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils appstream lintian
 )
 missing=()

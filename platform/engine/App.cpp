@@ -25,6 +25,7 @@
 #include "platform/engine/Script.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UIObject.h"
+#include "platform/engine/X11Window.h"
 
 namespace steplog {
 
@@ -162,28 +163,30 @@ struct WindowPlacement {
     int width = 0, height = 0;
 };
 
-// The window at the design's size times the display's density, shrunk to the largest size of the
-// same aspect that fits the display's usable area (the desktop's panels excluded), and centred in
-// that area so that no edge starts off screen.
+// The window at the design's size at the display's density (FitWindow: the scale capped so that
+// the usable area holds the smallest window), cut to the display's usable area (the desktop's
+// panels excluded) and centred in it so that no edge starts off screen.
 WindowPlacement PlaceWindow(int unitsW, int unitsH) {
     WindowPlacement p;
     float density = 1;
     if (float dpi = DisplayDpi(0); dpi > 0) density = std::round(std::clamp(dpi / 96.0f, 1.0f, 4.0f) * 4) / 4;
-    float w = unitsW * density, h = unitsH * density;
     SDL_Rect usable{0, 0, 0, 0};
+    int usableW = 0, usableH = 0;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         // Room for the window manager's title bar and frame.
         SDL_Rect full{0, 0, 0, 0};
         int border = 0;
         if (SDL_GetDisplayBounds(0, &full) == 0 && usable.h == full.h) border = 32;
-        float fit = std::min({1.0f, usable.w / w, (usable.h - border) / h});
-        w *= fit;
-        h *= fit;
-        p.x = usable.x + std::max(0, (usable.w - static_cast<int>(w)) / 2);
-        p.y = usable.y + std::max(0, (usable.h - static_cast<int>(h)) / 2);
+        usableW = usable.w;
+        usableH = usable.h - border;
     }
-    p.width = std::max(1, static_cast<int>(w));
-    p.height = std::max(1, static_cast<int>(h));
+    WindowFit fit = FitWindow(unitsW, unitsH, density, usableW, usableH);
+    p.width = fit.width;
+    p.height = fit.height;
+    if (usableW > 0) {
+        p.x = usable.x + std::max(0, (usable.w - p.width) / 2);
+        p.y = usable.y + std::max(0, (usable.h - p.height) / 2);
+    }
     return p;
 }
 }  // namespace
@@ -254,8 +257,9 @@ bool App::Init() {
             return false;
         }
         impl_->video = true;
-        // However dense the display, the window shows at least 360 units across.
-        screen.minWidthUnits = 360;
+        // However dense the display, the window shows at least 360 x 480 units.
+        screen.minWidthUnits = kMinWindowWidthUnits;
+        screen.minHeightUnits = kMinWindowHeightUnits;
         WindowPlacement place = PlaceWindow(options_.width, options_.height);
         impl_->window = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.width, place.height,
                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -267,6 +271,9 @@ bool App::Init() {
         impl_->renderer =
             SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+        // The window destroyed by someone else (no window manager to ask first) quits as a close
+        // does. After the renderer: an OpenGL renderer makes the X window anew.
+        InstallX11WindowGuard(impl_->window, [this] { NotifyQuitting(); });
         SDL_StopTextInput();
     }
     if (!impl_->renderer) {
@@ -446,6 +453,7 @@ void App::DrainEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         ++impl_->eventsThisFrame;
+        if (impl_->window && X11WindowGone(&ev)) quit_ = true;
         switch (ev.type) {
             case SDL_QUIT:
                 quit_ = true;

@@ -15,6 +15,27 @@ ScreenInfo& ScreenInfo::Current() {
     return info;
 }
 
+namespace {
+// The largest quarter step at most `value`.
+float QuarterFloor(float value) {
+    return std::floor(value * 4) / 4;
+}
+}  // namespace
+
+WindowFit FitWindow(int unitsW, int unitsH, float density, int usableW, int usableH) {
+    WindowFit fit;
+    float s = std::max(density, 0.25f);
+    if (usableW > 0) s = std::min(s, QuarterFloor(usableW / kMinWindowWidthUnits));
+    if (usableH > 0) s = std::min(s, QuarterFloor(usableH / kMinWindowHeightUnits));
+    fit.scale = std::max(std::min(density, 1.0f), s);
+    float w = unitsW * fit.scale, h = unitsH * fit.scale;
+    if (usableW > 0) w = std::min(w, static_cast<float>(usableW));
+    if (usableH > 0) h = std::min(h, static_cast<float>(usableH));
+    fit.width = std::max(1, static_cast<int>(w));
+    fit.height = std::max(1, static_cast<int>(h));
+    return fit;
+}
+
 void CanvasScaler::Start() {
     factor_ = ComputeFactor(ScreenInfo::Current());
     if (Object().IsLiveRoot()) ScreenInfo::Current().unitScale = factor_;
@@ -43,13 +64,16 @@ float DpCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
 float MyCanvasScaler::ComputeFactor(const ScreenInfo& screen) const {
     switch (mode) {
         case ScaleMode::ConstantPixelSize: {
-            // The density's scale, capped so that a window stays at least minWidthUnits wide (a
-            // dense display with a small window); in quarter steps, which keep lines on whole
-            // pixels. A window narrower than that at one pixel per unit is not scaled below 1.
+            // The density's scale, capped so that a window stays at least minWidthUnits wide and
+            // minHeightUnits high (a dense display with a small window); in quarter steps, which
+            // keep lines on whole pixels. A window smaller than that at one pixel per unit is not
+            // scaled below 1.
             float f = scaleFactor * screen.density;
             if (screen.minWidthUnits <= 0) return f;
-            float widest = std::floor(screen.pixelWidth / screen.minWidthUnits * 4) / 4;
-            return std::min(f, std::max(std::min(f, 1.0f), widest));
+            float capped = QuarterFloor(screen.pixelWidth / screen.minWidthUnits);
+            if (screen.minHeightUnits > 0)
+                capped = std::min(capped, QuarterFloor(screen.pixelHeight / screen.minHeightUnits));
+            return std::min(f, std::max(std::min(f, 1.0f), capped));
         }
         case ScaleMode::ScaleWithScreenSize: {
             float lw = std::log2(screen.pixelWidth / referenceResolution.x);

@@ -22,11 +22,28 @@ struct ScreenInfo {
     float windowToPixels = 1;  // drawable pixels per window coordinate (high-DPI)
     float density = 1;         // pixels per density-independent pixel, in quarter steps
     float unitScale = 1;       // pixels per UI unit in force (the root scaler's factor)
-    // A window on a display keeps at least this many units across (0 = as many as the density
-    // gives: a headless surface is sized in units already).
+    // A window on a display keeps at least this many units across and high (0 = as many as the
+    // density gives: a headless surface is sized in units already).
     float minWidthUnits = 0;
+    float minHeightUnits = 0;
     static ScreenInfo& Current();
 };
+
+// However dense the display, a window shows at least this many units (the portrait screens'
+// filter block and a few rows need the height).
+inline constexpr float kMinWindowWidthUnits = 360;
+inline constexpr float kMinWindowHeightUnits = 480;
+
+// The size a window opens at, in pixels, and the scale it will be drawn at.
+struct WindowFit {
+    float scale = 1;
+    int width = 0, height = 0;
+};
+// A design of unitsW x unitsH units on a display of `density` (pixels per unit, quarter steps)
+// whose usable area is usableW x usableH pixels (0 = unknown): the scale is the density's, capped
+// so that the area holds at least kMinWindowWidthUnits x kMinWindowHeightUnits at it (in quarter
+// steps, never below 1); the window is the design at that scale, cut to the usable area.
+WindowFit FitWindow(int unitsW, int unitsH, float density, int usableW, int usableH);
 
 class CanvasScaler : public Component {
 public:

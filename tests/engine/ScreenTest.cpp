@@ -71,34 +71,64 @@ TEST(Screen, DrawsAtTheDensityOfTheScreen) {
     EXPECT_EQ(white, 88);
 }
 
-// A dense display with a small window keeps at least 360 units across: the scale is capped.
-TEST(Screen, TheDensityScaleNeverLeavesFewerThan360UnitsAcross) {
+// A dense display with a small window keeps at least 360 x 480 units: the scale is capped.
+TEST(Screen, TheDensityScaleNeverLeavesFewerThan360x480Units) {
     struct Exposed : MyCanvasScaler {
-        float For(int pixelWidth, float density) const {
+        float For(int pixelWidth, int pixelHeight, float density) const {
             ScreenInfo screen;
             screen.pixelWidth = pixelWidth;
+            screen.pixelHeight = pixelHeight;
             screen.density = density;
-            screen.minWidthUnits = 360;  // as in a window
+            screen.minWidthUnits = kMinWindowWidthUnits;  // as in a window
+            screen.minHeightUnits = kMinWindowHeightUnits;
             return ComputeFactor(screen);
         }
     };
     const struct {
-        int pixelWidth;
+        int pixelWidth, pixelHeight;
         float density, factor;
     } cases[] = {
-        {828, 2, 2},                       // the design's 414 units at 2x
-        {340, 2, 1},                       // a 192-DPI display's short window: 340 units, not 170
-        {600, 2, 1.5f},                    // capped in quarter steps: 400 units
-        {1000, 1.5f, 1.5f},  {340, 1, 1},  // a narrow window at 1x is not shrunk
-        {414, 0.75f, 0.75f},
+        {828, 1792, 2, 2},                           // the design's 414 x 896 units at 2x
+        {340, 736, 2, 1},                            // a window left 340 pixels wide: 340 units, not 170
+        {621, 736, 2, 1.5f},                         // a 192-DPI 1366 x 768 display's window: 414 x 491 units
+        {600, 1792, 2, 1.5f},                        // capped in quarter steps: 400 units across
+        {828, 800, 2, 1.5f},                         // and 533 high
+        {1000, 1400, 1.5f, 1.5f}, {340, 600, 1, 1},  // a small window at 1x is not shrunk
+        {414, 896, 0.75f, 0.75f},
     };
     Exposed scaler;
     for (const auto& c : cases) {
-        float f = scaler.For(c.pixelWidth, c.density);
-        EXPECT_FLOAT_EQ(f, c.factor) << c.pixelWidth << " px at " << c.density;
-        if (c.density >= 1 && c.pixelWidth >= 360) {
+        float f = scaler.For(c.pixelWidth, c.pixelHeight, c.density);
+        EXPECT_FLOAT_EQ(f, c.factor) << c.pixelWidth << "x" << c.pixelHeight << " px at " << c.density;
+        if (f > 1) {
             EXPECT_GE(c.pixelWidth / f, 360.0f);
+            EXPECT_GE(c.pixelHeight / f, 480.0f);
         }
+    }
+}
+
+// The window the app opens: the design at the density's scale, as far as the display's usable area
+// holds 360 x 480 units at it, cut to that area.
+TEST(Screen, TheWindowFollowsTheDensityAndKeepsItsWidth) {
+    const struct {
+        int usableW, usableH;  // pixels, the title bar taken off
+        float density;
+        WindowFit fit;
+    } cases[] = {
+        {360, 608, 1, {1, 360, 608}},      // a 360 x 640 screen: 360 units wide (was 281)
+        {1366, 736, 1, {1, 414, 736}},     // 1366 x 768: the design's width, the screen's height
+        {1366, 736, 2, {1.5f, 621, 736}},  // the same at 192 DPI: 1.5x, 414 x 491 units (was 1x)
+        {1920, 1048, 1, {1, 414, 896}},    // the whole design
+        {3840, 2128, 2, {2, 828, 1792}},   // a 4K screen at 2x
+        {2560, 1408, 1.5f, {1.5f, 621, 1344}},
+        {320, 448, 1, {1, 320, 448}},       // smaller than the floor: never below 1x
+        {0, 0, 1.25f, {1.25f, 517, 1120}},  // the usable area unknown
+    };
+    for (const auto& c : cases) {
+        WindowFit fit = FitWindow(414, 896, c.density, c.usableW, c.usableH);
+        EXPECT_FLOAT_EQ(fit.scale, c.fit.scale) << c.usableW << "x" << c.usableH << " at " << c.density;
+        EXPECT_EQ(fit.width, c.fit.width) << c.usableW << "x" << c.usableH << " at " << c.density;
+        EXPECT_EQ(fit.height, c.fit.height) << c.usableW << "x" << c.usableH << " at " << c.density;
     }
 }
 
