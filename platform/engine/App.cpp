@@ -225,7 +225,10 @@ App::~App() {
     SetCurrentRenderer(nullptr);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
-    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->window) {
+        SDL_DestroyWindow(impl_->window);
+        FlushX11Errors();
+    }
     if (impl_->ttf) TTF_Quit();
     IMG_Quit();
     if (impl_->video) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -25,6 +25,7 @@ namespace steplog {
 namespace {
 
 std::atomic<unsigned long> g_window{0};
+Display* g_display = nullptr;
 std::atomic<bool> g_gone{false};
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
 std::function<void()> g_onConnectionLost;
@@ -55,6 +56,7 @@ void InstallX11WindowGuard(SDL_Window* window, std::function<void()> onConnectio
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     g_window = info.info.x11.window;
+    g_display = info.info.x11.display;
     g_onConnectionLost = std::move(onConnectionLost);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnXError);
     if (previous != OnXError) g_previousHandler = previous;
@@ -72,9 +74,16 @@ bool X11WindowGone(const SDL_Event* event) {
     return g_gone;
 }
 
+void FlushX11Errors() {
+    // SDL puts Xlib's own handler back before it closes the display, which would then end the
+    // process for the errors the window's destruction left on the way.
+    if (g_display && g_gone) XSync(g_display, False);
+}
+
 #else
 
 void InstallX11WindowGuard(SDL_Window*, std::function<void()>) {}
+void FlushX11Errors() {}
 bool X11WindowGone(const SDL_Event*) {
     return false;
 }

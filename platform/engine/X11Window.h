@@ -15,5 +15,8 @@ void InstallX11WindowGuard(SDL_Window* window, std::function<void()> onConnectio
 // Whether the window is gone: an X request failed on it, or `event` (may be none) says it was
 // destroyed.
 bool X11WindowGone(const SDL_Event* event);
+// After the window was destroyed and before the video system stops: takes in the errors still on
+// their way while the guard holds.
+void FlushX11Errors();
 
 }  // namespace steplog
