@@ -205,7 +205,9 @@ public:
     // a member of the layout given twice, a "version" that is no format number.
     static std::string DocumentDamage(JsonTape::Node root);
     // Loads from document texts; false (logged) when a text cannot be parsed or is damaged.
-    bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText);
+    // `parsedMain`, when given, is rawText already parsed (an object; it points into rawText).
+    bool LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText,
+                         const JsonTape* parsedMain = nullptr);
     // Loads a gzip-compressed full document, then writes it as a new full file.
     bool LoadFromBackup(std::string_view bytes);
     // A full document read once and checked (a backup), loaded from its tape without reading

@@ -36,7 +36,7 @@ struct ReadAhead {
     std::thread thread;
     fs::path file;
     std::optional<FileState> state;
-    std::optional<ProfileFileText> read;
+    std::unique_ptr<ProfileFileText> read;
 
     ~ReadAhead() {
         if (thread.joinable()) thread.join();
@@ -87,10 +87,17 @@ void StartProfileReadAhead(const fs::path& storageDir) {
         if (!before || !bytes) return;
         GZip::Result inflated = GZip::DecompressFromBytes(*bytes);
         if (!inflated || StateOf(file) != before) return;
+        auto read = std::make_unique<ProfileFileText>();
+        read->bytes = std::move(*bytes);
+        read->text = std::move(*inflated.text);
+        JsonReadOptions options;
+        options.maxDepth = Profile::kMaxJsonDepth;
+        options.maxValues = Profile::kMaxJsonValues;
+        read->parsed = read->tape.Read(read->text, options) && read->tape.Root().IsObject();
         std::lock_guard done(ahead.mutex);
         ahead.file = file.lexically_normal();
         ahead.state = before;
-        ahead.read = ProfileFileText{std::move(*bytes), std::move(*inflated.text)};
+        ahead.read = std::move(read);
     });
 }
 
@@ -104,13 +111,12 @@ void WaitForProfileReadAhead() {
     if (running.joinable()) running.join();
 }
 
-std::optional<ProfileFileText> TakeProfileReadAhead(const fs::path& file) {
+std::unique_ptr<ProfileFileText> TakeProfileReadAhead(const fs::path& file) {
     WaitForProfileReadAhead();
     ReadAhead& ahead = Instance();
     std::lock_guard lock(ahead.mutex);
-    std::optional<ProfileFileText> read = std::move(ahead.read);
-    ahead.read.reset();
-    if (!read || ahead.file != file.lexically_normal() || StateOf(file) != ahead.state) return std::nullopt;
+    std::unique_ptr<ProfileFileText> read = std::move(ahead.read);
+    if (!read || ahead.file != file.lexically_normal() || StateOf(file) != ahead.state) return nullptr;
     return read;
 }
 

@@ -8,14 +8,19 @@
 // drops it. The command line does not read ahead.
 
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
+
+#include "catalogue/JsonTape.h"
 
 namespace steplog {
 
+// Held by pointer: the tape points into the text, so the text never moves.
 struct ProfileFileText {
-    std::string bytes;  // the file as stored
-    std::string text;   // inflated
+    std::string bytes;    // the file as stored
+    std::string text;     // inflated
+    JsonTape tape;        // the text parsed as the profile's load parses it
+    bool parsed = false;  // the tape holds the text, an object; false: the load parses it itself
 };
 
 // Starts reading ahead from the profiles folder `storageDir` (nothing when it holds no profile or
@@ -25,6 +30,6 @@ void StartProfileReadAhead(const std::filesystem::path& storageDir);
 void WaitForProfileReadAhead();
 // The file's text when it was read ahead and is unchanged (waits while it is still being read);
 // none otherwise. Either way, what was read ahead is released.
-std::optional<ProfileFileText> TakeProfileReadAhead(const std::filesystem::path& file);
+std::unique_ptr<ProfileFileText> TakeProfileReadAhead(const std::filesystem::path& file);
 
 }  // namespace steplog

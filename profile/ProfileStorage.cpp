@@ -267,19 +267,19 @@ struct GenerationTexts {
     std::string mainBytes, mainText;
     std::optional<std::string> patchBytes, patchText;
     std::string problem;  // why it cannot be read; "" when it can
+    // The full file as read ahead (its text is then not in mainText), with its tape when parsed.
+    std::unique_ptr<ProfileFileText> ahead;
+
+    std::string_view MainText() const { return ahead ? std::string_view(ahead->text) : mainText; }
+    const JsonTape* MainTape() const { return ahead && ahead->parsed ? &ahead->tape : nullptr; }
 };
 
-GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
+// `ahead` is the full file read ahead, when it was.
+GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments,
+                               std::unique_ptr<ProfileFileText> ahead = nullptr) {
     GenerationTexts g;
     auto readOne = [&](const fs::path& file, std::string& bytes, std::string& text) {
         LogInfo("Loading compressed text from {0}", file.string());
-        if (!checkDocuments) {
-            if (std::optional<ProfileFileText> ahead = TakeProfileReadAhead(file)) {
-                bytes = std::move(ahead->bytes);
-                text = std::move(ahead->text);
-                return true;
-            }
-        }
         auto read = ReadFile(file, GZip::kMaxDecompressedBytes);
         if (!read) {
             std::error_code ec;
@@ -322,7 +322,13 @@ GenerationTexts ReadGeneration(const SaveEntry& entry, bool checkDocuments) {
         g.problem = "no full file";
         return g;
     }
-    if (!readOne(*entry.mainFile, g.mainBytes, g.mainText)) return g;
+    if (ahead) {
+        LogInfo("Loading compressed text from {0} (read ahead)", entry.mainFile->string());
+        g.mainBytes = std::move(ahead->bytes);
+        g.ahead = std::move(ahead);
+    } else if (!readOne(*entry.mainFile, g.mainBytes, g.mainText)) {
+        return g;
+    }
     if (entry.patchFile) {
         g.patchBytes.emplace();
         g.patchText.emplace();
@@ -352,10 +358,11 @@ bool Profile::LoadNewestGeneration(LoadMode mode) {
         LogError("Profile {0} has no full file; profile not loaded", name_);
         return false;
     }
-    GenerationTexts g = ReadGeneration(newest->second, false);
+    GenerationTexts g = ReadGeneration(newest->second, false, TakeProfileReadAhead(*newest->second.mainFile));
     bool loaded = g.problem.empty() &&
-                  LoadFromRawText(g.mainText,
-                                  g.patchText ? std::optional<std::string_view>(*g.patchText) : std::nullopt);
+                  LoadFromRawText(g.MainText(),
+                                  g.patchText ? std::optional<std::string_view>(*g.patchText) : std::nullopt,
+                                  g.MainTape());
     if (loaded) {
         baseMain_ = std::move(g.mainBytes);
         basePatch_ = std::move(g.patchBytes);
@@ -478,7 +485,8 @@ void Profile::Rotate(RotationStep step) {
     }
 }
 
-bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText) {
+bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::string_view> rawPatchText,
+                              const JsonTape* parsedMain) {
     auto start = std::chrono::steady_clock::now();
     isLoaded_ = false;
     JsonReadOptions options;
@@ -504,9 +512,18 @@ bool Profile::LoadFromRawText(std::string_view rawText, std::optional<std::strin
         return false;
     };
     JsonTape main, patch;
-    if (!parse(rawText, main, "the full file")) return false;
+    if (parsedMain) {
+        if (std::string damage = DocumentDamage(parsedMain->Root()); !damage.empty()) {
+            textProblem_ = fmt::format("the full file is damaged: {0}", damage);
+            LogError("Cannot read the full file of profile {0}: {1}", name_, damage);
+            return false;
+        }
+    } else if (!parse(rawText, main, "the full file")) {
+        return false;
+    }
     if (rawPatchText && !parse(*rawPatchText, patch, "the patch")) return false;
-    return LoadFromTapes(main, rawPatchText ? &patch : nullptr, rawText, rawPatchText, start);
+    return LoadFromTapes(parsedMain ? *parsedMain : main, rawPatchText ? &patch : nullptr, rawText,
+                         rawPatchText, start);
 }
 
 bool Profile::LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::string_view rawText,

@@ -40,10 +40,12 @@ TEST_F(ProfileReadAheadTest, ReadsTheNewestFullFileOfTheProfileWrittenLast) {
     Write("New.260102-090000.patch.json.zip", R"({"patch": 1})", 10);  // the newest generation's patch
     Write("notes.zip", "not a profile", 0);
     StartProfileReadAhead(dir);
-    std::optional<ProfileFileText> read = TakeProfileReadAhead(newest);
-    ASSERT_TRUE(read.has_value());
+    std::unique_ptr<ProfileFileText> read = TakeProfileReadAhead(newest);
+    ASSERT_TRUE(read);
     EXPECT_EQ(read->text, R"({"new": 1})");
     EXPECT_EQ(GZip::DecompressFromBytes(read->bytes).text, read->text);
+    ASSERT_TRUE(read->parsed);
+    EXPECT_EQ(read->tape.Root().Find("new").AsInt(), 1);
     EXPECT_FALSE(TakeProfileReadAhead(newest)) << "handed out once";
 }
 
