@@ -71,6 +71,31 @@ TEST(RecognizeCommand, JsonHasOneObjectPerFileWithEscapedNamesAndErrors) {
     fs::remove_all(dir);
 }
 
+// The digit network is read beside the first photo's decoding; without one the command says why
+// and writes nothing for any photo, a readable one or not.
+TEST(RecognizeCommand, NoDigitNetworkReadsNothing) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("steplog-recognize-nonet-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "resources");
+    const fs::path photo = fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "typical-camera.jpg";
+    for (const std::vector<std::string>& files : {std::vector<std::string>{photo.string()},
+                                                  std::vector<std::string>{(dir / "missing.jpg").string()}}) {
+        std::string command = Quote(STEPLOG_CLI_PATH) + " --resources " +
+                              Quote((dir / "resources").string()) + " recognize --json";
+        for (const auto& f : files) command += " " + Quote(f);
+        command += " >" + Quote((dir / "out.txt").string()) + " 2>" + Quote((dir / "err.txt").string());
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << files[0];
+        EXPECT_EQ(steplog::ReadFile(dir / "out.txt").value_or("?"), "") << files[0];
+        EXPECT_NE(steplog::ReadFile(dir / "err.txt").value_or("").find("neuralNetwork.json\" cannot be used"),
+                  std::string::npos)
+            << steplog::ReadFile(dir / "err.txt").value_or("");
+    }
+    fs::remove_all(dir);
+}
+
 TEST(RecognizeCommand, StandardInputAndPhotosWithNothingRead) {
     const fs::path photo = fs::path(STEPLOG_TEST_DATA_DIR) / "recognition" / "typical-camera.jpg";
     const fs::path icon = fs::path(STEPLOG_RESOURCES_DIR) / "AppIcon" / "512x512.png";  // no score screen
