@@ -88,6 +88,9 @@ std::optional<Framed> FindMembers(std::string_view bytes, size_t maxBytes) {
         at += length;
     }
     if (framed.memberStart.empty()) return std::nullopt;
+    // Crafted lengths must not make it allocate much up front: beyond a ratio that text reaches,
+    // the member-by-member reading takes over, whose text grows as the output arrives.
+    if (framed.textBytes > bytes.size() * 16 + GZip::kBlockSize) return std::nullopt;
     framed.memberStart.push_back(at);
     framed.textStart.push_back(framed.textBytes);
     return framed;
