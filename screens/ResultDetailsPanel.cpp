@@ -151,7 +151,9 @@ ResultDetailsPanel& ResultDetailsPanel::Build(UIObject& root) {
     ResultDetailsPanel& panel = sheet.AddComponent<ResultDetailsPanel>();
     // The form scrolls on short screens; the actions stay at the bottom.
     ObjGen view = sheet.content("form", 0, 0, Unset, 0, AppStyle::kPrimaryActionHeight + 24);
-    VerticalGroupGen column = ScreenLayout::MakeScrollList(view, AppStyle::kGap).content;
+    ScreenLayout::ScrollList list = ScreenLayout::MakeScrollList(view, AppStyle::kGap);
+    panel.formScroll_ = list.scroll;
+    VerticalGroupGen column = list.content;
     column.Padding(12, 12, 12, 12);
     panel.BuildHeader(column);
     panel.BuildValuesGrid(column);
@@ -460,6 +462,7 @@ void ResultDetailsPanel::SetupNew(SharedChartProfile& shared, Result* prevResult
     isExistingResult_ = false;
     isEditing_ = true;
     UpdateContent();
+    ScrollFormToTop();  // the values first, wherever the last result's form was left
 }
 
 void ResultDetailsPanel::SetupExisting(Result& result) {
@@ -471,6 +474,13 @@ void ResultDetailsPanel::SetupExisting(Result& result) {
     isExistingResult_ = true;
     isEditing_ = false;
     UpdateContent();
+    ScrollFormToTop();
+}
+
+void ResultDetailsPanel::ScrollFormToTop() {
+    if (!formScroll_) return;
+    formScroll_->StopMovement();
+    formScroll_->SetVerticalNormalizedPosition(1);
 }
 
 void ResultDetailsPanel::UpdateContent() {

@@ -38,6 +38,8 @@ class ToggleSwitcherGroup;
 class UIObject;
 class UndoBar;
 
+class ScrollView;
+
 class ResultDetailsPanel : public PanelComponent {
     STEPLOG_COMPONENT(ResultDetailsPanel)
 public:
@@ -76,6 +78,7 @@ public:
     void SetupNew(SharedChartProfile& sharedChartProfile, Result* prevResult, bool returnToPrevResult);
     void SetupExisting(Result& result);
     void UpdateContent();
+    void ScrollFormToTop();
     void UpdateScoresContent(const ResultValues& values);
     void SetMark(const std::string& tag);
 
@@ -163,7 +166,8 @@ private:
     bool returnToPrevResult_ = false;
     bool isExistingResult_ = false;
     bool isEditing_ = false;
-    Ref<InputField> lastFocused_;  // the field edited last (Enter ends its editing first)
+    ScrollView* formScroll_ = nullptr;  // the form, opened at its top for every result
+    Ref<InputField> lastFocused_;       // the field edited last (Enter ends its editing first)
     // The result deleted last, while its delete can be taken back.
     struct Deleted;
     std::shared_ptr<Deleted> deleted_;

@@ -440,6 +440,28 @@ TEST_F(CaptureFlowTest, AQueuedPhotoIsLoggedThroughTheQueuesOwnSearch) {
     EXPECT_EQ(result->values().score(), 2669011);
 }
 
+// On a short screen the form scrolls: the next result (a session's next photo) opens at its
+// values, not where the last one was left at its marks.
+TEST_F(CaptureFlowTest, EachNewResultOpensAtItsValues) {
+    h().Resize(360, 520);
+    OpenFirstChart();
+    TapPath("Chart details/frame/content/Add result");
+    UIObject& view = *Find("Result details/frame/content/form");
+    auto scoreInView = [&] {
+        UIObject& score = *Find(form + "score row/Score/field");
+        const float top = h().CenterOf(view).y - view.Transform().WorldRect().height / 2;
+        return h().CenterOf(score).y - score.Transform().WorldRect().height / 2 >= top - 0.5f;
+    };
+    ASSERT_TRUE(scoreInView());
+    h().Wheel(h().CenterOf(view), -40);
+    Settle(30);
+    ASSERT_FALSE(scoreInView());  // scrolled down to the marks
+    TapPath("Result details/frame/content/actions/new/Cancel");
+    TapPath("Chart details/frame/content/Add result");
+    Settle();
+    EXPECT_TRUE(scoreInView());
+}
+
 // A session longer than the screen: the rows scroll under the progress line, and the last photo
 // taken can be scrolled to, skipped and logged like the first.
 TEST_F(CaptureFlowTest, AReviewQueueLongerThanTheScreenScrollsToItsLastEntry) {
