@@ -71,14 +71,6 @@ foreach(size 16 22 24 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${STEPLOG_APP_ID}.png
           COMPONENT data)
 endforeach()
-# AppStream names a screenshot only by a web address, never by a file: Debian's
-# appstream-generator and Flathub's builder fetch the addresses the metainfo lists and serve their
-# own copies. So the metainfo names the published copies of the very files the build makes: on the
-# project's site (the domain its ID org.steplog.Steplog names), one folder per version, so that a
-# release never changes what an older one shows. A release uploads build/packaging/screenshots/
-# there; another host is set here, and "" leaves the screenshots out of the metainfo.
-set(STEPLOG_SCREENSHOT_URL "https://steplog.org/screenshots/${PROJECT_VERSION}" CACHE STRING
-    "Where the AppStream screenshots of this version are published (https://...; \"\": not named)")
 if(TARGET steplog)
   install(FILES ${packaging}/${STEPLOG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT app)
