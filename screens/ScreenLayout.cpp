@@ -4,6 +4,7 @@
 #include "platform/engine/RoundedImage.h"
 #include "platform/engine/ScrollView.h"
 #include "screens/AppStyle.h"
+#include "screens/FitHeight.h"
 #include "screens/MaxWidth.h"
 #include "ui/Builders.h"
 
@@ -32,6 +33,7 @@ PopupPanelGen Dialog(UIObject& root, std::string name, std::string title, float 
         auto& limit = frame->AddComponent<MaxWidth>();
         limit.maxWidth = 480;
         limit.margin = 16;
+        frame->AddComponent<FitHeight>();
     }
     return dialog;
 }

@@ -1,5 +1,8 @@
 #include "shell/AttitudeTutorialPanel.h"
 
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollView.h"
+
 #include "screens/AppStyle.h"
 #include "screens/ScreenLayout.h"
 #include "screens/WorkoutControls.h"
@@ -11,7 +14,15 @@ PopupPanel& AttitudeTutorialPanel::Build(UIObject& root) {
     using namespace AppStyle;
     PopupPanelGen dialog = ScreenLayout::Dialog(root, "Attitude tutorial", "Attitudes", 576);
     dialog.c->panelTag = "attitudeTutorial";
-    ObjGen body = dialog.content;
+    // The page scrolls above the Close button where the window is too low for all of it.
+    constexpr float kPageHeight = 52 + 6 * 46 + 4 + 116;
+    ObjGen page = dialog.content("page", 0, 0, Unset, 0, kTouch + 8);
+    page.AddComp<RectMask>();
+    page.MakeImage().A(0);  // catches the drags
+    ScrollView& scroll = page.AddComponent<ScrollView>();
+    ObjGen body = page("text", 0, 0, Unset, 0, Unset, kPageHeight);
+    scroll.SetContent(body.obj);
+    scroll.SetViewport(page.obj);
     const struct {
         Attitude level;
         const char* text;
@@ -55,7 +66,8 @@ PopupPanel& AttitudeTutorialPanel::Build(UIObject& root) {
             "\"Set\" gives it to every chart listed. L0 to L5 list the charts of that attitude at "
             "every level, so you can practise the ones that feel harder than their level.");
     PopupPanel* panel = dialog.c;
-    TextButtonGen close = body("Close", Unset, 0, 110, Unset, 0, kTouch).MakeTextButton("Close", "bold.18");
+    TextButtonGen close =
+        dialog.content("Close", Unset, 0, 110, Unset, 0, kTouch).MakeTextButton("Close", "bold.18");
     close.image.Color(kPrimaryButton);
     close.onClick().Do([panel] { panel->Close(); });
     return *panel;

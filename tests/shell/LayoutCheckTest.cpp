@@ -14,6 +14,7 @@
 // (one per line, as printed, without the size): a fault not on it fails the check, and so does a
 // line of it that no longer occurs, so the list only shrinks.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,7 +153,7 @@ protected:
         root = &BuildApp(harness->Root(), {});
         harness->Frames(3);
         where_ = std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
-                 (size.scale == 1 ? "1x" : "2x");
+                 fmt::format("{:g}x", size.scale);
     }
 
     // Looks at everything shown in `panel` (its whole subtree) and notes the faults.
@@ -319,8 +320,10 @@ protected:
 };
 
 TEST_F(LayoutCheck, EveryScreenAtEverySizeAndDensity) {
-    const Size sizes[] = {{360, 640, 1}, {340, 736, 1}, {414, 896, 1}, {1000, 700, 1},
-                          {360, 640, 2}, {340, 736, 2}, {414, 896, 2}, {1000, 700, 2}};
+    // The phone and desktop sizes at 1x and 2x, and the window a 192-DPI 1366 x 768 display opens
+    // (1.5x, 414 x 491 units: the lowest window the app opens).
+    const Size sizes[] = {{360, 640, 1}, {340, 736, 1}, {414, 896, 1},  {1000, 700, 1},  {360, 640, 2},
+                          {340, 736, 2}, {414, 896, 2}, {1000, 700, 2}, {414, 491, 1.5f}};
     for (Size size : sizes) {
         StartAt(size);
         Tour();
