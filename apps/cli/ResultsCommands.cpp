@@ -15,6 +15,7 @@
 // import replaces it.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -83,6 +84,19 @@ std::string TextCell(std::string_view text) {
     std::string out = "\"";
     for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
+}
+
+// TextCell(text) added to `out`; the plain cell, most of them, without a text of its own.
+void AppendTextCell(std::string& out, std::string_view text) {
+    bool formula = StartsLikeAFormula(text);
+    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                 (!formula && !text.empty() && text.front() == ' ') || (!text.empty() && text.back() == ' ');
+    if (!quote) {
+        if (formula) out += '\'';
+        out += text;
+        return;
+    }
+    out += TextCell(text);
 }
 
 std::string FromTextCell(std::string text) {
@@ -181,16 +195,37 @@ int RunExport(const ParsedArgs& args) {
     std::vector<std::string> columns = Columns();
     for (size_t i = 0; i < columns.size(); ++i) out += (i ? "," : "") + columns[i];
     out += '\n';
+    // Each row is added to the one text in place, without a text per cell.
+    out.reserve(out.size() + results.size() * 96);
     for (const Result* result : results) {
         const Chart* chart = result->chart();
         const Track* track = chart ? chart->track() : nullptr;
-        out += CsvDate(result->date()) + "," + std::string(chart ? chart->mixID() : "") + "," +
-               TextCell(track ? track->ID : "") + "," + TextCell(track ? track->title : "") + "," +
-               TextCell(chart ? chart->text : "") + "," + std::string(EnumName(result->mark()));
-        for (const ValueName& v : kValueNames)
-            out += "," + ResultValues::numberToText(result->values().array[static_cast<size_t>(v.index)]);
-        out += "," + TextCell(result->values().gradeText) + "," + TextCell(result->conditions()) + "," +
-               TextCell(result->notes()) + "\n";
+        out += CsvDate(result->date());
+        out += ',';
+        if (chart) out += chart->mixID();
+        out += ',';
+        AppendTextCell(out, track ? std::string_view(track->ID) : std::string_view());
+        out += ',';
+        AppendTextCell(out, track ? std::string_view(track->title) : std::string_view());
+        out += ',';
+        AppendTextCell(out, chart ? std::string_view(chart->text) : std::string_view());
+        out += ',';
+        out += EnumName(result->mark());
+        for (const ValueName& v : kValueNames) {
+            out += ',';
+            int value = result->values().array[static_cast<size_t>(v.index)];
+            if (value >= 0) {
+                char digits[16];
+                out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+            }
+        }
+        out += ',';
+        AppendTextCell(out, result->values().gradeText);
+        out += ',';
+        AppendTextCell(out, result->conditions());
+        out += ',';
+        AppendTextCell(out, result->notes());
+        out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
