@@ -1,7 +1,7 @@
 # The browser build, with Emscripten (scripts/build-web.sh): only the app, on libraries built as
 # WebAssembly by scripts/build-web-deps.sh. What a browser lacks is left out at configure time:
-# fontconfig (the bundled faces only), libcurl (no WebDAV backend), V4L2 (no camera device), ICU
-# (utf8proc's case tables). The tests, benchmarks, tools and the command line are the desktop's.
+# fontconfig (the bundled faces only), libcurl (WebDAV through the browser's XMLHttpRequest),
+# V4L2 (no camera device), ICU (utf8proc's case tables). The tests, benchmarks, tools and the command line are the desktop's.
 set(STEPLOG_WEB ON)
 set(STEPLOG_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(STEPLOG_BUILD_BENCH OFF CACHE BOOL "" FORCE)

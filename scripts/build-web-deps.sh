@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build of Steplog links, as WebAssembly, from Debian's source
 # packages, with Debian's Emscripten: zlib, libdeflate, libpng, libjpeg-turbo, FreeType, SDL2,
-# SDL2_ttf, SDL2_image, fmt, utf8proc (Unicode case in place of ICU) and OpenCV's core and
-# imgproc. Emscripten's own ports download their sources at build time and its cache is frozen,
+# SDL2_ttf, SDL2_image, fmt, utf8proc (Unicode case in place of ICU), OpenCV's core and
+# imgproc, and for WebDAV backups expat (the folder listings) and libmd (SHA-256). Emscripten's own ports download their sources at build time and its cache is frozen,
 # so none of them is used.
 #
 #   scripts/build-web-deps.sh [PREFIX]     (default: build-web/deps)
@@ -146,6 +146,26 @@ b_fmt() {
 b_utf8proc() {
     cmake_lib utf8proc "$1" -DUTF8PROC_INSTALL=ON -DUTF8PROC_ENABLE_TESTING=OFF
 }
+b_expat() {
+    # Debian's security patches test XML_DTD and XML_GE as numbers, which 2.5.0's CMake build
+    # defines empty or not at all; the listings need neither, but the parser's code does.
+    local b=$PREFIX/build/expat
+    rm -rf "$b"
+    CFLAGS="$CFLAGS -DXML_GE=1" emcmake cmake -S "$1/expat" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+        -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON \
+        >"$PREFIX/build/expat.log" 2>&1 || { tail -30 "$PREFIX/build/expat.log"; exit 1; }
+    sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$b/expat_config.h"
+    ninja -C "$b" -j"$JOBS" install >>"$PREFIX/build/expat.log" 2>&1 || { tail -30 "$PREFIX/build/expat.log"; exit 1; }
+}
+b_md() {
+    # A copy with its time stamps, or make would regenerate the configure script.
+    local b=$PREFIX/build/libmd
+    rm -rf "$b" && cp -a "$1" "$b"
+    (cd "$b" && emconfigure ./configure --host=wasm32-unknown-linux --disable-shared --enable-static \
+        --prefix="$PREFIX" >"$PREFIX/build/libmd.log" 2>&1 &&
+        emmake make -j"$JOBS" install >>"$PREFIX/build/libmd.log" 2>&1) || { tail -30 "$PREFIX/build/libmd.log"; exit 1; }
+}
 b_opencv() {
     # What the app calls: core and imgproc, and videoio without any backend (the browser has no
     # V4L2: the desktop camera code builds and finds no camera). No third-party codecs, no threads
@@ -174,6 +194,8 @@ lib sdl2_image libsdl2-image b_sdl2_image
 lib fmt fmtlib b_fmt
 lib utf8proc utf8proc b_utf8proc
 lib opencv opencv b_opencv
+lib expat expat b_expat
+lib libmd libmd b_md
 # SDL2_ttf's and SDL2_image's CMake builds install no pkg-config files; the app finds them by those.
 for pc in "SDL2_ttf:SDL2_ttf:freetype2" "SDL2_image:SDL2_image:libpng libjpeg"; do
     IFS=: read -r name lib requires <<<"$pc"

@@ -25,5 +25,27 @@ server=$!
 trap 'kill $server 2>/dev/null; rm -f "$port_file"' EXIT
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
 port=$(cat "$port_file")
+
+# A WebDAV server for the backup, rclone's, behind the CORS proxy that lets the page in. The
+# password is a fresh random one, handed over in the environment (not on command lines).
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+if command -v rclone >/dev/null; then
+    dav_root=$(mktemp -d)
+    dav_port=$(free_port)
+    export STEPLOG_TEST_DAV_USER=player STEPLOG_TEST_DAV_ROOT=$dav_root
+    STEPLOG_TEST_DAV_PASSWORD=$(python3 -c 'import secrets; print(secrets.token_urlsafe(18))')
+    export STEPLOG_TEST_DAV_PASSWORD
+    RCLONE_USER=player RCLONE_PASS=$STEPLOG_TEST_DAV_PASSWORD RCLONE_CONFIG=/dev/null \
+        rclone serve webdav "$dav_root" --addr "127.0.0.1:$dav_port" --log-level ERROR &
+    dav=$!
+    proxy_file=$(mktemp)
+    python3 scripts/cors-proxy.py "http://127.0.0.1:$port" "http://127.0.0.1:$dav_port" >"$proxy_file" &
+    proxy=$!
+    trap 'kill $server $dav $proxy 2>/dev/null; rm -rf "$port_file" "$proxy_file" "$dav_root"' EXIT
+    for _ in $(seq 50); do [ -s "$proxy_file" ] && python3 -c "import socket; socket.create_connection(('127.0.0.1', $dav_port))" 2>/dev/null && break; sleep 0.2; done
+    export STEPLOG_TEST_DAV_URL="http://127.0.0.1:$(cat "$proxy_file")/Steplog/"
+else
+    echo "test-web: rclone is missing (apt-get install rclone): the backup is not tried"
+fi
 node "$NODE_DIR/journey.mjs" "http://127.0.0.1:$port/" "$OUT" "$PWD/tests/data/recognition/clean-gallery.jpg"
 echo "test-web: screenshots and figures in $OUT"

@@ -29,21 +29,66 @@
   });
 
   // --- The data folder in IndexedDB. A flush starts as soon as the app has written a file;
-  // writes that arrive during a flush are covered by one more flush right after it.
+  // writes that arrive during a flush are covered by one more flush right after it. A flush
+  // stores only the files the app named (and their folders), in IDBFS's own layout, in one
+  // transaction; a whole-folder comparison (FS.syncfs) only when a change came without a name.
   let syncing = false;
   let again = false;
   let waiters = [];
+  let changed = new Set();
+  let wholeFolder = false;
+
+  function statOrNull(path) {
+    try { return FS.stat(path); } catch (e) { return null; }
+  }
+  function storeChanged(paths, done) {
+    IDBFS.getDB(DATA, (err, db) => {
+      if (err) { done(err); return; }
+      let tx;
+      try { tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite'); } catch (e) { done(e); return; }
+      let reported = false;
+      const finish = (e) => { if (!reported) { reported = true; done(e); } };
+      tx.oncomplete = () => finish(null);
+      tx.onabort = tx.onerror = (e) => { if (e && e.preventDefault) e.preventDefault(); finish(tx.error || new Error('aborted')); };
+      const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      const folders = new Set();
+      for (const p of paths) {
+        for (let d = p.slice(0, p.lastIndexOf('/')); d.startsWith(DATA + '/'); d = d.slice(0, d.lastIndexOf('/'))) folders.add(d);
+      }
+      try {
+        for (const d of folders) {
+          const st = statOrNull(d);
+          if (st && FS.isDir(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode }, d);
+        }
+        for (const p of paths) {
+          const st = statOrNull(p);
+          if (!st) store.delete(p);
+          else if (FS.isFile(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) }, p);
+        }
+      } catch (e) {
+        try { tx.abort(); } catch (ignored) { /* ended already */ }
+        finish(e);
+      }
+    });
+  }
+
   function flush() {
     if (syncing) { again = true; return; }
     syncing = true;
     const covered = stats.pendingWrites;
+    const paths = [...changed];
+    const whole = wholeFolder || paths.some((p) => !p.startsWith(DATA + '/') || p.includes('/../'));
+    changed = new Set();
+    wholeFolder = false;
     const t0 = performance.now();
-    FS.syncfs(false, (err) => {
+    const store = whole ? (cb) => FS.syncfs(false, cb) : (cb) => storeChanged(paths, cb);
+    store((err) => {
       syncing = false;
       stats.lastSyncDoneAt = performance.now();
       stats.lastSyncMs = stats.lastSyncDoneAt - t0;
       if (err) {
         stats.syncErrors++;
+        wholeFolder = true;  // the next flush compares everything
         console.error('Steplog: cannot save to the browser storage', err);
         showStatus('Steplog cannot save to this browser’s storage. Results entered now may be lost.');
       } else {
@@ -108,13 +153,17 @@
         const m = text && text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
         if (m) showStatus('Loading Steplog…', Number(m[1]) / Number(m[2]));
       },
-      steplogDataChanged: () => { stats.pendingWrites++; flush(); },
+      steplogDataChanged: (pathPointer) => {
+        if (pathPointer) { changed.add(UTF8ToString(pathPointer)); _free(pathPointer); } else { wholeFolder = true; }
+        stats.pendingWrites++;
+        flush();
+      },
       steplogPickPhoto: () => photoInput.click(),
       onAbort: (what) => showStatus('Steplog stopped: ' + what),
     };
     // Leaving the page or hiding it flushes what is still pending.
     document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden' && stats.pendingWrites > 0) flush();
+      if (document.visibilityState === 'hidden' && (stats.pendingWrites > 0 || changed.size > 0)) flush();
     });
     const script = document.createElement('script');
     script.src = 'steplog.js';

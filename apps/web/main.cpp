@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,10 +18,12 @@
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/devices/picker/ImagePicker.h"
+#include "platform/devices/savedgames/BackupSettings.h"
 #include "platform/engine/App.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/UIObject.h"
 #include "shell/AppPanels.h"
 
@@ -86,6 +89,10 @@ bool FetchResourceFromSite(const std::filesystem::path& file) {
     return static_cast<bool>(out);
 }
 
+// On the page's thread: a file of the data folder was written or removed (`path`, malloc'd, is
+// the page's to free).
+EM_JS(void, TellPageDataChanged, (char* path), { Module.steplogDataChanged(path); });
+
 void Frame(void* app) {
     static_cast<App*>(app)->RunFrame();
 }
@@ -118,6 +125,40 @@ EMSCRIPTEN_KEEPALIVE const char* steplog_object_centre(const char* path) {
     return answer.c_str();
 }
 
+// The paths (below the UI root, as steplog_object_centre takes them) of the shown objects named
+// `name`, one a line: how the browser tests find an object whose place in the tree they do not
+// spell out.
+EMSCRIPTEN_KEEPALIVE const char* steplog_object_paths(const char* name) {
+    static std::string answer;
+    answer.clear();
+    App* app = App::Current();
+    if (!app) return answer.c_str();
+    std::string_view wanted(name);
+    auto visit = [&](auto& self, const UIObject& o, const std::string& path) -> void {
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            const UIObject* child = o.Child(i);
+            if (!child || !child->ActiveInHierarchy()) continue;
+            std::string childPath = path.empty() ? child->Name() : path + "/" + child->Name();
+            if (child->Name() == wanted) answer += childPath + "\n";
+            self(self, *child, childPath);
+        }
+    };
+    visit(visit, app->Root(), "");
+    return answer.c_str();
+}
+
+// The text the object at `path` shows (its own or its first descendant's label), or "".
+EMSCRIPTEN_KEEPALIVE const char* steplog_object_text(const char* path) {
+    static std::string answer;
+    answer.clear();
+    App* app = App::Current();
+    UIObject* o = app ? app->Root().Find(path) : nullptr;
+    Text* text = o ? o->GetComponent<Text>() : nullptr;
+    if (o && !text) text = o->GetComponentInChildren<Text>();
+    if (text) answer = text->GetText();
+    return answer.c_str();
+}
+
 }  // extern "C"
 
 int main() {
@@ -125,7 +166,15 @@ int main() {
     SetDataDirectory(std::filesystem::path(kData));
     // Every profile file written is flushed to IndexedDB; the page coalesces the requests.
     SetResourceFetcher(FetchResourceFromSite);
-    SetFilesChangedHook([] { MAIN_THREAD_ASYNC_EM_ASM({ Module.steplogDataChanged(); }); });
+    SetFilesChangedHook([](const std::filesystem::path& file) {
+        // The page's thread takes the copy and frees it.
+        if (char* copy = strdup(file.c_str()))
+            emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, TellPageDataChanged, copy);
+    });
+    // The backup settings live with the data, in IndexedDB; the site's storage is not private to
+    // the player the way a 0600 file is, so the backup password stays in the tab's memory.
+    ::setenv("XDG_CONFIG_HOME", (std::string(kData) + "/Settings").c_str(), 1);
+    BackupSettings::KeepPasswordInMemory();
     InstallPlatformLog();
 
     AppOptions options;

@@ -36,12 +36,9 @@ fs::path& DefaultResources() {
     return dir;
 }
 
-std::function<void()>& FilesChangedHook() {
-    static std::function<void()> hook;
+std::function<void(const fs::path&)>& FilesChangedHook() {
+    static std::function<void(const fs::path&)> hook;
     return hook;
-}
-void FilesChanged() {
-    if (auto& hook = FilesChangedHook()) hook();
 }
 
 std::function<bool(const fs::path&)>& ResourceFetcher() {
@@ -72,8 +69,12 @@ DateTime FileTimeToLocal(fs::file_time_type time) {
     return DateTime::FromUnixLocal(seconds);
 }
 
-void SetFilesChangedHook(std::function<void()> hook) {
+void SetFilesChangedHook(std::function<void(const fs::path&)> hook) {
     FilesChangedHook() = std::move(hook);
+}
+
+void NoteFileChanged(const fs::path& path) {
+    if (auto& hook = FilesChangedHook()) hook(path);
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
@@ -186,7 +187,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     }
     // The rename itself is only durable once the folder is on disk.
     bool synced = SyncDirectory(folder.empty() ? fs::path(".") : folder);
-    FilesChanged();
+    NoteFileChanged(path);
     return synced;
 }
 
@@ -243,7 +244,7 @@ bool RemoveFile(const fs::path& path) {
     std::error_code ec;
     bool removed = fs::remove(path, ec);
     if (ec) LogWarning("Cannot delete {0}: {1}", path.string(), ec.message());
-    if (removed) FilesChanged();
+    if (removed) NoteFileChanged(path);
     return removed && !ec;
 }
 

@@ -67,10 +67,12 @@ private:
 
 bool RemoveFile(const std::filesystem::path& path);
 
-// Called on the writing thread after every file that WriteFileAtomic wrote or RemoveFile removed:
-// storage that keeps the files beyond the process's file system (a browser's IndexedDB) hooks in
-// here to flush them. None by default.
-void SetFilesChangedHook(std::function<void()> hook);
+// Called on the writing thread with the path of every file that WriteFileAtomic wrote or RemoveFile
+// removed, and of those given to NoteFileChanged: storage that keeps the files beyond the
+// process's file system (a browser's IndexedDB) hooks in here to flush them. None by default.
+void SetFilesChangedHook(std::function<void(const std::filesystem::path&)> hook);
+// For files written or removed by other means than the two above.
+void NoteFileChanged(const std::filesystem::path& path);
 bool FileExists(const std::filesystem::path& path);
 bool EnsureDirectory(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace steplog {
 namespace {
@@ -41,22 +42,24 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldContent) {
     EXPECT_EQ(*ReadFile(target), "good");
 }
 
-// The hook a browser's storage flushes through: every file written or removed, and nothing for a
-// write that failed or a removal of a missing file.
+// The hook a browser's storage flushes through: the path of every file written or removed (not
+// the temporary it was written to), and nothing for a write that failed or a removal of a missing
+// file.
 TEST_F(FilesTest, ChangesHookSeesWritesAndRemovalsOnly) {
-    int changes = 0;
-    SetFilesChangedHook([&changes] { ++changes; });
+    std::vector<fs::path> changes;
+    SetFilesChangedHook([&changes](const fs::path& p) { changes.push_back(p); });
     ASSERT_TRUE(WriteFileAtomic(dir_ / "a", "1"));
     ASSERT_TRUE(WriteFileAtomic(dir_ / "a", "2"));
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, (std::vector<fs::path>{dir_ / "a", dir_ / "a"}));
     EXPECT_FALSE(WriteFileAtomic(dir_ / "a" / "under-a-file", "3"));  // "a" is no folder
     EXPECT_FALSE(RemoveFile(dir_ / "missing"));
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes.size(), 2u);
     EXPECT_TRUE(RemoveFile(dir_ / "a"));
-    EXPECT_EQ(changes, 3);
+    NoteFileChanged(dir_ / "c");
+    EXPECT_EQ(changes, (std::vector<fs::path>{dir_ / "a", dir_ / "a", dir_ / "a", dir_ / "c"}));
     SetFilesChangedHook({});
     ASSERT_TRUE(WriteFileAtomic(dir_ / "b", "4"));
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes.size(), 4u);
 }
 
 TEST_F(FilesTest, ReadingMissingOrOversizedFilesFails) {

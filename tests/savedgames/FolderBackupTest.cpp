@@ -162,6 +162,34 @@ TEST_F(BackupSettingsTest, PrivateFileRoundTrip) {
     EXPECT_TRUE(loaded.passwordFromEnvironment);
 }
 
+// Where the settings file is not private (a browser's storage), the password stays in memory: the
+// file never holds it, and a password line found in it is not used.
+TEST_F(BackupSettingsTest, PasswordKeptInMemoryNeverReachesTheFile) {
+    BackupSettings::KeepPasswordInMemory();
+    BackupSettings settings;
+    settings.kind = BackupSettings::Kind::WebDav;
+    settings.url = "https://cloud.example.com/dav/Steplog/";
+    settings.user = "me";
+    settings.password = "secret-in-memory";
+    ASSERT_TRUE(settings.Save(nullptr));
+    auto text = ReadFile(BackupSettings::File());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("secret-in-memory"), std::string::npos);
+    EXPECT_EQ(text->find("password="), std::string::npos);
+    EXPECT_EQ(BackupSettings::Load().settings.password, "secret-in-memory");
+    settings.password = "";  // saved again without typing it: the one in memory stays
+    ASSERT_TRUE(settings.Save(nullptr));
+    EXPECT_EQ(BackupSettings::Load().settings.password, "secret-in-memory");
+
+    ASSERT_TRUE(WriteFileAtomic(BackupSettings::File(), *text + "password=planted\n"));
+    ::chmod(BackupSettings::File().c_str(), 0600);
+    BackupSettings::KeepPasswordInMemory(false);
+    EXPECT_EQ(BackupSettings::Load().settings.password, "planted");
+    BackupSettings::KeepPasswordInMemory();  // a new run: nothing in memory, nothing from the file
+    EXPECT_EQ(BackupSettings::Load().settings.password, "");
+    BackupSettings::KeepPasswordInMemory(false);
+}
+
 TEST_F(BackupSettingsTest, FileOthersCanReadIsRefused) {
     BackupSettings settings;
     settings.kind = BackupSettings::Kind::Folder;

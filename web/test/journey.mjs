@@ -1,9 +1,13 @@
 // A player's journey through the browser build, in Debian's Chromium (headless), with the real
-// mouse and keyboard: first run and a name, a typed result, a reload that finds it, a photo picked
-// through the file input and read, a second tab, and a reload offline. Writes screenshots and the
-// measured figures to OUT.
+// mouse, touchscreen and keyboard: first run and a name, a result typed in by touch, a reload that
+// finds it, a photo picked through the file input and read, the camera, a backup to a WebDAV
+// server and its listing, a second tab, and a reload offline. Writes screenshots and the measured
+// figures to OUT.
 //
 //   node journey.mjs URL OUT PHOTO
+// The backup goes to $STEPLOG_TEST_DAV_URL (a WebDAV folder that allows the page's origin) as
+// $STEPLOG_TEST_DAV_USER / $STEPLOG_TEST_DAV_PASSWORD, whose files are in $STEPLOG_TEST_DAV_ROOT;
+// without them it is skipped.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,7 +25,7 @@ const args = [
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({
   executablePath: process.env.STEPLOG_CHROMIUM || '/usr/bin/chromium', headless: false, args,
-  defaultViewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: false },
+  defaultViewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
 });
 
 let failed = false;
@@ -45,15 +49,55 @@ async function logHas(page, text, timeout = 20000) {
     return false;
   }
 }
-// Clicks the centre of the app's object at `objectPath` with the mouse, once it is shown.
-async function click(page, objectPath, timeout = 20000) {
+// Clicks the centre of the app's object at `objectPath` with the mouse (or taps it with a finger),
+// once it is shown.
+async function click(page, objectPath, timeout = 20000, how = 'mouse') {
   const handle = await page.waitForFunction((p) => {
     const at = Module.ccall('steplog_object_centre', 'string', ['string'], [p]);
     return at ? at : null;
   }, { timeout, polling: 100 }, objectPath);
   const [x, y] = (await handle.jsonValue()).split(' ').map(Number);
-  await page.mouse.click(x, y);
+  if (how === 'touch') await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
   await sleep(250);
+}
+const tap = (page, objectPath, timeout = 20000) => click(page, objectPath, timeout, 'touch');
+// The path of the first shown object named `name` whose path holds `fragment`.
+async function pathOf(page, name, fragment = '', timeout = 20000) {
+  const handle = await page.waitForFunction((n, f) => {
+    const all = Module.ccall('steplog_object_paths', 'string', ['string'], [n]).split('\n').filter(Boolean);
+    return all.find((p) => p.includes(f)) || null;
+  }, { timeout, polling: 100 }, name, fragment);
+  return handle.jsonValue();
+}
+const textOf = (page, objectPath) =>
+  page.evaluate((p) => Module.ccall('steplog_object_text', 'string', ['string'], [p]), objectPath);
+async function textShows(page, objectPath, wanted, timeout = 20000) {
+  try {
+    await page.waitForFunction((p, w) => Module.ccall('steplog_object_text', 'string', ['string'], [p]).includes(w),
+      { timeout, polling: 100 }, objectPath, wanted);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// Types `text` as keys. Puppeteer's own key for "/" sends no character; the Slash key does.
+async function typeText(page, text) {
+  for (const c of text) {
+    if (c === '/') await page.keyboard.press('Slash');
+    else await page.keyboard.type(c);
+  }
+}
+// Replaces the text of the field at `fieldPath` with `text`, typed.
+async function typeInto(page, fieldPath, text) {
+  await click(page, fieldPath);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  await sleep(200);
+  await typeText(page, text);
+  await sleep(200);
 }
 async function shown(page, objectPath, timeout = 20000) {
   try {
@@ -109,26 +153,37 @@ try {
   await sleep(1500);
   await page.screenshot({ path: path.join(out, 'tracklist.png') });
 
-  // A typed result, saved and flushed to IndexedDB.
-  await click(page, 'Tracklist screen/column/Charts list/content/row');
-  await click(page, 'Chart details/frame/content/Add result');
-  await click(page, form + 'score row/Score/field');
+  // A result typed in by touch, saved and flushed to IndexedDB.
+  await tap(page, 'Tracklist screen/column/Charts list/content/row');
+  await tap(page, 'Chart details/frame/content/Add result');
+  await tap(page, form + 'score row/Score/field');
   await page.keyboard.type('912345');
-  await click(page, form + 'combo row/Misses/field');
+  await tap(page, form + 'combo row/Misses/field');
   await page.keyboard.type('7');
-  await click(page, form + 'marks/Bad');
-  // From the mouse's release on Save to the end of the flush that holds the result.
+  await tap(page, form + 'marks/Bad');
+  // From the finger's lifting on Save to the end of the flush that holds the result.
   await page.evaluate(() => {
     window.steplogSaveClick = null;
-    window.addEventListener('mouseup', () => { window.steplogSaveClick = performance.now(); }, { once: true });
+    window.addEventListener('touchend', () => { window.steplogSaveClick = performance.now(); }, { once: true, capture: true });
   });
   const syncsBefore = await page.evaluate(() => window.steplogStats.syncs);
-  await click(page, 'Result details/frame/content/actions/new/Save');
+  await tap(page, 'Result details/frame/content/actions/new/Save');
   await page.waitForFunction((n) => window.steplogStats.syncs > n && window.steplogStats.pendingWrites === 0,
     { timeout: 10000 }, syncsBefore);
   figures.savedAndSyncedMs = await page.evaluate(() => window.steplogStats.lastSyncDoneAt - window.steplogSaveClick);
   figures.lastSyncMs = await page.evaluate(() => window.steplogStats.lastSyncMs);
-  check((await profileText(page)).includes('912345'), 'the typed result is in the profile files');
+  check((await profileText(page)).includes('912345'), 'the result typed in by touch is in the profile files');
+  // Only the profile's changed files were stored: what IndexedDB holds matches the folder.
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    IDBFS.getDB('/data', (err, db) => {
+      const keys = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result.filter((k) => k.startsWith('/data/Profiles/') && !k.endsWith('.lock')).sort());
+    });
+  }));
+  const onDisk = await page.evaluate(() => FS.readdir('/data/Profiles').filter((n) => n.endsWith('.zip'))
+    .map((n) => '/data/Profiles/' + n).sort());
+  check(JSON.stringify(onDisk.filter((f) => stored.includes(f))) === JSON.stringify(onDisk),
+    'IndexedDB holds every profile file written');
 
   // A reload finds it (a later visit: the service worker's copy).
   await page.reload({ waitUntil: 'load' });
@@ -167,6 +222,54 @@ try {
   for (let i = 0; i < 3; ++i) {
     await page.keyboard.press('Escape');
     await sleep(400);
+  }
+
+  // A backup to a WebDAV server through the browser (CORS), the password kept out of storage.
+  if (process.env.STEPLOG_TEST_DAV_URL) {
+    const davUrl = process.env.STEPLOG_TEST_DAV_URL;
+    const davPassword = process.env.STEPLOG_TEST_DAV_PASSWORD;
+    await click(page, 'Top bar/Menu button');
+    await click(page, await pathOf(page, 'Backup', 'Side bar'));
+    await click(page, await pathOf(page, 'settings', 'destination'));
+    await click(page, await pathOf(page, 'webdav', 'kind'));
+    const address = (await pathOf(page, 'address')) + '/field';
+    const status = await pathOf(page, 'status', 'content');
+    // Plain http to another machine would send the password in the clear: refused.
+    await typeInto(page, address, 'http://192.0.2.1/dav/Steplog/');
+    await typeInto(page, (await pathOf(page, 'user')) + '/field', process.env.STEPLOG_TEST_DAV_USER);
+    await typeInto(page, (await pathOf(page, 'password', 'server')) + '/field', davPassword);
+    await click(page, await pathOf(page, 'save', 'actions'));
+    check(await textShows(page, status, 'plain http'), 'plain http to another machine is refused');
+    await typeInto(page, address, davUrl);
+    await click(page, await pathOf(page, 'test', 'actions'));
+    if (!check(await textShows(page, status, 'Signed in'), 'the settings sign in to the WebDAV server'))
+      console.log('  the settings say:', await textOf(page, status));
+    await click(page, await pathOf(page, 'save', 'actions'));
+    await click(page, await pathOf(page, 'backup', 'actions'));
+    const root = process.env.STEPLOG_TEST_DAV_ROOT;
+    const backupFile = path.join(root, 'Steplog', 'Web Player.json.zip');
+    for (let i = 0; i < 100 && !fs.existsSync(backupFile); ++i) await sleep(100);
+    const zlib = await import('node:zlib');
+    let backedUp = '';
+    try { backedUp = zlib.gunzipSync(fs.readFileSync(backupFile)).toString(); } catch (e) { /* missing */ }
+    check(backedUp.includes('912345'), 'the backup reached the WebDAV server with the result');
+    await page.screenshot({ path: path.join(out, 'backup.png') });
+    await click(page, await pathOf(page, 'restore', 'actions'));
+    check(await textShows(page, await pathOf(page, 'Backup 1'), 'Web Player'), 'the server\'s backups are listed');
+    await page.evaluate(() => window.steplogFlushed());
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      IDBFS.getDB('/data', (err, db) => {
+        const all = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').getAll();
+        all.onsuccess = () => resolve(all.result.map((e) => (e.contents ? new TextDecoder().decode(e.contents) : '')).join('\n'));
+      });
+    }));
+    check(kept.includes(davUrl) && !kept.includes(davPassword), 'the settings are kept, the password is not');
+    const logged = await page.evaluate(() => window.steplogStats.log.join('\n'));
+    check(!logged.includes(davPassword), 'the password is never logged');
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press('Escape');
+      await sleep(300);
+    }
   }
 
   // A second tab on the same data waits for the first.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/base/Files.h"
 #include "platform/devices/savedgames/FolderSavedGames.h"
 #include "platform/devices/savedgames/WebDavSavedGames.h"
 
@@ -32,6 +33,12 @@ std::string_view KindName(BackupSettings::Kind kind) {
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool passwordInMemory = false;
+std::string& PasswordInMemory() {
+    static std::string password;
+    return password;
 }
 
 }  // namespace
@@ -81,7 +88,7 @@ BackupSettings::LoadResult BackupSettings::Load() {
                     s.url = std::string(value);
                 } else if (key == "user") {
                     s.user = std::string(value);
-                } else if (key == "password") {
+                } else if (key == "password" && !passwordInMemory) {
                     s.password = std::string(value);
                 } else if (key == "folder") {
                     s.folder = std::string(value);
@@ -97,6 +104,8 @@ BackupSettings::LoadResult BackupSettings::Load() {
     } else if (errno != ENOENT) {
         result.error = "cannot read backup settings " + file.string() + " (" + std::strerror(errno) + ")";
     }
+    if (passwordInMemory && result.error.empty() && result.settings.kind == Kind::WebDav)
+        result.settings.password = PasswordInMemory();
     const char* password = std::getenv(kPasswordVariable);
     if (password && result.error.empty()) {
         result.settings.password = password;
@@ -128,7 +137,11 @@ bool BackupSettings::Save(std::string* error) const {
         // kept out of files.
         const char* fromEnvironment = std::getenv(kPasswordVariable);
         bool environmentPassword = fromEnvironment && password == fromEnvironment;
-        if (!password.empty() && !environmentPassword) text += "password=" + password + "\n";
+        if (passwordInMemory) {
+            if (!password.empty() && !environmentPassword) PasswordInMemory() = password;
+        } else if (!password.empty() && !environmentPassword) {
+            text += "password=" + password + "\n";
+        }
         text += "timeout=" + std::to_string(timeoutSeconds) + "\n";
     } else if (kind == Kind::Folder) {
         text += "folder=" + folder.string() + "\n";
@@ -154,7 +167,13 @@ bool BackupSettings::Save(std::string* error) const {
         ::unlink(temp.c_str());
         return fail("cannot write " + File().string() + " (" + std::strerror(writeError) + ")");
     }
+    NoteFileChanged(File());
     return true;
+}
+
+void BackupSettings::KeepPasswordInMemory(bool keep) {
+    passwordInMemory = keep;
+    PasswordInMemory().clear();
 }
 
 std::string BackupSettings::Check() const {

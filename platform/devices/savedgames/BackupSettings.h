@@ -5,7 +5,9 @@
 // mode 0600 in a folder of mode 0700. A settings file that other users may read or write, or that
 // belongs to another user, is refused and not used, since it holds the password.
 // $STEPLOG_WEBDAV_PASSWORD, when set, supplies the password instead of the file (for scripts).
-// Nothing here logs a password or puts it anywhere but the file and the request headers.
+// Nothing here logs a password or puts it anywhere but the file and the request headers. Where the
+// file would not be private to the player (a browser's storage), the password is kept in this
+// run's memory only (KeepPasswordInMemory): it is typed again after the page is reloaded.
 
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,9 @@ struct BackupSettings {
     static LoadResult Load();
     // Writes the file (mode 0600, atomically); false with a reason when it could not.
     bool Save(std::string* error) const;
+    // From now on in this process the password is never written to the file nor read from it;
+    // Save keeps it in memory for Load (false: back to the file, the memory forgotten).
+    static void KeepPasswordInMemory(bool keep = true);
 
     // Why these settings cannot work ("" when they can): a usable address, a user, a folder path.
     std::string Check() const;

@@ -8,10 +8,11 @@
 // `why`, when it cannot be loaded or lacks a function; the tables' pointers are then all set.
 
 #include <curl/curl.h>
-#include <expat.h>
 #include <openssl/evp.h>
 
 #include <string>
+
+#include "platform/devices/savedgames/ExpatLibrary.h"
 
 namespace steplog::savedgames {
 
@@ -36,15 +37,6 @@ struct CurlLibrary {
     decltype(&::curl_url_cleanup) url_cleanup;
 };
 
-struct ExpatLibrary {
-    decltype(&::XML_ParserCreateNS) ParserCreateNS;
-    decltype(&::XML_SetUserData) SetUserData;
-    decltype(&::XML_SetElementHandler) SetElementHandler;
-    decltype(&::XML_SetCharacterDataHandler) SetCharacterDataHandler;
-    decltype(&::XML_Parse) Parse;
-    decltype(&::XML_ParserFree) ParserFree;
-};
-
 struct CryptoLibrary {
     decltype(&::EVP_Digest) Digest;
     decltype(&::EVP_sha256) sha256;
@@ -52,7 +44,6 @@ struct CryptoLibrary {
 
 // libcurl, after curl_global_init.
 const CurlLibrary* Curl(std::string* why = nullptr);
-const ExpatLibrary* Expat(std::string* why = nullptr);
 const CryptoLibrary* Crypto(std::string* why = nullptr);
 
 }  // namespace steplog::savedgames

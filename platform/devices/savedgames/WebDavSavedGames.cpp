@@ -5,17 +5,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cstdio>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
-#include "platform/devices/savedgames/NetworkLibraries.h"
+#include "platform/devices/savedgames/ExpatLibrary.h"
 #include "platform/devices/savedgames/SavedGameFiles.h"
+#include "platform/devices/savedgames/WebDavTransport.h"
 
 namespace steplog {
 namespace sg = savedgames;
@@ -23,11 +23,11 @@ namespace sg = savedgames;
 namespace {
 
 using Status = SavedGameRequestStatus;
+using Failure = sg::HttpResponse::Failure;
 
-// The text of a libcurl result; a request without libcurl never started.
-std::string CurlErrorText(CURLcode code) {
-    const sg::CurlLibrary* curl = sg::Curl();
-    return curl ? curl->easy_strerror(code) : "libcurl is not available";
+// What a request's log line says it ended with: the HTTP status, else why none came.
+std::string Ending(const sg::HttpResponse& r) {
+    return r.failure == Failure::None ? std::to_string(r.http) : r.summary;
 }
 
 // Whether the host is this machine by its address itself: "localhost", a literal IPv4 address in
@@ -44,23 +44,45 @@ bool IsLoopbackHost(std::string_view host) {
     return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-// Escaping and unescaping need a handle, which exists only once libcurl is loaded.
-std::string Escape(CURL* curl, std::string_view text) {
-    if (!curl) return std::string(text);
-    const sg::CurlLibrary& lib = *sg::Curl();
-    char* escaped = lib.easy_escape(curl, text.data(), static_cast<int>(text.size()));
-    std::string out = escaped ? escaped : "";
-    lib.free(escaped);
+// A file name as one URL path segment: every byte but letters, digits and "-._~" as %XX.
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
     return out;
 }
 
-std::string Unescape(CURL* curl, std::string_view text) {
-    if (!curl) return std::string(text);
-    const sg::CurlLibrary& lib = *sg::Curl();
-    int length = 0;
-    char* raw = lib.easy_unescape(curl, text.data(), static_cast<int>(text.size()), &length);
-    std::string out = raw ? std::string(raw, static_cast<size_t>(length)) : std::string(text);
-    lib.free(raw);
+// %XX back to its byte; anything else as it stands.
+std::string Unescape(std::string_view text) {
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        int high = -1, low = -1;
+        if (text[i] == '%' && i + 2 < text.size()) {
+            high = digit(text[i + 1]);
+            low = digit(text[i + 2]);
+        }
+        if (high >= 0 && low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
     return out;
 }
 
@@ -119,9 +141,7 @@ struct MultiStatusParser {
             }
         } else if (local == "getlastmodified") {
             std::string t = Trimmed(p.text);
-            const sg::CurlLibrary* curl = sg::Curl();  // loaded: the listing came through it
-            time_t when = curl ? curl->getdate(t.c_str(), nullptr) : -1;
-            if (when != -1) p.modified = DateTime::FromUnixLocal(static_cast<int64_t>(when));
+            if (auto when = sg::ParseHttpDate(t)) p.modified = DateTime::FromUnixLocal(*when);
         } else if (local == "status") {
             // "HTTP/1.1 404 Not Found" marks properties the server does not have.
             std::string t = Trimmed(p.text);
@@ -169,136 +189,27 @@ constexpr const char* kPropfindBody =
 
 }  // namespace
 
-// --- One request at a time over a kept-alive connection
+// --- One request at a time over the transport's kept-alive connection
 struct WebDavSavedGames::Connection {
-    struct Response {
-        CURLcode code = CURLE_OK;
-        long http = 0;
-        std::string body;
-        std::string curlError;
-        double seconds = 0;
-        bool tooLarge = false;
-    };
+    using Response = sg::HttpResponse;
 
-    const sg::CurlLibrary* lib = nullptr;  // nothing when libcurl cannot be loaded
-    std::string libError;
-    CURL* curl = nullptr;
-    const WebDavOptions* options = nullptr;
+    std::unique_ptr<sg::HttpTransport> transport;
     std::string folderUrl;
     std::string folderPath;  // the URL's path, to tell the folder's own PROPFIND entry
 
     explicit Connection(const WebDavOptions& opts, std::string folder)
-        : options(&opts), folderUrl(std::move(folder)) {
-        lib = sg::Curl(&libError);
-        if (!lib) return;
-        curl = lib->easy_init();
-        CURLU* url = lib->url();
-        if (url && lib->url_set(url, CURLUPART_URL, folderUrl.c_str(), 0) == CURLUE_OK) {
-            char* path = nullptr;
-            if (lib->url_get(url, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) folderPath = path;
-            lib->free(path);
-        }
-        lib->url_cleanup(url);
-    }
-    ~Connection() {
-        if (curl) lib->easy_cleanup(curl);
+        : transport(sg::MakeHttpTransport(opts)), folderUrl(std::move(folder)) {
+        if (auto parts = sg::ParseUrl(folderUrl)) folderPath = parts->path;
     }
 
-    std::string UrlOf(std::string_view fileName) { return folderUrl + Escape(curl, fileName); }
-
-    struct Upload {
-        std::string_view data;
-        size_t offset = 0;
-    };
-    struct Download {
-        std::string* body;
-        uint64_t limit;
-        bool tooLarge = false;
-    };
-    static size_t Write(char* ptr, size_t size, size_t count, void* user) {
-        auto& d = *static_cast<Download*>(user);
-        size_t n = size * count;
-        if (d.body->size() + n > d.limit) {
-            d.tooLarge = true;
-            return 0;  // aborts the transfer
-        }
-        d.body->append(ptr, n);
-        return n;
-    }
-    static size_t Read(char* buffer, size_t size, size_t count, void* user) {
-        auto& u = *static_cast<Upload*>(user);
-        size_t n = std::min(size * count, u.data.size() - u.offset);
-        std::copy_n(u.data.data() + u.offset, n, buffer);
-        u.offset += n;
-        return n;
-    }
+    std::string UrlOf(std::string_view fileName) { return folderUrl + Escape(fileName); }
 
     // method: GET, PUT, PROPFIND, MOVE, DELETE, MKCOL. `body` is sent for PUT and PROPFIND.
     Response Perform(const char* method, const std::string& url, std::vector<std::string> headers,
                      std::string_view body = {}, uint64_t maxBody = sg::kMaxDataBytes) {
-        Response r;
-        if (!curl) {
-            r.code = CURLE_FAILED_INIT;
-            r.curlError = lib ? "libcurl could not start a transfer" : libError;
-            return r;
-        }
-        lib->easy_reset(curl);
-        char errorBuffer[CURL_ERROR_SIZE] = {0};
-        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
-        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options->caBundle.empty()) lib->easy_setopt(curl, CURLOPT_CAINFO, options->caBundle.c_str());
-        long timeout = std::max(1, options->timeoutSeconds);
-        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-        std::string_view m(method);
-        if (m == "PUT" || m == "GET") {
-            // Silence for `timeout` seconds ends a transfer; a slow but moving one goes on.
-            lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-        } else {
-            lib->easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
-        }
-        lib->easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        lib->easy_setopt(curl, CURLOPT_USERNAME, options->user.c_str());
-        lib->easy_setopt(curl, CURLOPT_PASSWORD, options->password.c_str());
-        lib->easy_setopt(curl, CURLOPT_USERAGENT, "Steplog");
-        lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-
-        Download download{&r.body, maxBody};
-        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Connection::Write);
-        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-        Upload upload{body, 0};
-        if (m == "PUT") {
-            lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-            lib->easy_setopt(curl, CURLOPT_READFUNCTION, &Connection::Read);
-            lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
-            lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        } else if (m == "PROPFIND") {
-            lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-            lib->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-            lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        if (std::string_view(method) == "PROPFIND")
             headers.push_back("Content-Type: application/xml; charset=utf-8");
-        } else if (m != "GET") {
-            lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-        }
-        // Waiting for "100 Continue" before a body would cost a round trip or a second.
-        headers.push_back("Expect:");
-        curl_slist* list = nullptr;
-        for (const std::string& h : headers) list = lib->slist_append(list, h.c_str());
-        lib->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-
-        auto start = std::chrono::steady_clock::now();
-        r.code = lib->easy_perform(curl);
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.http);
-        lib->slist_free_all(list);
-        r.tooLarge = download.tooLarge || r.code == CURLE_FILESIZE_EXCEEDED;
-        r.curlError = errorBuffer[0] ? errorBuffer : lib->easy_strerror(r.code);
-        return r;
+        return transport->Perform(method, url, std::move(headers), body, maxBody);
     }
 };
 
@@ -317,34 +228,40 @@ struct WebDavSavedGames::Outcome {
     // codes that count as success besides 2xx.
     bool Check(const Connection::Response& r, const char* method, std::string_view what,
                std::initializer_list<long> accepted = {}) {
-        log.push_back(fmt::format("WebDAV {} {}: {} in {} sec", method, what,
-                                  r.code == CURLE_OK ? std::to_string(r.http) : CurlErrorText(r.code),
-                                  FormatSeconds(r.seconds)));
-        if (r.code == CURLE_OK) {
+        log.push_back(
+            fmt::format("WebDAV {} {}: {} in {} sec", method, what, Ending(r), FormatSeconds(r.seconds)));
+        if (r.failure == Failure::None) {
             if (r.http >= 200 && r.http < 300) return true;
             for (long a : accepted)
                 if (r.http == a) return true;
             Fail(HttpStatus(r.http), HttpText(r.http, what));
             return false;
         }
-        if (r.tooLarge) {
-            Fail(Status::BadInputError,
-                 fmt::format("{} is larger than {} MiB", what, sg::kMaxDataBytes >> 20));
-        } else if (r.code == CURLE_OPERATION_TIMEDOUT) {
-            Fail(Status::TimeoutError, fmt::format("the server did not answer in time ({})", r.curlError));
-        } else if (r.code == CURLE_COULDNT_CONNECT || r.code == CURLE_COULDNT_RESOLVE_HOST ||
-                   r.code == CURLE_COULDNT_RESOLVE_PROXY) {
-            Fail(Status::InternalError, fmt::format("cannot reach the server ({})", r.curlError));
-        } else if (r.code == CURLE_PEER_FAILED_VERIFICATION || r.code == CURLE_SSL_CONNECT_ERROR ||
-                   r.code == CURLE_SSL_CACERT_BADFILE) {
-            Fail(Status::InternalError,
-                 fmt::format("the server's certificate is not trusted ({})", r.curlError));
-        } else if (r.code == CURLE_PARTIAL_FILE) {
-            Fail(Status::InternalError, fmt::format("{} arrived cut short ({})", what, r.curlError));
-        } else if (r.code == CURLE_URL_MALFORMAT || r.code == CURLE_UNSUPPORTED_PROTOCOL) {
-            Fail(Status::BadInputError, fmt::format("the server address is not usable ({})", r.curlError));
-        } else {
-            Fail(Status::InternalError, fmt::format("the request failed ({})", r.curlError));
+        switch (r.failure) {
+            case Failure::TooLarge:
+                Fail(Status::BadInputError,
+                     fmt::format("{} is larger than {} MiB", what, sg::kMaxDataBytes >> 20));
+                break;
+            case Failure::Timeout:
+                Fail(Status::TimeoutError, fmt::format("the server did not answer in time ({})", r.detail));
+                break;
+            case Failure::CannotConnect:
+                Fail(Status::InternalError, fmt::format("cannot reach the server ({})", r.detail));
+                break;
+            case Failure::Untrusted:
+                Fail(Status::InternalError,
+                     fmt::format("the server's certificate is not trusted ({})", r.detail));
+                break;
+            case Failure::CutShort:
+                Fail(Status::InternalError, fmt::format("{} arrived cut short ({})", what, r.detail));
+                break;
+            case Failure::BadAddress:
+                Fail(Status::BadInputError, fmt::format("the server address is not usable ({})", r.detail));
+                break;
+            case Failure::None:
+            case Failure::Other:
+                Fail(Status::InternalError, fmt::format("the request failed ({})", r.detail));
+                break;
         }
         return false;
     }
@@ -383,7 +300,7 @@ namespace {
 
 // The stored copies of the folder's PROPFIND, by game name; the newest copy of each name first.
 std::map<std::string, std::vector<std::pair<sg::StoredCopy, DavEntry>>> CopiesByName(
-    CURL* curl, const std::vector<DavEntry>& entries) {
+    const std::vector<DavEntry>& entries) {
     std::map<std::string, std::vector<std::pair<sg::StoredCopy, DavEntry>>> byName;
     for (const DavEntry& entry : entries) {
         if (entry.isCollection) continue;
@@ -391,7 +308,7 @@ std::map<std::string, std::vector<std::pair<sg::StoredCopy, DavEntry>>> CopiesBy
         // An href is a path or a whole URL; the file name is its last segment.
         while (!path.empty() && path.back() == '/') path.pop_back();
         size_t slash = path.rfind('/');
-        std::string fileName = Unescape(curl, slash == std::string::npos ? path : path.substr(slash + 1));
+        std::string fileName = Unescape(slash == std::string::npos ? path : path.substr(slash + 1));
         auto copy = sg::ParseDataFileName(fileName);
         if (!copy) continue;
         byName[copy->name].emplace_back(*copy, entry);
@@ -412,10 +329,8 @@ sg::Description FetchDescription(WebDavSavedGames::Connection& c, WebDavSavedGam
                                  const std::string& stem) {
     std::string file = sg::DescriptionFileName(stem);
     auto r = c.Perform("GET", c.UrlOf(file), {}, {}, sg::kMaxDescriptionBytes);
-    out.log.push_back(fmt::format("WebDAV GET {}: {} in {} sec", file,
-                                  r.code == CURLE_OK ? std::to_string(r.http) : CurlErrorText(r.code),
-                                  FormatSeconds(r.seconds)));
-    if (r.code != CURLE_OK || r.http < 200 || r.http >= 300) return {};
+    out.log.push_back(fmt::format("WebDAV GET {}: {} in {} sec", file, Ending(r), FormatSeconds(r.seconds)));
+    if (r.failure != Failure::None || r.http < 200 || r.http >= 300) return {};
     return sg::ParseDescription(r.body);
 }
 
@@ -457,37 +372,18 @@ WebDavSavedGames::WebDavSavedGames(WebDavOptions options) : options_(std::move(o
 WebDavSavedGames::~WebDavSavedGames() = default;
 
 std::string WebDavSavedGames::CheckUrl(const std::string& url) {
-    std::string why;
-    const sg::CurlLibrary* lib = sg::Curl(&why);
-    if (!lib) return "online backups are not available here: " + why;
-    CURLU* u = lib->url();
-    if (!u) return "out of memory";
-    std::string problem;
-    if (lib->url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-        problem = "\"" + url + "\" is not a web address (like https://example.com/dav/Steplog/)";
-    } else {
-        char *scheme = nullptr, *host = nullptr, *user = nullptr, *password = nullptr, *query = nullptr,
-             *fragment = nullptr;
-        lib->url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        lib->url_get(u, CURLUPART_HOST, &host, 0);
-        lib->url_get(u, CURLUPART_USER, &user, 0);
-        lib->url_get(u, CURLUPART_PASSWORD, &password, 0);
-        lib->url_get(u, CURLUPART_QUERY, &query, 0);
-        lib->url_get(u, CURLUPART_FRAGMENT, &fragment, 0);
-        std::string s = scheme ? scheme : "";
-        if (s != "https" && s != "http") {
-            problem = "the server address must start with https://";
-        } else if (user || password) {
-            problem = "the server address must not hold a user or password; give the user separately";
-        } else if (query || fragment) {
-            problem = "the server address must not have a query (\"?\") or fragment (\"#\")";
-        } else if (s == "http" && !IsLoopbackHost(host ? host : "")) {
-            problem = "plain http would send the password in the clear; use https://";
-        }
-        for (char* p : {scheme, host, user, password, query, fragment}) lib->free(p);
-    }
-    lib->url_cleanup(u);
-    return problem;
+    if (std::string why = sg::HttpUnavailable(); !why.empty())
+        return "online backups are not available here: " + why;
+    auto parts = sg::ParseUrl(url);
+    if (!parts) return "\"" + url + "\" is not a web address (like https://example.com/dav/Steplog/)";
+    if (parts->scheme != "https" && parts->scheme != "http")
+        return "the server address must start with https://";
+    if (parts->credentials)
+        return "the server address must not hold a user or password; give the user separately";
+    if (parts->queryOrFragment) return "the server address must not have a query (\"?\") or fragment (\"#\")";
+    if (parts->scheme == "http" && !IsLoopbackHost(parts->host))
+        return "plain http would send the password in the clear; use https://";
+    return "";
 }
 
 std::string WebDavSavedGames::Describe() const {
@@ -557,7 +453,7 @@ void WebDavSavedGames::OpenWithAutomaticConflictResolution(const std::string& fi
             out.game.isOpen = true;
             std::vector<DavEntry> entries;
             if (!FolderListing(c, out, entries)) return;
-            auto byName = CopiesByName(c.curl, entries);
+            auto byName = CopiesByName(entries);
             auto it = byName.find(filename);
             if (it == byName.end()) return;  // a new game
             const auto& [copy, entry] = it->second.front();
@@ -610,7 +506,7 @@ void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                     while (!path.empty() && path.back() == '/') path.pop_back();
                     size_t slash = path.rfind('/');
                     std::string fileName =
-                        Unescape(c.curl, slash == std::string::npos ? path : path.substr(slash + 1));
+                        Unescape(slash == std::string::npos ? path : path.substr(slash + 1));
                     if (sg::IsLeftoverTemporary(fileName, game.filename))
                         c.Perform("DELETE", c.UrlOf(fileName), {});
                 }
@@ -629,7 +525,8 @@ void WebDavSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
             if (!out.Check(put, "PUT", staged.temporaryName)) return cleanUp();
             auto back = c.Perform("GET", dataUrl, {});
             if (!out.Check(back, "GET", staged.temporaryName)) return cleanUp();
-            if (sg::Sha256Hex(back.body) != staged.sha256) {
+            // The bytes themselves: a digest may be missing where no SHA-256 library is.
+            if (back.body != *shared) {
                 out.Fail(
                     Status::InternalError,
                     fmt::format("the server stored other bytes than were sent ({} of {} bytes came back)",
@@ -699,7 +596,7 @@ void WebDavSavedGames::FetchAllSavedGames(DataSource, ListCallback done) {
         [](Connection& c, Outcome& out) {
             std::vector<DavEntry> entries;
             if (!FolderListing(c, out, entries)) return;
-            for (const auto& [name, copies] : CopiesByName(c.curl, entries)) {
+            for (const auto& [name, copies] : CopiesByName(entries)) {
                 const auto& [copy, entry] = copies.front();
                 out.games.push_back(MetadataOf(copy, entry, FetchDescription(c, out, copy.stem)));
             }
@@ -716,7 +613,7 @@ void WebDavSavedGames::Delete(const SavedGameMetadata& game, StatusCallback done
         [game](Connection& c, Outcome& out) {
             std::vector<DavEntry> entries;
             if (!FolderListing(c, out, entries)) return;
-            auto byName = CopiesByName(c.curl, entries);
+            auto byName = CopiesByName(entries);
             auto it = byName.find(game.filename);
             if (it == byName.end()) {
                 out.Fail(Status::BadInputError, "no saved game is named \"" + game.filename + "\"");
