@@ -29,10 +29,19 @@ fi
 ninja -C "$HOST" -j"$JOBS" steplog_assets >/dev/null
 [ -f "$HOST/resources/Tracklist.json" ] || { echo "build-web: no resources in $HOST/resources" >&2; exit 1; }
 
+# The fallback face for CJK text (made once; again when its script changes).
+FALLBACK=$OUT/fonts/NotoSansCJK-Fallback.otf
+if [ ! -f "$FALLBACK" ] || [ scripts/web-fallback-font.py -nt "$FALLBACK" ]; then
+    mkdir -p "$OUT/fonts"
+    /usr/bin/python3 -c 'import fontTools' 2>/dev/null ||
+        { echo "build-web: the fallback face needs python3-fonttools (apt-get install python3-fonttools)" >&2; exit 1; }
+    /usr/bin/python3 scripts/web-fallback-font.py "$FALLBACK.tmp" && mv "$FALLBACK.tmp" "$FALLBACK"
+fi
+
 export PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig:$DEPS/share/pkgconfig
 unset PKG_CONFIG_PATH
 emcmake cmake -S . -B "$OUT/app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTEPLOG_WERROR=ON \
-    -DCMAKE_PREFIX_PATH="$DEPS" -DCMAKE_FIND_ROOT_PATH="$DEPS" -DSTEPLOG_WEB_RESOURCES="$HOST/resources" \
+    -DCMAKE_PREFIX_PATH="$DEPS" -DCMAKE_FIND_ROOT_PATH="$DEPS" -DSTEPLOG_WEB_RESOURCES="$HOST/resources" -DSTEPLOG_WEB_FALLBACK_FONT="$FALLBACK" \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >"$OUT/app-configure.log" 2>&1 ||
     { tail -40 "$OUT/app-configure.log"; exit 1; }
 ninja -C "$OUT/app" -j"$JOBS" steplog-web

@@ -47,5 +47,15 @@ if command -v rclone >/dev/null; then
 else
     echo "test-web: rclone is missing (apt-get install rclone): the backup is not tried"
 fi
+# A 4000x3000 photo of the project's generator, for the recognition figure.
+GEN=${STEPLOG_HOST_BUILD:-build}/tools/score-photo-gen/score-photo-gen
+if [ -x "$GEN" ]; then
+    big=$NODE_DIR/photos
+    if [ ! -f "$big/photo00000.jpg" ]; then
+        rm -rf "$big"
+        "$GEN" --out "$big" --count 1 --seed 4242 --tier typical --path camera --fonts test --sizes 4000x3000 >/dev/null
+    fi
+    export STEPLOG_TEST_BIG_PHOTO=$big/photo00000.jpg
+fi
 node "$NODE_DIR/journey.mjs" "http://127.0.0.1:$port/" "$OUT" "$PWD/tests/data/recognition/clean-gallery.jpg"
 echo "test-web: screenshots and figures in $OUT"

@@ -153,6 +153,55 @@ try {
   await sleep(1500);
   await page.screenshot({ path: path.join(out, 'tracklist.png') });
 
+  // Scrolling the "XX" list with a finger: the frames' intervals while it moves.
+  const frames = () => page.evaluate(() => {
+    window.steplogFrames = [];
+    let last = performance.now();
+    const tick = (now) => {
+      window.steplogFrames.push(now - last);
+      last = now;
+      if (window.steplogFrames.length < 100000) window.steplogFrameLoop = requestAnimationFrame(tick);
+    };
+    window.steplogFrameLoop = requestAnimationFrame(tick);
+  });
+  const framesTaken = () => page.evaluate(() => {
+    cancelAnimationFrame(window.steplogFrameLoop);
+    const all = window.steplogFrames.slice(1).sort((a, b) => a - b);
+    return { median: all[Math.floor(all.length / 2)], p90: all[Math.floor(all.length * 0.9)], count: all.length };
+  });
+  {
+    const [lx, ly] = (await page.evaluate(() => Module.ccall('steplog_object_centre', 'string', ['string'],
+      ['Tracklist screen/column/Charts list']))).split(' ').map(Number);
+    await frames();
+    for (let pass = 0; pass < 3; ++pass) {
+      await page.touchscreen.touchStart(lx, ly + 150);
+      for (let i = 1; i <= 20; ++i) {
+        await page.touchscreen.touchMove(lx, ly + 150 - i * 15);
+        await sleep(16);
+      }
+      await page.touchscreen.touchEnd();
+      await sleep(600);
+    }
+    const scrolled = await framesTaken();
+    figures.scrollFrameMedianMs = scrolled.median;
+    figures.scrollFrameP90Ms = scrolled.p90;
+    check(scrolled.count > 10, 'the list scrolls under a finger with frames drawn');
+    await page.screenshot({ path: path.join(out, 'scrolled.png') });
+  }
+
+  // Recognition of a 4000x3000 photo of the project's generator, in the page.
+  if (process.env.STEPLOG_TEST_BIG_PHOTO) {
+    const bytes = [...fs.readFileSync(process.env.STEPLOG_TEST_BIG_PHOTO)];
+    const timed = await page.evaluate((b) => {
+      FS.writeFile('/tmp/big.jpg', new Uint8Array(b));
+      return Module.ccall('steplog_time_recognition', 'string', ['string', 'number'], ['/tmp/big.jpg', 5]);
+    }, bytes);
+    const [recognizeMs, fileMs, score] = timed.split(' ').map(Number);
+    figures.recognize4000x3000Ms = recognizeMs;
+    figures.file4000x3000ToValuesMs = fileMs;
+    check(score > 0, 'the 4000x3000 photo is read in the browser');
+  }
+
   // A result typed in by touch, saved and flushed to IndexedDB.
   await tap(page, 'Tracklist screen/column/Charts list/content/row');
   await tap(page, 'Chart details/frame/content/Add result');
