@@ -24,6 +24,7 @@
     syncErrors: 0,
     lastSyncMs: null,       // duration of the last flush
     lastSyncDoneAt: null,   // when it ended (performance.now())
+    lastSyncStoredMs: null, // of the last flush: from its start until its writes were handed to IndexedDB
     pendingWrites: 0,       // files written that no finished flush has covered yet
     log: [],
   });
@@ -37,6 +38,7 @@
   let waiters = [];
   let changed = new Set();
   let wholeFolder = false;
+  let flushStartedAt = 0;
 
   function statOrNull(path) {
     try { return FS.stat(path); } catch (e) { return null; }
@@ -65,6 +67,7 @@
           if (!st) store.delete(p);
           else if (FS.isFile(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) }, p);
         }
+        stats.lastSyncStoredMs = performance.now() - flushStartedAt;
       } catch (e) {
         try { tx.abort(); } catch (ignored) { /* ended already */ }
         finish(e);
@@ -80,7 +83,7 @@
     const whole = wholeFolder || paths.some((p) => !p.startsWith(DATA + '/') || p.includes('/../'));
     changed = new Set();
     wholeFolder = false;
-    const t0 = performance.now();
+    const t0 = (flushStartedAt = performance.now());
     const store = whole ? (cb) => FS.syncfs(false, cb) : (cb) => storeChanged(paths, cb);
     store((err) => {
       syncing = false;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
@@ -93,8 +94,18 @@ bool FetchResourceFromSite(const std::filesystem::path& file) {
 // the page's to free).
 EM_JS(void, TellPageDataChanged, (char* path), { Module.steplogDataChanged(path); });
 
+// How long the app's last frames took on the page's thread, for the browser benchmark.
+std::vector<float>& FrameTimes() {
+    static std::vector<float> times;
+    return times;
+}
+
 void Frame(void* app) {
+    double start = emscripten_get_now();
     static_cast<App*>(app)->RunFrame();
+    auto& times = FrameTimes();
+    if (times.size() >= 4096) times.erase(times.begin(), times.begin() + 2048);
+    times.push_back(static_cast<float>(emscripten_get_now() - start));
 }
 
 }  // namespace
@@ -144,6 +155,19 @@ EMSCRIPTEN_KEEPALIVE const char* steplog_object_paths(const char* name) {
         }
     };
     visit(visit, app->Root(), "");
+    return answer.c_str();
+}
+
+// The frames run since the last call: "COUNT MEDIAN P90" (milliseconds the app took per frame).
+EMSCRIPTEN_KEEPALIVE const char* steplog_frame_times() {
+    static std::string answer;
+    std::vector<float> times;
+    times.swap(FrameTimes());
+    std::sort(times.begin(), times.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu %.2f %.2f", times.size(), times.empty() ? 0.0 : times[times.size() / 2],
+                  times.empty() ? 0.0 : times[times.size() * 9 / 10]);
+    answer = text;
     return answer.c_str();
 }
 

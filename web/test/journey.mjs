@@ -173,6 +173,7 @@ try {
     const [lx, ly] = (await page.evaluate(() => Module.ccall('steplog_object_centre', 'string', ['string'],
       ['Tracklist screen/column/Charts list']))).split(' ').map(Number);
     await frames();
+    await page.evaluate(() => Module.ccall('steplog_frame_times', 'string', [], []));
     for (let pass = 0; pass < 3; ++pass) {
       await page.touchscreen.touchStart(lx, ly + 150);
       for (let i = 1; i <= 20; ++i) {
@@ -183,10 +184,24 @@ try {
       await sleep(600);
     }
     const scrolled = await framesTaken();
+    const [, appMedian, appP90] = (await page.evaluate(() => Module.ccall('steplog_frame_times', 'string', [], [])))
+      .split(' ').map(Number);
+    figures.scrollAppFrameMedianMs = appMedian;
+    figures.scrollAppFrameP90Ms = appP90;
     figures.scrollFrameMedianMs = scrolled.median;
     figures.scrollFrameP90Ms = scrolled.p90;
     check(scrolled.count > 10, 'the list scrolls under a finger with frames drawn');
     await page.screenshot({ path: path.join(out, 'scrolled.png') });
+    for (let pass = 0; pass < 4; ++pass) {  // back to the top
+      await page.touchscreen.touchStart(lx, ly - 150);
+      for (let i = 1; i <= 20; ++i) {
+        await page.touchscreen.touchMove(lx, ly - 150 + i * 15);
+        await sleep(16);
+      }
+      await page.touchscreen.touchEnd();
+      await sleep(400);
+    }
+    await sleep(800);
   }
 
   // Recognition of a 4000x3000 photo of the project's generator, in the page.
@@ -221,6 +236,7 @@ try {
     { timeout: 10000 }, syncsBefore);
   figures.savedAndSyncedMs = await page.evaluate(() => window.steplogStats.lastSyncDoneAt - window.steplogSaveClick);
   figures.lastSyncMs = await page.evaluate(() => window.steplogStats.lastSyncMs);
+  figures.lastSyncStoredMs = await page.evaluate(() => window.steplogStats.lastSyncStoredMs);
   check((await profileText(page)).includes('912345'), 'the result typed in by touch is in the profile files');
   // Only the profile's changed files were stored: what IndexedDB holds matches the folder.
   const stored = await page.evaluate(() => new Promise((resolve) => {
@@ -335,6 +351,28 @@ try {
   figures.firstFrameOfflineMs = await started(page);
   check(await logHas(page, 'Switching to profile Web Player'), 'offline, the app starts on the profile');
   await page.setOfflineMode(false);
+
+  // A profile with a Korean, Japanese and Chinese name: the fallback face draws it (screenshot).
+  await page.evaluate(() => {
+    const dir = '/data/Profiles';
+    for (const name of FS.readdir(dir)) {
+      if (!name.startsWith('Web Player.') || !name.endsWith('.json.zip') || name.includes('.patch.')) continue;
+      FS.writeFile(dir + '/' + name.replace('Web Player', '스텝 ステップ 步'), FS.readFile(dir + '/' + name));
+    }
+    FS.syncfs(false, () => {});
+  });
+  await page.evaluate(() => new Promise((resolve) => FS.syncfs(false, resolve)));
+  await page.reload({ waitUntil: 'load' });
+  await started(page);
+  await sleep(1000);
+  await click(page, 'Top bar/Menu button');
+  await click(page, await pathOf(page, 'Profiles', 'Side bar'));
+  await sleep(1000);
+  await page.screenshot({ path: path.join(out, 'cjk-profiles.png') });
+  const names = await page.evaluate(() => Module.ccall('steplog_object_paths', 'string', ['string'], ['label']));
+  let shownCjk = false;
+  for (const p of names.split('\n').filter(Boolean)) if ((await textOf(page, p)).includes('스텝')) shownCjk = true;
+  check(shownCjk, 'a profile named in Hangul, kana and Han is listed (look at cjk-profiles.png)');
 } catch (e) {
   check(false, 'the journey ran to its end: ' + e.message);
 } finally {
