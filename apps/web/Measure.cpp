@@ -47,7 +47,8 @@ EMSCRIPTEN_KEEPALIVE const char* steplog_time_recognition(const char* path, int 
     for (int i = 0; i < std::max(1, runs); ++i) {
         Picture copy = *photo;
         auto t0 = Clock::now();
-        Task task = ocr.RecognizeWithNeuralNetwork(copy, [&](const ResultValues& r) { score = r.score(); }, true);
+        Task task = ocr.RecognizeWithNeuralNetwork(
+            copy, [&](const ResultValues& r) { score = r.score(); }, true);
         task.RunToCompletion();
         recognize.push_back(ms(t0));
 

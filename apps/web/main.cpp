@@ -158,15 +158,17 @@ EMSCRIPTEN_KEEPALIVE const char* steplog_object_paths(const char* name) {
     return answer.c_str();
 }
 
-// The frames run since the last call: "COUNT MEDIAN P90" (milliseconds the app took per frame).
+// The frames run since the last call: "COUNT MEDIAN P90 MAX" (milliseconds the app took per
+// frame).
 EMSCRIPTEN_KEEPALIVE const char* steplog_frame_times() {
     static std::string answer;
     std::vector<float> times;
     times.swap(FrameTimes());
     std::sort(times.begin(), times.end());
     char text[64];
-    std::snprintf(text, sizeof text, "%zu %.2f %.2f", times.size(), times.empty() ? 0.0 : times[times.size() / 2],
-                  times.empty() ? 0.0 : times[times.size() * 9 / 10]);
+    std::snprintf(text, sizeof text, "%zu %.2f %.2f %.2f", times.size(),
+                  times.empty() ? 0.0 : times[times.size() / 2],
+                  times.empty() ? 0.0 : times[times.size() * 9 / 10], times.empty() ? 0.0 : times.back());
     answer = text;
     return answer.c_str();
 }

@@ -231,12 +231,15 @@ try {
     window.addEventListener('touchend', () => { window.steplogSaveClick = performance.now(); }, { once: true, capture: true });
   });
   const syncsBefore = await page.evaluate(() => window.steplogStats.syncs);
+  await page.evaluate(() => Module.ccall('steplog_frame_times', 'string', [], []));
   await tap(page, 'Result details/frame/content/actions/new/Save');
   await page.waitForFunction((n) => window.steplogStats.syncs > n && window.steplogStats.pendingWrites === 0,
     { timeout: 10000 }, syncsBefore);
   figures.savedAndSyncedMs = await page.evaluate(() => window.steplogStats.lastSyncDoneAt - window.steplogSaveClick);
   figures.lastSyncMs = await page.evaluate(() => window.steplogStats.lastSyncMs);
   figures.lastSyncStoredMs = await page.evaluate(() => window.steplogStats.lastSyncStoredMs);
+  figures.saveLongestAppFrameMs = Number((await page.evaluate(() => Module.ccall('steplog_frame_times', 'string', [], [])))
+    .split(' ')[3]);
   check((await profileText(page)).includes('912345'), 'the result typed in by touch is in the profile files');
   // Only the profile's changed files were stored: what IndexedDB holds matches the folder.
   const stored = await page.evaluate(() => new Promise((resolve) => {
@@ -319,8 +322,22 @@ try {
     try { backedUp = zlib.gunzipSync(fs.readFileSync(backupFile)).toString(); } catch (e) { /* missing */ }
     check(backedUp.includes('912345'), 'the backup reached the WebDAV server with the result');
     await page.screenshot({ path: path.join(out, 'backup.png') });
+    // The description beside it, as another device may have written it: in Hangul, kana and Han,
+    // which the fallback face draws (look at backups-cjk.png).
+    const descriptionFile = path.join(root, 'Steplog', 'Web Player.description.txt');
+    const description = fs.existsSync(descriptionFile) ? fs.readFileSync(descriptionFile, 'utf8') : '';
+    check(/^sha256=[0-9a-f]{64}$/m.test(description), 'the backup\'s description carries its SHA-256');
+    fs.writeFileSync(descriptionFile, description.replace(/^description=.*$/m, 'description=스텝 ステップ 步'));
     await click(page, await pathOf(page, 'restore', 'actions'));
-    check(await textShows(page, await pathOf(page, 'Backup 1'), 'Web Player'), 'the server\'s backups are listed');
+    const slot = await pathOf(page, 'Backup 1');
+    check(await textShows(page, slot, 'Web Player'), 'the server\'s backups are listed');
+    const labels = (await page.evaluate((p) => Module.ccall('steplog_object_paths', 'string', ['string'], ['details']), slot))
+      .split('\n').filter((p) => p.startsWith(slot));
+    let cjk = false;
+    for (const p of labels) if ((await textOf(page, p)).includes('스텝 ステップ 步')) cjk = true;
+    check(cjk, 'a description in Hangul, kana and Han is shown');
+    await sleep(500);
+    await page.screenshot({ path: path.join(out, 'backups-cjk.png') });
     await page.evaluate(() => window.steplogFlushed());
     const kept = await page.evaluate(() => new Promise((resolve) => {
       IDBFS.getDB('/data', (err, db) => {
