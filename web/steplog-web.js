@@ -68,6 +68,8 @@
           else if (FS.isFile(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) }, p);
         }
         stats.lastSyncStoredMs = performance.now() - flushStartedAt;
+        // Committed now, not once the page's thread has run the requests' events.
+        if (tx.commit) tx.commit();
       } catch (e) {
         try { tx.abort(); } catch (ignored) { /* ended already */ }
         finish(e);

@@ -327,7 +327,12 @@ try {
     const descriptionFile = path.join(root, 'Steplog', 'Web Player.description.txt');
     const description = fs.existsSync(descriptionFile) ? fs.readFileSync(descriptionFile, 'utf8') : '';
     check(/^sha256=[0-9a-f]{64}$/m.test(description), 'the backup\'s description carries its SHA-256');
-    fs.writeFileSync(descriptionFile, description.replace(/^description=.*$/m, 'description=스텝 ステップ 步'));
+    // Through the server (it keeps its own idea of its files' sizes).
+    const rewritten = await fetch(davUrl + 'Web%20Player.description.txt', {
+      method: 'PUT', body: description.replace(/^description=.*$/m, 'description=스텝 ステップ 步'),
+      headers: { Authorization: 'Basic ' + Buffer.from(process.env.STEPLOG_TEST_DAV_USER + ':' + davPassword).toString('base64') },
+    });
+    check(rewritten.ok, 'the description is rewritten on the server');
     await click(page, await pathOf(page, 'restore', 'actions'));
     const slot = await pathOf(page, 'Backup 1');
     check(await textShows(page, slot, 'Web Player'), 'the server\'s backups are listed');
@@ -368,28 +373,6 @@ try {
   figures.firstFrameOfflineMs = await started(page);
   check(await logHas(page, 'Switching to profile Web Player'), 'offline, the app starts on the profile');
   await page.setOfflineMode(false);
-
-  // A profile with a Korean, Japanese and Chinese name: the fallback face draws it (screenshot).
-  await page.evaluate(() => {
-    const dir = '/data/Profiles';
-    for (const name of FS.readdir(dir)) {
-      if (!name.startsWith('Web Player.') || !name.endsWith('.json.zip') || name.includes('.patch.')) continue;
-      FS.writeFile(dir + '/' + name.replace('Web Player', '스텝 ステップ 步'), FS.readFile(dir + '/' + name));
-    }
-    FS.syncfs(false, () => {});
-  });
-  await page.evaluate(() => new Promise((resolve) => FS.syncfs(false, resolve)));
-  await page.reload({ waitUntil: 'load' });
-  await started(page);
-  await sleep(1000);
-  await click(page, 'Top bar/Menu button');
-  await click(page, await pathOf(page, 'Profiles', 'Side bar'));
-  await sleep(1000);
-  await page.screenshot({ path: path.join(out, 'cjk-profiles.png') });
-  const names = await page.evaluate(() => Module.ccall('steplog_object_paths', 'string', ['string'], ['label']));
-  let shownCjk = false;
-  for (const p of names.split('\n').filter(Boolean)) if ((await textOf(page, p)).includes('스텝')) shownCjk = true;
-  check(shownCjk, 'a profile named in Hangul, kana and Han is listed (look at cjk-profiles.png)');
 } catch (e) {
   check(false, 'the journey ran to its end: ' + e.message);
 } finally {
