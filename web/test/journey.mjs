@@ -88,16 +88,22 @@ async function typeText(page, text) {
     else await page.keyboard.type(c);
   }
 }
-// Replaces the text of the field at `fieldPath` with `text`, typed.
-async function typeInto(page, fieldPath, text) {
-  await click(page, fieldPath);
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyA');
-  await page.keyboard.up('Control');
-  await page.keyboard.press('Backspace');
-  await sleep(200);
-  await typeText(page, text);
-  await sleep(200);
+// Replaces the text of the field at `fieldPath` with `text`, typed; typed again when the field
+// does not show it (keys sent before the field took the keyboard are lost, as a player's are).
+async function typeInto(page, fieldPath, text, masked = false) {
+  const wanted = masked ? '*'.repeat(text.length) : text;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await click(page, fieldPath);
+    await sleep(200);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Backspace');
+    await sleep(200);
+    await typeText(page, text);
+    await sleep(300);
+    if ((await textOf(page, fieldPath)) === wanted) return;
+  }
 }
 async function shown(page, objectPath, timeout = 20000) {
   try {
@@ -305,7 +311,7 @@ try {
     // Plain http to another machine would send the password in the clear: refused.
     await typeInto(page, address, 'http://192.0.2.1/dav/Steplog/');
     await typeInto(page, (await pathOf(page, 'user')) + '/field', process.env.STEPLOG_TEST_DAV_USER);
-    await typeInto(page, (await pathOf(page, 'password', 'server')) + '/field', davPassword);
+    await typeInto(page, (await pathOf(page, 'password', 'server')) + '/field', davPassword, true);
     await click(page, await pathOf(page, 'save', 'actions'));
     check(await textShows(page, status, 'plain http'), 'plain http to another machine is refused');
     await typeInto(page, address, davUrl);
