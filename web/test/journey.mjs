@@ -270,7 +270,7 @@ try {
   await click(page, 'Tracklist screen/column/Charts list/content/row');
   await click(page, 'Chart details/frame/content/Add result');
   const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }),
-    click(page, form + 'judgement row/recognize/Gallery')]);
+    click(page, await pathOf(page, 'Gallery', 'recognize'))]);
   const dated = path.join(out, 'score.jpg');
   copyWithExifDate(photo, dated, '2026:03:01 21:07:00');
   await chooser.accept([dated]);
@@ -289,7 +289,7 @@ try {
   // The live camera: the browser's (a fake one here) shows in the camera panel.
   await click(page, 'Tracklist screen/column/Charts list/content/row');
   await click(page, 'Chart details/frame/content/Add result');
-  await click(page, form + 'judgement row/recognize/Camera');
+  await click(page, await pathOf(page, 'Camera', 'recognize'));
   check(await logHas(page, 'Update: Camera size'), 'the browser\'s camera delivers pictures to the camera panel');
   await sleep(500);
   await page.screenshot({ path: path.join(out, 'camera.png') });
