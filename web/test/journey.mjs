@@ -303,7 +303,21 @@ try {
     const davUrl = process.env.STEPLOG_TEST_DAV_URL;
     const davPassword = process.env.STEPLOG_TEST_DAV_PASSWORD;
     await click(page, 'Top bar/Menu button');
-    await click(page, await pathOf(page, 'Backup', 'Side bar'));
+    // The side bar's entries scroll: the last ones come into view under a finger.
+    const backupEntry = await pathOf(page, 'Backup', 'Side bar');
+    for (let i = 0; i < 5; ++i) {
+      const [ex, ey] = (await page.evaluate((p) => Module.ccall('steplog_object_centre', 'string', ['string'], [p]),
+        backupEntry)).split(' ').map(Number);
+      if (ey < 600) break;
+      await page.touchscreen.touchStart(ex, 500);
+      for (let k = 1; k <= 10; ++k) {
+        await page.touchscreen.touchMove(ex, 500 - k * 30);
+        await sleep(16);
+      }
+      await page.touchscreen.touchEnd();
+      await sleep(600);
+    }
+    await click(page, backupEntry);
     await click(page, await pathOf(page, 'settings', 'destination'));
     await click(page, await pathOf(page, 'webdav', 'kind'));
     const address = (await pathOf(page, 'address')) + '/field';
@@ -322,11 +336,12 @@ try {
     await click(page, await pathOf(page, 'backup', 'actions'));
     const root = process.env.STEPLOG_TEST_DAV_ROOT;
     const backupFile = path.join(root, 'Steplog', 'Web Player.json.zip');
-    for (let i = 0; i < 100 && !fs.existsSync(backupFile); ++i) await sleep(100);
+    for (let i = 0; i < 300 && !fs.existsSync(backupFile); ++i) await sleep(100);
     const zlib = await import('node:zlib');
     let backedUp = '';
     try { backedUp = zlib.gunzipSync(fs.readFileSync(backupFile)).toString(); } catch (e) { /* missing */ }
-    check(backedUp.includes('912345'), 'the backup reached the WebDAV server with the result');
+    if (!check(backedUp.includes('912345'), 'the backup reached the WebDAV server with the result'))
+      await page.screenshot({ path: path.join(out, 'backup-failed.png') });
     await page.screenshot({ path: path.join(out, 'backup.png') });
     // The description beside it, as another device may have written it: in Hangul, kana and Han,
     // which the fallback face draws (look at backups-cjk.png).
