@@ -27,27 +27,18 @@ void RawImage::Draw(RenderContext& context, const Affine2D& localToPixels) {
     }
     Vec2 corners[4] = {localToPixels.Apply({r.XMin(), r.YMin()}), localToPixels.Apply({r.XMin(), r.YMax()}),
                        localToPixels.Apply({r.XMax(), r.YMax()}), localToPixels.Apply({r.XMax(), r.YMin()})};
-    // An unturned picture reaching past the clip (a photo moved and zoomed in its frame) is cut to
-    // the clip first, its texture coordinates with it: SDL's software renderer can read past the
-    // texture for textured triangles far outside its clip rectangle.
+    // An unturned picture (also one moved and zoomed past its frame's clip) is copied as a
+    // rectangle: SDL's software renderer can read past the texture for textured triangles that
+    // reach far outside its clip rectangle. A turned one is drawn as triangles.
     const bool upright =
         corners[0].x == corners[1].x && corners[1].y == corners[2].y && corners[2].x == corners[3].x;
     if (upright) {
-        const Rect c = context.CurrentClip();
-        const float s = context.Scale();
-        const float cx0 = c.XMin() * s, cx1 = c.XMax() * s;
-        const float cy0 = context.PixelHeight() - c.YMax() * s, cy1 = context.PixelHeight() - c.YMin() * s;
-        const float xl = corners[0].x, xr = corners[3].x, yb = corners[0].y, yt = corners[1].y;
-        auto clampX = [&](float x) { return std::clamp(x, cx0, cx1); };
-        auto clampY = [&](float y) { return std::clamp(y, cy0, cy1); };
-        const float xa = clampX(xl), xb = clampX(xr), ya = clampY(yb), yc = clampY(yt);
-        if (xa == xb || ya == yc) return;
-        if (xa != xl || xb != xr || ya != yb || yc != yt) {
-            auto u = [&](float x) { return uv_.XMin() + (x - xl) / (xr - xl) * (uv_.XMax() - uv_.XMin()); };
-            // Texture v runs from the top (YMin) to the bottom (YMax).
-            auto v = [&](float y) { return uv_.YMin() + (y - yt) / (yb - yt) * (uv_.YMax() - uv_.YMin()); };
-            const Vec2 cut[4] = {{xa, ya}, {xa, yc}, {xb, yc}, {xb, ya}};
-            context.DrawQuad(texture_->Get(), cut, color, Rect{u(xa), v(yc), u(xb) - u(xa), v(ya) - v(yc)});
+        const float x0 = std::min(corners[0].x, corners[3].x), x1 = std::max(corners[0].x, corners[3].x);
+        const float y0 = std::min(corners[0].y, corners[1].y), y1 = std::max(corners[0].y, corners[1].y);
+        // Pixels run down, and the picture's top (v = YMin) is at the upper corners; a mirrored
+        // rectangle (corners swapped) keeps the triangles.
+        if (corners[1].y <= corners[0].y && corners[0].x <= corners[3].x) {
+            context.CopyRect(texture_->Get(), Rect{x0, y0, x1 - x0, y1 - y0}, color, uv_);
             return;
         }
     }

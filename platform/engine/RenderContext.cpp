@@ -83,6 +83,35 @@ void RenderContext::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color 
     DrawTriangles(texture, v, idx);
 }
 
+void RenderContext::CopyRect(SDL_Texture* texture, const Rect& pixels, Color color, Rect uv) {
+    if (!renderer_ || !texture || pixels.width <= 0 || pixels.height <= 0 || uv.width <= 0 || uv.height <= 0)
+        return;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    // Whole texels: the source widened to them, the destination by as much, so that the picture
+    // stays where the rectangle puts it (the clip cuts what the widening adds).
+    const float perTexelX = pixels.width / (uv.width * static_cast<float>(w));
+    const float perTexelY = pixels.height / (uv.height * static_cast<float>(h));
+    const float u0 = uv.XMin() * static_cast<float>(w), u1 = uv.XMax() * static_cast<float>(w);
+    const float v0 = uv.YMin() * static_cast<float>(h), v1 = uv.YMax() * static_cast<float>(h);
+    const int tx0 = std::clamp(static_cast<int>(std::floor(u0)), 0, w);
+    const int tx1 = std::clamp(static_cast<int>(std::ceil(u1)), 0, w);
+    const int ty0 = std::clamp(static_cast<int>(std::floor(v0)), 0, h);
+    const int ty1 = std::clamp(static_cast<int>(std::ceil(v1)), 0, h);
+    if (tx1 <= tx0 || ty1 <= ty0) return;
+    SDL_Rect src{tx0, ty0, tx1 - tx0, ty1 - ty0};
+    SDL_FRect dst{pixels.XMin() + (static_cast<float>(tx0) - u0) * perTexelX,
+                  pixels.YMin() + (static_cast<float>(ty0) - v0) * perTexelY,
+                  static_cast<float>(src.w) * perTexelX, static_cast<float>(src.h) * perTexelY};
+    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(color.a * alpha_));
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    // Triangles take their colour from their vertices: the texture's own stays white.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++stats_.drawCalls;
+}
+
 bool RenderContext::IsVisiblePixels(const Rect& px) const {
     Rect c = CurrentClip();
     Rect clipPx{c.XMin() * scale_, pixelHeight_ - c.YMax() * scale_, c.width * scale_, c.height * scale_};

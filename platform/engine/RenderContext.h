@@ -51,6 +51,10 @@ public:
     // A textured quad: `corners` in pixels (lower-left, upper-left, upper-right, lower-right of
     // the picture as seen), uv rectangle in 0..1 with v = 0 the picture's top row.
     void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, Rect uv = {0, 0, 1, 1});
+    // The part `uv` of the texture stretched over the unturned rectangle `pixels` (x right, y
+    // down), cut to the clip. A copy, not triangles: SDL's software renderer reads past a texture
+    // for some textured triangles, but clips copies safely.
+    void CopyRect(SDL_Texture* texture, const Rect& pixels, Color color, Rect uv = {0, 0, 1, 1});
 
     // Fast paths for axis-aligned pictures and rectangles, in pixels (y down). Opaque fills skip
     // blending.

@@ -19,7 +19,7 @@ TEST(GZip, RoundTrip) {
     for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " \"notes\"\n";
     // Large enough to be compressed in pieces side by side, of a length no piece count divides.
     std::string huge;
-    for (int i = 0; huge.size() < 4 * GZip::kMinPieceBytes + 7; ++i) huge += std::to_string(i * 7919) + ",";
+    for (long i = 0; huge.size() < 4 * GZip::kMinPieceBytes + 7; ++i) huge += std::to_string(i * 7919) + ",";
     for (const std::string& text :
          {std::string(), std::string("x"), big, std::string("\0\xff\x1f\x8b", 4), huge}) {
         std::string bytes = GZip::CompressToBytes(text);

@@ -149,14 +149,10 @@ SavedGameMetadata MetadataOf(const fs::path& folder, const Copy& c) {
 
 }  // namespace
 
-FolderSavedGames::FolderSavedGames(fs::path folder) : folder_(std::move(folder)) {
-    // The checksum's library is loaded and set up on the service's thread while the caller reads
-    // the profile it is about to back up, instead of after it.
-    thread_.Run([]() -> RequestThread::Answer {
-        sg::Sha256Hex("");
-        return [] {};
-    });
-}
+// The checksum's library is loaded when the first checksum is needed, not ahead on the service's
+// thread: a command that fails at once would end the process while that thread is still inside
+// the library.
+FolderSavedGames::FolderSavedGames(fs::path folder) : folder_(std::move(folder)) {}
 
 FolderSavedGames::~FolderSavedGames() = default;
 
