@@ -1,6 +1,8 @@
 #include "catalogue/Tracklist.h"
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "catalogue/TracklistLoader.h"
 #include "platform/base/Files.h"
@@ -10,10 +12,17 @@
 namespace steplog {
 namespace {
 
-Tracklist*& InstancePointer() {
-    static Tracklist* instance = nullptr;
+// The catalogue handed out, published once it is read. While it is read, only the reading thread
+// sees it (lookups made by the loading itself); another thread asking for it waits for the read.
+std::atomic<Tracklist*>& InstancePointer() {
+    static std::atomic<Tracklist*> instance{nullptr};
     return instance;
 }
+std::mutex& LoadingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+thread_local Tracklist* loadingHere = nullptr;
 
 // Every catalogue that was ever the instance. Records may still be pointed at (profiles, screens),
 // so they live until the process ends: the list is never destroyed, not even at exit, so no static
@@ -60,21 +69,28 @@ void LoadDefaultInto(Tracklist& tracklist, TracklistLoadReport* report) {
 }  // namespace
 
 Tracklist& Tracklist::Instance() {
-    Tracklist*& instance = InstancePointer();
-    if (!instance) {
-        // The empty catalogue is the instance before reading, so lookups during loading reach it.
-        Retired().push_back(std::make_unique<Tracklist>());
-        instance = Retired().back().get();
-        OnLoading().Raise();
-        LoadDefaultInto(*instance, nullptr);
-    }
-    return *instance;
+    if (Tracklist* ready = InstancePointer().load(std::memory_order_acquire)) return *ready;
+    // The empty catalogue is the instance of the reading thread before reading, so lookups during
+    // loading reach it; the app reads it on a thread of its own while its window is made.
+    if (loadingHere) return *loadingHere;
+    std::lock_guard lock(LoadingMutex());
+    if (Tracklist* ready = InstancePointer().load(std::memory_order_acquire)) return *ready;
+    Retired().push_back(std::make_unique<Tracklist>());
+    Tracklist* loading = Retired().back().get();
+    loadingHere = loading;
+    OnLoading().Raise();
+    LoadDefaultInto(*loading, nullptr);
+    loadingHere = nullptr;
+    InstancePointer().store(loading, std::memory_order_release);
+    return *loading;
 }
 
 Tracklist& Tracklist::ReplaceInstance(std::unique_ptr<Tracklist> tracklist) {
+    std::lock_guard lock(LoadingMutex());
     Retired().push_back(std::move(tracklist));
-    InstancePointer() = Retired().back().get();
-    return *InstancePointer();
+    Tracklist* replaced = Retired().back().get();
+    InstancePointer().store(replaced, std::memory_order_release);
+    return *replaced;
 }
 
 Event<>& Tracklist::OnLoading() {

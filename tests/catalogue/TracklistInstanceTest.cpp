@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "catalogue/Tracklist.h"
 #include "platform/base/Files.h"
@@ -35,7 +38,24 @@ TEST(TracklistInstance, FirstAccessSetsUpTheArcadeOrderThenLoadsThePackagedFile)
         tracksSeenWhileLoading = Tracklist::Instance().tracks().size();
     });
     LogCapture log;
+    // Asked for by several threads at once (the app reads it on a thread while the window is
+    // made): read once, and every thread gets the whole catalogue.
+    std::array<Tracklist*, 4> seen{};
+    std::array<size_t, 4> tracksSeen{};
+    {
+        std::vector<std::jthread> askers;
+        for (size_t i = 0; i < seen.size(); ++i)
+            askers.emplace_back([&, i] {
+                seen[i] = &Tracklist::Instance();
+                tracksSeen[i] = seen[i]->tracks().size();
+            });
+    }
     Tracklist& tl = Tracklist::Instance();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], &tl);
+        EXPECT_EQ(tracksSeen[i], 1u);
+    }
+    EXPECT_FALSE(log.Contains(LogLevel::Warning, "listed twice"));
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(tracksSeenWhileLoading, 0u);
     EXPECT_TRUE(groupsBuiltWhileLoading);
