@@ -72,6 +72,14 @@ protected:
         return chart;
     }
     void Settle(int frames = 3) { h().Frames(frames); }
+    // The camera panel's camera: a folder holding the fixture photo, at 60 frames a second.
+    void UseCameraShowing(const char* fixture) {
+        fs::create_directories(dir.path() / "camera");
+        fs::copy_file(Fixture(fixture), dir.path() / "camera" / "score.jpg");
+        CameraOptions options;
+        options.framesPerSecond = 60;
+        Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
+    }
     // Every photo of the queue read, and the readings taken in by the app's frames.
     void WaitForReadings(ReviewQueue& queue) {
         queue.WaitUntilRead();
@@ -100,11 +108,7 @@ TEST_F(CaptureFlowTest, TheRootHoldsTheCapturePanelsAndStartHidesThem) {
 }
 
 TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
-    fs::create_directories(dir.path() / "camera");
-    fs::copy_file(Fixture("typical-camera.jpg"), dir.path() / "camera" / "score.jpg");
-    CameraOptions options;
-    options.framesPerSecond = 60;
-    Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
+    UseCameraShowing("typical-camera.jpg");
 
     Chart* chart = OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
@@ -161,11 +165,7 @@ TEST_F(CaptureFlowTest, ShotCorrectedSubmittedAndFoundWithItsPhoto) {
 // A shot read into a new result that the player has not saved when the app stops comes back at
 // the next start, with its photo, and is stored with it.
 TEST_F(CaptureFlowTest, AShotNotYetSavedComesBackWithItsPhotoAfterARestart) {
-    fs::create_directories(dir.path() / "camera");
-    fs::copy_file(Fixture("typical-camera.jpg"), dir.path() / "camera" / "score.jpg");
-    CameraOptions options;
-    options.framesPerSecond = 60;
-    Capture().photoPanel->SetCamera(std::make_shared<FileCamera>(dir.path() / "camera", options));
+    UseCameraShowing("typical-camera.jpg");
     Chart* chart = OpenFirstChart();
     TapPath("Chart details/frame/content/Add result");
     TapPath(form + "recognize/Camera");
