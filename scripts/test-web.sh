@@ -33,7 +33,7 @@ if command -v rclone >/dev/null; then
     dav_root=$(mktemp -d)
     dav_port=$(free_port)
     export STEPLOG_TEST_DAV_USER=player STEPLOG_TEST_DAV_ROOT=$dav_root
-    STEPLOG_TEST_DAV_PASSWORD=$(python3 -c 'import secrets; print(secrets.token_urlsafe(18))')
+    STEPLOG_TEST_DAV_PASSWORD=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
     export STEPLOG_TEST_DAV_PASSWORD
     RCLONE_USER=player RCLONE_PASS=$STEPLOG_TEST_DAV_PASSWORD RCLONE_CONFIG=/dev/null \
         rclone serve webdav "$dav_root" --addr "127.0.0.1:$dav_port" --log-level ERROR &
