@@ -66,7 +66,9 @@ std::string SessionInfo::PlayDateText(const DateTime& from, const DateTime& now)
 }
 
 std::string SessionInfo::PlayTimeRangeText(const DateTime& from, const DateTime& to, const DateTime& now) {
-    if (now.TotalSeconds() - to.TotalSeconds() < 30 * 60) return ClockText(from) + " - now";
+    // A session that ends after now (the clock was set back since) is not going on now.
+    int64_t sinceEnd = now.TotalSeconds() - to.TotalSeconds();
+    if (sinceEnd >= 0 && sinceEnd < 30 * 60) return ClockText(from) + " - now";
     return ClockText(from) + " - " + ClockText(to);
 }
 

@@ -48,6 +48,11 @@ TEST(SessionTexts, DatesRangesCountsAndGroupedNumbers) {
               "17:05 - now");
     EXPECT_EQ(SessionInfo::PlayTimeRangeText({2026, 3, 12, 17, 5, 0}, {2026, 3, 12, 18, 10, 0}, now),
               "17:05 - 18:10");
+    // The clock set back since: a session that ends later than now is not going on now.
+    EXPECT_EQ(SessionInfo::PlayTimeRangeText({2026, 5, 1, 12, 0, 0}, {2026, 5, 1, 12, 20, 0}, now),
+              "12:00 - 12:20");
+    EXPECT_EQ(SessionInfo::PlayTimeRangeText({2026, 3, 12, 18, 30, 0}, {2026, 3, 12, 18, 45, 0}, now),
+              "18:30 - 18:45");
     EXPECT_EQ(SessionInfo::PlayDurationText({2026, 3, 12, 17, 5, 0}, {2026, 3, 12, 18, 4, 59}), "59 min");
     EXPECT_EQ(SessionInfo::ResultsCountText(1), "+ 1 result");
     EXPECT_EQ(SessionInfo::ResultsCountText(3), "+ 3 results");
