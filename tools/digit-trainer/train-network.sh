@@ -16,7 +16,7 @@ mkdir -p "$WORK/samples"
 make_set() {  # name seed tier path sizes count
     if [ ! -f "$WORK/$1/labels.tsv" ]; then
         "$GEN" --out "$WORK/$1" --count "$6" --seed "$2" --tier "$3" --path "$4" --fonts train --sizes "$5" \
-            --threads "${THREADS:-6}"
+            --proportional "${PROPORTIONAL:-0.3}" --threads "${THREADS:-6}"
     fi
 }
 make_set train-cam 101 mixed camera 1280x720,1920x1080 5000

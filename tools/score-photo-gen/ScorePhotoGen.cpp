@@ -1,14 +1,16 @@
 // score-photo-gen: writes synthetic photos of the arcade's result screen and their true values.
 //
 //   score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]
-//                   [--path camera|gallery|mixed] [--fonts train|test] [--sizes 1280x720,...]
-//                   [--prefix NAME] [--threads N]
+//                   [--path camera|gallery|mixed] [--fonts train|test|test-web] [--sizes 1280x720,...]
+//                   [--prefix NAME] [--threads N] [--proportional SHARE]
 //
 // DIR gets NAME00000.jpg ... and labels.tsv (one line per photo: file, tier, path, font, width,
 // height, perfects, greats, goods, bads, misses, max combo, score, the eight line texts as drawn,
 // the dimmed padding zeros per line, the alignment). Photo i is made from seed S * 1000003 + i, so
-// a set is the same wherever and however often it is made. The "test" fonts never appear in the
-// "train" sets; training and test sets also use different seeds.
+// a set is the same wherever and however often it is made. --proportional sets that share of the
+// photos in proportional figures (each digit its own advance; 0, the default, leaves every photo
+// as it was without the option). The "test" and "test-web" fonts never
+// appear in the "train" sets; training and test sets also use different seeds.
 
 #include <atomic>
 #include <cstdio>
@@ -111,6 +113,18 @@ const std::vector<std::string> TRAIN_FONTS = {
     WEBFONTS "russo-one/files/russo-one-latin-400-normal.woff",
     WEBFONTS "saira-extra-condensed/files/saira-extra-condensed-latin-800-normal.woff",
     WEBFONTS "titillium-web/files/titillium-web-latin-900-normal.woff",
+    // Faces whose 1 carries a long flag and no foot (condensed, rounded and geometric ones), so the
+    // network learns that 1 apart from a leaning 7.
+    WEBFONTS "fjalla-one/files/fjalla-one-latin-400-normal.woff",
+    WEBFONTS "anton/files/anton-latin-400-normal.woff",
+    WEBFONTS "montserrat/files/montserrat-latin-800-normal.woff",
+    WEBFONTS "nunito/files/nunito-latin-800-normal.woff",
+    WEBFONTS "kanit/files/kanit-latin-700-normal.woff",
+    WEBFONTS "work-sans/files/work-sans-latin-800-normal.woff",
+    WEBFONTS "teko/files/teko-latin-600-normal.woff",
+    WEBFONTS "yanone-kaffeesatz/files/yanone-kaffeesatz-latin-700-normal.woff",
+    WEBFONTS "urbanist/files/urbanist-latin-800-normal.woff",
+    WEBFONTS "dm-sans/files/dm-sans-latin-800-normal.woff",
 };
 // Whole families kept out of every training set (Noto Sans Display, Liberation Sans Narrow, Cabin,
 // Karla).
@@ -119,6 +133,15 @@ const std::vector<std::string> TEST_FONTS = {
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
     "/usr/share/fonts/opentype/cabin/Cabin-Bold.otf",
     "/usr/share/fonts/truetype/karla/Karla-ExtraBold.otf",
+};
+// More whole families kept out of every training set, from the web font packages: condensed,
+// rounded and geometric faces whose 1 carries a long flag (--fonts test-web).
+const std::vector<std::string> TEST_WEB_FONTS = {
+    WEBFONTS "khand/files/khand-latin-700-normal.woff",
+    WEBFONTS "fredoka/files/fredoka-latin-700-normal.woff",
+    WEBFONTS "outfit/files/outfit-latin-700-normal.woff",
+    WEBFONTS "sora/files/sora-latin-700-normal.woff",
+    WEBFONTS "figtree/files/figtree-latin-800-normal.woff",
 };
 const std::vector<std::string> LABEL_FONTS = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -154,8 +177,9 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: score-photo-gen --out DIR --count N [--seed S] [--tier clean|typical|hard|mixed]\n"
-        "       [--path camera|gallery|mixed] [--fonts train|test] [--sizes WxH,...] [--prefix NAME]\n"
-        "       [--threads N] [--whole]\n"
+        "       [--path camera|gallery|mixed] [--fonts train|test|test-web] [--sizes WxH,...] [--prefix "
+        "NAME]\n"
+        "       [--threads N] [--whole] [--proportional SHARE]\n"
         "--whole draws whole result screens on a monitor in a wider photo (default 1600x1200); their\n"
         "labels end with the column's corners in the photo (x, y from the top row; top-left first).\n");
     return 2;
@@ -168,6 +192,7 @@ int main(int argc, char** argv) {
     long count = 0, threads = std::max(1u, std::thread::hardware_concurrency());
     unsigned long long seed = 1;
     bool whole = false;
+    double proportional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--whole") {
@@ -194,6 +219,8 @@ int main(int argc, char** argv) {
             prefix = v;
         else if (a == "--threads")
             threads = std::stol(v);
+        else if (a == "--proportional")
+            proportional = std::stod(v);
         else
             return Usage();
     }
@@ -207,7 +234,7 @@ int main(int argc, char** argv) {
             sizeList.emplace_back(w, h);
         start = end + 1;
     }
-    const auto& fontList = fonts == "test" ? TEST_FONTS : TRAIN_FONTS;
+    const auto& fontList = fonts == "test" ? TEST_FONTS : fonts == "test-web" ? TEST_WEB_FONTS : TRAIN_FONTS;
     for (const std::string& f : fontList) {
         if (!std::filesystem::exists(f)) {
             std::fprintf(stderr,
@@ -225,6 +252,7 @@ int main(int argc, char** argv) {
             Rng pick(s ^ 0xABCDEFULL);
             PhotoSpec spec;
             spec.seed = s;
+            spec.proportionalFigures = proportional;
             const std::string t =
                 tier == "mixed" ? std::vector<std::string>{"clean", "typical", "hard"}[pick.Int(0, 2)] : tier;
             spec.tier = t == "clean" ? Tier::Clean : t == "typical" ? Tier::Typical : Tier::Hard;

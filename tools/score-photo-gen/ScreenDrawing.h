@@ -57,15 +57,19 @@ struct GlyphMetrics {
 
 GlyphMetrics MeasureDigits(FT_Face face);
 // Draws `text` with its first cell's left edge at x and its baseline at y; each character's ink
-// sits centred in a cell `cell` pixels wide (cell <= 0: the font's own advances). The glyphs are
-// condensed horizontally by `condense` and their strokes thickened by `embolden` pixels.
-// `colors` gives one colour per character (the last repeats).
+// sits centred in a cell `cell` pixels wide (cell <= 0: the font's own advances, each widened by
+// `spacing` pixels, as proportional figures). The glyphs are condensed horizontally by `condense`
+// and their strokes thickened by `embolden` pixels. `colors` gives one colour per character (the
+// last repeats).
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
               const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors,
-              double slant = 0, const std::vector<double>& shifts = {});
+              double slant = 0, const std::vector<double>& shifts = {}, double spacing = 0);
 cv::Mat TextCoverage(int cols, int top, int rows, FT_Face face, double pixelSize, double condense,
                      double embolden, const std::string& text, double x, double y, double cell, double slant,
-                     const std::vector<double>& shifts);
+                     const std::vector<double>& shifts, double spacing = 0);
+// The width DrawText gives `text` with the font's own advances (cell <= 0).
+double TextAdvance(FT_Face face, double pixelSize, double condense, double slant, const std::string& text,
+                   double spacing);
 PhotoTruth DrawValues(Rng& rng);
 cv::Vec3f LightColor(Rng& rng, double minChannel);
 void FillBackground(cv::Mat& canvas, Rng& rng, double digitHeight);

@@ -58,7 +58,7 @@ GlyphMetrics MeasureDigits(FT_Face face) {
 // arcade's narrow bold digits are. `colors` gives one colour per character.
 void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
               const std::string& text, double x, double y, double cell, const std::vector<cv::Vec3f>& colors,
-              double slant, const std::vector<double>& shifts) {
+              double slant, const std::vector<double>& shifts, double spacing) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
     FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), static_cast<FT_Fixed>(slant * 65536.0), 0, 65536};
     FT_Vector delta{0, 0};
@@ -95,19 +95,34 @@ void DrawText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, 
                 row[xx] = row[xx] * (1.0f - a) + c * a;
             }
         }
-        pen += (cell > 0 ? cell : adv) - shift;
+        pen += (cell > 0 ? cell : adv + spacing) - shift;
     }
     FT_Set_Transform(face, nullptr, nullptr);
+}
+
+double TextAdvance(FT_Face face, double pixelSize, double condense, double slant, const std::string& text,
+                   double spacing) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(4.0, std::round(pixelSize))));
+    FT_Matrix m{static_cast<FT_Fixed>(condense * 65536.0), static_cast<FT_Fixed>(slant * 65536.0), 0, 65536};
+    FT_Set_Transform(face, &m, nullptr);
+    double width = 0;
+    for (const char c : text) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(c)), FT_LOAD_NO_BITMAP) != 0)
+            continue;
+        width += face->glyph->advance.x / 64.0 + spacing;
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+    return width;
 }
 
 // The coverage of `text` (as DrawText draws it) in the rows [top, top + rows) of a canvas `cols`
 // wide, for the outline and the glow some themes draw around their digits.
 cv::Mat TextCoverage(int cols, int top, int rows, FT_Face face, double pixelSize, double condense,
                      double embolden, const std::string& text, double x, double y, double cell, double slant,
-                     const std::vector<double>& shifts) {
+                     const std::vector<double>& shifts, double spacing) {
     cv::Mat layer(rows, cols, CV_32FC3, cv::Scalar(0, 0, 0));
     DrawText(layer, face, pixelSize, condense, embolden, text, x, y - top, cell, {cv::Vec3f(1, 1, 1)}, slant,
-             shifts);
+             shifts, spacing);
     cv::Mat coverage;
     cv::extractChannel(layer, coverage, 0);
     return coverage;
@@ -327,6 +342,14 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const double outlineWidth = rng.Uniform(0.03, 0.09) * digitH,
                  glowRadius = rng.Uniform(0.08, 0.3) * digitH;
     const float glowStrength = static_cast<float>(rng.Uniform(0.2, 0.6));
+    // Some themes set proportional figures: each digit takes its own advance (a 1 narrower than a
+    // 0), so the digits leave the grid of cells and a line's length follows its digits. Drawn from
+    // a generator of its own, so photos without them stay as they were.
+    Rng figures(spec.seed ^ 0x50A7F16E5ULL);
+    const bool proportional = spec.proportionalFigures > 0 && figures.Chance(spec.proportionalFigures);
+    const double zeroAdvance = TextAdvance(face, pixelSize, condense, slant, "0", 0.0);
+    const double spacing = proportional ? cell - zeroAdvance : 0.0;
+    const double drawCell = proportional ? 0.0 : cell;
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
         const int positions = LINE_POSITIONS[line];
@@ -349,7 +372,11 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         std::vector<double> shifts(text.size(), 0.0);
         if (jitter > 0)
             for (double& sh : shifts) sh = rng.Uniform(-1, 1) * jitter;
-        const double textX = colLeft + firstPos * cell;
+        const double textX =
+            !proportional ? colLeft + firstPos * cell
+            : truth.rightAligned
+                ? colLeft + 8 * cell - TextAdvance(face, pixelSize, condense, slant, text, spacing)
+                : colLeft;
         if (outline || glow) {
             const int top = std::max(0, static_cast<int>(baseline - 1.6 * digitH));
             const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.8 * digitH));
@@ -357,7 +384,7 @@ Photo RenderPhoto(const PhotoSpec& spec) {
                 cv::Mat band = canvas.rowRange(top, bottom);
                 const cv::Mat coverage =
                     TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
-                                 textX, baseline, cell, slant, shifts);
+                                 textX, baseline, drawCell, slant, shifts, spacing);
                 if (glow) {
                     cv::Mat halo;
                     cv::GaussianBlur(coverage, halo, cv::Size(0, 0), glowRadius);
@@ -380,8 +407,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
                 }
             }
         }
-        DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors, slant,
-                 shifts);
+        DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, drawCell, colors, slant,
+                 shifts, spacing);
         if (gradient) {
             const int top = std::max(0, static_cast<int>(baseline - 1.2 * digitH));
             const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.3 * digitH));
@@ -389,7 +416,7 @@ Photo RenderPhoto(const PhotoSpec& spec) {
                 cv::Mat band = canvas.rowRange(top, bottom);
                 const cv::Mat coverage =
                     TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
-                                 textX, baseline, cell, slant, shifts);
+                                 textX, baseline, drawCell, slant, shifts, spacing);
                 for (int yy = 0; yy < band.rows; ++yy) {
                     const float t =
                         static_cast<float>(std::clamp((top + yy - (baseline - digitH)) / digitH, 0.0, 1.0));
@@ -410,7 +437,8 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         double labelRight = truth.rightAligned ? colLeft - rng.Uniform(0.4, 1.2) * digitH
                                                : colLeft - rng.Uniform(0.4, 1.2) * digitH;
         if (hard && rng.Chance(0.5)) labelRight = stripX + rng.Uniform(0.2, 1.5) * digitH;
-        labelRight = std::min(labelRight, colLeft + (firstPos - 0.3) * cell);
+        labelRight = proportional ? std::min(labelRight, textX - 0.3 * cell)
+                                  : std::min(labelRight, colLeft + (firstPos - 0.3) * cell);
         const cv::Vec3f labelColor = LightColor(rng, 0.4) * static_cast<float>(rng.Uniform(0.6, 1.0));
         DrawText(canvas, labelFace, labelPixel, 1.0, 0.0, LABELS[line], labelRight - labelW,
                  baseline - rng.Uniform(0.0, 0.3) * digitH, 0, {labelColor});

@@ -43,6 +43,7 @@ struct PhotoSpec {
     int height = 720;
     std::string fontFile;
     std::string labelFontFile;
+    double proportionalFigures = 0;  // the share of photos whose digits take their own advances
 };
 
 struct PhotoTruth {
