@@ -44,9 +44,9 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
 namespace {
 
 // The stages of a recognition, in order: the first reading, then the second reading (its own
-// stages are listed in SecondReadingStage.cpp), the choice of the values that stand, and two looks
-// at the digits that stand: each read again from its image moved by a pixel, and all compared
-// with each other.
+// stages are listed in SecondReadingStage.cpp), the choice of the values that stand, and three looks
+// at the digits that stand: each read again from its image moved by a pixel, all compared with
+// each other, and their widths against the photo's usual digit.
 const PrepareStage PREPARE(PrepareStage::Kind::First);
 // The second reading's search on the first reading's picture shows the checks characters that
 // the first reading's filters dropped.
@@ -58,8 +58,11 @@ const SecondReadingStage SECOND_READING;
 const MergeStage MERGE;
 const SecondLookStage SECOND_LOOK;
 const GlyphAgreementStage GLYPH_AGREEMENT;
-const Stage* const STAGES[] = {&PREPARE,        &BOX_SEARCH, &GRID_FILL,   &READ,           &CHECKS,
-                               &SECOND_READING, &MERGE,      &SECOND_LOOK, &GLYPH_AGREEMENT};
+const DigitWidthStage DIGIT_WIDTH;
+const DigitHolesStage DIGIT_HOLES;
+const Stage* const STAGES[] = {&PREPARE,         &BOX_SEARCH,     &GRID_FILL,  &READ,
+                               &CHECKS,          &SECOND_READING, &MERGE,      &SECOND_LOOK,
+                               &GLYPH_AGREEMENT, &DIGIT_WIDTH,    &DIGIT_HOLES};
 
 }  // namespace
 

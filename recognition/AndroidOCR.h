@@ -28,6 +28,8 @@
 #include "recognition/CharBox.h"
 #include "recognition/ChecksStage.h"
 #include "recognition/ColumnMendStage.h"
+#include "recognition/DigitHolesStage.h"
+#include "recognition/DigitWidthStage.h"
 #include "recognition/GlyphAgreementStage.h"
 #include "recognition/GridFillStage.h"
 #include "recognition/MergeStage.h"

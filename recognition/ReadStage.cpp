@@ -95,6 +95,8 @@ Reading ReadStage::ReadLines(const NeuralNetwork::FlatNet& network, const Words&
             } else {
                 line.digits += static_cast<char>('0' + digit);
                 line.glyphs.emplace_back(input.begin(), input.end());
+                line.shapes.push_back(static_cast<float>(box.Width) /
+                                      static_cast<float>(std::max(1, box.Height)));
                 line.doubtfulDigit = line.doubtfulDigit || margin < options.doubtfulMargin;
                 line.leastMargin = std::min(line.leastMargin, margin);
             }

@@ -19,6 +19,8 @@ struct LineReading {
     // Each digit's image as the network saw it (23 x 32 gray values, bottom row first), in the
     // order of `digits`; for comparing the glyphs of one photo with each other.
     std::vector<std::vector<float>> glyphs;
+    // Each digit's box, its width over its height, in the order of `digits`.
+    std::vector<float> shapes;
 };
 
 // One reading of the seven values, in line order (perfects, greats, goods, bads, misses, max

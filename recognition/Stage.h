@@ -27,6 +27,13 @@ struct RecognitionOptions {
     // A sure digit that this many of its four images moved by a pixel read otherwise is in doubt;
     // 0 turns the look off.
     int secondLookVotes = 2;
+    // A digit other than 1 whose box is narrower than this share of the photo's usual digit, or a 1
+    // wider than `wideOne` of it, is in doubt; 0 leaves either test out.
+    double narrowDigit = 0.6;
+    double wideOne = 0;
+    // A digit whose glyph shows more holes of at least this many pixels than the digit has is in
+    // doubt; 0 leaves the look out.
+    int holeArea = 4;
 };
 
 // One reading's working state.

@@ -4,7 +4,8 @@
 //   recognition_accuracy --photos DIR[,DIR...] [--network FILE] [--limit N]
 //                        [--tesseract prepared|raw|levels|none] [--psm N] [--scale F] [--batch-timing yes]
 //                        [--failures yes] [--dump DIR] [--decode-long-side N] [--decode-region strip|whole]
-//                        [--margin M] [--agreement K] [--second-look VOTES]
+//                        [--margin M] [--agreement K] [--second-look VOTES] [--narrow-digit S] [--wide-one S]
+//                        [--holes AREA]
 //                        [--write-strips DIR]
 //
 // --failures lists every photo with a wrong value (read values in doubt marked "?", wrong ones not in
@@ -15,8 +16,8 @@
 // as the command line does) decodes only the part of the photo that the strip is cut from.
 // --write-strips DIR only writes Tesseract's strip of each photo there, as TIER-NAME.png (for
 // cli-vs-tesseract.sh). --margin sets the recognizer's doubtful margin, --agreement its glyph agreement and
-// --second-look the votes of its second look (RecognitionOptions; 0 turns either look off), for choosing them
-// on held-out photos.
+// --second-look the votes of its second look, --narrow-digit and --wide-one its digit widths, --holes its
+// digit holes (RecognitionOptions; 0 turns any of them off), for choosing them on held-out photos.
 //
 // Tesseract (Debian's tesseract-ocr, run as a subprocess on a PNG) gets the same strip that the
 // recognizer cuts: "raw" is the turned, cut and shrunk strip, "levels" the same as gray from its
@@ -161,6 +162,12 @@ int main(int argc, char** argv) {
             options.glyphAgreement = std::stod(v);
         else if (a == "--second-look")
             options.secondLookVotes = std::stoi(v);
+        else if (a == "--narrow-digit")
+            options.narrowDigit = std::stod(v);
+        else if (a == "--wide-one")
+            options.wideOne = std::stod(v);
+        else if (a == "--holes")
+            options.holeArea = std::stoi(v);
     }
     SetLogLevel(LogLevel::Error);
     AndroidOCR ocr = network.empty() ? AndroidOCR() : AndroidOCR(std::filesystem::path(network));

@@ -142,7 +142,7 @@ protected:
     }
 };
 
-// The floors are below what the panels read today (99.7 % and 96.2 % of the values): they catch a
+// The floors are well below what the panels read today: they catch a
 // panel that reads another picture than the command line, not the recognizer's own faults.
 TEST_F(PanelsReadAsTheCommandLineTest, ValidationPhotos) {
     STEPLOG_SHARED_TESTDATA(set, "score-photos");

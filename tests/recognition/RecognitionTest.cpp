@@ -383,3 +383,82 @@ TEST(Recognition, DigitReadOtherwiseWhenMovedByAPixelPutsItsLineInDoubt) {
 
 }  // namespace
 }  // namespace steplog
+
+namespace steplog {
+namespace {
+
+// A 23 x 32 glyph with ink `level` (on a background of a twentieth of it) in the rectangles'
+// frames, each frame three pixels thick: {x0, y0, x1, y1} with its hole inside.
+std::vector<float> FramesGlyph(std::initializer_list<std::array<int, 4>> frames, float level) {
+    std::vector<float> image(static_cast<size_t>(ReadStage::NETWORK_INPUTS), level / 20);
+    for (const auto& f : frames)
+        for (int y = f[1]; y <= f[3]; ++y)
+            for (int x = f[0]; x <= f[2]; ++x)
+                if (x < f[0] + 3 || x > f[2] - 3 || y < f[1] + 3 || y > f[3] - 3)
+                    image[static_cast<size_t>(y * ReadStage::numberWidth + x)] = level;
+    return image;
+}
+
+TEST(Recognition, GlyphWithMoreHolesThanItsDigitPutsItsLineInDoubt) {
+    const std::vector<float> zero = FramesGlyph({{4, 2, 18, 29}}, 0.4f);  // a dim one, too
+    const std::vector<float> eight = FramesGlyph({{4, 2, 18, 16}, {4, 14, 18, 29}}, 1.f);
+    std::vector<float> stem(static_cast<size_t>(ReadStage::NETWORK_INPUTS), 0.f);
+    for (int y = 2; y < 30; ++y)
+        for (int x = 10; x < 14; ++x) stem[static_cast<size_t>(y * ReadStage::numberWidth + x)] = 1.f;
+    std::vector<float> pinhole = FramesGlyph({{8, 10, 14, 16}}, 1.f);  // a hole of one pixel
+    struct Case {
+        const std::vector<float>* glyph;
+        int holes;
+    } cases[] = {{&zero, 1}, {&eight, 2}, {&stem, 0}, {&pinhole, 0}};
+    for (const Case& c : cases) EXPECT_EQ(DigitHolesStage::CountHoles(*c.glyph, 4), c.holes);
+    EXPECT_EQ(DigitHolesStage::CountHoles(pinhole, 1), 1);
+
+    // Perfects 80 whose "0" shows an eight's two holes, greats 88 and goods 10 as drawn, bads 70
+    // whose "7" shows a hole but is in doubt already.
+    Reading r = ReadingOf({"80", "88", "10", "70", "", "", ""});
+    r.lines[0].glyphs = {eight, eight};
+    r.lines[1].glyphs = {eight, eight};
+    r.lines[2].glyphs = {stem, zero};
+    r.lines[3].glyphs = {zero, zero};
+    r.doubtful[3] = true;
+    EXPECT_EQ(DigitHolesStage::MarkExtraHoles(r, RecognitionOptions{}.holeArea), 1);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{1, 0, 0, 1, 0, 0, 0}));
+    // Turned off, the look marks nothing.
+    Reading off = ReadingOf({"80", "", "", "", "", "", ""});
+    off.lines[0].glyphs = {eight, eight};
+    EXPECT_EQ(DigitHolesStage::MarkExtraHoles(off, 0), 0);
+}
+
+}  // namespace
+}  // namespace steplog
+
+namespace steplog {
+namespace {
+
+TEST(Recognition, DigitFarNarrowerThanThePhotosOthersPutsItsLineInDoubt) {
+    // Greats 17 whose "7" is boxed as narrow as a stem (a flagged 1 read as 7); the other digits,
+    // the 1s aside, are about half as wide as tall.
+    Reading r = ReadingOf({"205", "17", "36", "", "", "", ""});
+    r.lines[0].shapes = {0.52f, 0.5f, 0.55f};
+    r.lines[1].shapes = {0.2f, 0.22f};
+    r.lines[2].shapes = {0.5f, 0.48f};
+    const RecognitionOptions chosen;
+    EXPECT_EQ(DigitWidthStage::MarkUnlikelyWidths(r, chosen.narrowDigit, chosen.wideOne), 1);
+    EXPECT_EQ(r.doubtful, (std::array<bool, 7>{0, 1, 0, 0, 0, 0, 0}));
+    // A 1 as wide as the other digits is in doubt only when that test is on.
+    Reading wideOne = ReadingOf({"205", "15", "36", "", "", "", ""});
+    wideOne.lines[0].shapes = {0.52f, 0.5f, 0.55f};
+    wideOne.lines[1].shapes = {0.5f, 0.5f};
+    wideOne.lines[2].shapes = {0.5f, 0.48f};
+    EXPECT_EQ(DigitWidthStage::MarkUnlikelyWidths(wideOne, chosen.narrowDigit, 0), 0);
+    EXPECT_EQ(DigitWidthStage::MarkUnlikelyWidths(wideOne, chosen.narrowDigit, 0.8), 1);
+    // Fewer than four digits other than 1: no usual width to go by.
+    Reading few = ReadingOf({"11", "7", "1", "", "", "", ""});
+    few.lines[0].shapes = {0.2f, 0.2f};
+    few.lines[1].shapes = {0.2f};
+    few.lines[2].shapes = {0.2f};
+    EXPECT_EQ(DigitWidthStage::MarkUnlikelyWidths(few, chosen.narrowDigit, 0.8), 0);
+}
+
+}  // namespace
+}  // namespace steplog
