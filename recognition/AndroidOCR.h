@@ -103,6 +103,13 @@ public:
     static bool CutStrip(PicturePart& part, bool shouldRotateTexture) {
         return PrepareStage::CutStrip(part, shouldRotateTexture);
     }
+    // The cut strip straight from a photo file, without the photo held whole (PrepareStage).
+    static std::optional<Picture> DecodeStrip(std::string_view bytes, bool shouldRotateTexture) {
+        return PrepareStage::DecodeStrip(bytes, PHOTO_LONG_SIDE, shouldRotateTexture);
+    }
+    static std::optional<Picture> LoadStrip(const std::filesystem::path& path, bool shouldRotateTexture) {
+        return PrepareStage::LoadStrip(path, PHOTO_LONG_SIDE, shouldRotateTexture);
+    }
     static PictureRegion StripRegion(int width, int height, bool shouldRotateTexture) {
         return PrepareStage::StripRegion(width, height, shouldRotateTexture);
     }

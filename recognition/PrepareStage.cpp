@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/pictures/PictureFiles.h"
 #include "recognition/TextureTools.h"
 
 namespace steplog {
@@ -27,7 +28,62 @@ StripRect StripOf(int pictureWidth, int pictureHeight, bool shouldRotateTexture)
     return r;
 }
 
+bool TooSmall(const StripRect& r) {
+    return r.width < 2 || r.height < 2 || r.left < 0;
+}
+
+void LogTooSmall(int width, int height, bool shouldRotateTexture) {
+    LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip",
+             shouldRotateTexture ? height : width, shouldRotateTexture ? width : height);
+}
+
+// The strip made from the photo's rows as they are decoded.
+class StripSink : public PictureRowSink {
+public:
+    explicit StripSink(bool shouldRotateTexture) : rotate_(shouldRotateTexture) {}
+    PictureRegion Region(int width, int height) override {
+        return PrepareStage::StripRegion(width, height, rotate_);
+    }
+    void Start(int fullWidth, int fullHeight, const PictureRegion& in) override {
+        const StripRect r = StripOf(fullWidth, fullHeight, rotate_);
+        y0_ = in.y0;
+        if (TooSmall(r)) {
+            LogTooSmall(fullWidth, fullHeight, rotate_);
+            cutting_ = false;
+            return;
+        }
+        // The rectangle in the turned part, as CutStrip(PicturePart&) places it.
+        const int left = rotate_ ? r.left - in.y0 : r.left - in.x0;
+        const int bottom = rotate_ ? r.bottom - (fullWidth - in.x1) : r.bottom - in.y0;
+        cutting_ = scaler_.Begin(in.x1 - in.x0, in.y1 - in.y0, rotate_, left, bottom, r.width, r.height, 400);
+    }
+    void Row(int y, const Rgba8* pixels) override {
+        if (cutting_) scaler_.Row(y - y0_, pixels);
+    }
+    Picture Take() { return cutting_ ? scaler_.Take() : Picture(); }
+
+private:
+    bool rotate_;
+    bool cutting_ = false;
+    int y0_ = 0;
+    StreamedCutAndScale scaler_;
+};
+
 }  // namespace
+
+std::optional<Picture> PrepareStage::DecodeStrip(std::string_view bytes, int minLongSide,
+                                                 bool shouldRotateTexture) {
+    StripSink sink(shouldRotateTexture);
+    if (!DecodePictureRows(bytes, minLongSide, sink)) return std::nullopt;
+    return sink.Take();
+}
+
+std::optional<Picture> PrepareStage::LoadStrip(const std::filesystem::path& path, int minLongSide,
+                                               bool shouldRotateTexture) {
+    StripSink sink(shouldRotateTexture);
+    if (!LoadPictureRows(path, minLongSide, sink)) return std::nullopt;
+    return sink.Take();
+}
 
 void PrepareStage::Run(Pass& pass) const {
     if (pass.cutTurned ? !CutStrip(pass.picture, *pass.cutTurned) : pass.picture.empty()) {
@@ -52,10 +108,8 @@ bool PrepareStage::CutStrip(Picture& texture, bool shouldRotateTexture) {
     // The strip is cut from the turned picture and shrunk; reading only the pixels the shrinking
     // needs gives the same picture as turning, cutting and scaling the whole photo.
     const StripRect r = StripOf(texture.width(), texture.height(), shouldRotateTexture);
-    if (r.width < 2 || r.height < 2 || r.left < 0) {
-        LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip",
-                 shouldRotateTexture ? texture.height() : texture.width(),
-                 shouldRotateTexture ? texture.width() : texture.height());
+    if (TooSmall(r)) {
+        LogTooSmall(texture.width(), texture.height(), shouldRotateTexture);
         return false;
     }
     return TextureTools::CutAndScale(texture, shouldRotateTexture, r.left, r.bottom, r.width, r.height, 400);
@@ -63,10 +117,8 @@ bool PrepareStage::CutStrip(Picture& texture, bool shouldRotateTexture) {
 
 bool PrepareStage::CutStrip(PicturePart& part, bool shouldRotateTexture) {
     const StripRect r = StripOf(part.fullWidth, part.fullHeight, shouldRotateTexture);
-    if (r.width < 2 || r.height < 2 || r.left < 0) {
-        LogError("OCR: a {0}x{1} picture is too small or too narrow for the strip",
-                 shouldRotateTexture ? part.fullHeight : part.fullWidth,
-                 shouldRotateTexture ? part.fullWidth : part.fullHeight);
+    if (TooSmall(r)) {
+        LogTooSmall(part.fullWidth, part.fullHeight, shouldRotateTexture);
         return false;
     }
     // The same rectangle in the turned part: turned part pixel (X', Y') is part pixel
@@ -79,7 +131,7 @@ bool PrepareStage::CutStrip(PicturePart& part, bool shouldRotateTexture) {
 
 PictureRegion PrepareStage::StripRegion(int width, int height, bool shouldRotateTexture) {
     const StripRect r = StripOf(width, height, shouldRotateTexture);
-    if (r.width < 2 || r.height < 2 || r.left < 0) return {0, 0, width, height};
+    if (TooSmall(r)) return {0, 0, width, height};
     // Turned pixel (X, Y) is picture pixel (width - 1 - Y, X).
     if (shouldRotateTexture) return {width - r.bottom - r.height, r.left, width - r.bottom, r.left + r.width};
     return {r.left, r.bottom, r.left + r.width, r.bottom + r.height};

@@ -2,6 +2,10 @@
 // Preparation: the photo turned (camera path), the central strip cut and shrunk to 400 pixels,
 // then contrasted for the box search.
 
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
 #include "platform/pictures/Picture.h"
 #include "recognition/Stage.h"
 
@@ -32,6 +36,14 @@ public:
     // CutStrip for a part of a photo that holds that region (LoadPicturePart): the same strip as
     // from the whole photo, left in part.picture.
     static bool CutStrip(PicturePart& part, bool shouldRotateTexture);
+    // The cut strip straight from a photo file (JPEG decoded at a reduced scale down to
+    // minLongSide, as LoadPicture does): the same strip as CutStrip of the decoded photo, made row
+    // by row as the photo is decoded, without the photo ever held whole. nullopt (logged) when the
+    // file is not a readable picture; an empty picture when the photo gives no strip.
+    static std::optional<Picture> DecodeStrip(std::string_view bytes, int minLongSide,
+                                              bool shouldRotateTexture);
+    static std::optional<Picture> LoadStrip(const std::filesystem::path& path, int minLongSide,
+                                            bool shouldRotateTexture);
     // The first reading's contrast of a cut strip: cut-off, blur, adaptive contrast.
     static void Contrast(Picture& strip);
     // The second reading's preparation of a cut strip.

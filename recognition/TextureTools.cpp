@@ -83,25 +83,14 @@ inline __attribute__((always_inline)) Color SourceColor(long long index) {
     return {lv[p.r], lv[p.g], lv[p.b], lv[p.a]};
 }
 
-void BilinearScaleWorker(ThreadData data) {
-    // The state is read into locals once: the result's byte stores may alias anything, so the
-    // state's fields would otherwise be read again for each pixel.
-    const ScaleState& s = scaleState;
-    const Rgba8* const src = s.src;
-    const long long dx = s.dx, dy = s.dy;
-    const int w2 = s.w2;
-    const float* const lv = FloatLevels().data();
-    Rgba8* const out = scaleState.newColors.data();
-    // c1 + (c2 - c1) * t, as ColorLerpUnclamped computes it, one channel at a time.
-    auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
-    const long long* const columnOffset = s.columnOffset.data();
-    const float* const columnWeight = s.columnWeight.data();
+// One bilinear result pixel: a = p00 -> p01 at xT, b = p10 -> p11 at xT, then a -> b at yT, each
+// step c1 + (c2 - c1) * t as ColorLerpUnclamped computes it, stored at 8 bits as ToByte does.
 #if defined(__SSE2__)
-    // The four channels side by side, each with exactly the scalar steps below: level / 255,
-    // the three lerps, and ToByte's clamp, scaling, half and truncation, each a single-precision
-    // operation rounded on its own (the library is built without contraction).
-    (void)lv;
-    (void)lerp;
+// The four channels side by side, each with exactly the scalar steps: level / 255, the three
+// lerps, and ToByte's clamp, scaling, half and truncation, each a single-precision operation
+// rounded on its own (the library is built without contraction).
+inline __attribute__((always_inline)) Rgba8 BilinearPixel(Rgba8 p00, Rgba8 p01, Rgba8 p10, Rgba8 p11,
+                                                          float xTs, float yTs) {
     const __m128 k255 = _mm_set1_ps(255.0f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f),
                  half = _mm_set1_ps(0.5f);
     const __m128i noBytes = _mm_setzero_si128();
@@ -114,35 +103,48 @@ void BilinearScaleWorker(ThreadData data) {
     auto lerp4 = [](__m128 c1, __m128 c2, __m128 t) {
         return _mm_add_ps(c1, _mm_mul_ps(_mm_sub_ps(c2, c1), t));
     };
-    auto pixel = [&](int x, long long row, float yT) {
-        const __m128 xT = _mm_set1_ps(columnWeight[static_cast<size_t>(x)]);
-        const long long i0 = row + columnOffset[static_cast<size_t>(x)];
-        const __m128 a = lerp4(levels(src[i0]), levels(src[i0 + dx]), xT);
-        const __m128 b = lerp4(levels(src[i0 + dy]), levels(src[i0 + dy + dx]), xT);
-        const __m128 v = lerp4(a, b, _mm_set1_ps(yT));
-        // ToByte: 0 unless 0 < v (max gives its second operand for not-a-number and for equal
-        // operands), then 1 unless above0 < 1.
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(v, zero), one);
-        const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, k255), half));
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, noBytes), noBytes);
-        const auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-        return Rgba8{static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-    };
+    const __m128 xT = _mm_set1_ps(xTs);
+    const __m128 a = lerp4(levels(p00), levels(p01), xT);
+    const __m128 b = lerp4(levels(p10), levels(p11), xT);
+    const __m128 v = lerp4(a, b, _mm_set1_ps(yTs));
+    // ToByte: 0 unless 0 < v (max gives its second operand for not-a-number and for equal
+    // operands), then 1 unless above0 < 1.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(v, zero), one);
+    const __m128i ints = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, k255), half));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ints, noBytes), noBytes);
+    const auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    return Rgba8{static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                 static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+}
 #else
-    auto pixel = [&](int x, long long row, float yT) {
-        const float xT = columnWeight[static_cast<size_t>(x)];
-        const long long i0 = row + columnOffset[static_cast<size_t>(x)];
-        const Rgba8 p00 = src[i0], p01 = src[i0 + dx], p10 = src[i0 + dy], p11 = src[i0 + dy + dx];
-        auto channel = [&](uint8_t c00, uint8_t c01, uint8_t c10, uint8_t c11) {
-            const float a = lerp(lv[c00], lv[c01], xT);
-            const float b = lerp(lv[c10], lv[c11], xT);
-            return lerp(a, b, yT);
-        };
-        return ToRgba8(Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
-                             channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a)));
+inline Rgba8 BilinearPixel(Rgba8 p00, Rgba8 p01, Rgba8 p10, Rgba8 p11, float xT, float yT) {
+    const float* const lv = FloatLevels().data();
+    auto lerp = [](float c1, float c2, float t) { return c1 + (c2 - c1) * t; };
+    auto channel = [&](uint8_t c00, uint8_t c01, uint8_t c10, uint8_t c11) {
+        const float a = lerp(lv[c00], lv[c01], xT);
+        const float b = lerp(lv[c10], lv[c11], xT);
+        return lerp(a, b, yT);
     };
+    return ToRgba8(Color(channel(p00.r, p01.r, p10.r, p11.r), channel(p00.g, p01.g, p10.g, p11.g),
+                         channel(p00.b, p01.b, p10.b, p11.b), channel(p00.a, p01.a, p10.a, p11.a)));
+}
 #endif
+
+void BilinearScaleWorker(ThreadData data) {
+    // The state is read into locals once: the result's byte stores may alias anything, so the
+    // state's fields would otherwise be read again for each pixel.
+    const ScaleState& s = scaleState;
+    const Rgba8* const src = s.src;
+    const long long dx = s.dx, dy = s.dy;
+    const int w2 = s.w2;
+    Rgba8* const out = scaleState.newColors.data();
+    const long long* const columnOffset = s.columnOffset.data();
+    const float* const columnWeight = s.columnWeight.data();
+    auto pixel = [&](int x, long long row, float yT) {
+        const long long i0 = row + columnOffset[static_cast<size_t>(x)];
+        return BilinearPixel(src[i0], src[i0 + dx], src[i0 + dy], src[i0 + dy + dx],
+                             columnWeight[static_cast<size_t>(x)], yT);
+    };
     const int rows = data.end - data.start;
     const long long* const rowOffset = s.rowOffset.data() + data.start;
     const float* const rowWeight = s.rowWeight.data() + data.start;
@@ -449,6 +451,111 @@ bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, i
                          newWidth, newHeight, true);
     return ScaleView(texture, rectWidth, rectHeight, rectX + static_cast<long long>(rectY) * w, 1, w,
                      newWidth, newHeight, true);
+}
+
+bool StreamedCutAndScale::Begin(int width, int height, bool shouldRotate, int rectX, int rectY, int rectWidth,
+                                int rectHeight, float targetSize) {
+    const int turnedW = shouldRotate ? height : width, turnedH = shouldRotate ? width : height;
+    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
+        static_cast<long long>(rectX) + rectWidth > turnedW ||
+        static_cast<long long>(rectY) + rectHeight > turnedH) {
+        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX,
+                 rectY, rectWidth, rectHeight, turnedW, turnedH);
+        return false;
+    }
+    if (rectWidth < 2 || rectHeight < 2) {
+        LogError("TextureTools: cannot scale a {0}x{1} picture", rectWidth, rectHeight);
+        return false;
+    }
+    // Sizes, ratios and positions exactly as CutAndScale and the bilinear scaler compute them.
+    const float r =
+        std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
+    newWidth_ = TruncToInt(r * static_cast<float>(rectWidth));
+    newHeight_ = TruncToInt(r * static_cast<float>(rectHeight));
+    if (newWidth_ < 1 || newHeight_ < 1 || static_cast<long long>(newWidth_) * newHeight_ > (1LL << 28)) {
+        LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", rectWidth, rectHeight, newWidth_,
+                 newHeight_);
+        return false;
+    }
+    const float ratioX = 1.0f / (static_cast<float>(newWidth_) / static_cast<float>(rectWidth - 1));
+    const float ratioY = 1.0f / (static_cast<float>(newHeight_) / static_cast<float>(rectHeight - 1));
+    width_ = width;
+    rotate_ = shouldRotate;
+    columnAt_.resize(static_cast<size_t>(newWidth_));
+    columnWeight_.resize(static_cast<size_t>(newWidth_));
+    for (int x = 0; x < newWidth_; ++x) {
+        const float fx = static_cast<float>(x) * ratioX;
+        const int xT0 = static_cast<int>(fx);
+        // Turned pixel (X, Y) is picture pixel (width - 1 - Y, X): a result column reads picture
+        // rows rectX + X and the one above.
+        columnAt_[static_cast<size_t>(x)] = std::min(xT0, rectWidth - 2) + rectX;
+        columnWeight_[static_cast<size_t>(x)] = fx - static_cast<float>(xT0);
+    }
+    rowAt_.resize(static_cast<size_t>(newHeight_));
+    rowWeight_.resize(static_cast<size_t>(newHeight_));
+    for (int y = 0; y < newHeight_; ++y) {
+        const float fy = static_cast<float>(y) * ratioY;
+        const int yT0 = static_cast<int>(fy);
+        const int at = std::min(yT0, rectHeight - 2);
+        // Turned: a result row reads picture columns width - 1 - rectY - Y and the one left of it.
+        rowAt_[static_cast<size_t>(y)] = shouldRotate ? width - 1 - rectY - at : rectY + at;
+        rowWeight_[static_cast<size_t>(y)] = fy - static_cast<float>(yT0);
+    }
+    next_ = (shouldRotate ? newWidth_ : newHeight_) - 1;
+    lastRow_ = -1;
+    above_.assign(static_cast<size_t>(width), Rgba8{});
+    current_.assign(static_cast<size_t>(width), Rgba8{});
+    result_.assign(static_cast<size_t>(newWidth_) * static_cast<size_t>(newHeight_), Rgba8{});
+    return true;
+}
+
+void StreamedCutAndScale::Row(int y, const Rgba8* pixels) {
+    if (next_ < 0) return;
+    // The row above this one is the last that came, or the rows did not come in order.
+    const bool paired = lastRow_ == y + 1;
+    std::swap(above_, current_);
+    std::copy_n(pixels, width_, current_.data());
+    lastRow_ = y;
+    if (!paired) return;
+    const Rgba8* const lo = current_.data();  // picture row y
+    const Rgba8* const hi = above_.data();    // picture row y + 1
+    const size_t w2 = static_cast<size_t>(newWidth_);
+    if (rotate_) {
+        // Result columns reading rows y and y + 1; each of their pixels reads columns c and c - 1.
+        for (; next_ >= 0 && columnAt_[static_cast<size_t>(next_)] == y; --next_) {
+            const auto x = static_cast<size_t>(next_);
+            const float xT = columnWeight_[x];
+            for (size_t j = 0; j < static_cast<size_t>(newHeight_); ++j) {
+                const auto c = static_cast<size_t>(rowAt_[j]);
+                result_[j * w2 + x] = BilinearPixel(lo[c], hi[c], lo[c - 1], hi[c - 1], xT, rowWeight_[j]);
+            }
+        }
+    } else {
+        // Result rows reading rows y and y + 1; each of their pixels reads columns c and c + 1.
+        for (; next_ >= 0 && rowAt_[static_cast<size_t>(next_)] == y; --next_) {
+            const auto j = static_cast<size_t>(next_);
+            const float yT = rowWeight_[j];
+            Rgba8* const line = result_.data() + j * w2;
+            for (size_t x = 0; x < w2; ++x) {
+                const auto c = static_cast<size_t>(columnAt_[x]);
+                line[x] = BilinearPixel(lo[c], lo[c + 1], hi[c], hi[c + 1], columnWeight_[x], yT);
+            }
+        }
+    }
+}
+
+Picture StreamedCutAndScale::Take() {
+    Picture out;
+    if (next_ >= 0 || result_.empty()) {
+        LogError("TextureTools: the picture's rows ended before the cut was complete");
+    } else {
+        out.Replace(newWidth_, newHeight_, std::move(result_));
+    }
+    result_ = {};
+    above_ = {};
+    current_ = {};
+    next_ = -1;
+    return out;
 }
 
 // --- Geometry

@@ -77,4 +77,29 @@ public:
     static int Gray(const Rgba8& p) { return (p.r + p.g + p.b) / 3; }
 };
 
+// CutAndScale of a picture that arrives a row at a time from its top row down (a photo as its
+// file is decoded), keeping only the last two rows: the same pixels as CutAndScale gives the
+// whole picture, without the whole picture in memory.
+class StreamedCutAndScale {
+public:
+    // The picture's size and CutAndScale's arguments; false (logged) where CutAndScale refuses.
+    bool Begin(int width, int height, bool shouldRotate, int rectX, int rectY, int rectWidth, int rectHeight,
+               float targetSize);
+    // Row y of the picture (width pixels); rows come in order from y = height - 1 down.
+    void Row(int y, const Rgba8* pixels);
+    // The result once the rows down to the cut's lowest have come; empty (logged) before.
+    Picture Take();
+
+private:
+    int width_ = 0, newWidth_ = 0, newHeight_ = 0;
+    bool rotate_ = false;
+    int lastRow_ = -1;  // the row before (above) the current one, -1 when none
+    // Each result column's and row's lower source position and weight: for a turned cut, a
+    // column's position is a picture row and a row's a picture column; otherwise the other way.
+    std::vector<int> columnAt_, rowAt_;
+    std::vector<float> columnWeight_, rowWeight_;
+    int next_ = -1;  // the last result line (column when turned, row otherwise) still to fill
+    std::vector<Rgba8> above_, current_, result_;
+};
+
 }  // namespace steplog

@@ -112,26 +112,33 @@ int RunRecognize(const ParsedArgs& args) {
     int exitCode = 0;
     for (const std::string& file : files) {
         const auto start = std::chrono::steady_clock::now();
-        // Only the strip's part of the photo is decoded, and the strip cut from it; the finder
-        // looks at the whole photo.
-        auto region = [&](int width, int height) {
-            return find ? PictureRegion{} : AndroidOCR::StripRegion(width, height, !upright);
-        };
-        const int minLongSide = find ? 0 : AndroidOCR::PHOTO_LONG_SIDE;
+        // The finder looks at the whole photo; otherwise only the strip is made, from the rows of
+        // its part of the photo as they are decoded.
         std::optional<PicturePart> part;
+        std::optional<Picture> strip;
+        std::optional<std::string> bytes;
         if (file == "-") {
             std::string error;
-            auto bytes = ReadInputFile(file, kMaxPhotoBytes, "a photo", error);
-            if (bytes) part = DecodePicturePart(*bytes, minLongSide, region);
-        } else {
-            part = LoadPicturePart(file, minLongSide, region);
+            bytes = ReadInputFile(file, kMaxPhotoBytes, "a photo", error);
         }
+        if (find) {
+            if (file != "-")
+                part = LoadPicturePart(file, 0, RegionNeeded());
+            else if (bytes)
+                part = DecodePicturePart(*bytes, 0, RegionNeeded());
+        } else {
+            if (file != "-")
+                strip = AndroidOCR::LoadStrip(file, !upright);
+            else if (bytes)
+                strip = AndroidOCR::DecodeStrip(*bytes, !upright);
+        }
+        bytes.reset();
         if (!loaded) {
             loaded = loading.get();
             if (!loaded->HasNetwork()) return Fail(loaded->LoadError());
         }
         AndroidOCR& ocr = *loaded;
-        if (!part) {
+        if (find ? !part : !strip) {
             std::error_code ec;
             const std::string why = file == "-" ? "not a readable JPEG or PNG picture"
                                     : std::filesystem::is_regular_file(file, ec)
@@ -149,7 +156,7 @@ int RunRecognize(const ParsedArgs& args) {
         // A photo too small for a strip reads nothing, as the recognizer reads it.
         std::optional<FoundColumn> column;
         bool columnRead = false;
-        const int photoHeight = part->picture.height();
+        const int photoHeight = find ? part->picture.height() : 0;
         ResultValues values;
         std::vector<std::string> doubtfulNames;
         if (find) {
@@ -161,11 +168,9 @@ int RunRecognize(const ParsedArgs& args) {
             column = reading.column;
             columnRead = reading.readColumn;
         } else {
-            Picture strip;
-            if (AndroidOCR::CutStrip(*part, !upright)) strip = std::move(part->picture);
-            part.reset();
-            Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& result) { values = result; });
+            Task task = ocr.RecognizeStrip(*strip, [&](const ResultValues& result) { values = result; });
             task.RunToCompletion();
+            strip.reset();
             doubtfulNames = ocr.DoubtfulNames();
         }
         const double ms =

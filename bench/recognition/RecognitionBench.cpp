@@ -53,7 +53,8 @@ void BM_Recognize(benchmark::State& state, const std::string& size) {
 }
 
 // A photo file to values, decoding included, as the command line reads it: a large JPEG is
-// decoded at a reduced scale (AndroidOCR::PHOTO_LONG_SIDE), and only the strip's part of it.
+// decoded at a reduced scale (AndroidOCR::PHOTO_LONG_SIDE), only the strip's part of it, and the
+// strip made from its rows as they are decoded.
 void BM_FileToValues(benchmark::State& state, const std::string& size) {
     SetLogLevel(LogLevel::Error);
     const char* dir = std::getenv("STEPLOG_BENCH_PHOTOS");
@@ -64,11 +65,8 @@ void BM_FileToValues(benchmark::State& state, const std::string& size) {
     }
     int score = 0;
     for (auto _ : state) {
-        auto part = LoadPicturePart(file, AndroidOCR::PHOTO_LONG_SIDE, [](int width, int height) {
-            return AndroidOCR::StripRegion(width, height, true);
-        });
-        AndroidOCR::CutStrip(*part, true);
-        Task task = Ocr().RecognizeStrip(part->picture, [&](const ResultValues& r) { score = r.score(); });
+        auto strip = AndroidOCR::LoadStrip(file, true);
+        Task task = Ocr().RecognizeStrip(*strip, [&](const ResultValues& r) { score = r.score(); });
         task.RunToCompletion();
         benchmark::DoNotOptimize(score);
     }

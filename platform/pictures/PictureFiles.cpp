@@ -41,8 +41,21 @@ void JpegMessage(j_common_ptr info, int level) {
 // subsampled colour at the edge of a cropped or skipped part then never reaches the region.
 constexpr int kRegionMargin = 16;
 
-// The whole picture, or with `region` the part of it that the region and its margin cover.
-std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, const RegionNeeded& region) {
+// Where the decoder puts the rows of the part it decodes.
+class RowTarget {
+public:
+    virtual ~RowTarget() = default;
+    virtual PictureRegion Region(int width, int height) = 0;  // empty: the whole picture
+    // False when the part cannot be held (its memory is then not asked for).
+    virtual bool Start(int fullWidth, int fullHeight, const PictureRegion& decoded) = 0;
+    // The memory row y is decoded into (the part's width of RGBA pixels), and the call after it.
+    virtual uint8_t* RowMemory(int y) = 0;
+    virtual void RowDone(int y) = 0;
+};
+
+// The whole picture, or with a region the part of it that the region and its margin cover, row by
+// row into `target`.
+bool DecodeJpeg(std::string_view bytes, int minLongSide, RowTarget& target) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -50,14 +63,12 @@ std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, c
     err.mgr.emit_message = JpegMessage;
     err.message[0] = 0;
     // Everything the jump can skip over lives outside this frame's automatic objects with
-    // destructors, except `part` and `lastRow`, which are declared before setjmp and only filled
-    // afterwards.
-    std::optional<PicturePart> part;
+    // destructors, except `lastRow`, which is declared before setjmp and only filled afterwards.
     std::vector<uint8_t> lastRow;
     if (setjmp(err.jump)) {
         LogError("Picture: cannot decode JPEG ({0})", err.message);
         jpeg_destroy_decompress(&info);
-        return std::nullopt;
+        return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -79,36 +90,32 @@ std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, c
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MAX_PICTURE_PIXELS || info.output_components != 4) {
         LogError("Picture: JPEG of {0}x{1} pixels refused", w, h);
         jpeg_destroy_decompress(&info);
-        return std::nullopt;
+        return false;
     }
     PictureRegion decoded{0, 0, w, h};
-    if (region) {
-        const PictureRegion r = region(w, h);
-        const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;  // nothing asked for: all of it
-        const int x0 = std::clamp(r.x0 - kRegionMargin, 0, w), x1 = std::clamp(r.x1 + kRegionMargin, 0, w);
-        const int y0 = std::clamp(r.y0 - kRegionMargin, 0, h), y1 = std::clamp(r.y1 + kRegionMargin, 0, h);
-        if (!empty && x0 < x1 && y0 < y1) {
-            // The decoder widens the columns to its blocks.
-            auto column = static_cast<JDIMENSION>(x0), width = static_cast<JDIMENSION>(x1 - x0);
-            if (x0 > 0 || x1 < w) jpeg_crop_scanline(&info, &column, &width);
-            decoded = {static_cast<int>(column), y0, static_cast<int>(column + width), y1};
-        }
+    const PictureRegion r = target.Region(w, h);
+    const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;  // nothing asked for: all of it
+    const int x0 = std::clamp(r.x0 - kRegionMargin, 0, w), x1 = std::clamp(r.x1 + kRegionMargin, 0, w);
+    const int y0 = std::clamp(r.y0 - kRegionMargin, 0, h), y1 = std::clamp(r.y1 + kRegionMargin, 0, h);
+    if (!empty && x0 < x1 && y0 < y1) {
+        // The decoder widens the columns to its blocks.
+        auto column = static_cast<JDIMENSION>(x0), width = static_cast<JDIMENSION>(x1 - x0);
+        if (x0 > 0 || x1 < w) jpeg_crop_scanline(&info, &column, &width);
+        decoded = {static_cast<int>(column), y0, static_cast<int>(column + width), y1};
     }
-    part.emplace();
-    part->fullWidth = w;
-    part->fullHeight = h;
-    part->region = decoded;
-    const int partWidth = decoded.x1 - decoded.x0;
-    part->picture = Picture(partWidth, decoded.y1 - decoded.y0);
-    auto* base = reinterpret_cast<uint8_t*>(part->picture.Pixels32().data());  // Rgba8 is 4 packed bytes
+    if (!target.Start(w, h, decoded)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     // The file's rows from the top: the part's top row (y1 - 1 in the picture) first.
     const auto firstRow = static_cast<JDIMENSION>(h - decoded.y1),
                endRow = static_cast<JDIMENSION>(h - decoded.y0);
     if (firstRow > 0) jpeg_skip_scanlines(&info, firstRow);
     while (info.output_scanline < endRow) {
-        const int y = h - 1 - static_cast<int>(info.output_scanline) - decoded.y0;
-        JSAMPROW row = base + static_cast<size_t>(y) * static_cast<size_t>(partWidth) * 4;
+        const int y = h - 1 - static_cast<int>(info.output_scanline);
+        JSAMPROW row = target.RowMemory(y);
         jpeg_read_scanlines(&info, &row, 1);
+        target.RowDone(y);
     }
     // A file cut short is refused as a whole decode refuses it. A complete file ends with its
     // end-of-image marker, which entropy-coded data cannot hold (a 0xFF byte there is always
@@ -120,7 +127,7 @@ std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, c
     if (info.output_scanline < info.output_height && ends) {
         jpeg_abort_decompress(&info);
         jpeg_destroy_decompress(&info);
-        return part;
+        return true;
     }
     if (info.output_scanline < info.output_height) {
         if (info.output_height - info.output_scanline > 1)
@@ -131,8 +138,53 @@ std::optional<PicturePart> DecodeJpeg(std::string_view bytes, int minLongSide, c
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return part;
+    return true;
 }
+
+// Rows straight into a picture of the part.
+class PartTarget : public RowTarget {
+public:
+    explicit PartTarget(const RegionNeeded& region) : region_(region) {}
+    PictureRegion Region(int width, int height) override {
+        return region_ ? region_(width, height) : PictureRegion{};
+    }
+    bool Start(int fullWidth, int fullHeight, const PictureRegion& decoded) override {
+        part.fullWidth = fullWidth;
+        part.fullHeight = fullHeight;
+        part.region = decoded;
+        part.picture = Picture(decoded.x1 - decoded.x0, decoded.y1 - decoded.y0);
+        base_ = reinterpret_cast<uint8_t*>(part.picture.Pixels32().data());  // Rgba8 is 4 packed bytes
+        return true;
+    }
+    uint8_t* RowMemory(int y) override {
+        return base_ +
+               static_cast<size_t>(y - part.region.y0) * static_cast<size_t>(part.picture.width()) * 4;
+    }
+    void RowDone(int) override {}
+    PicturePart part;
+
+private:
+    const RegionNeeded& region_;
+    uint8_t* base_ = nullptr;
+};
+
+// Rows through one row of memory to a sink.
+class SinkTarget : public RowTarget {
+public:
+    explicit SinkTarget(PictureRowSink& sink) : sink_(sink) {}
+    PictureRegion Region(int width, int height) override { return sink_.Region(width, height); }
+    bool Start(int fullWidth, int fullHeight, const PictureRegion& decoded) override {
+        row_.resize(static_cast<size_t>(decoded.x1 - decoded.x0));
+        sink_.Start(fullWidth, fullHeight, decoded);
+        return true;
+    }
+    uint8_t* RowMemory(int) override { return reinterpret_cast<uint8_t*>(row_.data()); }
+    void RowDone(int y) override { sink_.Row(y, row_.data()); }
+
+private:
+    PictureRowSink& sink_;
+    std::vector<Rgba8> row_;
+};
 
 // --- PNG
 
@@ -207,6 +259,11 @@ void PngWrite(png_structp png, png_bytep data, png_size_t count) {
 }
 void PngFlush(png_structp) {}
 
+bool IsJpeg(std::string_view bytes) {
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::string_view bytes) {
@@ -232,11 +289,42 @@ std::optional<PicturePart> DecodePicturePart(std::string_view bytes, int minLong
         whole.picture = std::move(*picture);
         return whole;
     }
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
-        return DecodeJpeg(bytes, minLongSide, region);
+    if (IsJpeg(bytes)) {
+        PartTarget target(region);
+        if (!DecodeJpeg(bytes, minLongSide, target)) return std::nullopt;
+        return std::move(target.part);
+    }
     LogError("Picture: {0} bytes are neither JPEG nor PNG", bytes.size());
     return std::nullopt;
+}
+
+bool DecodePictureRows(std::string_view bytes, int minLongSide, PictureRowSink& sink) {
+    if (IsJpeg(bytes)) {
+        SinkTarget target(sink);
+        return DecodeJpeg(bytes, minLongSide, target);
+    }
+    // A PNG (or anything else, refused there) decoded whole, then handed over row by row.
+    auto part = DecodePicturePart(bytes, minLongSide, RegionNeeded());
+    if (!part) return false;
+    const Picture& p = part->picture;
+    sink.Region(p.width(), p.height());
+    sink.Start(p.width(), p.height(), part->region);
+    for (int y = p.height() - 1; y >= 0; --y)
+        sink.Row(y, p.Pixels32().data() + static_cast<size_t>(y) * static_cast<size_t>(p.width()));
+    return true;
+}
+
+bool LoadPictureRows(const std::filesystem::path& path, int minLongSide, PictureRowSink& sink) {
+    auto bytes = ReadFile(path, 512u * 1024 * 1024);
+    if (!bytes) {
+        LogError("Picture: cannot read \"{0}\"", path.string());
+        return false;
+    }
+    if (!DecodePictureRows(*bytes, minLongSide, sink)) {
+        LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
+        return false;
+    }
+    return true;
 }
 
 std::optional<Picture> LoadPicture(const std::filesystem::path& path) {

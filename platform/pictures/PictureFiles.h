@@ -38,6 +38,26 @@ std::optional<PicturePart> DecodePicturePart(std::string_view bytes, int minLong
 std::optional<PicturePart> LoadPicturePart(const std::filesystem::path& path, int minLongSide,
                                            const RegionNeeded& region);
 
+// For a reader that makes something smaller of a large photo as it is decoded (recognition's
+// strip): the rows of the region it needs are handed over one at a time, from the top row down,
+// and the picture is never held whole. The decoder asks the sink for the region once the size is
+// known (after any reduced scale), says which part it decodes (the region with a margin, widened
+// to its blocks, as DecodePicturePart gives it), then gives each row of that part.
+class PictureRowSink {
+public:
+    virtual ~PictureRowSink() = default;
+    virtual PictureRegion Region(int width, int height) = 0;
+    // fullWidth x fullHeight: the whole picture; decoded: the part whose rows follow.
+    virtual void Start(int fullWidth, int fullHeight, const PictureRegion& decoded) = 0;
+    // Row y of the picture (y = 0 the bottom), decoded.x1 - decoded.x0 pixels from column
+    // decoded.x0; rows come from decoded.y1 - 1 down to decoded.y0.
+    virtual void Row(int y, const Rgba8* pixels) = 0;
+};
+// False (logged) when the bytes are not a readable picture; the rows given before that (a file cut
+// short is found at its end) are then to be dropped.
+bool DecodePictureRows(std::string_view bytes, int minLongSide, PictureRowSink& sink);
+bool LoadPictureRows(const std::filesystem::path& path, int minLongSide, PictureRowSink& sink);
+
 std::optional<std::string> EncodePng(const Picture& picture);
 // quality 1..100
 std::optional<std::string> EncodeJpeg(const Picture& picture, int quality);

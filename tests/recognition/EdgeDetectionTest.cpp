@@ -93,10 +93,19 @@ TEST(EdgeDetection, PreparedStripsOfValidationPhotosGiveOpenCvsBits) {
     EXPECT_EQ(compared, 20);
 }
 
-// The command line decodes only the strip's part of a photo and cuts the strip from that part: the
-// same strip as from the whole photo, turned or upright, whatever the photo's size.
+// The command line makes the strip from the rows of its part of the photo as they are decoded
+// (and before that, cut it from the decoded part): the same strip as from the whole photo, turned
+// or upright, whatever the photo's size (reduced at decoding, enlarged to the strip, too small for
+// one) and format.
 TEST(StripFromAPart, IsTheStripOfTheWholePhoto) {
-    for (auto [w, h] : {std::pair{1280, 720}, {1600, 1200}, {720, 1280}, {333, 250}, {2000, 200}}) {
+    for (auto [w, h] : {std::pair{1280, 720},
+                        {1600, 1200},
+                        {720, 1280},
+                        {333, 250},
+                        {2000, 200},
+                        {3000, 2000},
+                        {60, 45},
+                        {5, 4}}) {
         Picture photo(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -104,23 +113,35 @@ TEST(StripFromAPart, IsTheStripOfTheWholePhoto) {
                     x, y,
                     {static_cast<uint8_t>((x * 5 + y * 11) % 256), static_cast<uint8_t>((x ^ y) % 256),
                      static_cast<uint8_t>((x / 7 * 31 + y / 5 * 17) % 256), 255});
-        const std::string bytes = *EncodeJpeg(photo, 92);
-        for (bool turned : {true, false}) {
-            const std::string what =
-                std::to_string(w) + "x" + std::to_string(h) + (turned ? " turned" : " upright");
-            Picture whole = *DecodePicture(bytes, AndroidOCR::PHOTO_LONG_SIDE);
-            auto part = DecodePicturePart(bytes, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
-                return AndroidOCR::StripRegion(width, height, turned);
-            });
-            ASSERT_TRUE(part) << what;
-            LogCapture log;
-            const bool cut = AndroidOCR::CutStrip(whole, turned);
-            ASSERT_EQ(AndroidOCR::CutStrip(*part, turned), cut) << what;
-            if (cut) {
-                EXPECT_EQ(part->picture, whole) << what;
+        for (bool png : {false, true}) {
+            if (png && w > 1280) continue;  // the format's path does not depend on the size
+            const std::string bytes = png ? *EncodePng(photo) : *EncodeJpeg(photo, 92);
+            for (bool turned : {true, false}) {
+                const std::string what = std::to_string(w) + "x" + std::to_string(h) +
+                                         (turned ? " turned" : " upright") + (png ? " png" : " jpeg");
+                Picture whole = *DecodePicture(bytes, AndroidOCR::PHOTO_LONG_SIDE);
+                auto part = DecodePicturePart(bytes, AndroidOCR::PHOTO_LONG_SIDE, [&](int width, int height) {
+                    return AndroidOCR::StripRegion(width, height, turned);
+                });
+                ASSERT_TRUE(part) << what;
+                LogCapture log;
+                const bool cut = AndroidOCR::CutStrip(whole, turned);
+                ASSERT_EQ(AndroidOCR::CutStrip(*part, turned), cut) << what;
+                auto streamed = AndroidOCR::DecodeStrip(bytes, turned);
+                ASSERT_TRUE(streamed) << what;
+                EXPECT_EQ(streamed->empty(), !cut) << what;
+                if (cut) {
+                    EXPECT_EQ(part->picture, whole) << what;
+                    EXPECT_EQ(*streamed, whole) << what;
+                }
             }
         }
     }
+    // A file that cannot be read gives no strip at all, a file cut short included.
+    LogCapture log;
+    const std::string bytes = *EncodeJpeg(Picture(640, 480, {200, 100, 50, 255}), 90);
+    EXPECT_FALSE(AndroidOCR::DecodeStrip(bytes.substr(0, bytes.size() / 2), true));
+    EXPECT_FALSE(AndroidOCR::DecodeStrip("not a picture", false));
 }
 
 }  // namespace
