@@ -7,6 +7,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "recognition/NetworkCache.h"
 #include "recognition/Stage.h"
 #include "recognition/TextureTools.h"
 
@@ -30,9 +31,18 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
     auto text = ReadFile(file, 64u * 1024 * 1024);
     if (!text) return fail("the file cannot be read");
     std::string why;
-    auto backup = NeuralNetwork::JsonNetBackup::Read(*text, &why);
-    if (!backup) return fail(why);
-    if (!why.empty()) return fail(why);
+    // The binary form made from this very text at build time, when there is one; else the text.
+    std::optional<NeuralNetwork::JsonNetBackup> backup;
+    const std::filesystem::path cacheFile = NeuralNetwork::CachePathFor(file);
+    std::error_code ec;
+    if (cacheFile != file && std::filesystem::is_regular_file(cacheFile, ec))
+        if (auto cache = ReadFile(cacheFile, 64u * 1024 * 1024))
+            backup = NeuralNetwork::ReadCache(*cache, *text);
+    if (!backup) {
+        backup = NeuralNetwork::JsonNetBackup::Read(*text, &why);
+        if (!backup) return fail(why);
+        if (!why.empty()) return fail(why);
+    }
     if (!backup->CanCreate(&why)) return fail(why);
     if (backup->InputSize != NETWORK_INPUTS || backup->OutputSize != 10)
         return fail(fmt::format("it has {} inputs and {} outputs, not {} and 10", backup->InputSize,

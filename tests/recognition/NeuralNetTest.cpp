@@ -1,16 +1,24 @@
 #include "recognition/NeuralNet.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <tuple>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "recognition/AndroidOCR.h"
+#include "recognition/NetworkCache.h"
 
 namespace steplog::NeuralNetwork {
 namespace {
@@ -253,6 +261,68 @@ TEST(NeuralNet, LearnsExclusiveOrUntilTheErrorIsSmall) {
     // Fixed epochs keep improving the same network.
     net.Train(data, 200);
     for (const auto& d : data) EXPECT_NEAR(net.Compute(d.Values)[0], d.Targets[0], 0.3);
+}
+
+}  // namespace
+}  // namespace steplog::NeuralNetwork
+
+namespace steplog::NeuralNetwork {
+namespace {
+
+// The binary form beside a network file is used only for the very text it was made from; a
+// changed, cut or foreign file leaves the JSON text to be read.
+TEST(NetworkCache, IsUsedOnlyForTheTextItWasMadeFrom) {
+    NeuralNet net(30, 7, 10, 1);
+    JsonNetBackup b(net);
+    const std::string text = WriteJson(b.JSaved());
+    const std::string cache = WriteCache(b, text);
+    auto back = ReadCache(cache, text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->FlatWeightsArray, b.FlatWeightsArray);
+    EXPECT_EQ(back->FlatBiasesArray, b.FlatBiasesArray);
+    EXPECT_EQ(std::tie(back->InputSize, back->HiddenSize, back->OutputSize, back->NumHiddenLayers),
+              std::tie(b.InputSize, b.HiddenSize, b.OutputSize, b.NumHiddenLayers));
+    std::string changed = text;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
+    std::string hugeLengths = cache;
+    std::memset(hugeLengths.data() + 48, 0xff, 16);
+    const struct {
+        std::string cache, text;
+        const char* why;
+    } refused[] = {
+        {cache, changed, "another text of the same length"},
+        {cache, text + " ", "a longer text"},
+        {cache.substr(0, cache.size() - 1), text, "cut short"},
+        {cache.substr(0, 10), text, "no whole header"},
+        {"", text, "empty"},
+        {hugeLengths, text, "lengths beyond the file"},
+        {"X" + cache.substr(1), text, "not a binary form"},
+    };
+    for (const auto& r : refused) EXPECT_FALSE(ReadCache(r.cache, r.text)) << r.why;
+}
+
+// The recognizer reads the binary form beside its network file when it was made from that file,
+// and the file itself otherwise.
+TEST(NetworkCache, RecognizerReadsItBesideAMatchingFileOnly) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("steplog-network-cache-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    NeuralNet fromText(736, 8, 10, 1), other(736, 8, 10, 1);
+    const std::string text = WriteJson(JsonNetBackup(fromText).JSaved());
+    std::ofstream(dir / "net.json", std::ios::binary) << text;
+    // A binary form that names this text but holds another network shows which one was read.
+    std::ofstream(dir / "net.bin", std::ios::binary) << WriteCache(JsonNetBackup(other), text);
+    std::vector<double> input(736);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = std::sin(static_cast<double>(i));
+    steplog::AndroidOCR cached(dir / "net.json");
+    ASSERT_TRUE(cached.HasNetwork()) << cached.LoadError();
+    EXPECT_EQ(cached.flatNetwork.Compute(input), FlatNet(other).Compute(input));
+    // The file changed since (a retrained network copied over it): the binary form is stale.
+    std::ofstream(dir / "net.json", std::ios::binary) << text << "\n";
+    steplog::AndroidOCR stale(dir / "net.json");
+    ASSERT_TRUE(stale.HasNetwork()) << stale.LoadError();
+    EXPECT_EQ(stale.flatNetwork.Compute(input), FlatNet(fromText).Compute(input));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
