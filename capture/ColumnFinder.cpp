@@ -22,6 +22,8 @@ constexpr double kPitchRatio = 1.825;
 constexpr double kMarkGrowth = 1.5;
 constexpr double kHeightSpreadWeight = 10.0;
 constexpr double kPitchResidualWeight = 40.0;
+// The smallest line (in pixels of the coarser copy) taken from that copy.
+constexpr double kCoarseLineHeight = 12;
 // How much better a column seen in another turn than the expected one must fit to win.
 constexpr double kOtherTurnMargin = 3.0;
 
@@ -103,6 +105,27 @@ Gray ShrinkToGray(const Picture& photo) {
         }
     }
     return g;
+}
+
+// The gray copy shrunk four times in each direction (the mean of 4 x 4 pixels).
+Gray Shrink4(const Gray& g) {
+    Gray c;
+    c.factor = g.factor * 4;
+    c.width = g.width / 4;
+    c.height = g.height / 4;
+    c.px.assign(static_cast<size_t>(c.width) * c.height, 0);
+    for (int y = 0; y < c.height; ++y) {
+        uint8_t* out = c.px.data() + static_cast<size_t>(y) * c.width;
+        for (int x = 0; x < c.width; ++x) {
+            unsigned total = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t* in = g.px.data() + static_cast<size_t>(y * 4 + k) * g.width + x * 4;
+                total += in[0] + in[1] + in[2] + in[3];
+            }
+            out[x] = static_cast<uint8_t>(total / 16);
+        }
+    }
+    return c;
 }
 
 // --- Light marks: pixels clearly brighter than their surroundings, joined into blobs
@@ -278,6 +301,70 @@ PhotoPoint ToPhoto(double ux, double uy, const Gray& g, PhotoTurn turn, int phot
         y = ux;
     }
     return {x * g.factor, photoHeight - y * g.factor};
+}
+
+// A digit's light may come apart across its middle (a darker band of a gradient fill, a thin
+// waist of a face): the pieces stand one above the other, about as wide as each other, with a
+// narrow gap between them, and make one mark together.
+void JoinGlyphPieces(std::vector<Mark>& marks) {
+    const size_t n = marks.size();
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    auto leftOf = [&](int i) {
+        return marks[static_cast<size_t>(i)].cx - marks[static_cast<size_t>(i)].w * 0.5;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
+    std::vector<int> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int a) {
+        while (parent[static_cast<size_t>(a)] != a)
+            a = parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
+        return a;
+    };
+    bool joined = false;
+    for (size_t oi = 0; oi < n; ++oi) {
+        const Mark& a = marks[static_cast<size_t>(order[oi])];
+        const double aRight = a.cx + a.w * 0.5;
+        for (size_t oj = oi + 1; oj < n && leftOf(order[oj]) < aRight; ++oj) {
+            const Mark& b = marks[static_cast<size_t>(order[oj])];
+            const double overlap = std::min(aRight, b.cx + b.w * 0.5) - leftOf(order[oj]);
+            if (overlap < 0.6 * std::min(a.w, b.w) || std::min(a.w, b.w) < 0.4 * std::max(a.w, b.w)) continue;
+            const double hmax = std::max(a.h, b.h);
+            const double top = std::min(a.cy - a.h * 0.5, b.cy - b.h * 0.5);
+            const double bottom = std::max(a.cy + a.h * 0.5, b.cy + b.h * 0.5);
+            const double gap = bottom - top - a.h - b.h;
+            const double height = bottom - top;
+            // (Below about sixteen pixels the light test's 3 x 3 mean bridges a thin band: small
+            // digits do not come apart, and what stands stacked there is marks of two lines.)
+            if (height < 16 || gap < -0.1 * hmax || gap > 0.15 * height || height > 1.7 * hmax) continue;
+            // Each piece a good part of the digit, the two a digit's shape (not a speck of noise
+            // beside a digit, not two specks, not the thin stripes of a texture).
+            const double width =
+                std::max(a.cx + a.w * 0.5, b.cx + b.w * 0.5) - std::min(leftOf(order[oi]), leftOf(order[oj]));
+            if (std::min(a.h, b.h) < 0.25 * height || width > 1.1 * height || width < 0.35 * height) continue;
+            const int ra = find(order[oi]), rb = find(order[oj]);
+            if (ra != rb) {
+                parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+                joined = true;
+            }
+        }
+    }
+    if (!joined) return;
+    std::vector<std::array<double, 4>> box(n, {1e18, 1e18, -1e18, -1e18});
+    for (size_t i = 0; i < n; ++i) {
+        const Mark& m = marks[i];
+        auto& b = box[static_cast<size_t>(find(static_cast<int>(i)))];
+        b[0] = std::min(b[0], m.cx - m.w * 0.5), b[1] = std::min(b[1], m.cy - m.h * 0.5);
+        b[2] = std::max(b[2], m.cx + m.w * 0.5), b[3] = std::max(b[3], m.cy + m.h * 0.5);
+    }
+    std::vector<Mark> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (find(static_cast<int>(i)) != static_cast<int>(i)) continue;
+        const auto& b = box[i];
+        out.push_back({(b[0] + b[2]) * 0.5, (b[1] + b[3]) * 0.5, b[2] - b[0], b[3] - b[1]});
+    }
+    marks = std::move(out);
 }
 
 std::vector<Line> GroupLines(const std::vector<Mark>& marks) {
@@ -530,6 +617,7 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
     std::vector<Mark> marks;
     marks.reserve(blobs.size());
     for (const Blob& b : blobs) marks.push_back(ToUpright(b, g, turn));
+    JoinGlyphPieces(marks);
     std::vector<Line> lines = GroupLines(marks);
     const double roll = EstimateRoll(lines, marks);
     for (Line& line : lines) Measure(line, marks, roll);
@@ -595,9 +683,17 @@ std::optional<FoundColumn> FindInTurn(const Gray& g, const std::vector<Blob>& bl
     for (int i = 1; i <= 4; ++i)
         if (const int r = best.rows[static_cast<size_t>(i)]; r >= 0)
             countLengths.push_back(lines[static_cast<size_t>(r)].right - lines[static_cast<size_t>(r)].left);
-    const double advance = countLengths.size() >= 2 ? Median(countLengths) / 2.75
-                           : advances.empty()       ? 0.72 * best.height
-                                                    : Median(advances);
+    // Counts padded to their three positions are all about as long. Where their padding zeros
+    // are too dim to be seen (or not drawn), their lengths differ, and the separate marks'
+    // spacing, clearly wider, tells the advance.
+    const double fromCounts = Median(countLengths) / 2.75, fromMarks = Median(advances);
+    const bool unpadded = countLengths.size() >= 2 &&
+                          *std::max_element(countLengths.begin(), countLengths.end()) >
+                              1.4 * *std::min_element(countLengths.begin(), countLengths.end()) &&
+                          advances.size() >= 3 && fromMarks > 1.25 * fromCounts;
+    const double advance = countLengths.size() >= 2 && !unpadded ? fromCounts
+                           : advances.empty()                    ? 0.72 * best.height
+                                                                 : fromMarks;
     // The aligned edge. The counts are padded with zeros to their positions, so on a right-aligned
     // column the lines end together and on a left-aligned one they start together. Padding zeros
     // may be too dim to be seen, which moves a line's left end: there, a count's edge is where
@@ -672,6 +768,10 @@ std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const Column
     if (photo.width() < 16 || photo.height() < 16) return std::nullopt;
     const Gray g = ShrinkToGray(photo);
     const std::vector<Blob> blobs = FindBlobs(g);
+    // Large digits are looked at on a copy shrunk four times more as well: on the finer copy the
+    // light test's neighbourhood lies inside their thick strokes, which then come apart.
+    const Gray coarse = Shrink4(g);
+    const std::vector<Blob> coarseBlobs = FindBlobs(coarse);
     const PhotoTurn turns[3] = {
         options.expectedTurn,
         options.expectedTurn == PhotoTurn::None ? PhotoTurn::Clockwise : PhotoTurn::None,
@@ -681,6 +781,10 @@ std::optional<FoundColumn> ColumnFinder::Find(const Picture& photo, const Column
         std::optional<FoundColumn> best;
         for (int i = 0; i < 3; ++i) {
             std::optional<FoundColumn> col = FindInTurn(g, blobs, turns[i], o, photo.height());
+            std::optional<FoundColumn> large = FindInTurn(coarse, coarseBlobs, turns[i], o, photo.height());
+            if (large && large->lineHeight >= kCoarseLineHeight * coarse.factor &&
+                (!col || large->score > col->score))
+                col = large;
             // Another turn wins only with a clearly better column.
             if (col && (!best || col->score > best->score + kOtherTurnMargin)) best = col;
         }

@@ -10,11 +10,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "capture/ColumnFinder.h"
 #include "capture/ColumnReading.h"
 #include "platform/base/Files.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
@@ -79,6 +82,35 @@ int Values(const ResultValues& v, const std::array<int, 7>& truth) {
     return right;
 }
 
+// A validation set's labels beside its folders: the values per file (labels.jsonl) and, when
+// the renderer recorded it, the column's place (meta.jsonl, "column_px").
+struct GalleryTruth {
+    std::map<std::string, std::array<double, 4>> columns;
+    std::map<std::string, std::array<int, 7>> values;
+};
+
+GalleryTruth ReadGalleryTruth(const fs::path& folder) {
+    GalleryTruth truth;
+    auto eachLine = [&](const fs::path& file, auto&& take) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (auto j = ReadJson(line); j && j.value->IsObject()) take(*j.value);
+    };
+    eachLine(folder.parent_path() / "meta.jsonl", [&](const Json& j) {
+        const Json& c = j["column_px"];
+        if (c.IsArray() && c.size() == 4)
+            truth.columns[j["file"].AsString()] = {c[size_t{0}].AsDouble(), c[size_t{1}].AsDouble(),
+                                                   c[size_t{2}].AsDouble(), c[size_t{3}].AsDouble()};
+    });
+    eachLine(folder.parent_path() / "labels.jsonl", [&](const Json& j) {
+        const char* names[7] = {"perfects", "greats", "goods", "bads", "misses", "maxCombo", "score"};
+        std::array<int, 7> v{};
+        for (size_t k = 0; k < 7; ++k) v[k] = j[names[k]].AsInt(-1);
+        truth.values[j["file"].AsString()] = v;
+    });
+    return truth;
+}
+
 ResultValues ReadStrip(AndroidOCR& ocr, Picture strip) {
     ResultValues values;
     Task task = ocr.RecognizeStrip(strip, [&](const ResultValues& v) { values = v; });
@@ -92,30 +124,74 @@ int main(int argc, char** argv) {
     SetLogLevel(LogLevel::Error);
     SetDefaultResourcesDirectory(STEPLOG_DEFAULT_RESOURCES);
     AndroidOCR ocr;
-    bool gallery = false;
+    bool gallery = false, each = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--gallery") {
             gallery = true;
             continue;
         }
-        int photos = 0, hits = 0, found = 0, wholeRight = 0, framedRight = 0;
+        if (a == "--each") {  // the values right on each generated photo
+            each = true;
+            continue;
+        }
+        int photos = 0, hits = 0, found = 0, wholeRight = 0, framedRight = 0, offWidth = 0;
         if (gallery) {
+            GalleryTruth truth = ReadGalleryTruth(a);
+            int valuesKnown = 0;
             for (const auto& e : fs::directory_iterator(a)) {
                 if (e.path().extension() != ".jpg") continue;
                 auto photo = LoadPicture(e.path());
                 if (!photo) continue;
                 ++photos;
-                auto c = ColumnFinder::Find(*photo);
-                if (!c) continue;
+                const std::string name = fs::path(a).filename().string() + "/" + e.path().filename().string();
+                const auto place = truth.columns.find(name);
+                const auto values = truth.values.find(name);
+                if (values != truth.values.end()) {
+                    ++valuesKnown;
+                    framedRight += Values(
+                        ReadStrip(ocr, StripToRead(*photo, PhotoPath::Gallery, false).strip), values->second);
+                }
+                auto c = ColumnFinder::Find(*photo, FinderOptionsFor(*photo, PhotoPath::Gallery));
+                if (!c) {
+                    std::printf("  none %s\n", e.path().filename().c_str());
+                    continue;
+                }
                 ++found;
-                const double stripH = photo->height() * 0.9;
-                hits += std::fabs(c->centre.x - photo->width() * 0.5) < photo->width() * 0.1 &&
-                        std::fabs(c->centre.y - photo->height() * 0.5) < photo->height() * 0.1 &&
-                        std::fabs(c->stripHeight / stripH - 1) < 0.25;
+                if (values != truth.values.end())
+                    wholeRight +=
+                        Values(ReadStrip(ocr, ColumnFinder::ColumnStrip(*photo, *c)), values->second);
+                const double height =
+                    std::hypot(c->corners[3].x - c->corners[0].x, c->corners[3].y - c->corners[0].y);
+                bool hit;
+                if (place != truth.columns.end()) {
+                    // The column's ink where the renderer put it: x0, y0, x1, y1, y from the top.
+                    const auto& t = place->second;
+                    const double x = c->centre.x, y = photo->height() - c->centre.y;
+                    hit = x >= t[0] && x <= t[2] && y >= t[1] && y <= t[3] &&
+                          std::fabs(height / (t[3] - t[1]) - 1) < 0.25;
+                } else {
+                    // Without the column's place: it fills the central strip.
+                    const double stripH = photo->height() * 0.9;
+                    hit = std::fabs(c->centre.x - photo->width() * 0.5) < photo->width() * 0.1 &&
+                          std::fabs(c->centre.y - photo->height() * 0.5) < photo->height() * 0.1 &&
+                          std::fabs(c->stripHeight / stripH - 1) < 0.25;
+                }
+                hits += hit;
+                if (!hit)
+                    std::printf(
+                        "  miss %s: turn %d, %d lines, %s, middle (%.0f, %.0f) of %dx%d, height %.0f px\n",
+                        e.path().filename().c_str(), static_cast<int>(c->turn), c->linesFound,
+                        c->rightAligned ? "right" : "left", c->centre.x, photo->height() - c->centre.y,
+                        photo->width(), photo->height(), height);
             }
-            std::printf("%s: %d photos, column found on %d, on the column %d (%.1f %%)\n", a.c_str(), photos,
-                        found, hits, 100.0 * hits / std::max(1, photos));
+            std::printf("%s: %d photos, column found on %d, on the column %d (%.1f %%) by %s", a.c_str(),
+                        photos, found, hits, 100.0 * hits / std::max(1, photos),
+                        truth.columns.empty() ? "the central strip" : "the column's true place");
+            if (valuesKnown > 0)
+                std::printf("; values right: the found column %.2f %%, the photo as framed %.2f %%",
+                            100.0 * wholeRight / (7 * valuesKnown), 100.0 * framedRight / (7 * valuesKnown));
+            std::printf("\n");
             continue;
         }
         for (const photogen::PhotoLabel& l : photogen::ReadPhotoLabels(a)) {
@@ -130,10 +206,23 @@ int main(int argc, char** argv) {
             options.expectedTurn = path == PhotoPath::Camera ? PhotoTurn::Clockwise : PhotoTurn::None;
             PhotoReading whole = ReadPhoto(ocr, *photo, path, &options);
             wholeRight += Values(whole.values, l.values);
+            if (each)
+                std::printf("  values %s: %d\n", l.file.filename().c_str(), Values(whole.values, l.values));
             if (whole.column) {
                 ++found;
                 const bool hit = LandsOn(*whole.column, l.column, photo->height());
                 hits += hit;
+                if (hit) {
+                    const FoundColumn& f = *whole.column;
+                    const double w =
+                        std::hypot(f.corners[1].x - f.corners[0].x, f.corners[1].y - f.corners[0].y) /
+                        std::hypot(l.column[2] - l.column[0], l.column[3] - l.column[1]);
+                    if (std::fabs(w - 1) > 0.25) {
+                        ++offWidth;
+                        std::printf("  width %.2f of the true on %s (%s, %s)\n", w, l.file.filename().c_str(),
+                                    l.tier.c_str(), l.path.c_str());
+                    }
+                }
                 if (!hit) {
                     const FoundColumn& f = *whole.column;
                     const double trueHeight =
@@ -161,9 +250,10 @@ int main(int argc, char** argv) {
                 ReadStrip(ocr, ColumnFinder::ColumnStrip(*photo, TrueColumn(l, photo->height()))), l.values);
         }
         std::printf(
-            "%s: %d photos, column found on %d, on the column %d (%.1f %%); values right: whole photo "
-            "%.2f %%, framed by its true place %.2f %%\n",
-            a.c_str(), photos, found, hits, 100.0 * hits / std::max(1, photos),
+            "%s: %d photos, column found on %d, on the column %d (%.1f %%; %d of them off by more than a "
+            "quarter "
+            "in width); values right: whole photo %.2f %%, framed by its true place %.2f %%\n",
+            a.c_str(), photos, found, hits, 100.0 * hits / std::max(1, photos), offWidth,
             100.0 * wholeRight / std::max(1, 7 * photos), 100.0 * framedRight / std::max(1, 7 * photos));
     }
     return 0;

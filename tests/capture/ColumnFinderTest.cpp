@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "capture/ColumnReading.h"
+#include "platform/base/Json.h"
 #include "platform/pictures/PictureFiles.h"
 #include "recognition/AndroidOCR.h"
 #include "tests/SharedTestData.h"
@@ -120,6 +121,38 @@ TEST(ColumnFinder, LandsOnSmallColumnsAmongOtherMarks) {
     }
 }
 
+// Themes that hide what the finder measures by: counts whose padding zeros are too dim to be
+// seen (each count then as long as its own digits), and a gradient fill crossed by a darker
+// band that splits every digit's light in two. The column found spans all of its lines, no
+// narrower than the score (a column cut short loses the score's first digits).
+TEST(ColumnFinder, TakesTheWholeColumnOfStyledScreens) {
+    const auto screens = ReadWholeScreens("styled-whole-screens.tsv");
+    ASSERT_EQ(screens.size(), 2u);
+    for (const WholeScreen& w : screens) {
+        SCOPED_TRACE(w.file);
+        const std::optional<Picture> photo = LoadPicture(CaptureData(w.file));
+        ASSERT_TRUE(photo);
+        ColumnFinderOptions options;
+        options.expectedTurn = w.camera ? PhotoTurn::Clockwise : PhotoTurn::None;
+        const std::optional<FoundColumn> found = ColumnFinder::Find(*photo, options);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->turn, options.expectedTurn);
+        double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+        for (size_t k = 0; k < 4; ++k) {
+            x0 = std::min(x0, w.corners[2 * k]), x1 = std::max(x1, w.corners[2 * k]);
+            y0 = std::min(y0, w.corners[2 * k + 1]), y1 = std::max(y1, w.corners[2 * k + 1]);
+        }
+        const double midY = photo->height() - found->centre.y;
+        EXPECT_TRUE(found->centre.x >= x0 && found->centre.x <= x1 && midY >= y0 && midY <= y1)
+            << "middle " << found->centre.x << ", " << midY;
+        const double trueHeight = std::hypot(w.corners[6] - w.corners[0], w.corners[7] - w.corners[1]);
+        const double trueWidth = std::hypot(w.corners[2] - w.corners[0], w.corners[3] - w.corners[1]);
+        const auto& c = found->corners;
+        EXPECT_NEAR(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y), trueHeight, 0.25 * trueHeight);
+        EXPECT_NEAR(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y), trueWidth, 0.25 * trueWidth);
+    }
+}
+
 // A column away from the area looked at first is taken only when asked for.
 TEST(ColumnFinder, AColumnAwayFromTheFrameIsFoundWhenAskedFor) {
     const WholeScreen w = ReadWholeScreens()[0];
@@ -175,6 +208,37 @@ TEST(ColumnFinder, LandsOnEveryValidationGalleryColumn) {
         ++photos;
     }
     EXPECT_EQ(photos, 30);
+}
+
+// The other renderer's gallery cut-outs, whose column stands anywhere in the cut-out and fills
+// 60 to 100 % of its strip: the middle found inside the column's ink as its renderer records it,
+// the height within a quarter.
+TEST(ColumnFinder, LandsOnEveryColumnOfTheOtherRenderersGallery) {
+    STEPLOG_SHARED_TESTDATA(dir, "score-photos-browser/gallery");
+    std::ifstream meta(dir.parent_path() / "meta.jsonl");
+    int photos = 0;
+    for (std::string line; std::getline(meta, line);) {
+        const JsonReadResult j = ReadJson(line);
+        ASSERT_TRUE(j);
+        const std::string file = (*j.value)["file"].AsString();
+        if (file.rfind("gallery/", 0) != 0) continue;
+        SCOPED_TRACE(file);
+        const Json& ink = (*j.value)["column_px"];  // x0, y0, x1, y1 from the top row
+        ASSERT_EQ(ink.size(), 4u);
+        const std::optional<Picture> photo = LoadPicture(dir.parent_path() / file);
+        ASSERT_TRUE(photo);
+        const std::optional<FoundColumn> column = ColumnFinder::Find(*photo);
+        ASSERT_TRUE(column);
+        const double x = column->centre.x, y = photo->height() - column->centre.y;
+        EXPECT_TRUE(x >= ink[size_t{0}].AsDouble() && x <= ink[size_t{2}].AsDouble() &&
+                    y >= ink[size_t{1}].AsDouble() && y <= ink[size_t{3}].AsDouble())
+            << "middle " << x << ", " << y;
+        const double trueHeight = ink[size_t{3}].AsDouble() - ink[size_t{1}].AsDouble();
+        const auto& c = column->corners;
+        EXPECT_NEAR(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y), trueHeight, 0.25 * trueHeight);
+        ++photos;
+    }
+    EXPECT_EQ(photos, 18);
 }
 
 }  // namespace

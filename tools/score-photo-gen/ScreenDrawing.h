@@ -70,6 +70,23 @@ cv::Mat TextCoverage(int cols, int top, int rows, FT_Face face, double pixelSize
 // The width DrawText gives `text` with the font's own advances (cell <= 0).
 double TextAdvance(FT_Face face, double pixelSize, double condense, double slant, const std::string& text,
                    double spacing);
+// How a theme draws its digits beyond their colours.
+struct DigitLook {
+    double slant = 0;  // an italic-like shear
+    bool outline = false, glow = false;
+    double outlineWidth = 0, glowRadius = 0;  // pixels
+    float glowStrength = 0;
+    // A fill from top to bottom; some themes cross it with a darker band (at `bandAt` of the
+    // digit's height from its top, `bandWidth` of it wide, darker by `bandDepth`).
+    bool gradient = false;
+    cv::Vec3f gradientTop, gradientBottom;
+    double bandAt = 0.5, bandWidth = 0;
+    float bandDepth = 0;
+};
+void DrawLookedText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
+                    const std::string& text, double textX, double baseline, double cell,
+                    const std::vector<cv::Vec3f>& colors, cv::Vec3f lineColor, double digitH,
+                    const DigitLook& look, const std::vector<double>& shifts = {}, double spacing = 0);
 PhotoTruth DrawValues(Rng& rng);
 cv::Vec3f LightColor(Rng& rng, double minChannel);
 void FillBackground(cv::Mat& canvas, Rng& rng, double digitHeight);

@@ -128,6 +128,68 @@ cv::Mat TextCoverage(int cols, int top, int rows, FT_Face face, double pixelSize
     return coverage;
 }
 
+// `text` drawn in its colours with the theme's look: the glow and the outline around it first,
+// then the digits, then their gradient fill (with its darker band, when the look has one).
+void DrawLookedText(cv::Mat& canvas, FT_Face face, double pixelSize, double condense, double embolden,
+                    const std::string& text, double textX, double baseline, double cell,
+                    const std::vector<cv::Vec3f>& colors, cv::Vec3f lineColor, double digitH,
+                    const DigitLook& look, const std::vector<double>& shifts, double spacing) {
+    const double slant = look.slant;
+    if (look.outline || look.glow) {
+        const int top = std::max(0, static_cast<int>(baseline - 1.6 * digitH));
+        const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.8 * digitH));
+        if (bottom > top) {
+            cv::Mat band = canvas.rowRange(top, bottom);
+            const cv::Mat coverage =
+                TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text, textX,
+                             baseline, cell, slant, shifts, spacing);
+            if (look.glow) {
+                cv::Mat halo;
+                cv::GaussianBlur(coverage, halo, cv::Size(0, 0), look.glowRadius);
+                for (int yy = 0; yy < band.rows; ++yy) {
+                    auto* row = band.ptr<cv::Vec3f>(yy);
+                    const float* h = halo.ptr<float>(yy);
+                    for (int xx = 0; xx < band.cols; ++xx) row[xx] += lineColor * (look.glowStrength * h[xx]);
+                }
+            }
+            if (look.outline) {
+                cv::Mat ring;
+                const int r = std::max(1, static_cast<int>(std::lround(look.outlineWidth)));
+                cv::dilate(coverage, ring,
+                           cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
+                for (int yy = 0; yy < band.rows; ++yy) {
+                    auto* row = band.ptr<cv::Vec3f>(yy);
+                    const float* o = ring.ptr<float>(yy);
+                    for (int xx = 0; xx < band.cols; ++xx) row[xx] *= 1.0f - 0.9f * o[xx];
+                }
+            }
+        }
+    }
+    DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors, slant, shifts,
+             spacing);
+    if (look.gradient) {
+        const int top = std::max(0, static_cast<int>(baseline - 1.2 * digitH));
+        const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.3 * digitH));
+        if (bottom > top) {
+            cv::Mat band = canvas.rowRange(top, bottom);
+            const cv::Mat coverage =
+                TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text, textX,
+                             baseline, cell, slant, shifts, spacing);
+            for (int yy = 0; yy < band.rows; ++yy) {
+                const double at = (top + yy - (baseline - digitH)) / digitH;
+                const float t = static_cast<float>(std::clamp(at, 0.0, 1.0));
+                cv::Vec3f g = look.gradientTop * (1.0f - t) + look.gradientBottom * t;
+                if (look.bandWidth > 0 && std::fabs(at - look.bandAt) < look.bandWidth * 0.5)
+                    g *= 1.0f - look.bandDepth;
+                auto* row = band.ptr<cv::Vec3f>(yy);
+                const float* c = coverage.ptr<float>(yy);
+                for (int xx = 0; xx < band.cols; ++xx)
+                    for (int k = 0; k < 3; ++k) row[xx][k] *= 1.0f - c[xx] + c[xx] * g[k];
+            }
+        }
+    }
+}
+
 // --- Values
 
 PhotoTruth DrawValues(Rng& rng) {
@@ -329,25 +391,27 @@ Photo RenderPhoto(const PhotoSpec& spec) {
     const bool saturated = perLine && rng.Chance(0.5);  // or saturated colours, one per line
     const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
     const double brightness = rng.Uniform(0.85, 1.0);
+    DigitLook look;
     // Some faces lean: an italic-like shear of the digits, up to 12 degrees forward.
-    const double slant = rng.Chance(0.3) ? rng.Uniform(-0.1, 0.22) : 0.0;
+    look.slant = rng.Chance(0.3) ? rng.Uniform(-0.1, 0.22) : 0.0;
     // Some themes fill their digits with a gradient from top to bottom.
-    const bool gradient = !clean && rng.Chance(0.25);
-    const cv::Vec3f gradientTop = LightColor(rng, 0.5),
-                    gradientBottom = LightColor(rng, 0.5) * static_cast<float>(rng.Uniform(0.45, 1.0));
+    look.gradient = !clean && rng.Chance(0.25);
+    look.gradientTop = LightColor(rng, 0.5);
+    look.gradientBottom = LightColor(rng, 0.5) * static_cast<float>(rng.Uniform(0.45, 1.0));
     // Uneven spacing: each character shifted in its cell by up to `jitter` of the digit height.
     const double jitter = rng.Chance(0.5) ? rng.Uniform(0.0, 0.05) * digitH : 0.0;
     // Some themes outline their digits in a dark stroke, or let them glow in their own colour.
-    const bool outline = rng.Chance(0.3), glow = rng.Chance(0.3);
-    const double outlineWidth = rng.Uniform(0.03, 0.09) * digitH,
-                 glowRadius = rng.Uniform(0.08, 0.3) * digitH;
-    const float glowStrength = static_cast<float>(rng.Uniform(0.2, 0.6));
+    look.outline = rng.Chance(0.3);
+    look.glow = rng.Chance(0.3);
+    look.outlineWidth = rng.Uniform(0.03, 0.09) * digitH;
+    look.glowRadius = rng.Uniform(0.08, 0.3) * digitH;
+    look.glowStrength = static_cast<float>(rng.Uniform(0.2, 0.6));
     // Some themes set proportional figures: each digit takes its own advance (a 1 narrower than a
     // 0), so the digits leave the grid of cells and a line's length follows its digits. Drawn from
     // a generator of its own, so photos without them stay as they were.
     Rng figures(spec.seed ^ 0x50A7F16E5ULL);
     const bool proportional = spec.proportionalFigures > 0 && figures.Chance(spec.proportionalFigures);
-    const double zeroAdvance = TextAdvance(face, pixelSize, condense, slant, "0", 0.0);
+    const double zeroAdvance = TextAdvance(face, pixelSize, condense, look.slant, "0", 0.0);
     const double spacing = proportional ? cell - zeroAdvance : 0.0;
     const double drawCell = proportional ? 0.0 : cell;
     for (int line = 0; line < 8; ++line) {
@@ -375,59 +439,10 @@ Photo RenderPhoto(const PhotoSpec& spec) {
         const double textX =
             !proportional ? colLeft + firstPos * cell
             : truth.rightAligned
-                ? colLeft + 8 * cell - TextAdvance(face, pixelSize, condense, slant, text, spacing)
+                ? colLeft + 8 * cell - TextAdvance(face, pixelSize, condense, look.slant, text, spacing)
                 : colLeft;
-        if (outline || glow) {
-            const int top = std::max(0, static_cast<int>(baseline - 1.6 * digitH));
-            const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.8 * digitH));
-            if (bottom > top) {
-                cv::Mat band = canvas.rowRange(top, bottom);
-                const cv::Mat coverage =
-                    TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
-                                 textX, baseline, drawCell, slant, shifts, spacing);
-                if (glow) {
-                    cv::Mat halo;
-                    cv::GaussianBlur(coverage, halo, cv::Size(0, 0), glowRadius);
-                    for (int yy = 0; yy < band.rows; ++yy) {
-                        auto* row = band.ptr<cv::Vec3f>(yy);
-                        const float* h = halo.ptr<float>(yy);
-                        for (int xx = 0; xx < band.cols; ++xx) row[xx] += lineColor * (glowStrength * h[xx]);
-                    }
-                }
-                if (outline) {
-                    cv::Mat ring;
-                    const int r = std::max(1, static_cast<int>(std::lround(outlineWidth)));
-                    cv::dilate(coverage, ring,
-                               cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
-                    for (int yy = 0; yy < band.rows; ++yy) {
-                        auto* row = band.ptr<cv::Vec3f>(yy);
-                        const float* o = ring.ptr<float>(yy);
-                        for (int xx = 0; xx < band.cols; ++xx) row[xx] *= 1.0f - 0.9f * o[xx];
-                    }
-                }
-            }
-        }
-        DrawText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, drawCell, colors, slant,
-                 shifts, spacing);
-        if (gradient) {
-            const int top = std::max(0, static_cast<int>(baseline - 1.2 * digitH));
-            const int bottom = std::min(canvas.rows, static_cast<int>(baseline + 0.3 * digitH));
-            if (bottom > top) {
-                cv::Mat band = canvas.rowRange(top, bottom);
-                const cv::Mat coverage =
-                    TextCoverage(canvas.cols, top, bottom - top, face, pixelSize, condense, embolden, text,
-                                 textX, baseline, drawCell, slant, shifts, spacing);
-                for (int yy = 0; yy < band.rows; ++yy) {
-                    const float t =
-                        static_cast<float>(std::clamp((top + yy - (baseline - digitH)) / digitH, 0.0, 1.0));
-                    const cv::Vec3f g = gradientTop * (1.0f - t) + gradientBottom * t;
-                    auto* row = band.ptr<cv::Vec3f>(yy);
-                    const float* c = coverage.ptr<float>(yy);
-                    for (int xx = 0; xx < band.cols; ++xx)
-                        for (int k = 0; k < 3; ++k) row[xx][k] *= 1.0f - c[xx] + c[xx] * g[k];
-                }
-            }
-        }
+        DrawLookedText(canvas, face, pixelSize, condense, embolden, text, textX, baseline, drawCell, colors,
+                       lineColor, digitH, look, shifts, spacing);
         // Label to the left; the hard tier lets it reach into the strip.
         const double labelH = rng.Uniform(0.4, 0.62) * digitH;
         FT_Set_Transform(labelFace, nullptr, nullptr);

@@ -91,9 +91,27 @@ WholeScreenPhoto RenderWholeScreen(const WholeScreenSpec& spec) {
     const double embolden = rng.Uniform(0.0, 0.10) * digitH;
     const double condense = std::clamp((inkCell - embolden) / (gm.inkWidth * pixelSize), 0.45, 1.15);
     const bool dimThemes = !clean && rng.Chance(0.5);
-    const double dim = rng.Uniform(0.35, 0.75);
+    // Some themes dim their padding zeros until they are hardly seen, or pad with nothing.
+    const double dim = rng.Chance(0.3) ? rng.Uniform(0.0, 0.35) : rng.Uniform(0.35, 0.75);
     const bool perLine = hard && rng.Chance(0.6);
     const cv::Vec3f base = LightColor(rng, rng.Chance(0.5) ? 0.9 : 0.7);
+    // The themes' looks: leaning digits, a glow, an outline, a gradient fill, some of them
+    // crossed by a darker band that can split the digits' light in two.
+    DigitLook look;
+    look.slant = rng.Chance(0.3) ? rng.Uniform(-0.1, 0.22) : 0.0;
+    look.gradient = !clean && rng.Chance(0.3);
+    look.gradientTop = LightColor(rng, 0.5);
+    look.gradientBottom = LightColor(rng, 0.5) * static_cast<float>(rng.Uniform(0.45, 1.0));
+    if (look.gradient && rng.Chance(0.5)) {
+        look.bandAt = rng.Uniform(0.3, 0.7);
+        look.bandWidth = rng.Uniform(0.03, 0.12);
+        look.bandDepth = static_cast<float>(rng.Uniform(0.4, 0.9));
+    }
+    look.outline = rng.Chance(0.3);
+    look.glow = rng.Chance(0.3);
+    look.outlineWidth = rng.Uniform(0.03, 0.09) * digitH;
+    look.glowRadius = rng.Uniform(0.08, 0.3) * digitH;
+    look.glowStrength = static_cast<float>(rng.Uniform(0.2, 0.6));
     double inkLeft = 1e9, inkRight = -1e9;
     for (int line = 0; line < 8; ++line) {
         const std::string& text = truth.texts[static_cast<size_t>(line)];
@@ -109,7 +127,8 @@ WholeScreenPhoto RenderWholeScreen(const WholeScreenSpec& spec) {
         const double textX = colLeft + firstPos * cell;
         inkLeft = std::min(inkLeft, textX);
         inkRight = std::max(inkRight, textX + static_cast<double>(text.size()) * cell);
-        DrawText(screen, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors);
+        DrawLookedText(screen, face, pixelSize, condense, embolden, text, textX, baseline, cell, colors,
+                       lineColor, digitH, look);
         if (labelRoom > 0) {
             const GlyphMetrics lm = MeasureDigits(labelFace);
             const double labelPixel = rng.Uniform(0.4, 0.62) * digitH / lm.inkHeight;
