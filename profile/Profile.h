@@ -158,6 +158,9 @@ public:
     // Registers one file found by the scan; `nameTail` is the file name after the first ".".
     // False when the name is not one of a profile file (the file is ignored).
     bool HandleFile(std::string_view nameTail, const FileEntry& file);
+    // The same bookkeeping into `saves` and `lastSave`, for a scan that makes no profile.
+    static bool HandleFileInto(std::map<std::string, SaveEntry, StampOrder>& saves, std::string& lastSave,
+                               std::string_view nameTail, const FileEntry& file);
     static bool IsProfileFileTail(std::string_view nameTail);
     SaveEntry& GetOrCreateSaveEntry(const std::string& stamp);
     // Loads the newest generation (full file plus patch), merges a patch into a new full file and

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "catalogue/Tracklist.h"
 #include "platform/base/Files.h"
 #include "profile/GZip.h"
 #include "profile/Profile.h"
@@ -52,23 +51,27 @@ ReadAhead& Instance() {
 // orders them), from its newest generation that has a full file. Empty when there is none.
 fs::path FileToOpen(const fs::path& storageDir) {
     if (!DataSubfolderProblem(storageDir).empty()) return {};
-    Tracklist none;
-    std::map<std::string, std::unique_ptr<Profile>, std::less<>> profiles;
+    // The profiles' files alone, with the profiles' own bookkeeping: no profile is made, since a
+    // profile's filters read the catalogue, which another thread is loading meanwhile.
+    struct Saves {
+        std::map<std::string, SaveEntry, Profile::StampOrder> generations;
+        std::string lastSave;
+    };
+    std::map<std::string, Saves, std::less<>> profiles;
     for (const FileEntry& file : ListFiles(storageDir)) {
         size_t dot = file.name.find('.');
         if (dot == std::string::npos || dot == 0) continue;
         std::string_view tail = std::string_view(file.name).substr(dot + 1);
         std::string name = file.name.substr(0, dot);
         if (!Profile::IsProfileFileTail(tail) || !Profiles::IsValidProfileName(name)) continue;
-        auto& profile = profiles[name];
-        if (!profile) profile = std::make_unique<Profile>(none, name, storageDir);
-        profile->HandleFile(tail, file);
+        Saves& saves = profiles[name];
+        Profile::HandleFileInto(saves.generations, saves.lastSave, tail, file);
     }
-    const Profile* newest = nullptr;
-    for (const auto& [name, profile] : profiles)
-        if (!newest || newest->lastSaveStamp < profile->lastSaveStamp) newest = profile.get();
+    const Saves* newest = nullptr;
+    for (const auto& [name, saves] : profiles)
+        if (!newest || newest->lastSave < saves.lastSave) newest = &saves;
     if (!newest) return {};
-    for (auto it = newest->previousSaveFiles.rbegin(); it != newest->previousSaveFiles.rend(); ++it)
+    for (auto it = newest->generations.rbegin(); it != newest->generations.rend(); ++it)
         if (it->second.mainFile) return *it->second.mainFile;
     return {};
 }
@@ -99,6 +102,11 @@ void StartProfileReadAhead(const fs::path& storageDir) {
         ahead.state = before;
         ahead.read = std::move(read);
     });
+}
+
+std::string NewestProfileName(const fs::path& storageDir) {
+    std::string file = FileToOpen(storageDir).filename().string();
+    return file.substr(0, file.find('.'));
 }
 
 void WaitForProfileReadAhead() {

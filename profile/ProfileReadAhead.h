@@ -26,6 +26,9 @@ struct ProfileFileText {
 // Starts reading ahead from the profiles folder `storageDir` (nothing when it holds no profile or
 // is no folder of its own). A second call while the first runs does nothing.
 void StartProfileReadAhead(const std::filesystem::path& storageDir);
+// The name of the profile whose file a read ahead of `storageDir` reads (the most recently saved
+// one); empty when there is none.
+std::string NewestProfileName(const std::filesystem::path& storageDir);
 // Waits until a read ahead that was started has ended; what it read stays to be taken.
 void WaitForProfileReadAhead();
 // The file's text when it was read ahead and is unchanged (waits while it is still being read);

@@ -115,7 +115,8 @@ bool Profile::IsProfileFileTail(std::string_view nameTail) {
     return ParseTail(nameTail, stamp, isPatch);
 }
 
-bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
+bool Profile::HandleFileInto(std::map<std::string, SaveEntry, StampOrder>& saves, std::string& lastSave,
+                             std::string_view nameTail, const FileEntry& file) {
     std::string stamp;
     bool isPatch = false;
     if (nameTail == "json.zip") {
@@ -123,10 +124,15 @@ bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
     } else if (!ParseTail(nameTail, stamp, isPatch)) {
         return false;
     }
-    SaveEntry& entry = GetOrCreateSaveEntry(stamp);
+    SaveEntry& entry = saves[stamp];
     (isPatch ? entry.patchFile : entry.mainFile) = file.path;
     std::string written = TimeStamp(file.lastWriteTime);
-    if (lastSaveStamp.empty() || StampOrder()(lastSaveStamp, written)) lastSaveStamp = written;
+    if (lastSave.empty() || StampOrder()(lastSave, written)) lastSave = written;
+    return true;
+}
+
+bool Profile::HandleFile(std::string_view nameTail, const FileEntry& file) {
+    if (!HandleFileInto(previousSaveFiles, lastSaveStamp, nameTail, file)) return false;
     isLoaded_ = false;
     return true;
 }

@@ -36,6 +36,19 @@ void DieGlyph(ObjGen button) {
 
 }  // namespace
 
+void TopBar::BuildLook(UIObject& root, const std::string& profileName) {
+    using namespace AppStyle;
+    ObjGen node = ObjGen(root)("Top bar", 0, 0, Unset, 0, Unset, kTopBarHeight);
+    node("background", Pos::Full()).MakeImage().Color(kTopBar);
+    MenuGlyph(node("Menu button", 4, Unset, kTouch, 4, Unset, kTouch));
+    node("Profile name", 4 + kTouch + 4, 4 + kTouch + 8, Unset, 4, Unset, kTouch)("label", 4, 0, Unset, 0, 0)
+        .MakeLabel("bold.18")
+        .MiddleLeft()
+        .Color(kTextOnDark)
+        .Text(profileName);
+    DieGlyph(node("Random pick", Unset, 4, kTouch, 4, Unset, kTouch));
+}
+
 TopBar& TopBar::Build(UIObject& root) {
     using namespace AppStyle;
     ObjGen node = ObjGen(root)("Top bar", 0, 0, Unset, 0, Unset, kTopBarHeight);

@@ -26,6 +26,9 @@ public:
 
     // Builds the bar as the last child of `root`; the buttons are bound to the app root's actions.
     static TopBar& Build(UIObject& root);
+    // The bar's look alone, with `profileName` and no actions: the start frame's top bar, drawn
+    // before the app is built, in the very places of the real one.
+    static void BuildLook(UIObject& root, const std::string& profileName);
 
     void OnProfileSwitch();
     // Shows `message` in the banner ("" hides it).

@@ -1,14 +1,13 @@
 // steplog: the app. Starts on the most recently saved profile (or asks for a first profile name);
 // --demo shows the widget gallery instead.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "apps/gui/DemoGallery.h"
-#include "catalogue/Tracklist.h"
 #include "catalogue/TracklistResources.h"
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
@@ -19,6 +18,7 @@
 #include "profile/ProfileReadAhead.h"
 #include "screens/SpritePicture.h"
 #include "shell/AppPanels.h"
+#include "shell/AppStart.h"
 #if STEPLOG_HAS_CAPTURE
 #include "platform/devices/camera/CameraDevice.h"
 #endif
@@ -125,17 +125,21 @@ int main(int argc, char** argv) {
         }
     }
     InstallPlatformLog();
-    // The catalogue and the newest profile file are read on threads of their own while the
-    // window and the renderer are made; the screens are built once the catalogue is in.
-    std::jthread catalogue;
-    if (!demo) {
-        StartProfileReadAhead(DataDirectory() / "Profiles" / "");
-        catalogue = std::jthread([] { Tracklist::Instance(); });
-    }
+    // The catalogue and the newest profile are loaded on threads of their own while the window is
+    // made and shows the start frame; the screens are built once everything is in.
+    const std::filesystem::path profiles = DataDirectory() / "Profiles" / "";
+    if (!demo) StartLoadingApp(profiles);
     App app(options);
-    bool ready = app.Init();
-    if (catalogue.joinable()) catalogue.join();
-    if (!ready) return 1;
+    if (!app.Init()) {
+        WaitForAppLoading(std::chrono::hours(1));
+        return 1;
+    }
+    if (!demo) {
+        UIObject& startFrame = BuildStartFrame(app.Root(), NewestProfileName(profiles));
+        app.PresentStartFrame();
+        app.ShowStartFrameUntil(WaitForAppLoading);
+        startFrame.Destroy();
+    }
     app.SetTargetFrameRate(60);
     if (demo) {
         TracklistResources::SetPictureLoader(SpritePictureLoader());

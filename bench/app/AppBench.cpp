@@ -1,7 +1,7 @@
 // The app's speed goals, with the sample catalogue and the large profile (3,000 charts with
 // records, 20,000 results):
-//  - ColdStart: the whole `steplog --headless --frames 1` process, start to exit (the first frame
-//    drawn, then shut down);
+//  - ColdStart: `steplog --headless --frames 1`, side by side with `steplog --help`: when the start
+//    frame and the first frame with the tracklist's rows reach the screen, and the whole process;
 //  - FilterChange: a duration, mode or level change re-lists the charts and draws the next frame;
 //  - FlingXX: the charts list of the "XX" mix with every level, mode and duration (the longest
 //    list), flung from top to bottom and back; the main thread's CPU time per frame, and no banner
@@ -14,11 +14,16 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/Tracklist.h"
 #include "platform/base/DateTime.h"
@@ -71,29 +76,88 @@ void MakeLargeProfile() {
     large->SaveFull();
 }
 
+// Starts `args` with its standard error on a pipe; calls `line(text, ms since the start)` for each
+// line it writes, then returns the whole run's milliseconds, or a negative number when it failed.
+template <class OnLine>
+double TimedRun(const char* const* args, OnLine line) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    auto start = std::chrono::steady_clock::now();
+    auto ms = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, const_cast<char**>(args), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    std::string pending;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1))
+            line(std::string_view(pending).substr(0, eol), ms());
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double total = ms();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? total : -1;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Side by side, one pair per iteration: `steplog --help` (the process alone), then the app's cold
+// start with the large profile. For the app, when its start frame was presented (the shell's frame
+// while the catalogue and the profile load), when its first frame was presented (the tracklist with
+// its rows), and its whole run. Medians in milliseconds, and their ratios to --help.
 void BM_ColdStart(benchmark::State& state) {
     std::string data = dataDir.string();
+    const char* help[] = {STEPLOG_APP_BINARY, "--help", nullptr};
+    const char* app[] = {STEPLOG_APP_BINARY, "--headless", "--frames", "1",
+                         "--data-dir",       data.c_str(), nullptr};
+    std::vector<double> helpMs, startFrameMs, rowsFrameMs, wholeMs;
     for (auto _ : state) {
-        const char* args[] = {STEPLOG_APP_BINARY, "--headless", "--frames", "1",
-                              "--data-dir",       data.c_str(), nullptr};
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid, args[0], &actions, nullptr, const_cast<char**>(args), environ) != 0) {
-            state.SkipWithError("cannot start steplog");
+        double h = TimedRun(help, [](std::string_view, double) {});
+        double startFrame = -1, rowsFrame = -1;
+        double whole = TimedRun(app, [&](std::string_view text, double at) {
+            if (text.find("Start frame presented") != std::string_view::npos) startFrame = at;
+            if (text.find("First frame presented") != std::string_view::npos) rowsFrame = at;
+        });
+        if (h < 0 || whole < 0 || startFrame < 0 || rowsFrame < 0) {
+            state.SkipWithError("steplog failed or did not say when it drew");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("steplog failed");
+        helpMs.push_back(h);
+        startFrameMs.push_back(startFrame);
+        rowsFrameMs.push_back(rowsFrame);
+        wholeMs.push_back(whole);
+        state.SetIterationTime(whole / 1000);
+    }
+    double helpMedian = Median(helpMs);
+    state.counters["help_ms"] = helpMedian;
+    state.counters["start_frame_ms"] = Median(startFrameMs);
+    state.counters["rows_frame_ms"] = Median(rowsFrameMs);
+    state.counters["whole_ms"] = Median(wholeMs);
+    if (helpMedian > 0) {
+        state.counters["start_frame_vs_help"] = Median(startFrameMs) / helpMedian;
+        state.counters["rows_frame_vs_help"] = Median(rowsFrameMs) / helpMedian;
     }
 }
-BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 TracklistScreen& Screen() {
     return *theRoot->tracklistScreen->Object().GetComponent<TracklistScreen>();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -205,8 +206,9 @@ struct App::Impl {
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     int pixelW = 0, pixelH = 0;
     int eventsThisFrame = 0;
-    bool quiet = false;      // the last frame had nothing to draw
-    bool forceDraw = false;  // the window was resized, exposed or asked for a frame
+    bool quiet = false;                  // the last frame had nothing to draw
+    bool forceDraw = false;              // the window was resized, exposed or asked for a frame
+    int minWindowW = 0, minWindowH = 0;  // the minimum size last given to the window
 };
 
 App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -428,6 +430,7 @@ void App::ReadScreen() {
         if (display >= 0) screen.dpi = DisplayDpi(display);
     }
     screen.density = impl_->window ? DensityOf(screen.windowToPixels, screen.dpi) : screen.windowToPixels;
+    if (impl_->window) KeepMinimumWindowSize();
     bool changed = screen.pixelWidth != impl_->pixelW || screen.pixelHeight != impl_->pixelH;
     screen.pixelWidth = impl_->pixelW;
     screen.pixelHeight = impl_->pixelH;
@@ -436,6 +439,28 @@ void App::ReadScreen() {
     if (changed) UIObject::MarkLayoutDirty();
     if (impl_->root)
         if (auto* scaler = impl_->root->GetComponent<MyCanvasScaler>()) scaler->Update();
+}
+
+void App::KeepMinimumWindowSize() {
+    // The scale gives way down to one pixel per unit (or the display's own density, when lower)
+    // to keep the window at least 360 x 480 units; the window itself keeps that much room at that
+    // scale. A window manager refuses a smaller size by the hint; without one, the window is
+    // given its minimum back.
+    const ScreenInfo& screen = ScreenInfo::Current();
+    float pixelsPerUnit = std::min(screen.density, 1.0f) / std::max(screen.windowToPixels, 0.01f);
+    int minW = static_cast<int>(std::ceil(kMinWindowWidthUnits * pixelsPerUnit));
+    int minH = static_cast<int>(std::ceil(kMinWindowHeightUnits * pixelsPerUnit));
+    if (minW != impl_->minWindowW || minH != impl_->minWindowH) {
+        impl_->minWindowW = minW;
+        impl_->minWindowH = minH;
+        SDL_SetWindowMinimumSize(impl_->window, minW, minH);
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    if ((w > 0 && w < minW) || (h > 0 && h < minH)) {
+        LogInfo("The window keeps at least {0} x {1} units", kMinWindowWidthUnits, kMinWindowHeightUnits);
+        SDL_SetWindowSize(impl_->window, std::max(w, minW), std::max(h, minH));
+    }
 }
 
 void App::PollEvents() {
@@ -642,6 +667,41 @@ void App::Render() {
     DrawTree(*impl_->root, ctx.WorldToPixels(), screen, ctx);
     lastDrawCalls_ = ctx.FrameStats().drawCalls;
     SDL_RenderPresent(r);
+}
+
+void App::PresentStartFrame() {
+    if (!impl_->root) return;
+    g_deltaTime = 0;
+    ReadScreen();
+    UpdateComponents();
+    UpdateLayout();
+    Render();
+    if (++framesDrawn_ > 1) return;
+    LogInfo("Start frame presented {0} s after start",
+            FormatSeconds(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->created).count()));
+}
+
+void App::ShowStartFrameUntil(const std::function<bool(std::chrono::milliseconds timeout)>& done) {
+    using namespace std::chrono_literals;
+    while (!done(impl_->window ? 10ms : 1000ms)) {
+        if (!impl_->window) continue;
+        SDL_PumpEvents();
+        SDL_Event ev;
+        bool redraw = false;
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
+            uint8_t e = ev.window.event;
+            if (e == SDL_WINDOWEVENT_SIZE_CHANGED || e == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
+                e == SDL_WINDOWEVENT_EXPOSED || e == SDL_WINDOWEVENT_SHOWN)
+                redraw = true;
+            if (e == SDL_WINDOWEVENT_SIZE_CHANGED || e == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                UIObject::MarkLayoutDirty();
+        }
+        if (redraw) PresentStartFrame();
+    }
+    // The first frame draws in full, whatever the start frame left.
+    impl_->forceDraw = true;
+    UIObject::MarkLayoutDirty();
 }
 
 bool App::RunFrame() {

@@ -9,6 +9,7 @@
 // Headless runs draw with SDL's software renderer into memory: no display needed, and time
 // advances by exactly 1/targetFrameRate per frame, so runs are repeatable.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +78,15 @@ public:
     int PixelHeight() const;
     float PixelsPerUnit() const;
 
+    // Before the first frame, while the app is still being loaded: draws what is under the root now
+    // (its components started and updated) and presents it. No input is read and no frame is
+    // counted: input waits in the window's queue for the first frame.
+    void PresentStartFrame();
+    // Keeps the start frame up until `done(timeout)` is true: the window's own events only (a new
+    // size or an expose draws it again); input stays queued for the first frame, and so do a close
+    // or a stop signal, which the first frame then handles as always.
+    void ShowStartFrameUntil(const std::function<bool(std::chrono::milliseconds timeout)>& done);
+
     // One frame; false once quitting was asked for (window closed, Quit, frames reached).
     bool RunFrame();
     // Frames until quitting; saves the screenshot if one was asked for. Returns the exit code.
@@ -138,6 +148,7 @@ private:
     void PollEvents();
     void DrainEvents();
     void ReadScreen();
+    void KeepMinimumWindowSize();
     bool MakeHeadlessSurface(int unitsW, int unitsH);
     void UpdateComponents();
     void Render();

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "catalogue/Chart.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
 #include "profile/Notifications.h"
+#include "profile/ProfileReadAhead.h"
 #include "profile/Result.h"
 #include "profile/SharedChartProfile.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "screens/ChartsList.h"
 #include "screens/ResultDetailsPanel.h"
 #include "screens/TracklistScreen.h"
+#include "shell/AppStart.h"
 #include "shell/ProfileNameInputPanel.h"
 #include "shell/ProfileSelectionPanel.h"
 #include "shell/SideBar.h"
@@ -130,6 +135,47 @@ TEST_F(AppTest, StartLoadsTheMostRecentlySavedProfileOnItsStoredScreen) {
     EXPECT_EQ(root->currentScreen, root->tracklistScreen);
     auto* bar = Find("Top bar")->GetComponent<TopBar>();
     EXPECT_EQ(bar->profileNameLabel->GetText(), "Newer");
+}
+
+// The start frame stands for the app while the catalogue and the newest profile load: the profile
+// it names is the one the load opens, and its top bar is the app's own, pixel for pixel, so the
+// first frame changes nothing there.
+TEST_F(AppTest, StartFrameNamesTheProfileTheLoadOpensAndDrawsTheAppsTopBar) {
+    CreateFirstProfile("Older");
+    DateTime::SetNow(DateTime{2026, 3, 13, 9, 0, 0});
+    ASSERT_NE(Profiles::Instance().CreateNewProfile("Newer"), nullptr);
+    harness.reset();
+    NewProfilesManager(dir.path());
+    const std::filesystem::path storage = dir.path() / "Profiles" / "";
+    ASSERT_EQ(NewestProfileName(storage), "Newer");
+
+    harness = std::make_unique<Harness>(414, 896);
+    UIObject& startFrame = BuildStartFrame(harness->Root(), NewestProfileName(storage));
+    StartLoadingApp(storage);
+    h().GetApp().PresentStartFrame();
+    PixelImage start = h().Capture();
+    h().GetApp().ShowStartFrameUntil(WaitForAppLoading);
+    startFrame.Destroy();
+    // Loaded, not yet made current: the app's start switches to it without reading it again.
+    Profile* newer = Profiles::Instance().Find("Newer");
+    ASSERT_NE(newer, nullptr);
+    EXPECT_TRUE(newer->isLoaded());
+    EXPECT_FALSE(Profiles::Instance().Find("Older")->isLoaded());
+    EXPECT_EQ(Profiles::Current(), nullptr);
+
+    root = &BuildApp(harness->Root());
+    h().Frames(1);
+    EXPECT_EQ(Profiles::Current(), newer);
+    PixelImage app = h().Capture();
+    ASSERT_EQ(start.width, app.width);
+    int differing = 0;
+    for (int y = 0; y < 52; ++y)
+        for (int x = 0; x < app.width; ++x)
+            if (!std::equal(start.Pixel(x, y), start.Pixel(x, y) + 4, app.Pixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << "pixels of the top bar that the first frame changes";
+    // Below the bar, the screen's own background.
+    EXPECT_EQ(std::vector<uint8_t>(start.Pixel(4, 500), start.Pixel(4, 500) + 3),
+              (std::vector<uint8_t>{0x2B, 0x2F, 0x36}));
 }
 
 TEST_F(AppTest, ScreenOptionAndUnknownNamesFallBackToTheTracklist) {

@@ -24,6 +24,31 @@ done <<'SIZES'
 1366x768x24 96 1: 414 x 736 units
 SIZES
 
+# A window the user makes narrower or lower than 360 x 480 units: the scale gives way down to one
+# pixel per unit, the window no further (without a window manager to refuse the size, the app
+# gives the window its minimum back).
+while read -r screen dpi size expected; do
+  rm -rf data
+  cat > shrink.sh <<SCRIPT
+"$app" --data-dir "$work/data" > shrink.log 2>&1 &
+pid=\$!
+w=\$(xdotool search --sync --pid \$pid | head -1)
+sleep 1
+xdotool windowsize "\$w" ${size/x/ }
+sleep 1
+xdotool getwindowgeometry "\$w" | sed -n 's/.*Geometry: //p' > geometry.txt
+kill \$pid
+wait \$pid || true
+SCRIPT
+  xvfb-run -a -s "-screen 0 $screen -dpi $dpi" bash shrink.sh || { echo "the shrunk window journey failed"; cat shrink.log; exit 1; }
+  [ "$(cat geometry.txt)" = "$expected" ] ||
+    { echo "at $dpi DPI a window resized to $size is $(cat geometry.txt), expected $expected"; grep "UI scale\|keeps" shrink.log; exit 1; }
+done <<'SIZES'
+1366x768x24 96 300x400 360x480
+1366x768x24 192 500x700 500x700
+1366x768x24 192 200x300 360x480
+SIZES
+
 # The window destroyed while a stored result is being edited.
 cat > close.sh <<SCRIPT
 "$app" --data-dir "$work/close" --script "$flows/edit-then-stop.txt" > app.log 2>&1 &
