@@ -446,6 +446,8 @@ void App::KeepMinimumWindowSize() {
     // to keep the window at least 360 x 480 units; the window itself keeps that much room at that
     // scale. A window manager refuses a smaller size by the hint; without one, the window is
     // given its minimum back.
+    // A page's canvas is sized by the page.
+    if (options_.hostPacesFrames) return;
     const ScreenInfo& screen = ScreenInfo::Current();
     float pixelsPerUnit = std::min(screen.density, 1.0f) / std::max(screen.windowToPixels, 0.01f);
     int minW = static_cast<int>(std::ceil(kMinWindowWidthUnits * pixelsPerUnit));
