@@ -51,6 +51,8 @@ public:
     // The memory row y is decoded into (the part's width of RGBA pixels), and the call after it.
     virtual uint8_t* RowMemory(int y) = 0;
     virtual void RowDone(int y) = 0;
+    // The file's own size and the reduction the decoder takes (1, 2, 4 or 8), before Region.
+    virtual void Reduced(int /*fileWidth*/, int /*fileHeight*/, int /*reduction*/) {}
 };
 
 // The whole picture, or with a region the part of it that the region and its margin cover, row by
@@ -92,6 +94,8 @@ bool DecodeJpeg(std::string_view bytes, int minLongSide, RowTarget& target) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    target.Reduced(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+                   static_cast<int>(info.scale_denom / std::max(1u, info.scale_num)));
     PictureRegion decoded{0, 0, w, h};
     const PictureRegion r = target.Region(w, h);
     const bool empty = r.x0 >= r.x1 || r.y0 >= r.y1;  // nothing asked for: all of it
@@ -161,7 +165,13 @@ public:
                static_cast<size_t>(y - part.region.y0) * static_cast<size_t>(part.picture.width()) * 4;
     }
     void RowDone(int) override {}
+    void Reduced(int width, int height, int by) override {
+        fileWidth = width;
+        fileHeight = height;
+        reduction = by;
+    }
     PicturePart part;
+    int fileWidth = 0, fileHeight = 0, reduction = 1;
 
 private:
     const RegionNeeded& region_;
@@ -296,6 +306,37 @@ std::optional<PicturePart> DecodePicturePart(std::string_view bytes, int minLong
     }
     LogError("Picture: {0} bytes are neither JPEG nor PNG", bytes.size());
     return std::nullopt;
+}
+
+std::optional<ReducedPicture> DecodePictureReduced(std::string_view bytes, int minLongSide) {
+    ReducedPicture out;
+    if (IsJpeg(bytes)) {
+        const RegionNeeded whole;
+        PartTarget target(whole);
+        if (!DecodeJpeg(bytes, minLongSide, target)) return std::nullopt;
+        out.picture = std::move(target.part.picture);
+        out.fileWidth = target.fileWidth;
+        out.fileHeight = target.fileHeight;
+        out.reduction = target.reduction;
+        return out;
+    }
+    auto picture = DecodePicture(bytes);  // a PNG, or refused there
+    if (!picture) return std::nullopt;
+    out.fileWidth = picture->width();
+    out.fileHeight = picture->height();
+    out.picture = std::move(*picture);
+    return out;
+}
+
+std::optional<ReducedPicture> LoadPictureReduced(const std::filesystem::path& path, int minLongSide) {
+    auto bytes = ReadFile(path, 512u * 1024 * 1024);
+    if (!bytes) {
+        LogError("Picture: cannot read \"{0}\"", path.string());
+        return std::nullopt;
+    }
+    auto picture = DecodePictureReduced(*bytes, minLongSide);
+    if (!picture) LogError("Picture: \"{0}\" is not a readable JPEG or PNG picture", path.string());
+    return picture;
 }
 
 bool DecodePictureRows(std::string_view bytes, int minLongSide, PictureRowSink& sink) {

@@ -26,6 +26,23 @@ std::optional<Picture> LoadPicture(const std::filesystem::path& path);
 std::optional<Picture> DecodePicture(std::string_view bytes, int minLongSide);
 std::optional<Picture> LoadPicture(const std::filesystem::path& path, int minLongSide);
 
+// A picture decoded at a reduced scale, and how it stands to its file.
+struct ReducedPicture {
+    Picture picture;
+    int fileWidth = 0, fileHeight = 0;  // the file's own size
+    // 1, 2, 4 or 8: the picture is the file shrunk that many times (its size rounded up), so
+    // picture pixel (x, y) covers file pixels [x * reduction, (x + 1) * reduction) and the rows
+    // likewise (the last ones clipped to the file).
+    int reduction = 1;
+};
+// For a reader that looks at a large photo as a whole but needs only so many pixels of it (the
+// column finder): a JPEG decoded at the largest reduction (1/2, 1/4, 1/8, by the decoder's own
+// scaling, which averages the pixels it drops) that keeps the longer side at least minLongSide
+// pixels; 0, a small picture and a PNG are decoded at full size. Several times faster than a full
+// decode of a 12-megapixel photo.
+std::optional<ReducedPicture> DecodePictureReduced(std::string_view bytes, int minLongSide);
+std::optional<ReducedPicture> LoadPictureReduced(const std::filesystem::path& path, int minLongSide);
+
 // Given the decoded picture's size, the region its reader needs.
 using RegionNeeded = std::function<PictureRegion(int width, int height)>;
 // For a reader that looks at only a part of a large photo (recognition's strip): a JPEG's decoder

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "platform/base/Log.h"
 #include "platform/pictures/PictureFiles.h"
@@ -95,7 +96,24 @@ TEST(PictureFiles, LargeJpegDecodesAtAReducedScaleKeepingTheLongSide) {
         EXPECT_GT(back->GetPixel32(c.width / 2, c.height - 2).r, 200) << c.minLongSide;  // still on top
         EXPECT_LT(back->GetPixel32(c.width / 2, 1).r, 50) << c.minLongSide;
         EXPECT_EQ(back->GetPixel32(0, 0).a, 255);
+        // The same picture with how it stands to its file, for a reader that maps places back.
+        auto reduced = DecodePictureReduced(bytes, c.minLongSide);
+        ASSERT_TRUE(reduced) << c.minLongSide;
+        EXPECT_EQ(reduced->picture, *back) << c.minLongSide;
+        EXPECT_EQ(reduced->reduction, 256 / c.width) << c.minLongSide;
+        EXPECT_EQ(std::pair(reduced->fileWidth, reduced->fileHeight), std::pair(256, 96));
     }
+    // A size that the reduction does not divide is rounded up; a PNG is never reduced.
+    auto odd = DecodePictureReduced(*EncodeJpeg(Picture(1001, 601), 90), 250);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->reduction, 4);
+    EXPECT_EQ(std::pair(odd->picture.width(), odd->picture.height()), std::pair(251, 151));
+    auto png = DecodePictureReduced(*EncodePng(p), 64);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->reduction, 1);
+    EXPECT_EQ(png->picture, p);
+    LogCapture log;
+    EXPECT_FALSE(DecodePictureReduced("neither", 64));
 }
 
 // A region decoded alone holds exactly the pixels of the whole decode. The photo has subsampled
