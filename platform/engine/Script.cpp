@@ -72,8 +72,16 @@ size_t ArgCount(const std::string& verb) {
     if (verb == "key" || verb == "text" || verb == "drop" || verb == "wait" || verb == "tapobj" ||
         verb == "screenshot")
         return 1;
-    if (verb == "quit") return 0;
+    if (verb == "quit" || verb == "dump") return 0;
     return static_cast<size_t>(-1);
+}
+
+// Logs the shown objects under `o` by their paths, for finding what a script can tap.
+void DumpShown(const UIObject& o, const std::string& path, int depth) {
+    if (!o.ActiveSelf() || depth > 12) return;
+    LogInfo("Script dump: {0}", path);
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        if (const UIObject* child = o.Child(i)) DumpShown(*child, path + "/" + child->Name(), depth + 1);
 }
 
 float F(const std::string& s) {
@@ -209,6 +217,11 @@ void Script::Step(App& app) {
                 continue;
             }
             Vec2 s = app.WorldToScreen(o->Transform().WorldRect().Center());
+            // A player cannot tap what is hidden or scrolled off the screen: the tap still goes
+            // where the object is, but the script says it missed.
+            Vec2 size = app.ScreenSizeUnits();
+            if (!o->ActiveInHierarchy() || s.x < 0 || s.y < 0 || s.x > size.x || s.y > size.y)
+                LogWarning("Script line {0}: '{1}' is not on the screen", c.line, a[0]);
             app.InjectPointerDown(s);
             releaseNextFrame_ = true;
             releaseAt_[0] = s.x;
@@ -217,6 +230,14 @@ void Script::Step(App& app) {
         }
         if (c.verb == "screenshot") {
             app.SaveScreenshot(a[0]);
+            continue;
+        }
+        if (c.verb == "dump") {
+            UIObject* o = a.empty() ? &app.Root() : app.Root().Find(a[0]);
+            if (o)
+                DumpShown(*o, a.empty() ? std::string() : a[0], 0);
+            else
+                LogWarning("Script line {0}: no object '{1}'", c.line, a[0]);
             continue;
         }
         if (c.verb == "quit") {

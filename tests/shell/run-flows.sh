@@ -29,7 +29,6 @@ test "$(grep -c '"attitude": "L2"' practice.json)" = 3 || { echo "not three char
 "$app" --data-dir "$work/practice" --headless --screen sessions --script "$flows/practice-sessions.txt" > sessions.log 2>&1 || { cat sessions.log; exit 1; }
 grep -q 'Recognized [1-9][0-9]* sessions' sessions.log || { echo "no session listed"; cat sessions.log; exit 1; }
 "$cli" --data-dir "$work/practice" filter show "Practice Player" | grep -q '^mix: Prime ' || { echo "the mix switch was not kept"; "$cli" --data-dir "$work/practice" filter show "Practice Player"; exit 1; }
-if grep -q 'no object' attitudes.log goal.log search.log sessions.log; then grep 'no object' attitudes.log goal.log search.log sessions.log; exit 1; fi
 test -f goal-after.png -a -f attitudes-set.png -a -f search-chart.png -a -f sessions-expanded.png || { echo "a practice screenshot is missing"; exit 1; }
 # An edit finished with the dialog still open is there after the app quits; an edit not finished
 # when the app is stopped by SIGTERM is written before it ends.
@@ -56,4 +55,6 @@ ls "$work/draft/Profiles/" | grep -q '^Draft Player\.draft\.json$' || { echo "th
 grep -q '"typed when stopped"' draft.json && grep -q '912345' draft.json && grep -q '"mark": "Good"' draft.json ||
     { echo "the unsaved result did not come back"; cat draft2.log; cat draft.json; exit 1; }
 if ls "$work/draft/Profiles/" | grep -q 'draft'; then echo "the draft was left after saving"; ls "$work/draft/Profiles"; exit 1; fi
+# Every scripted tap reached a shown object on the screen, as a player's would.
+if grep -q "no object\|is not on the screen" ./*.log; then grep "no object\|is not on the screen" ./*.log; exit 1; fi
 echo "flows passed"
