@@ -167,6 +167,14 @@ void Profile::ReadPreferences(const Json& preferences) {
     allowTags = JSU::OptionalBool(p, "allowTags", false);
 }
 
+void Profile::NotePreferencesStored() {
+    storedPreferences_ = WriteJson(SavedPreferences(), JsonStyle::Compact);
+}
+
+bool Profile::preferencesChanged() const {
+    return WriteJson(SavedPreferences(), JsonStyle::Compact) != storedPreferences_;
+}
+
 namespace {
 
 template <class Read>
@@ -252,6 +260,7 @@ void Profile::JLoad(doc::Node document, bool isMainSave) {
         for (auto& [id, shared] : track->sharedCharts) shared->ParseNotesTags();
     if (doc::Node preferences = doc::Member(document, "preferences"))
         ReadPreferences(doc::ToJson(preferences));
+    NotePreferencesStored();
     version = kVersion;
 }
 

@@ -111,6 +111,9 @@ public:
     void SetLoaded(bool value) { isLoaded_ = value; }
     bool shouldSave() const { return shouldSave_; }
     void SetShouldSave(bool value);
+    // The screens change the filters and the screen shown without flagging a save: this says
+    // whether the preferences differ from those last read or written.
+    bool preferencesChanged() const;
 
     // --- Document
     // The document as a tree (read back from SavedText); null when it cannot be written.
@@ -300,12 +303,14 @@ private:
     Tag& FindOrCreateTagImpl(int order, std::string_view name, std::optional<std::string_view> descr);
     void ReadPreferences(const Json& preferences);
     Json SavedPreferences() const;
+    void NotePreferencesStored();
 
     Tracklist* tracklist_;
     std::string name_;
     std::filesystem::path storageDir_;
     bool isLoaded_ = true;
     bool shouldSave_ = false;
+    std::string storedPreferences_;  // the preferences as last read or written
     bool linked_ = false;
 
     std::vector<std::unique_ptr<TrackProfile>> tracks_;

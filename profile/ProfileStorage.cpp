@@ -849,6 +849,7 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
     LogInfo("Compressed text saved to {0}", target.string());
     lastSaveStamp = StampOrder()(nowStamp, stamp) ? stamp : nowStamp;
     SetShouldSave(false);
+    NotePreferencesStored();
     if (fullSave) {
         baseMain_ = bytes;
         basePatch_.reset();

@@ -85,8 +85,12 @@ void PanelRoot::SavePendingChanges() {
         chartDetailsPanel->OnClosed();
     if (chartResultsPanel && chartResultsPanel->panel() && chartResultsPanel->panel()->IsOpen())
         chartResultsPanel->SaveIfNeeded();
-    for (Profile* profile : Profiles::Instance().GetSortedList())
-        if (profile->isLoaded() && profile->shouldSave()) SaveProfileChanges(*profile);
+    // Filters and the screen shown are changed without a save of their own: they are written here.
+    for (Profile* profile : Profiles::Instance().GetSortedList()) {
+        if (!profile->isLoaded()) continue;
+        if (!profile->isReadOnly() && profile->preferencesChanged()) profile->SetShouldSave(true);
+        if (profile->shouldSave()) SaveProfileChanges(*profile);
+    }
 }
 
 void PanelRoot::FillScreenRegistry() {

@@ -81,7 +81,8 @@ void DumpShown(const UIObject& o, const std::string& path, int depth) {
     if (!o.ActiveSelf() || depth > 12) return;
     LogInfo("Script dump: {0}", path);
     for (size_t i = 0; i < o.ChildCount(); ++i)
-        if (const UIObject* child = o.Child(i)) DumpShown(*child, path + "/" + child->Name(), depth + 1);
+        if (const UIObject* child = o.Child(i))
+            DumpShown(*child, path.empty() ? child->Name() : path + "/" + child->Name(), depth + 1);
 }
 
 float F(const std::string& s) {

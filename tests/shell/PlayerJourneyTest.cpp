@@ -7,6 +7,7 @@
 #include "catalogue/Track.h"
 #include "platform/engine/Toggle.h"
 #include "profile/ChartProfile.h"
+#include "profile/Profiles.h"
 #include "screens/ChartDetailsPanel2.h"
 #include "tests/shell/AppFixture.h"
 
@@ -55,6 +56,44 @@ TEST_F(PlayerJourneyTest, AnUnlockToggledAloneIsKept) {
         Chart* again = SameChartAfterRestart(*chart);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->mixProfile && again->mixProfile->unlocked(), !before);
+    }
+}
+
+// The tracklist's mode and level range, set by taps alone, and the screen last shown, are there
+// at the next start: after a quit and after a pause (the app stopped by the system).
+TEST_F(PlayerJourneyTest, TheTracklistFilterAndTheScreenShownSurviveAQuit) {
+    CreateFirstProfile("Player");
+    for (bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "paused" : "quit");
+        const std::string bar = "Tracklist screen/column/";
+        TapPath(bar + (pause ? "Duration & Mode  switch bar/Mode  switcher group/Single"
+                             : "Duration & Mode  switch bar/Mode  switcher group/Double"));
+        TapPath(bar + "Level range selector/Level to +1");
+        TapPath(bar + "Level range selector/Level to +1");
+        const WorkoutFilter& filter = Profiles::Current()->workoutFilter;
+        const std::string mode(filter.modeID());
+        const int to = filter.levels.to;
+        ASSERT_EQ(mode, pause ? "Single" : "Double");
+        if (pause) {
+            // A paused app may be ended without a quit: the files alone must hold it.
+            h().GetApp().NotifyPaused();
+            NewProfilesManager(dir.path());
+            Profile* other = Profiles::Instance().Find("Player");
+            ASSERT_NE(other, nullptr);
+            ASSERT_TRUE(other->LoadFromFiles(Profile::LoadMode::ReadOnly));
+            EXPECT_EQ(std::string(other->workoutFilter.modeID()), mode);
+            EXPECT_EQ(other->workoutFilter.levels.to, to);
+            continue;
+        }
+        root->SwitchToScreen("sessions");
+        h().Frames(2);
+        Restart();
+        const WorkoutFilter& again = Profiles::Current()->workoutFilter;
+        EXPECT_EQ(std::string(again.modeID()), mode);
+        EXPECT_EQ(again.levels.to, to);
+        EXPECT_EQ(Profiles::Current()->currentScreenName, "sessions");
+        root->SwitchToScreen("tracklist");
+        h().Frames(2);
     }
 }
 

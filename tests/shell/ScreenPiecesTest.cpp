@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "catalogue/Chart.h"
 #include "catalogue/SharedChart.h"
@@ -271,8 +272,18 @@ TEST(TrackGrid, ChartsByModeTagAndLevelWithUnknownLevelsLast) {
 TEST_F(AppTest, UnreadableProfileIsShownWithAMessageAndNeverOverwritten) {
     CreateFirstProfile("Player");
     harness.reset();
+    // The profile's files (its lock file aside); the full one is damaged.
+    auto profileFiles = [&] {
+        std::set<std::filesystem::path> files;
+        for (auto& f : std::filesystem::directory_iterator(dir.path() / "Profiles"))
+            if (f.path().extension() != ".lock") files.insert(f.path());
+        return files;
+    };
+    const std::set<std::filesystem::path> before = profileFiles();
     std::filesystem::path file;
-    for (auto& f : std::filesystem::directory_iterator(dir.path() / "Profiles")) file = f.path();
+    for (const auto& f : before)
+        if (f.string().find(".patch.") == std::string::npos) file = f;
+    ASSERT_FALSE(file.empty());
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "not a gzip file";
@@ -287,13 +298,7 @@ TEST_F(AppTest, UnreadableProfileIsShownWithAMessageAndNeverOverwritten) {
     Chart* chart = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
     root->ShowChartResults(*chart, true);
     root->chartResultsPanel->panel()->Close();
-    size_t files = 0;
-    for (auto& f : std::filesystem::directory_iterator(dir.path() / "Profiles")) {
-        if (f.path().extension() == ".lock") continue;  // the profile's lock file, empty
-        ++files;
-        EXPECT_EQ(f.path(), file);
-    }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(profileFiles(), before);
     std::ifstream in(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "not a gzip file");
