@@ -12,6 +12,14 @@ namespace steplog {
 Profile::Profile(Tracklist& tracklist, std::string name, std::filesystem::path storageDir)
     : tracklist_(&tracklist), name_(std::move(name)), storageDir_(std::move(storageDir)) {}
 
+Profile::Profile(std::string name, std::filesystem::path storageDir)
+    : tracklist_(nullptr), name_(std::move(name)), storageDir_(std::move(storageDir)) {}
+
+Tracklist& Profile::tracklist() const {
+    if (!tracklist_) tracklist_ = &Tracklist::Instance();
+    return *tracklist_;
+}
+
 Profile::~Profile() {
     if (linked_) LinkCharts(false);
 }
@@ -48,8 +56,8 @@ ChartProfile& Profile::GetOrCreateProfile(Chart& chart) {
 }
 
 TrackProfile* Profile::TrackProfileForKey(std::string_view key) {
-    Track* track = tracklist_->FindTrack(key);
-    if (!track) track = tracklist_->FindTrackByAltID(key);
+    Track* track = tracklist().FindTrack(key);
+    if (!track) track = tracklist().FindTrackByAltID(key);
     if (!track) {
         LogError("Track ID '{0}' not found", key);
         return nullptr;
@@ -59,8 +67,8 @@ TrackProfile* Profile::TrackProfileForKey(std::string_view key) {
 
 bool Profile::SkipsTrackKey(std::string_view key) const {
     if (!focus_) return false;
-    const Track* track = tracklist_->FindTrack(key);
-    if (!track) track = tracklist_->FindTrackByAltID(key);
+    const Track* track = tracklist().FindTrack(key);
+    if (!track) track = tracklist().FindTrackByAltID(key);
     // Records of tracks the catalogue does not know are kept only by full files: read with the
     // rest.
     if (!track) return !focusSkipsInside_;
@@ -117,7 +125,7 @@ Tag* Profile::FindTag(std::string_view name) const {
 }
 
 void Profile::CreateDefaultTags() {
-    for (const std::string& name : tracklist_->tags()) FindOrCreateTag(Tag::kCatalogueOrder, name, name);
+    for (const std::string& name : tracklist().tags()) FindOrCreateTag(Tag::kCatalogueOrder, name, name);
     static constexpr std::pair<std::string_view, std::string_view> kAttitudeTags[] = {
         {"_L0", "0. Piece of cake"}, {"_L1", "1.  Warm-up"},  {"_L2", "2.   Light"},
         {"_L3", "3.    Medium"},     {"_L4", "4.     Heavy"}, {"_L5", "5.      Extreme"}};

@@ -51,13 +51,16 @@ public:
     // A new profile is loaded (empty) from the start; the scan marks profiles found on disk as not
     // loaded. `storageDir` is the folder of the profile files.
     Profile(Tracklist& tracklist, std::string name, std::filesystem::path storageDir);
+    // The same with the process's catalogue (`Tracklist::Instance()`), read when the profile
+    // first needs it: a profile that is only listed never reads it.
+    Profile(std::string name, std::filesystem::path storageDir);
     ~Profile();
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 
     const std::string& name() const { return name_; }
     std::string ToString() const { return name_; }
-    Tracklist& tracklist() const { return *tracklist_; }
+    Tracklist& tracklist() const;
     const std::filesystem::path& storageDir() const { return storageDir_; }
 
     // --- Preferences (stored in the document's "preferences")
@@ -78,7 +81,7 @@ public:
     int SelectedMixT() const { return mixFilter.mixT; }
     // What the catalogue's derived values read while this profile is current.
     MixSelection CurrentMixSelection() const {
-        return {mixFilter.mixT, mixFilter.mixVersionIndex, mixFilter.isOffline};
+        return {mixFilter.mixT, mixFilter.versionIndex(), mixFilter.isOffline};
     }
 
     // --- Records (on the current, linked profile)
@@ -171,12 +174,15 @@ public:
     // then stays not loaded. ReadOnly only reads (for exporting): nothing is written or removed.
     // Deferred reads now and leaves the merged full file and the rotation to the first save, so a
     // command whose save fails leaves the files as they were.
-    // A Deferred load for a command that changes one track (`onlyTrackID`) reads the records of
-    // that track and of the tracks the patch holds; the others are read once a full file is due.
+    // A Deferred load for a command that changes one track (`onlyTrackID`) or a few
+    // (`onlyTrackIDs`, none for a change of the settings alone) reads the records of those tracks
+    // and of the tracks the patch holds; the others are read once a full file is due. An ID the
+    // catalogue does not know reads them all.
     // Deferred loads keep the records the patch holds flagged as changed, so the command's save
     // rewrites the patch with them instead of writing a new full file.
     enum class LoadMode { Merge, ReadOnly, Deferred };
     bool LoadFromFiles(LoadMode mode = LoadMode::Merge, std::string_view onlyTrackID = {});
+    bool LoadFromFiles(LoadMode mode, const std::vector<std::string>* onlyTrackIDs);
     // Whether every record of the files is in memory (false after a load of one track).
     bool hasAllRecords() const { return !focus_.has_value(); }
     // Whether the document reader skips the records under this track key (loads of one track).
@@ -241,9 +247,10 @@ public:
     // The compressed full document as a full file would hold it, without writing anything (a
     // backup uploads it first); nothing when a text cannot be written.
     std::optional<std::string> FullDocumentBytes() const;
-    // Writes `bytes` (from FullDocumentBytes, nothing changed since) as a new full file; when the
-    // files on disk changed meanwhile, the merged state is written instead.
-    bool SaveFullBytes(const std::string& bytes);
+    // Writes `bytes` (from FullDocumentBytes, nothing changed since) as a new full file, by
+    // publishing `prepared` when that holds them; when the files on disk changed meanwhile, the
+    // merged state is written instead.
+    bool SaveFullBytes(const std::string& bytes, PreparedFile* prepared = nullptr);
     static bool JWrite(const Json& document, const std::filesystem::path& file);
     static void RemoveFileIfExists(const std::optional<std::filesystem::path>& file);
 
@@ -266,8 +273,12 @@ public:
     size_t ResultCount() const;
 
 private:
-    bool SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
-    bool WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr);
+    // `prepared`, when it holds `readyBytes`, is published as the new full file instead of
+    // writing them again.
+    bool SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr,
+                  PreparedFile* prepared = nullptr);
+    bool WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes = nullptr,
+                         PreparedFile* prepared = nullptr);
     bool LoadNewestGeneration(LoadMode mode);
     // Reads parsed documents (what LoadFromRawText does once both texts are parsed and checked).
     bool LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::string_view rawText,
@@ -305,7 +316,7 @@ private:
     Json SavedPreferences() const;
     void NotePreferencesStored();
 
-    Tracklist* tracklist_;
+    mutable Tracklist* tracklist_;  // none until first needed (the process's catalogue)
     std::string name_;
     std::filesystem::path storageDir_;
     bool isLoaded_ = true;

@@ -396,11 +396,25 @@ bool Profile::LoadNewestGeneration(LoadMode mode) {
 }
 
 bool Profile::LoadFromFiles(LoadMode mode, std::string_view onlyTrackID) {
+    if (onlyTrackID.empty()) return LoadFromFiles(mode, nullptr);
+    std::vector<std::string> ids{std::string(onlyTrackID)};
+    return LoadFromFiles(mode, &ids);
+}
+
+bool Profile::LoadFromFiles(LoadMode mode, const std::vector<std::string>* onlyTrackIDs) {
     loadProblem_.clear();
     focus_.reset();
     focusSkipsInside_ = false;
-    if (mode == LoadMode::Deferred && !onlyTrackID.empty()) {
-        if (const Track* track = tracklist_->FindTrack(onlyTrackID)) focus_.emplace().insert(track);
+    if (mode == LoadMode::Deferred && onlyTrackIDs) {
+        focus_.emplace();
+        for (const std::string& id : *onlyTrackIDs) {
+            const Track* track = tracklist().FindTrack(id);
+            if (!track) {
+                focus_.reset();  // a track the catalogue does not know: every record then
+                break;
+            }
+            focus_->insert(track);
+        }
     }
     flagPatch_ = mode == LoadMode::Deferred;
     pendingMerge_ = false;
@@ -543,8 +557,8 @@ bool Profile::LoadFromTapes(const JsonTape& main, const JsonTape* patch, std::st
     if (focus_ && patch) {
         for (const char* section : {"sharedCharts", "charts", "results"}) {
             doc::Member(patch->Root(), section).ForEachMember([&](std::string_view key, JsonTape::Node) {
-                const Track* track = tracklist_->FindTrack(key);
-                if (!track) track = tracklist_->FindTrackByAltID(key);
+                const Track* track = tracklist().FindTrack(key);
+                if (!track) track = tracklist().FindTrackByAltID(key);
                 if (track) focus_->insert(track);
             });
         }
@@ -580,8 +594,8 @@ bool Profile::FlagPatchRecords(JsonTape::Node patch) {
     bool all = true;
     auto forEachRecord = [&](const char* section, auto flag) {
         doc::Member(patch, section).ForEachMember([&](std::string_view trackKey, JsonTape::Node charts) {
-            const Track* track = tracklist_->FindTrack(trackKey);
-            if (!track) track = tracklist_->FindTrackByAltID(trackKey);
+            const Track* track = tracklist().FindTrack(trackKey);
+            if (!track) track = tracklist().FindTrackByAltID(trackKey);
             TrackProfile* record = track ? FindTrackProfile(track->ID) : nullptr;
             if (!record || !charts.IsObject()) {
                 all = false;
@@ -631,6 +645,7 @@ bool Profile::ReadAllRecords() {
     recordsOnly_ = false;
     focusSkipsInside_ = false;
     focus_.reset();
+    workoutFilter.ResolveUnreadTags();
     SetShouldSave(shouldSave);
     return true;
 }
@@ -752,11 +767,12 @@ std::optional<std::string> Profile::FullDocumentBytes() const {
     return bytes;
 }
 
-bool Profile::SaveFullBytes(const std::string& bytes) {
-    return SaveImpl(true, nullptr, &bytes);
+bool Profile::SaveFullBytes(const std::string& bytes, PreparedFile* prepared) {
+    return SaveImpl(true, nullptr, &bytes, prepared);
 }
 
-bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes) {
+bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* readyBytes,
+                       PreparedFile* prepared) {
     if (!isLoaded_) {
         LogWarning("Profile {0} is not loaded; not saved", name_);
         return false;
@@ -796,7 +812,7 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* 
     if (pendingMerge_) fullSave = true;
     // A full file holds every record: the ones a load of one track left out are read first.
     if (fullSave && !ReadAllRecords()) return false;
-    if (!WriteGeneration(fullSave, bytesOut, fullSave ? readyBytes : nullptr)) return false;
+    if (!WriteGeneration(fullSave, bytesOut, fullSave ? readyBytes : nullptr, prepared)) return false;
     if (pendingMerge_ || pendingRotation_) {
         pendingMerge_ = false;
         pendingRotation_ = false;
@@ -806,7 +822,8 @@ bool Profile::SaveImpl(bool fullSave, std::string* bytesOut, const std::string* 
     return true;
 }
 
-bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes) {
+bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::string* readyBytes,
+                              PreparedFile* prepared) {
     std::string nowStamp = TimeStamp(DateTime::Now());
     std::optional<SaveEntry> previous = currentSave;
     std::string stamp = nowStamp;
@@ -838,7 +855,12 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
         }
         bytes = GZip::CompressToBytes(text);
     }
-    if (bytes.empty() || !WriteFileAtomic(target, bytes)) {
+    // A patch that would hold what the one on disk holds (a setting set to the value it had) is
+    // not written again: the files are as they were when read.
+    bool unchanged = !fullSave && basePatch_ && *basePatch_ == bytes && !bytes.empty() && FileExists(target);
+    bool published = unchanged || (readyBytes && prepared && prepared->bytes() == bytes &&
+                                   !FileExists(target) && prepared->Publish(target));
+    if (bytes.empty() || (!published && !WriteFileAtomic(target, bytes))) {
         SaveProblemSlot() =
             bytes.empty() ? std::string("the document cannot be compressed") : LastWriteError();
         LogError("Profile {0} not saved to {1}; the changes stay pending", name_, target.string());
@@ -846,7 +868,10 @@ bool Profile::WriteGeneration(bool fullSave, std::string* bytesOut, const std::s
         if (fullSave) currentSave = previous;
         return false;
     }
-    LogInfo("Compressed text saved to {0}", target.string());
+    if (unchanged)
+        LogInfo("{0} already holds the changes", target.string());
+    else
+        LogInfo("Compressed text saved to {0}", target.string());
     lastSaveStamp = StampOrder()(nowStamp, stamp) ? stamp : nowStamp;
     SetShouldSave(false);
     NotePreferencesStored();
@@ -989,7 +1014,7 @@ bool Profile::MergeWithDisk() {
     // Every record as this run has it, before the disk's state is merged in.
     if (!ReadAllRecords()) return false;
     RescanFiles();
-    Profile disk(*tracklist_, name_, storageDir_);
+    Profile disk(tracklist(), name_, storageDir_);
     disk.previousSaveFiles = previousSaveFiles;
     if (!previousSaveFiles.empty() && !disk.LoadNewestGeneration(LoadMode::ReadOnly)) {
         LogError(
@@ -1002,7 +1027,7 @@ bool Profile::MergeWithDisk() {
         LogError("Profile {0} not saved: a newer version of Steplog saved it meanwhile", name_);
         return false;
     }
-    Profile base(*tracklist_, name_, storageDir_);
+    Profile base(tracklist(), name_, storageDir_);
     if (!baseMain_.empty()) {
         GZip::Result main = GZip::DecompressFromBytes(baseMain_);
         GZip::Result patch;
@@ -1150,7 +1175,7 @@ bool Profile::MayRemoveGeneration(const std::string& stamp, const SaveEntry& ent
     bool unrecorded = !lineage_.unrecordedUpTo.empty() && !StampOrder()(lineage_.unrecordedUpTo, stamp);
     // Not an ancestor of the newest: it goes only when the newest holds every result it holds.
     if (!ReadAllRecords()) return false;
-    Profile old(*tracklist_, name_, storageDir_);
+    Profile old(tracklist(), name_, storageDir_);
     GenerationTexts g = ReadGeneration(entry, false);
     if (!g.problem.empty() ||
         !old.LoadFromRawText(g.mainText,

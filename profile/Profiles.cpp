@@ -36,6 +36,14 @@ std::string Lower(std::string_view text) {
 
 Profiles::Profiles(Tracklist& tracklist, fs::path storagePath)
     : tracklist_(&tracklist), storagePath_(std::move(storagePath)) {
+    Open();
+}
+
+Profiles::Profiles(fs::path storagePath) : tracklist_(nullptr), storagePath_(std::move(storagePath)) {
+    Open();
+}
+
+void Profiles::Open() {
     LogInfo("Storage path = {0}", storagePath_.string());
     storageProblem_ = DataSubfolderProblem(storagePath_);
     if (!storageProblem_.empty()) {
@@ -52,7 +60,7 @@ Profiles::~Profiles() {
 
 Profiles& Profiles::Instance() {
     auto& slot = InstanceSlot();
-    if (!slot) slot = std::make_unique<Profiles>(Tracklist::Instance(), DataDirectory() / "Profiles" / "");
+    if (!slot) slot = std::make_unique<Profiles>(DataDirectory() / "Profiles" / "");
     return *slot;
 }
 
@@ -101,7 +109,8 @@ void Profiles::Scan() {
 Profile& Profiles::AddProfile(std::string_view name) {
     auto it = profiles_.find(name);
     if (it != profiles_.end()) return *it->second;
-    auto profile = std::make_unique<Profile>(*tracklist_, std::string(name), storagePath_);
+    auto profile = tracklist_ ? std::make_unique<Profile>(*tracklist_, std::string(name), storagePath_)
+                              : std::make_unique<Profile>(std::string(name), storagePath_);
     Profile& added = *profile;
     profiles_.emplace(std::string(name), std::move(profile));
     return added;
@@ -235,7 +244,8 @@ Profile* Profiles::CreateFromBackup(std::string_view name, Data& data) {
     if (!existing && !GetOrCreateProfile(name)) return nullptr;  // the name rule, logged
     if (!existing) profiles_.erase(std::string(name));
     // Loaded into an object of its own first: a backup that does not load changes nothing.
-    auto restored = RestoredProfile(*tracklist_, storagePath_, name, data);
+    auto restored =
+        RestoredProfile(tracklist_ ? *tracklist_ : Tracklist::Instance(), storagePath_, name, data);
     if (!restored) return nullptr;
     Profile* profile = restored.get();
     if (existing) {

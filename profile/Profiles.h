@@ -28,6 +28,8 @@ public:
     // symbolic link or not a folder is refused: nothing is read from or written into it, no profile
     // is listed or created, and storageProblem() says why.
     Profiles(Tracklist& tracklist, std::filesystem::path storagePath);
+    // With the process's catalogue, read when a profile first needs it (listing needs none).
+    explicit Profiles(std::filesystem::path storagePath);
     ~Profiles();
     Profiles(const Profiles&) = delete;
     Profiles& operator=(const Profiles&) = delete;
@@ -92,9 +94,10 @@ private:
     template <class Data>
     Profile* CreateFromBackup(std::string_view name, Data& data);
     Profile& AddProfile(std::string_view name);
+    void Open();
     void Scan();
 
-    Tracklist* tracklist_;
+    Tracklist* tracklist_;  // none: the process's catalogue, when first needed
     std::filesystem::path storagePath_;
     std::string storageProblem_;
     Profile* current_ = nullptr;

@@ -163,9 +163,12 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
     auto checked = std::make_shared<std::string>();
     std::string name = profile->ToString();
     auto uploaded = std::make_shared<std::string>(*bytes);
+    // The local full file that takes the backup's date once it is stored holds these same bytes:
+    // written and flushed now, beside the upload, it is only named after the commit.
+    auto prepared = std::make_shared<PreparedFile>(profile->storageDir(), uploaded);
     service_->StageCommit(
         game, description, *bytes,
-        [self, checked, uploaded, now, name](Status staged, const StagedCommit& commit) {
+        [self, checked, uploaded, prepared, now, name](Status staged, const StagedCommit& commit) {
             if (staged != Status::Success) {
                 self->LogFailure(fmt::format("Can't do backup, error {0}", ToString(staged)));
                 self->Finish();
@@ -177,8 +180,8 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
                 return;
             }
             self->Log(true, "Backup verified");
-            self->service_->FinishCommit(commit, [self, uploaded, now, name](Status committed,
-                                                                             const SavedGameMetadata&) {
+            self->service_->FinishCommit(commit, [self, uploaded, prepared, now, name](
+                                                     Status committed, const SavedGameMetadata&) {
                 if (committed == Status::Success) {
                     self->Log(true, "Backup stored successfully");
                     Profile* backedUp = Profiles::Instance().Find(name);
@@ -186,7 +189,8 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
                         std::optional<DateTime> before = backedUp->lastBackupDate;
                         backedUp->lastBackupDate = now;
                         bool unchanged = !backedUp->shouldSave();
-                        if (!(unchanged ? backedUp->SaveFullBytes(*uploaded) : backedUp->SaveFull())) {
+                        if (!(unchanged ? backedUp->SaveFullBytes(*uploaded, prepared.get())
+                                        : backedUp->SaveFull())) {
                             backedUp->lastBackupDate = before;
                             self->Log(false,
                                       "The backup is stored, but its date could not be saved on this device");

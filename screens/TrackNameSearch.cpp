@@ -19,7 +19,7 @@ std::vector<Track*> TrackNameSearch::Find(SearchByNameTrackFilter& filter) {
     const std::string& query = filter.processedText();
     if (query.empty()) return {};
     const MixFilter& mix = filter.mixFilter;
-    Context now{&filter, mix.mixT, mix.mixVersionIndex, mix.isOffline, mix.region, filter.durationT};
+    Context now{&filter, mix.mixT, mix.versionIndex(), mix.isOffline, mix.region, filter.durationT};
     if (!(now == context_)) {
         Clear();
         context_ = now;

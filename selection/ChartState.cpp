@@ -8,7 +8,7 @@
 namespace steplog {
 
 MixSelection ChartState::SelectionOf(const MixFilter& mixFilter) {
-    return {mixFilter.mixT, mixFilter.mixVersionIndex, mixFilter.isOffline};
+    return {mixFilter.mixT, mixFilter.versionIndex(), mixFilter.isOffline};
 }
 
 bool ChartState::UseChartPriorities(const SharedChartProfile& profile) {

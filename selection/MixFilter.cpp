@@ -20,8 +20,13 @@ int VersionIndexOfLast(int mixT) {
 
 MixFilter::MixFilter()
     : mixT(kMixCount - 1),
-      mixVersionIndex(VersionIndexOfLast(kMixCount - 1)),
+      mixVersionIndex(kVersionNotRead),
       includedMixes(static_cast<size_t>(kMixCount), true) {}
+
+int MixFilter::versionIndex() const {
+    if (mixVersionIndex == kVersionNotRead) mixVersionIndex = VersionIndexOfLast(mixT);
+    return mixVersionIndex;
+}
 
 std::string MixFilter::mixID() const {
     if (mixT < 0 || mixT >= kMixCount) return {};
@@ -66,7 +71,7 @@ bool MixFilter::TrackCondition(const Track& track) const {
 }
 
 bool MixFilter::ChartCondition(const Chart& chart) const {
-    if (mixVersionIndex < chart.fromVersionIndex) return false;
+    if (versionIndex() < chart.fromVersionIndex) return false;
     if (isOffline && chart.unlockCondition.has_value()) return false;
     return !ChartIsInExcludedMixes(chart);
 }

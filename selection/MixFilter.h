@@ -20,12 +20,14 @@ namespace steplog {
 
 class MixFilter {
 public:
-    // The newest mix ("XX") at its last version, nothing excluded. Reads the catalogue.
+    // The newest mix ("XX") at its last version, nothing excluded. The catalogue is read for
+    // that version only when it is first asked for.
     MixFilter();
 
     // --- Settings
     int mixT;                         // index into Tracklist::MixIDs; -1 = none
-    int mixVersionIndex;              // version of that mix: its number of versions - 1
+    mutable int mixVersionIndex;      // version of that mix: its number of versions - 1
+                                      // (kVersionNotRead until versionIndex() first reads it)
     std::string region;               // region of the player's machine; stays empty
     std::vector<bool> includedMixes;  // one per entry of MixIDs; false = excluded
     bool isOffline = false;           // offline machine: charts with an unlock condition are hidden
@@ -36,6 +38,9 @@ public:
     // mixVersionIndex from the catalogue's record of that mix (-1 when the catalogue lacks it).
     std::string mixID() const;
     void SetMixID(std::string_view id);
+    // mixVersionIndex, read from the catalogue first when it was not yet.
+    static constexpr int kVersionNotRead = -2;
+    int versionIndex() const;
 
     // --- Excluded mixes (unknown IDs are ignored)
     void IncludeMix(std::string_view id);

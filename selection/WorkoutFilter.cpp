@@ -15,6 +15,20 @@ WorkoutFilter::WorkoutFilter(Profile& owner, MixFilter& sharedMixFilter)
 
 void WorkoutFilter::ClearRequiredTags() {
     requiredTags_.clear();
+    unreadTags_.clear();
+}
+
+std::vector<std::string> WorkoutFilter::requiredTagNames() const {
+    std::vector<std::string> names;
+    for (const Tag* tag : requiredTags_) names.push_back(tag->name);
+    names.insert(names.end(), unreadTags_.begin(), unreadTags_.end());
+    return names;
+}
+
+void WorkoutFilter::ResolveUnreadTags() {
+    std::vector<std::string> names = std::move(unreadTags_);
+    unreadTags_.clear();
+    for (const std::string& name : names) RequireTag(name, true);
 }
 
 void WorkoutFilter::RequireTag(std::string_view tagName, bool on) {
@@ -63,18 +77,26 @@ void WorkoutFilter::JLoad(const Json* json) {
     const Json* tags = JSU::OptionalField(json, "requiredTags");
     if (!tags || !tags->IsArray()) return;
     requiredTags_.clear();
+    unreadTags_.clear();
     for (const Json& item : tags->Items()) {
-        Tag* tag = profile.FindTag(JSU::Decode(item.AsString()));
-        if (tag && !TagIsRequired(*tag)) requiredTags_.push_back(tag);
+        std::string name = JSU::Decode(item.AsString());
+        Tag* tag = profile.FindTag(name);
+        if (tag && !TagIsRequired(*tag)) {
+            requiredTags_.push_back(tag);
+        } else if (!tag && !profile.hasAllRecords() &&
+                   std::find(unreadTags_.begin(), unreadTags_.end(), name) == unreadTags_.end()) {
+            unreadTags_.push_back(std::move(name));
+        }
     }
 }
 
 void WorkoutFilter::JSave(Json& json) const {
     ChartFilter::JSave(json);
-    if (requiredTags_.empty()) return;
+    if (requiredTags_.empty() && unreadTags_.empty()) return;
     Json names = Json::MakeArray();
     // Tag names come from the player's notes: encoded like every free text.
     for (const Tag* tag : requiredTags_) names.Push(JSU::Encode(tag->name));
+    for (const std::string& name : unreadTags_) names.Push(JSU::Encode(name));
     json.Add("requiredTags", std::move(names));
 }
 

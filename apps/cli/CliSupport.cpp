@@ -189,6 +189,13 @@ std::string SaveProblemText() {
 }
 
 Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID) {
+    if (onlyTrackID.empty()) return OpenProfile(name, access, nullptr);
+    std::vector<std::string> ids{std::string(onlyTrackID)};
+    return OpenProfile(name, access, &ids);
+}
+
+Profile* OpenProfile(const std::string& name, ProfileAccess access,
+                     const std::vector<std::string>* onlyTrackIDs) {
     if (!CheckProfileName(name)) return nullptr;
     if (access == ProfileAccess::ReadOnly && !ProfilesFolderExists()) {
         Fail("no profile named " + Quoted(name) + " (no profiles in " + DataDirectory().string() + ")");
@@ -218,7 +225,7 @@ Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_
     } else {
         // Read without writing: the merged full file is written with the command's change, so a
         // command whose save fails leaves the files as they were.
-        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::Deferred, onlyTrackID)) {
+        if (!profile->isLoaded() && !profile->LoadFromFiles(Profile::LoadMode::Deferred, onlyTrackIDs)) {
             Fail("profile " + Quoted(name) + " cannot be read: " + profile->loadProblem() +
                  "; nothing written");
             return nullptr;

@@ -60,9 +60,11 @@ int CheckDataFolder(const Command& command);
 // ": REASON" of the last failed profile save ("" when it gave none), for "cannot save ..." lines.
 std::string SaveProblemText();
 
-// `onlyTrackID`: a writing command that changes that track only (the other records are read
-// when the save needs them).
+// `onlyTrackID(s)`: a writing command that changes those tracks only, or none of them (the
+// other records are read when the save needs them).
 Profile* OpenProfile(const std::string& name, ProfileAccess access, std::string_view onlyTrackID = {});
+Profile* OpenProfile(const std::string& name, ProfileAccess access,
+                     const std::vector<std::string>* onlyTrackIDs);
 // The name rule, checked before a name is used in a file path; the reason printed when broken.
 bool CheckProfileName(const std::string& name);
 // The chart lists of a profile by the names --filter takes: "workout" (the tracklist screen's),

@@ -37,14 +37,14 @@ void PrintFilters(const Profile& profile) {
     const MixFilter& mix = profile.mixFilter;
     std::string version;
     if (const Mix* m = Tracklist::Instance().FindMix(mix.mixT);
-        m && mix.mixVersionIndex >= 0 && static_cast<size_t>(mix.mixVersionIndex) < m->versions.size())
-        version = " " + m->versions[static_cast<size_t>(mix.mixVersionIndex)];
+        m && mix.versionIndex() >= 0 && static_cast<size_t>(mix.versionIndex()) < m->versions.size())
+        version = " " + m->versions[static_cast<size_t>(mix.versionIndex())];
     std::string excluded = mix.ExcludedMixesTextList();
     std::printf("mix: %s%s%s\n", mix.mixID().c_str(), version.c_str(),
                 excluded.empty() ? "" : (", excluded " + excluded).c_str());
     std::string tags;
-    for (const Tag* tag : profile.workoutFilter.requiredTags())
-        tags += (tags.empty() ? "" : " ") + OneLine(tag->name);
+    for (const std::string& name : profile.workoutFilter.requiredTagNames())
+        tags += (tags.empty() ? "" : " ") + OneLine(name);
     std::printf("workout: %s, tags %s%s\n", ChartFilterText(profile.workoutFilter).c_str(),
                 tags.empty() ? "none" : tags.c_str(),
                 !tags.empty() && !profile.allowTags ? " (not applied: tags are off in the preferences)" : "");
@@ -130,7 +130,11 @@ int RunSet(const ParsedArgs& args) {
     if (args.Has("--duration"))
         durationT = TableIndex(args.Choice("--duration"), Tracklist::TrackDurations.size());
 
-    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write);
+    // The settings alone change: no track's records are read, unless tags are named (the tags
+    // are the ones the records' notes hold).
+    const std::vector<std::string> noTracks;
+    Profile* profile =
+        OpenProfile(args.positional[0], ProfileAccess::Write, args.Has("--tag") ? nullptr : &noTracks);
     if (!profile) return 1;
     std::vector<Tag*> tags;
     if (args.Has("--tag")) {

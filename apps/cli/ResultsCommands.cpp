@@ -421,7 +421,17 @@ int RunImport(const ParsedArgs& args) {
     // the reading of its files to the save: imports of one file at once add its rows once.
     std::optional<Profile::WriterLock> lock;
     if (!LockProfile(args.positional[0], lock)) return 1;
-    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write);
+    // Only the records of the rows' tracks are read: the check for the rows already there and
+    // the patch need no others.
+    std::vector<std::string> tracks;
+    bool allTracks = false;
+    for (const Row& row : rows) {
+        if (row.chart->track())
+            tracks.push_back(row.chart->track()->ID);
+        else
+            allTracks = true;
+    }
+    Profile* profile = OpenProfile(args.positional[0], ProfileAccess::Write, allTracks ? nullptr : &tracks);
     if (!profile) return 1;
     size_t there = 0;
     Json added = Json::MakeArray();
@@ -502,7 +512,9 @@ int RunUndoImport(const ParsedArgs& args) {
     if (!record || !(*record.value)["results"].IsArray())
         return Fail(recordPath.string() + " cannot be read");
 
-    Profile* profile = OpenProfile(name, ProfileAccess::Write);
+    std::vector<std::string> tracks;
+    for (const Json& entry : (*record.value)["results"].Items()) tracks.push_back(entry["track"].AsString());
+    Profile* profile = OpenProfile(name, ProfileAccess::Write, &tracks);
     if (!profile) return 1;
     size_t removed = 0, gone = 0;
     for (const Json& entry : (*record.value)["results"].Items()) {

@@ -191,6 +191,54 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     return synced;
 }
 
+PreparedFile::PreparedFile(const fs::path& folder, std::shared_ptr<const std::string> bytes)
+    : bytes_(std::move(bytes)) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;  // no unnamed files here: Publish fails, the caller writes as usual
+    auto write = [this] {
+        const char* p = bytes_->data();
+        size_t left = bytes_->size();
+        while (left > 0) {
+            ssize_t n = ::write(fd_, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        ready_ = ::fsync(fd_) == 0;
+    };
+    try {
+        writer_ = std::thread(write);
+    } catch (const std::system_error&) {
+        write();  // no thread to be had: written now
+    }
+#else
+    (void)folder;
+#endif
+}
+
+PreparedFile::~PreparedFile() {
+    if (writer_.joinable()) writer_.join();
+    if (fd_ >= 0) ::close(fd_);  // an unnamed file that was not published goes with it
+}
+
+bool PreparedFile::Publish(const fs::path& target) {
+    if (writer_.joinable()) writer_.join();
+    if (fd_ < 0 || !ready_) return false;
+    std::string self = fmt::format("/proc/self/fd/{0}", fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        LogInfo("Cannot name the prepared {0} ({1}); written again", target.string(), std::strerror(errno));
+        return false;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    fs::path folder = target.parent_path();
+    bool synced = SyncDirectory(folder.empty() ? fs::path(".") : folder);
+    NoteFileChanged(target);
+    return synced;
+}
+
 bool SyncDirectory(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/base/DateTime.h"
@@ -32,6 +34,30 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 // Creates the folder.
 inline constexpr std::string_view kTempFileMarker = ".tmp";
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// A new file's bytes written and flushed ahead, on a thread of their own, as an unnamed file of
+// the folder they are to appear in (O_TMPFILE), so that the wait on the disk overlaps other work.
+// Publish then gives them a name that must not exist yet and flushes the folder: the file appears
+// whole or not at all, also after a power cut. Nothing is left behind when it is never published
+// or the program dies. Where the file system has no unnamed files, Publish fails and the caller
+// writes the file as usual.
+class PreparedFile {
+public:
+    PreparedFile(const std::filesystem::path& folder, std::shared_ptr<const std::string> bytes);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+    const std::string& bytes() const { return *bytes_; }
+    // True when `target` (in the folder given) now holds the bytes on disk; false when it could
+    // not be made so (logged at most as information): nothing was then named.
+    bool Publish(const std::filesystem::path& target);
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    int fd_ = -1;
+    bool ready_ = false;
+    std::thread writer_;
+};
+
 // The system's reason for the last failed WriteFileAtomic of this thread ("No space left on
 // device", "Read-only file system"); "" after one that worked.
 const std::string& LastWriteError();

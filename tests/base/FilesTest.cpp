@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace steplog {
@@ -60,6 +62,30 @@ TEST_F(FilesTest, ChangesHookSeesWritesAndRemovalsOnly) {
     SetFilesChangedHook({});
     ASSERT_TRUE(WriteFileAtomic(dir_ / "b", "4"));
     EXPECT_EQ(changes.size(), 4u);
+}
+
+// A prepared file appears only when published, whole, under a name that was free; one that is
+// never published leaves nothing behind, and a taken name keeps what it held.
+TEST_F(FilesTest, APreparedFileAppearsOnlyWhenPublished) {
+    ASSERT_TRUE(EnsureDirectory(dir_));
+    auto bytes = std::make_shared<const std::string>(std::string(300000, 'x') + "end");
+    { PreparedFile dropped(dir_, bytes); }
+    EXPECT_TRUE(ListFiles(dir_).empty());
+
+    ASSERT_TRUE(WriteFileAtomic(dir_ / "taken", "old"));
+    PreparedFile onTaken(dir_, bytes);
+    EXPECT_FALSE(onTaken.Publish(dir_ / "taken"));
+    EXPECT_EQ(*ReadFile(dir_ / "taken"), "old");
+
+    std::vector<fs::path> changes;
+    SetFilesChangedHook([&changes](const fs::path& p) { changes.push_back(p); });
+    PreparedFile prepared(dir_, bytes);
+    bool published = prepared.Publish(dir_ / "new");
+    SetFilesChangedHook({});
+    if (!published) GTEST_SKIP() << "this file system has no unnamed files";
+    EXPECT_EQ(*ReadFile(dir_ / "new"), *bytes);
+    EXPECT_EQ(changes, std::vector<fs::path>{dir_ / "new"});
+    EXPECT_EQ(ListFiles(dir_).size(), 2u);
 }
 
 TEST_F(FilesTest, ReadingMissingOrOversizedFilesFails) {

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "profile/GZip.h"
@@ -702,6 +704,24 @@ TEST_F(CliCommandsTest, FiltersMakePickWorkOnANewProfile) {
         EXPECT_TRUE(Has(run.err, r.expected)) << run.err;
         EXPECT_EQ(Files(), before) << r.expected;
     }
+
+    // A filter set to what it is already rewrites no file.
+    auto stamps = [&] {
+        std::string all;
+        for (const auto& entry : fs::directory_iterator(dir / "Profiles")) {
+            struct stat info {};
+            ::stat(entry.path().c_str(), &info);
+            all += entry.path().filename().string() + " " + std::to_string(info.st_ino) + " " +
+                   std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "\n";
+        }
+        return all;
+    };
+    ASSERT_EQ(Cli({"filter", "set", "P", "--levels", "12-14"}).code, 0);
+    std::string written = stamps();
+    CliRun same = Cli({"filter", "set", "P", "--levels", "12-14"});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_TRUE(Has(same.out, "levels 12-14, tags run")) << same.out;
+    EXPECT_EQ(stamps(), written);
 }
 
 TEST_F(CliCommandsTest, ResultsGoOutAndComeBackIn) {

@@ -50,6 +50,15 @@ TEST_F(ProfileCommandsTest, CreateAndList) {
     ASSERT_EQ(Lines(list.out), 2u);
     EXPECT_EQ(list.out.substr(0, list.out.find('\t')), "Player1");
     EXPECT_NE(list.out.find("\nSecond one\t"), std::string::npos);
+
+    // Neither reads the catalogue (whose load logs "Loaded N tracks in ...").
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--verbose", "profile", "list"},
+                                                 {"--verbose", "profile", "create", "Third"}}) {
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.err.find("Storage path"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(" tracks in "), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(ProfileCommandsTest, ResultAddAppendsAndSavesAPatch) {

@@ -577,6 +577,32 @@ TEST_F(StorageSafetyTest, AFullFileFromAPartlyReadProfileHoldsEveryRecord) {
     EXPECT_EQ(profile.GetOrCreateSharedProfile(Beta10()).notes, "kept #tag");
 }
 
+// The workout filter requires two tags, one of them only in the notes of a track the command
+// does not read: the command's patch keeps both requirements.
+TEST_F(StorageSafetyTest, APartlyReadProfileKeepsTheTagsItsFilterRequires) {
+    Write(
+        "P.260301-100000.json.zip",
+        R"({"version": 2, "preferences": {"allowTags": true, "workout": {"requiredTags": ["drill", "_L1"]}},)"
+        R"( "sharedCharts": {"T2": {"Prime:S-10": {"notes": "#drill"}}}})");
+    {
+        auto command = Program();
+        Profile* partly = command->Find("P");
+        ASSERT_TRUE(partly->LoadFromFiles(Profile::LoadMode::Deferred, "T1"));
+        ASSERT_FALSE(partly->hasAllRecords());
+        command->SwitchTo(*partly);
+        AddResult(*partly, Prime18(), "05.03.26 14:00");
+        ASSERT_TRUE(partly->SaveChanges());
+    }
+    auto reread = Program();
+    Profile& profile = Load(*reread);
+    for (const char* name : {"drill", "_L1"}) {
+        Tag* tag = profile.FindTag(name);
+        ASSERT_NE(tag, nullptr) << name;
+        EXPECT_TRUE(profile.workoutFilter.TagIsRequired(*tag)) << name;
+    }
+    EXPECT_EQ(ResultsOnDisk(), 1u);
+}
+
 // The app is open; another program changes a filter and the screen; the app then saves a result
 // and its own preference change: each program's change survives, and where both changed one
 // value, the later save's wins.

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Files.h"
@@ -269,7 +271,6 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                 if (sg::IsLeftoverTemporary(it->path().filename().string(), game.filename))
                     ::unlink(it->path().c_str());
             staged.temporaryName = sg::TemporaryFileName(game.filename);
-            staged.sha256 = sg::Sha256Hex(*shared);
             staged.size = shared->size();
             staged.saved = saved;
             fs::path dataFile = folder / staged.temporaryName;
@@ -278,20 +279,36 @@ void FolderSavedGames::StageCommit(const SavedGameMetadata& game, const std::str
                 ::unlink(dataFile.c_str());
                 ::unlink(descriptionFile.c_str());
             };
-            if (int error = WriteNew(dataFile, *shared)) {
-                out.FailErrno(error, "write", dataFile);
+            // The description (with the data's checksum) is written and flushed beside the data,
+            // so that the two waits on the disk overlap; both are done before either is renamed.
+            int descriptionError = 0;
+            auto describe = [&] {
+                staged.sha256 = sg::Sha256Hex(*shared);
+                descriptionError = WriteNew(
+                    descriptionFile, sg::FormatDescription({description, saved, staged.sha256, staged.size}));
+            };
+            std::optional<std::thread> describer;
+            try {
+                describer.emplace(describe);
+            } catch (const std::system_error&) {
+                describe();  // no thread to be had: one after the other
+            }
+            int dataError = WriteNew(dataFile, *shared);
+            int readError = 0;
+            std::optional<std::string> back;
+            if (dataError == 0) back = ReadAll(dataFile, sg::kMaxDataBytes, readError);
+            if (describer) describer->join();
+            if (dataError != 0) {
+                out.FailErrno(dataError, "write", dataFile);
                 return cleanUp();
             }
-            int error = 0;
-            auto back = ReadAll(dataFile, sg::kMaxDataBytes, error);
-            if (!back || sg::Sha256Hex(*back) != staged.sha256) {
+            if (!back || *back != *shared) {
                 out.Fail(Status::InternalError,
                          fmt::format("{} does not hold the bytes written", dataFile.string()));
                 return cleanUp();
             }
-            std::string text = sg::FormatDescription({description, saved, staged.sha256, staged.size});
-            if (int e = WriteNew(descriptionFile, text)) {
-                out.FailErrno(e, "write", descriptionFile);
+            if (descriptionError != 0) {
+                out.FailErrno(descriptionError, "write", descriptionFile);
                 return cleanUp();
             }
         },
