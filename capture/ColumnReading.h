@@ -26,6 +26,11 @@ struct PhotoStrip {
     std::optional<FoundColumn> column;  // what the finder found, none for the central strip
 };
 
+// A whole photo (a gallery photo, a queued one, recognize --find) is decoded at a reduced scale
+// (a JPEG's 1/2, 1/4, 1/8) while its longer side stays this many pixels or more: the finder looks
+// at 2048 at most, and the panels, the review queue and the command line read the same pixels.
+inline constexpr int kWholePhotoLongSide = 2000;
+
 // The finder's options for a photo taken on that path.
 ColumnFinderOptions FinderOptionsFor(const Picture& photo, PhotoPath path);
 

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureRecognizer.h"
 #include "capture/ColumnFinder.h"
+#include "capture/ColumnReading.h"
 #include "capture/ResultPhotos.h"
 #include "capture/panels/CaptureViews.h"
 #include "capture/panels/PhotoPanel.h"
@@ -376,7 +377,7 @@ void ResultCapture::LogQueued(const QueuedPhoto& entry, SharedChartProfile* char
         if (entry.doubtful[static_cast<size_t>(i)]) waitingDoubts_.push_back(i);
     // The part of the photo around the column, kept with the result as a gallery photo's is.
     waitingPhoto_.reset();
-    if (std::optional<Picture> photo = LoadPicture(entry.path, 2000)) {
+    if (std::optional<Picture> photo = LoadPicture(entry.path, kWholePhotoLongSide)) {
         if (auto column = ColumnFinder::Find(*photo)) {
             Picture area = ColumnFinder::ColumnArea(*photo, *column, 800);
             if (!area.empty()) waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(area, false));

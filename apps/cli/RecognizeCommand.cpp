@@ -85,11 +85,13 @@ std::string JsonString(const std::string& s) {
 // "column":{"corners":[[x,y],...],"turn":"none"|"clockwise"|"counterClockwise","read":BOOL}, or
 // "column":null, followed by a comma. Corners in photo pixels, y from the top row as image viewers
 // count; "read" is false when the central strip's reading was kept instead (fewer values in doubt).
-std::string ColumnJson(const std::optional<FoundColumn>& column, bool read, int photoHeight) {
+// `scale`: the photo was decoded at 1/scale of its size.
+std::string ColumnJson(const std::optional<FoundColumn>& column, bool read, int photoHeight, int scale) {
     if (!column) return "\"column\":null,";
     std::string corners;
     for (const PhotoPoint& p : column->corners)
-        corners += fmt::format("{}[{:.1f},{:.1f}]", corners.empty() ? "" : ",", p.x, photoHeight - p.y);
+        corners += fmt::format("{}[{:.1f},{:.1f}]", corners.empty() ? "" : ",", p.x * scale,
+                               (photoHeight - p.y) * scale);
     const char* turn = column->turn == PhotoTurn::None        ? "none"
                        : column->turn == PhotoTurn::Clockwise ? "clockwise"
                                                               : "counterClockwise";
@@ -114,7 +116,7 @@ int RunRecognize(const ParsedArgs& args) {
         const auto start = std::chrono::steady_clock::now();
         // The finder looks at the whole photo; otherwise only the strip is made, from the rows of
         // its part of the photo as they are decoded.
-        std::optional<PicturePart> part;
+        std::optional<ReducedPicture> part;
         std::optional<Picture> strip;
         std::optional<std::string> bytes;
         if (file == "-") {
@@ -122,10 +124,13 @@ int RunRecognize(const ParsedArgs& args) {
             bytes = ReadInputFile(file, kMaxPhotoBytes, "a photo", error);
         }
         if (find) {
+            // A gallery photo is decoded as the gallery panel and the review queue decode it; a
+            // camera picture whole, as the camera panel takes its frame.
+            const int longSide = upright ? kWholePhotoLongSide : 0;
             if (file != "-")
-                part = LoadPicturePart(file, 0, RegionNeeded());
+                part = LoadPictureReduced(file, longSide);
             else if (bytes)
-                part = DecodePicturePart(*bytes, 0, RegionNeeded());
+                part = DecodePictureReduced(*bytes, longSide);
         } else {
             if (file != "-")
                 strip = AndroidOCR::LoadStrip(file, !upright);
@@ -156,7 +161,7 @@ int RunRecognize(const ParsedArgs& args) {
         // A photo too small for a strip reads nothing, as the recognizer reads it.
         std::optional<FoundColumn> column;
         bool columnRead = false;
-        const int photoHeight = find ? part->picture.height() : 0;
+        const int photoHeight = find ? part->picture.height() : 0, photoScale = find ? part->reduction : 1;
         ResultValues values;
         std::vector<std::string> doubtfulNames;
         if (find) {
@@ -186,7 +191,7 @@ int RunRecognize(const ParsedArgs& args) {
                 "\"maxCombo\":%d,\"score\":%d,\"doubtful\":[%s],%s\"ms\":%.2f}\n",
                 JsonString(file).c_str(), values.perfects(), values.greats(), values.goods(), values.bads(),
                 values.misses(), values.maxCombo(), values.score(), doubtful.c_str(),
-                find ? ColumnJson(column, columnRead, photoHeight).c_str() : "", ms);
+                find ? ColumnJson(column, columnRead, photoHeight, photoScale).c_str() : "", ms);
         } else {
             std::string doubtful;
             for (const std::string& name : doubtfulNames) doubtful += (doubtful.empty() ? "" : ",") + name;

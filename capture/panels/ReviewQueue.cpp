@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Photos are decoded at a reduced scale down to this longer side (the finder looks at 2048).
-constexpr int kDecodeLongSide = 2000;
-
 const char* StateName(QueuedPhoto::State s) {
     return s == QueuedPhoto::State::Read         ? "read"
            : s == QueuedPhoto::State::Unreadable ? "unreadable"
@@ -30,7 +27,7 @@ QueuedPhoto ReadOne(AndroidOCR& ocr, const std::string& path) {
     QueuedPhoto entry;
     entry.path = path;
     if (auto date = ReadPhotoDate(path)) entry.taken = date->date;
-    std::optional<Picture> photo = LoadPicture(path, kDecodeLongSide);
+    std::optional<Picture> photo = LoadPicture(path, kWholePhotoLongSide);
     if (!photo || !ocr.HasNetwork()) {
         entry.state = QueuedPhoto::State::Unreadable;
         return entry;

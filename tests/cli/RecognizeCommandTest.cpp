@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Files.h"
+#include "platform/pictures/PictureFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,36 @@ TEST(RecognizeCommand, FindReadsTheColumnOfAWholeScreen) {
     // The top-left corner of the upright column: near (814, 344) from the generator's labels.
     EXPECT_NEAR(json["column"]["corners"][0][0].get<double>(), 814, 60);
     EXPECT_NEAR(json["column"]["corners"][0][1].get<double>(), 344, 60);
+}
+
+// A large gallery photo (3600 x 4800) is decoded at half its size for --find --upright: the
+// values are read all the same and the corners are given in the file's own pixels.
+TEST(RecognizeCommand, FindOnALargeGalleryPhotoGivesTheColumnInTheFilesPixels) {
+    const auto small =
+        steplog::LoadPicture(fs::path(STEPLOG_TEST_DATA_DIR) / "capture" / "whole-screen-00000.jpg");
+    ASSERT_TRUE(small);
+    steplog::Picture large(small->width() * 3, small->height() * 3);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x) large.SetPixel32(x, y, small->GetPixel32(x / 3, y / 3));
+    const fs::path photo =
+        fs::temp_directory_path() / ("steplog-recognize-large-" + std::to_string(::getpid()) + ".jpg");
+    const fs::path out = photo.string() + ".txt";
+    ASSERT_TRUE(steplog::WriteFileAtomic(photo, steplog::EncodeJpeg(large, 92).value_or("")));
+    const std::string command = Quote(STEPLOG_CLI_PATH) + " recognize --find --upright --json " +
+                                Quote(photo.string()) + " >" + Quote(out.string()) + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    const auto json = nlohmann::json::parse(steplog::ReadFile(out).value_or(""), nullptr, false);
+    fs::remove(photo);
+    fs::remove(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json["perfects"], 185);
+    EXPECT_EQ(json["maxCombo"], 107);
+    EXPECT_EQ(json["score"], 2669011);
+    ASSERT_EQ(json["column"]["corners"].size(), 4u);
+    // The labels' top-left corner (780, 718) of the 1200 x 1600 photo, three times over.
+    EXPECT_NEAR(json["column"]["corners"][0][0].get<double>(), 3 * 780, 3 * 40);
+    EXPECT_NEAR(json["column"]["corners"][0][1].get<double>(), 3 * 718, 3 * 40);
 }
 
 }  // namespace
