@@ -70,7 +70,6 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     panel.scroll_->SetContent(content.obj);
     panel.scroll_->SetViewport(view.obj);
     panel.scroll_->SetVertical(true);
-    panel.scroll_->SetScrollSensitivity(kRowHeight / 2);
     ObjGen empty = view("empty", 16, 16, Unset, 40, Unset, 60);
     empty.MakeLabel("normal.16.#B0B0B0").Text("No JPEG or PNG pictures in this folder").MiddleCenter();
     panel.emptyNote_ = empty.obj;
@@ -205,12 +204,10 @@ void PictureBrowserPanel::ShowFolder(const fs::path& folder) {
     emptyNote_->SetActive(
         std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.isFolder; }) &&
         entries_.empty());
-    const long rows = (static_cast<long>(entries_.size()) + kColumns - 1) / kColumns;
     RectTransform& t = content_->Transform();
     t.SetAnchorMin({0, 1});
     t.SetAnchorMax({1, 1});
     t.SetPivot({0.5f, 1});
-    t.SetOffsetMin({0, -static_cast<float>(rows) * kRowHeight});
     t.SetOffsetMax({0, 0});
     scroll_->StopMovement();
     Layout(true);
@@ -309,12 +306,12 @@ void PictureBrowserPanel::BindTile(Tile& tile, long entry) {
         tile.object->SetActive(false);
         return;
     }
-    const long row = entry / kColumns, col = entry % kColumns;
+    const long row = entry / columns_, col = entry % columns_;
     RectTransform& tf = tile.object->Transform();
-    tf.SetAnchorMin({static_cast<float>(col) / kColumns, 1});
-    tf.SetAnchorMax({static_cast<float>(col + 1) / kColumns, 1});
-    tf.SetOffsetMin({0, -static_cast<float>(row + 1) * kRowHeight});
-    tf.SetOffsetMax({0, -static_cast<float>(row) * kRowHeight});
+    tf.SetAnchorMin({static_cast<float>(col) / static_cast<float>(columns_), 1});
+    tf.SetAnchorMax({static_cast<float>(col + 1) / static_cast<float>(columns_), 1});
+    tf.SetOffsetMin({0, -static_cast<float>(row + 1) * rowHeight_});
+    tf.SetOffsetMax({0, -static_cast<float>(row) * rowHeight_});
     tile.object->SetActive(true);
     const Entry& e = entries_[static_cast<size_t>(entry)];
     tile.folderFace->SetActive(e.isFolder);
@@ -370,28 +367,46 @@ void PictureBrowserPanel::TakeThumbnails() {
 }
 
 void PictureBrowserPanel::Layout(bool force) {
-    const float viewHeight = viewport_->Transform().Size().y;
+    const Vec2 view = viewport_->Transform().Size();
+    // As many tiles across as fit at their least width; when that changes (the window was
+    // resized) every tile is placed again.
+    const int columns = std::max(kMinColumns, static_cast<int>(std::floor(view.x / kTileWidth)));
+    const float rowHeight = std::max(kTileWidth, view.x / static_cast<float>(columns)) + kTileTextHeight;
+    const long count = static_cast<long>(entries_.size());
+    if (force || columns != columns_ || rowHeight != rowHeight_) {
+        force = true;
+        columns_ = columns;
+        rowHeight_ = rowHeight;
+        scroll_->SetScrollSensitivity(rowHeight_ / 2);
+        const long rows = (count + columns_ - 1) / columns_;
+        content_->Transform().SetOffsetMin({0, -static_cast<float>(rows) * rowHeight_});
+        for (Tile& tile : tiles_)
+            if (tile.object) tile.object->SetActive(false);
+    }
+    const float viewHeight = view.y;
     const float scrolled = std::max(0.0f, content_->Transform().AnchoredPosition().y);
-    const long first = static_cast<long>(std::floor(scrolled / kRowHeight));
-    const size_t needed = static_cast<size_t>(std::ceil(viewHeight / kRowHeight) + 1) * kColumns;
+    const long first = static_cast<long>(std::floor(scrolled / rowHeight_));
+    const size_t needed =
+        static_cast<size_t>(std::ceil(viewHeight / rowHeight_) + 1) * static_cast<size_t>(columns_);
     if (!force && first == firstRow_ && viewHeight == lastViewHeight_) return;
     firstRow_ = first;
     lastViewHeight_ = viewHeight;
-    if (tiles_.size() < needed) tiles_.resize(needed);
-    const long count = static_cast<long>(entries_.size());
+    // Whole rows of tiles: each keeps its column.
+    const size_t wantTiles = std::max(needed, (tiles_.size() + columns_ - 1) / columns_ * columns_);
+    if (tiles_.size() < wantTiles) tiles_.resize(wantTiles);
     // Each tile keeps its column and takes the row that needs it, so a tile only changes
     // when its row scrolls out of view.
-    const long rows = static_cast<long>(tiles_.size() / kColumns);
+    const long rows = static_cast<long>(tiles_.size() / static_cast<size_t>(columns_));
     for (size_t i = 0; i < tiles_.size(); ++i) {
-        const long col = static_cast<long>(i) % kColumns, slot = static_cast<long>(i) / kColumns;
+        const long col = static_cast<long>(i) % columns_, slot = static_cast<long>(i) / columns_;
         const long row = first + ((slot - first) % rows + rows) % rows;
-        const long entry = row * kColumns + col;
+        const long entry = row * columns_ + col;
         const long want = entry < count ? entry : -1;
         if (tiles_[i].object == nullptr || tiles_[i].entry != want || force) BindTile(tiles_[i], want);
     }
     // Thumbnails for the rows on screen first, then the next screenful.
     std::vector<std::pair<ThumbnailLoader::Key, fs::path>> wanted;
-    const long from = first * kColumns, to = std::min(count, from + 2 * static_cast<long>(needed));
+    const long from = first * columns_, to = std::min(count, from + 2 * static_cast<long>(needed));
     for (long e = from; e < to; ++e) {
         const Entry& entry = entries_[static_cast<size_t>(e)];
         if (entry.isFolder || cache_->count(e)) continue;

@@ -38,8 +38,11 @@ struct Thumbnail;
 class PictureBrowserPanel : public Component {
     STEPLOG_COMPONENT(PictureBrowserPanel)
 public:
-    static constexpr int kColumns = 3;
-    static constexpr float kRowHeight = 164;
+    // Tiles are at least this wide (UI units), three across at the least: a wider window shows
+    // more columns rather than wider tiles; a row is a tile's width and its two lines of text.
+    static constexpr float kTileWidth = 132;
+    static constexpr int kMinColumns = 3;
+    static constexpr float kTileTextHeight = 32;
     static constexpr int kThumbnailSize = 192;
     static constexpr size_t kCachedThumbnails = 600;
     // Threads decoding thumbnails (0: the loader's choice by the processor's cores).
@@ -79,6 +82,8 @@ public:
     // Entries whose thumbnail is on a tile now (tests, benchmarks).
     size_t ThumbnailsShown() const;
     size_t VisibleTiles() const;
+    int Columns() const { return columns_; }
+    float RowHeight() const { return rowHeight_; }
     ScrollView* Scroll() const { return scroll_; }
     PopupPanel* Popup() const { return popup_; }
 
@@ -118,6 +123,8 @@ private:
     uint64_t generation_ = 0;  // folder shown; thumbnails of an older one are dropped
     std::filesystem::path folder_;
     std::vector<Entry> entries_;
+    int columns_ = kMinColumns;
+    float rowHeight_ = kTileWidth + kTileTextHeight;
     std::vector<Tile> tiles_;
     long firstRow_ = -1;
     float lastViewHeight_ = 0;

@@ -1,11 +1,14 @@
 #include "platform/engine/Script.h"
 
+#include <optional>
 #include <sstream>
 
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/UIObject.h"
 
 namespace steplog {
@@ -70,7 +73,7 @@ size_t ArgCount(const std::string& verb) {
     if (verb == "drag") return 4;
     if (verb == "wheel") return 3;
     if (verb == "key" || verb == "text" || verb == "drop" || verb == "wait" || verb == "tapobj" ||
-        verb == "screenshot")
+        verb == "taptext" || verb == "screenshot")
         return 1;
     if (verb == "quit" || verb == "dump") return 0;
     return static_cast<size_t>(-1);
@@ -91,6 +94,31 @@ float F(const std::string& s) {
     } catch (...) {
         return 0;
     }
+}
+
+// Where the `nth` text reading exactly `text` stands on the screen (window units, y down): an
+// active label whose middle lies inside the window and inside every mask around it (a scroll
+// view's part out of view does not count), in the tree's order.
+std::optional<Vec2> ShownTextAt(App& app, const std::string& text, size_t nth) {
+    const Vec2 window = app.ScreenSizeUnits();
+    std::optional<Vec2> found;
+    size_t seen = 0;
+    auto visit = [&](auto&& self, const UIObject& o) -> void {
+        if (found || !o.ActiveSelf()) return;
+        if (const Text* t = o.GetComponent<Text>(); t && t->Enabled() && t->GetText() == text) {
+            const Vec2 mid = o.Transform().WorldRect().Center();
+            bool shown = mid.x >= 0 && mid.y >= 0 && mid.x <= window.x && mid.y <= window.y;
+            for (const UIObject* p = o.Parent(); p && shown; p = p->Parent())
+                if (p->GetComponent<RectMask>()) shown = p->Transform().WorldRect().Contains(mid);
+            if (shown && seen++ == nth) {
+                found = app.WorldToScreen(mid);
+                return;
+            }
+        }
+        for (size_t i = 0; i < o.ChildCount(); ++i) self(self, *o.Child(i));
+    };
+    visit(visit, app.Root());
+    return found;
 }
 
 }  // namespace
@@ -227,6 +255,22 @@ void Script::Step(App& app) {
             releaseNextFrame_ = true;
             releaseAt_[0] = s.x;
             releaseAt_[1] = s.y;
+            return;
+        }
+        if (c.verb == "taptext") {
+            const size_t nth = a.size() > 1 ? static_cast<size_t>(std::max(0.0f, F(a[1]))) : 0;
+            std::optional<Vec2> at = ShownTextAt(app, a[0], nth);
+            if (!at) {
+                if (nth == 0)
+                    LogWarning("Script line {0}: no label reading '{1}' is shown", c.line, a[0]);
+                else
+                    LogWarning("Script line {0}: '{1}' is shown fewer than {2} times", c.line, a[0], nth + 1);
+                continue;
+            }
+            app.InjectPointerDown(*at);
+            releaseNextFrame_ = true;
+            releaseAt_[0] = at->x;
+            releaseAt_[1] = at->y;
             return;
         }
         if (c.verb == "screenshot") {

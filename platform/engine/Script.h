@@ -11,6 +11,9 @@
 //   drop "FILE"             a file dropped on the window
 //   wait N                  N frames
 //   tapobj PATH             tap the centre of the object at PATH below the UI root
+//   taptext "TEXT" [N]      tap the middle of the N-th label (from 0, in the tree's order) reading
+//                           exactly TEXT and shown: active, inside the window and the masks around
+//                           it (a scroll view's rows out of view do not count)
 //   screenshot FILE.png     save the current frame
 //   quit
 // Each command takes effect at the start of a frame; wait lets frames pass.

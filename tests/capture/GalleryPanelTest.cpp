@@ -211,6 +211,40 @@ protected:
     }
 };
 
+// Tiles keep a tile's size in units: a phone's width shows three across, a wide window more of
+// them, side by side without overlapping; a resized window places them again.
+TEST_F(BrowserTest, AWideWindowShowsMoreColumnsOfTilesOfTheSameSize) {
+    MakePictures(dir.path() / "pictures", 30);
+    Koi::getInstance().openGallery();
+    browser->ShowFolder(dir.path() / "pictures");
+    h.Frames(1);
+    EXPECT_EQ(browser->Columns(), PictureBrowserPanel::kMinColumns);
+    const float narrowRow = browser->RowHeight();
+    h.Resize(1366, 768);
+    h.Frames(1);
+    EXPECT_GE(browser->Columns(), 9);
+    EXPECT_LE(browser->RowHeight(), narrowRow * 1.5f);
+    // The first row's tiles lie side by side across the grid's width.
+    const UIObject& content = *browser->Object().FindDescendant("content");
+    const Rect grid = content.Transform().WorldRect();
+    std::vector<float> lefts;
+    for (size_t i = 0; i < content.ChildCount(); ++i) {
+        const UIObject& tile = *content.Child(i);
+        if (!tile.ActiveSelf()) continue;
+        const Rect r = tile.Transform().WorldRect();
+        EXPECT_GE(r.width, PictureBrowserPanel::kTileWidth - 0.5f);
+        if (std::fabs(r.y + r.height - (grid.y + grid.height)) < 1) lefts.push_back(r.x);
+    }
+    std::sort(lefts.begin(), lefts.end());
+    ASSERT_EQ(static_cast<int>(lefts.size()), browser->Columns());
+    for (size_t i = 1; i < lefts.size(); ++i)
+        EXPECT_GE(lefts[i] - lefts[i - 1], PictureBrowserPanel::kTileWidth - 0.5f);
+    h.Resize(414, 896);
+    h.Frames(1);
+    EXPECT_EQ(browser->Columns(), PictureBrowserPanel::kMinColumns);
+    EXPECT_EQ(browser->RowHeight(), narrowRow);
+}
+
 TEST_F(BrowserTest, PicksAPictureThroughThePickersAnswer) {
     MakePictures(dir.path() / "pictures", 7);
     fs::create_directories(dir.path() / "pictures" / "Camera");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/base/Log.h"
@@ -101,6 +103,38 @@ TEST(Script, AppWithScriptQuitsWhenTheScriptEnds) {
     EXPECT_EQ(backs, 1);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_LT(app.FramesRun(), 20u);
+}
+
+// taptext taps the label that reads the text and is shown: one scrolled out of its mask's view
+// does not count, the next one does; a text not shown taps nothing.
+TEST(Script, TapsTheLabelThatReadsATextWhereItIsShown) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::string script = (dir / ("steplog-taptext-" + std::to_string(::getpid()) + ".txt")).string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "wait 2\ntaptext \"Read 2\"\ntaptext \"Read 3\"\ntaptext \"Read 2\" 1\nwait 2\n");
+    std::fclose(f);
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 300;
+    options.scriptFile = script;
+    App app(options);
+    ASSERT_TRUE(app.Init());
+    UIObject& masked = Box(app.Root(), "masked", {0, 0, 200, 100});
+    masked.AddComponent<RectMask>();
+    int hidden = 0, shown = 0;
+    auto button = [](UIObject& parent, const char* name, Rect at, int& clicks) {
+        UIObject& b = Box(parent, name, at);
+        b.AddComponent<Image>();
+        b.AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks; });
+        b.AddComponent<Text>().SetText("Read 2");
+    };
+    button(masked, "outOfView", {20, 150, 100, 40}, hidden);
+    button(app.Root(), "inView", {20, 200, 100, 40}, shown);
+    EXPECT_EQ(app.Run(), 0);
+    std::filesystem::remove(script);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
