@@ -10,11 +10,13 @@
 #include "catalogue/Track.h"
 #include "catalogue/Tracklist.h"
 #include "platform/base/Log.h"
+#include "platform/base/U.h"
 #include "platform/devices/picker/Thumbnails.h"
 #include "platform/engine/AspectRatioFitter.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/RectMask.h"
+#include "platform/engine/RoundedImage.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "profile/Profile.h"
@@ -30,8 +32,16 @@ namespace steplog {
 namespace {
 
 constexpr float kRowHeight = 64;
+constexpr float kRowSpacing = 4;
 constexpr float kThumbBox = 56;
 constexpr float kChoiceHeight = 44;
+// The line above the chart choices naming the photo they are for.
+constexpr float kChoicesForHeight = 22;
+constexpr float kChoicesHeight = 4 + kChoicesForHeight + (ReviewQueuePanel::kCandidates + 2) * kChoiceHeight;
+// The list's bottom edge above the close button, and above the choices while they are open.
+constexpr float kListBottom = 64;
+const char* const kRowColor = "#3A3F47";
+const char* const kChosenRowColor = "#2F5A73";
 
 // Lower case, without "-" and spaces: "S-18" and "s18" compare equal.
 std::string Folded(std::string_view text) {
@@ -46,8 +56,8 @@ std::string Folded(std::string_view text) {
 void ReviewQueuePanel::AddRow() {
     const size_t i = rows_.size();
     ObjGen row = ObjGen(*content_)("row" + std::to_string(i)).ItemHeight(kRowHeight);
-    row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#3A3F47");
     Row r;
+    row("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color(kRowColor).Get(r.face);
     r.object = row.obj;
     // The photo's thumbnail on the left, its shape kept.
     ObjGen box = row("thumbBox", 4, Unset, kThumbBox, 4, 4);
@@ -77,26 +87,32 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
         .MiddleLeft()
         .Get(panel.progressText_);
     // The entries scroll under the progress line, above the close button.
-    ObjGen view = node("list", 8, 8, Unset, 76, 64);
+    ObjGen view = node("list", 8, 8, Unset, 76, kListBottom);
+    panel.list_ = view.obj;
     view.AddComp<RectMask>();
     view.MakeImage().A(0);  // catches the drags over the gaps between rows
     panel.scroll_ = &view.AddComponent<ScrollView>();
     ObjGen content = view("content", 0, 0, Unset, 0, Unset, 0);
-    content.MakeVerticalGroup(true, true, true, false).Spacing(4).Fit();
+    content.MakeVerticalGroup(true, true, true, false).Spacing(kRowSpacing).Fit();
     panel.scroll_->SetContent(content.obj);
     panel.scroll_->SetViewport(view.obj);
     panel.content_ = content.obj;
-    // The chart choices of the entry being logged, above the bottom edge: the search field, the
-    // charts, then the app's search screen.
-    ObjGen choices = node("choices", 8, 8, Unset, Unset, 64, 4 + (kCandidates + 2) * kChoiceHeight);
+    // The chart choices of the entry being logged, above the bottom edge: the photo they are for,
+    // the search field, the charts, then the app's search screen.
+    ObjGen choices = node("choices", 8, 8, Unset, Unset, kListBottom, kChoicesHeight);
     choices("face", 0, 0, Unset, 0, 0).MakeRoundedRectR(6).Color("#262A30");
-    choices("search", 8, 8, Unset, 6, Unset, 34)
+    choices("for", 12, 12, Unset, 4, Unset, kChoicesForHeight - 4)
+        .MakeLabel("bold.13.#C3E9FF")
+        .MiddleLeft()
+        .Get(panel.choicesFor_);
+    choices("search", 8, 8, Unset, 6 + kChoicesForHeight, Unset, 34)
         .MakeInputField("normal.16", "normal.16", false)
         .Hint("Search a chart: title, then S18 or D20")
         .Get(panel.searchField_);
     panel.searchField_->onValueChanged.AddListener([&panel](const std::string&) { panel.ShowChoices(); });
     for (int k = 0; k <= kCandidates; ++k) {
-        ObjGen b = choices("choice" + std::to_string(k), 4, 4, Unset, 4 + (k + 1) * kChoiceHeight, Unset, 40);
+        ObjGen b = choices("choice" + std::to_string(k), 4, 4, Unset,
+                           4 + kChoicesForHeight + (k + 1) * kChoiceHeight, Unset, 40);
         b.MakeTextButton(k == kCandidates ? "Other chart..." : "", "normal.16")
             ._image([](ProceduralImageGen& i) { i.Color("#C3E9FF"); })
             .onClick()
@@ -269,6 +285,8 @@ void ReviewQueuePanel::Refresh() {
         if (i >= entries.size()) continue;
         const QueuedPhoto& e = entries[i];
         const std::string name = std::filesystem::path(e.path).filename().string();
+        // The entry being logged stands out while its chart is chosen.
+        r.face->SetColor(U::ToColor(e.path == chosenPath_ ? kChosenRowColor : kRowColor));
         r.when->SetText(e.taken == DateTime{} ? std::string("-") : FormatDateMinutes(e.taken));
         r.name->SetText(name);
         r.values->SetText(ValuesText(e));
@@ -298,7 +316,13 @@ void ReviewQueuePanel::Refresh() {
     if (!chosen) chosenPath_.clear();
     const bool wasShown = choices_->ActiveSelf();
     choices_->SetActive(chosen != nullptr);
+    // The list ends above the choices while they are open, so that no entry hides under them.
+    list_->Transform().SetOffsetMin(
+        {list_->Transform().OffsetMin().x, chosen ? kListBottom + kChoicesHeight + 4 : kListBottom});
     if (!chosen) return;
+    choicesFor_->SetText(
+        "Chart for " + std::filesystem::path(chosen->path).filename().string() +
+        (chosen->taken == DateTime{} ? std::string() : ", " + FormatDateMinutes(chosen->taken)));
     if (!wasShown) searchField_->SetText("");
     ShowChoices();
 }
@@ -334,8 +358,20 @@ void ReviewQueuePanel::Choose(size_t entry) {
     if (!queue_ || entry >= queue_->Entries().size()) return;
     const QueuedPhoto& e = queue_->Entries()[entry];
     if (e.state != QueuedPhoto::State::Read) return;
+    const bool wereShown = choices_->ActiveSelf();
     chosenPath_ = e.path;
     Refresh();
+    // Its row scrolled into the part of the list left above the choices.
+    const float rowTop = static_cast<float>(entry) * (kRowHeight + kRowSpacing);
+    const float view = list_->Transform().Size().y - (wereShown ? 0.0f : kChoicesHeight + 4);
+    const size_t n = queue_->Entries().size();
+    const float content = static_cast<float>(n) * (kRowHeight + kRowSpacing) - kRowSpacing;
+    const float y = content_->Transform().AnchoredPosition().y;
+    if (rowTop < y || rowTop + kRowHeight > y + view) {
+        scroll_->StopMovement();
+        content_->Transform().SetAnchoredPosition({content_->Transform().AnchoredPosition().x,
+                                                   std::clamp(rowTop, 0.0f, std::max(0.0f, content - view))});
+    }
 }
 
 void ReviewQueuePanel::Skip(size_t entry) {

@@ -23,6 +23,7 @@ class Chart;
 class InputField;
 class PopupPanel;
 class RawImage;
+class RoundedImage;
 class ScrollView;
 class ThumbnailLoader;
 class ReviewQueue;
@@ -89,6 +90,7 @@ private:
     std::string progress_;
     struct Row {
         UIObject* object = nullptr;
+        RoundedImage* face = nullptr;
         Text* when = nullptr;
         Text* name = nullptr;
         Text* values = nullptr;
@@ -99,6 +101,8 @@ private:
     ScrollView* scroll_ = nullptr;
     UIObject* content_ = nullptr;
     UIObject* choices_ = nullptr;
+    Text* choicesFor_ = nullptr;  // which photo the choices are for
+    UIObject* list_ = nullptr;
     std::vector<Text*> choiceTexts_;
     std::vector<UIObject*> choiceButtons_;
     std::string chosenPath_;

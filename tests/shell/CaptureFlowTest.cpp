@@ -513,6 +513,17 @@ TEST_F(CaptureFlowTest, AReviewQueueLongerThanTheScreenScrollsToItsLastEntry) {
     ASSERT_TRUE(inView(newLast));
     TapPath(newLast + "/buttons/log");
     ASSERT_TRUE(Find("ReviewQueuePanel/choices")->ActiveSelf());
+    // While its chart is chosen, the entry stays in view above the choices, which name it.
+    Settle(2);
+    const float listBottom = h().CenterOf(list).y + list.Transform().WorldRect().height / 2;
+    EXPECT_LE(listBottom, h().CenterOf(*Find("ReviewQueuePanel/choices")).y -
+                              Find("ReviewQueuePanel/choices")->Transform().WorldRect().height / 2 + 0.5f);
+    EXPECT_TRUE(inView(newLast));
+    EXPECT_EQ(Find("ReviewQueuePanel/choices/for")
+                  ->GetComponent<Text>()
+                  ->GetText()
+                  .rfind("Chart for shot10.jpg", 0),
+              0u);
     panel.LogWith(ReviewQueuePanel::kCandidates);
     EXPECT_FALSE(panel.Popup()->IsOpen());
     EXPECT_TRUE(Capture().HasWaitingValues());
