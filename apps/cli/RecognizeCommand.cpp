@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,10 +105,8 @@ int RunRecognize(const ParsedArgs& args) {
         return UsageError("standard input (-) can be read once", args);
     // The recognizer's log lines (a few per photo: the boxes found, the grid's additions, the
     // digits read by each reading) reach stderr with --verbose, for a bug report.
-    // The digit network is read on a thread of its own while the first photo is decoded; nothing
-    // is written for a photo before it is there.
-    std::future<std::unique_ptr<AndroidOCR>> loading =
-        std::async(std::launch::async, [] { return std::make_unique<AndroidOCR>(); });
+    // The digit network is read once, after the first photo is decoded, from its binary form: a
+    // fraction of a millisecond, less than a thread to read it beside the decoding costs.
     std::unique_ptr<AndroidOCR> loaded;
     int exitCode = 0;
     for (const std::string& file : files) {
@@ -139,7 +136,7 @@ int RunRecognize(const ParsedArgs& args) {
         }
         bytes.reset();
         if (!loaded) {
-            loaded = loading.get();
+            loaded = std::make_unique<AndroidOCR>();
             if (!loaded->HasNetwork()) return Fail(loaded->LoadError());
         }
         AndroidOCR& ocr = *loaded;
