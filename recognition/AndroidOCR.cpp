@@ -28,17 +28,12 @@ void AndroidOCR::LoadNetwork(const std::filesystem::path& file) {
         loadError_ = fmt::format("the digit network \"{}\" cannot be used: {}", file.string(), why);
         LogError("OCR: {0}; recognition reads no values", loadError_);
     };
-    auto text = ReadFile(file, 64u * 1024 * 1024);
-    if (!text) return fail("the file cannot be read");
     std::string why;
-    // The binary form made from this very text at build time, when there is one; else the text.
-    std::optional<NeuralNetwork::JsonNetBackup> backup;
-    const std::filesystem::path cacheFile = NeuralNetwork::CachePathFor(file);
-    std::error_code ec;
-    if (cacheFile != file && std::filesystem::is_regular_file(cacheFile, ec))
-        if (auto cache = ReadFile(cacheFile, 64u * 1024 * 1024))
-            backup = NeuralNetwork::ReadCache(*cache, *text);
+    // The binary form made from this very file at build time, when there is one; else the text.
+    std::optional<NeuralNetwork::JsonNetBackup> backup = NeuralNetwork::LoadCache(file);
     if (!backup) {
+        auto text = ReadFile(file, 64u * 1024 * 1024);
+        if (!text) return fail("the file cannot be read");
         backup = NeuralNetwork::JsonNetBackup::Read(*text, &why);
         if (!backup) return fail(why);
         if (!why.empty()) return fail(why);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace steplog::NeuralNetwork {
 
@@ -33,23 +35,48 @@ std::filesystem::path CachePathFor(const std::filesystem::path& jsonFile) {
     return p;
 }
 
-uint64_t TextDigest(std::string_view text) {
-    // Eight bytes at a time through a multiply-rotate mix, then the tail and the length; meant to
-    // tell a changed file, not to resist one made to collide (whoever can write one can write both).
-    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
-    uint64_t h = k2 ^ text.size();
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        h = std::rotl(h ^ (w * k1), 31) * k2;
+namespace {
+
+// Eight bytes at a time through a multiply-rotate mix, then the tail and the length; meant to tell
+// a changed file, not to resist one made to collide (whoever can write one can write both). Fed in
+// pieces whose lengths are multiples of 8, the last excepted.
+class Digester {
+public:
+    explicit Digester(uint64_t length) : h_(k2 ^ length) {}
+    void Add(const char* data, size_t n) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, data + i, 8);
+            h_ = std::rotl(h_ ^ (w * k1), 31) * k2;
+        }
+        tail_ = 0;
+        std::memcpy(&tail_, data + i, n - i);
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = std::rotl(h ^ (tail * k1), 31) * k2;
-    h ^= h >> 29;
-    h *= k1;
-    return h ^ (h >> 32);
+    uint64_t Finish() {
+        uint64_t h = std::rotl(h_ ^ (tail_ * k1), 31) * k2;
+        h ^= h >> 29;
+        h *= k1;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t h_;
+    uint64_t tail_ = 0;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+uint64_t TextDigest(std::string_view text) {
+    Digester d(text.size());
+    d.Add(text.data(), text.size());
+    return d.Finish();
 }
 
 std::string WriteCache(const JsonNetBackup& backup, std::string_view jsonText) {
@@ -94,6 +121,50 @@ std::optional<JsonNetBackup> ReadCache(std::string_view cache, std::string_view 
     std::memcpy(b.FlatWeightsArray.data(), cache.data() + sizeof head, head.weights * sizeof(double));
     std::memcpy(b.FlatBiasesArray.data(), cache.data() + sizeof head + head.weights * sizeof(double),
                 head.biases * sizeof(double));
+    return b;
+}
+
+std::optional<JsonNetBackup> LoadCache(const std::filesystem::path& jsonFile) {
+    const std::filesystem::path cacheFile = CachePathFor(jsonFile);
+    std::error_code ec;
+    if (cacheFile == jsonFile || !std::filesystem::is_regular_file(cacheFile, ec)) return std::nullopt;
+    File cache(std::fopen(cacheFile.c_str(), "rb"));
+    Header head;
+    if (!cache || std::fread(&head, sizeof head, 1, cache.get()) != 1) return std::nullopt;
+    const auto cacheSize = std::filesystem::file_size(cacheFile, ec);
+    const auto textSize = std::filesystem::file_size(jsonFile, ec);
+    if (ec || head.magic != kMagic || head.byteOrder != kByteOrder || head.textLength != textSize ||
+        cacheSize < sizeof head)
+        return std::nullopt;
+    const uint64_t room = (cacheSize - sizeof head) / sizeof(double);
+    if (head.weights > room || head.biases > room - head.weights ||
+        cacheSize != sizeof head + (head.weights + head.biases) * sizeof(double))
+        return std::nullopt;
+    // The JSON file read through a small buffer for its digest, never held whole.
+    File text(std::fopen(jsonFile.c_str(), "rb"));
+    if (!text) return std::nullopt;
+    Digester digest(textSize);
+    std::array<char, 1 << 16> buffer;
+    uint64_t seen = 0;
+    for (;;) {
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), text.get());
+        seen += n;
+        if (n == 0) break;
+        digest.Add(buffer.data(), n);
+        if (n < buffer.size()) break;
+    }
+    if (std::ferror(text.get()) || seen != textSize || digest.Finish() != head.textDigest)
+        return std::nullopt;
+    JsonNetBackup b;
+    b.InputSize = head.sizes[0];
+    b.HiddenSize = head.sizes[1];
+    b.OutputSize = head.sizes[2];
+    b.NumHiddenLayers = head.sizes[3];
+    b.FlatWeightsArray.resize(head.weights);
+    b.FlatBiasesArray.resize(head.biases);
+    if (std::fread(b.FlatWeightsArray.data(), sizeof(double), head.weights, cache.get()) != head.weights ||
+        std::fread(b.FlatBiasesArray.data(), sizeof(double), head.biases, cache.get()) != head.biases)
+        return std::nullopt;
     return b;
 }
 

@@ -23,5 +23,8 @@ std::string WriteCache(const JsonNetBackup& backup, std::string_view jsonText);
 // The network of a binary form made from exactly `jsonText`; nothing when it was made from another
 // text or cannot be used.
 std::optional<JsonNetBackup> ReadCache(std::string_view cache, std::string_view jsonText);
+// The same for the binary form beside a network file (CachePathFor), when there is one: the JSON
+// file is only read through for its digest, and the weights straight from the binary form.
+std::optional<JsonNetBackup> LoadCache(const std::filesystem::path& jsonFile);
 
 }  // namespace steplog::NeuralNetwork

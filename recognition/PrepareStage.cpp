@@ -47,6 +47,7 @@ public:
     void Start(int fullWidth, int fullHeight, const PictureRegion& in) override {
         const StripRect r = StripOf(fullWidth, fullHeight, rotate_);
         y0_ = in.y0;
+        scratch_.resize(static_cast<size_t>(in.x1 - in.x0));
         if (TooSmall(r)) {
             LogTooSmall(fullWidth, fullHeight, rotate_);
             cutting_ = false;
@@ -57,8 +58,9 @@ public:
         const int bottom = rotate_ ? r.bottom - (fullWidth - in.x1) : r.bottom - in.y0;
         cutting_ = scaler_.Begin(in.x1 - in.x0, in.y1 - in.y0, rotate_, left, bottom, r.width, r.height, 400);
     }
-    void Row(int y, const Rgba8* pixels) override {
-        if (cutting_) scaler_.Row(y - y0_, pixels);
+    Rgba8* RowMemory(int) override { return cutting_ ? scaler_.NextRow() : scratch_.data(); }
+    void Row(int y) override {
+        if (cutting_) scaler_.Row(y - y0_);
     }
     Picture Take() { return cutting_ ? scaler_.Take() : Picture(); }
 
@@ -67,6 +69,7 @@ private:
     bool cutting_ = false;
     int y0_ = 0;
     StreamedCutAndScale scaler_;
+    std::vector<Rgba8> scratch_;  // the rows of a photo too small for a strip
 };
 
 }  // namespace

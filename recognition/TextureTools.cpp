@@ -509,14 +509,17 @@ bool StreamedCutAndScale::Begin(int width, int height, bool shouldRotate, int re
     return true;
 }
 
-void StreamedCutAndScale::Row(int y, const Rgba8* pixels) {
-    if (next_ < 0) return;
+Rgba8* StreamedCutAndScale::NextRow() {
+    // The row that came last becomes the one above; the one before it is written over.
+    std::swap(above_, current_);
+    return current_.data();
+}
+
+void StreamedCutAndScale::Row(int y) {
     // The row above this one is the last that came, or the rows did not come in order.
     const bool paired = lastRow_ == y + 1;
-    std::swap(above_, current_);
-    std::copy_n(pixels, width_, current_.data());
     lastRow_ = y;
-    if (!paired) return;
+    if (next_ < 0 || !paired) return;
     const Rgba8* const lo = current_.data();  // picture row y
     const Rgba8* const hi = above_.data();    // picture row y + 1
     const size_t w2 = static_cast<size_t>(newWidth_);

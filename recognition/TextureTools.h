@@ -85,8 +85,10 @@ public:
     // The picture's size and CutAndScale's arguments; false (logged) where CutAndScale refuses.
     bool Begin(int width, int height, bool shouldRotate, int rectX, int rectY, int rectWidth, int rectHeight,
                float targetSize);
-    // Row y of the picture (width pixels); rows come in order from y = height - 1 down.
-    void Row(int y, const Rgba8* pixels);
+    // Where the next row goes (width pixels), then Row(y) once it holds row y of the picture; rows
+    // come in order from y = height - 1 down.
+    Rgba8* NextRow();
+    void Row(int y);
     // The result once the rows down to the cut's lowest have come; empty (logged) before.
     Picture Take();
 

@@ -178,22 +178,20 @@ private:
     uint8_t* base_ = nullptr;
 };
 
-// Rows through one row of memory to a sink.
+// Rows straight into the memory a sink gives.
 class SinkTarget : public RowTarget {
 public:
     explicit SinkTarget(PictureRowSink& sink) : sink_(sink) {}
     PictureRegion Region(int width, int height) override { return sink_.Region(width, height); }
     bool Start(int fullWidth, int fullHeight, const PictureRegion& decoded) override {
-        row_.resize(static_cast<size_t>(decoded.x1 - decoded.x0));
         sink_.Start(fullWidth, fullHeight, decoded);
         return true;
     }
-    uint8_t* RowMemory(int) override { return reinterpret_cast<uint8_t*>(row_.data()); }
-    void RowDone(int y) override { sink_.Row(y, row_.data()); }
+    uint8_t* RowMemory(int y) override { return reinterpret_cast<uint8_t*>(sink_.RowMemory(y)); }
+    void RowDone(int y) override { sink_.Row(y); }
 
 private:
     PictureRowSink& sink_;
-    std::vector<Rgba8> row_;
 };
 
 // --- PNG
@@ -350,8 +348,11 @@ bool DecodePictureRows(std::string_view bytes, int minLongSide, PictureRowSink& 
     const Picture& p = part->picture;
     sink.Region(p.width(), p.height());
     sink.Start(p.width(), p.height(), part->region);
-    for (int y = p.height() - 1; y >= 0; --y)
-        sink.Row(y, p.Pixels32().data() + static_cast<size_t>(y) * static_cast<size_t>(p.width()));
+    for (int y = p.height() - 1; y >= 0; --y) {
+        std::copy_n(p.Pixels32().data() + static_cast<size_t>(y) * static_cast<size_t>(p.width()), p.width(),
+                    sink.RowMemory(y));
+        sink.Row(y);
+    }
     return true;
 }
 

@@ -66,9 +66,11 @@ public:
     virtual PictureRegion Region(int width, int height) = 0;
     // fullWidth x fullHeight: the whole picture; decoded: the part whose rows follow.
     virtual void Start(int fullWidth, int fullHeight, const PictureRegion& decoded) = 0;
-    // Row y of the picture (y = 0 the bottom), decoded.x1 - decoded.x0 pixels from column
-    // decoded.x0; rows come from decoded.y1 - 1 down to decoded.y0.
-    virtual void Row(int y, const Rgba8* pixels) = 0;
+    // Where row y of the picture (y = 0 the bottom) is decoded into: decoded.x1 - decoded.x0
+    // pixels from column decoded.x0. Then Row(y) once it holds the row. Rows come from
+    // decoded.y1 - 1 down to decoded.y0.
+    virtual Rgba8* RowMemory(int y) = 0;
+    virtual void Row(int y) = 0;
 };
 // False (logged) when the bytes are not a readable picture; the rows given before that (a file cut
 // short is found at its end) are then to be dropped.
