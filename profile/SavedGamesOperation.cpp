@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "profile/GZip.h"
 #include "profile/Profile.h"
+#include "profile/ProfileFile.h"
 #include "profile/Profiles.h"
 
 namespace steplog {
@@ -264,29 +265,10 @@ std::string SavedGamesOperation::CheckBackupData(std::string_view name, std::str
         return fmt::format("it is larger than {0} MiB", kMaxBackupBytes >> 20);
     GZip::Result text = GZip::DecompressFromBytes(bytes);
     if (!text) return "its data is damaged or cut short (" + text.error + ")";
-    JsonReadOptions options;
-    options.maxDepth = Profile::kMaxJsonDepth;
-    options.maxValues = Profile::kMaxJsonValues;
-    // Read onto a tape (no tree of values to build and free for a large profile).
     Profile::ParsedDocument scratchDocument;
     Profile::ParsedDocument& document = parsed ? *parsed : scratchDocument;
     document.text = std::move(*text.text);
-    JsonTape& tape = document.tape;
-    if (!tape.Read(document.text, options) || !tape.Root().IsObject())
-        return "it does not hold a profile document";
-    JsonTape::Node root = tape.Root();
-    bool known = false;
-    for (const char* member : {"version", "preferences", "sharedCharts", "tracks", "tracklist"})
-        known = known || static_cast<bool>(root.Find(member));
-    if (!known) return "it does not hold a profile document";
-    if (JsonTape::Node version = root.Find("version");
-        version.IsNumber() && version.AsDouble(0) > Profile::kVersion)
-        return "it was written by a newer version of Steplog";
-    if (std::string damage = Profile::DocumentDamage(root); !damage.empty())
-        return "it is damaged: " + damage;
-    // Reading the records themselves cannot fail past this point: a record the catalogue does
-    // not know is kept as it is, a value that cannot be read is kept as text.
-    return "";
+    return ProfileFile::CheckDocument(document);
 }
 
 }  // namespace steplog

@@ -14,6 +14,11 @@ public:
     float margin = 8;
 
     void Apply();
+    // Builds it anew at `height` (a dialog whose rows change with what it shows).
+    void SetHeight(float height) {
+        builtHeight_ = height;
+        Apply();
+    }
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
 

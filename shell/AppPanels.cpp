@@ -23,6 +23,7 @@
 #include "shell/BackupPanel.h"
 #include "shell/PanelRoot.h"
 #include "shell/Preferences.h"
+#include "shell/ProfileFilePanel.h"
 #include "shell/ProfileNameInputPanel.h"
 #include "shell/ProfileSelectionPanel.h"
 #include "shell/SideBar.h"
@@ -138,6 +139,7 @@ PanelRoot& BuildApp(UIObject& root, const AppStartOptions& options) {
 #endif
     panelRoot.tagsPopup = &TagsPopup::Build(root, "Tag");
     panelRoot.profileNameInputPanel = &ProfileNameInputPanel::Build(root);
+    panelRoot.profileFilePanel = &ProfileFilePanel::Build(root);
 
     SideBar& sideBar = SideBar::Build(root, SideBarEntries(panelRoot));
     panelRoot.sideBar = PanelOf(sideBar);

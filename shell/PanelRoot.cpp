@@ -24,6 +24,7 @@
 #include "screens/ResultDetailsPanel.h"
 #include "screens/TagsPopup.h"
 #include "selection/G.h"
+#include "shell/ProfileFilePanel.h"
 #include "shell/ProfileNameInputPanel.h"
 #include "ui/PopupPanel.h"
 #include "ui/PopupPanelStack.h"
@@ -168,6 +169,7 @@ void PanelRoot::Start() {
         chartDetailsPanel ? chartDetailsPanel->panel() : nullptr,
         resultDetailsPanel ? resultDetailsPanel->panel() : nullptr,
         profileNameInputPanel ? profileNameInputPanel->panel() : nullptr,
+        profileFilePanel ? profileFilePanel->panel() : nullptr,
         profileSelectionPanel,
         preferencesPanel,
         photoPanel,

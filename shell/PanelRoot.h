@@ -34,6 +34,7 @@ class ChartDetailsPanel2;
 class ChartNotesEditingPanel;
 class ResultDetailsPanel;
 class ProfileNameInputPanel;
+class ProfileFilePanel;
 class TagsPopup;
 
 class PanelRoot : public Component, public AppNavigation {
@@ -66,6 +67,7 @@ public:
     ChartNotesEditingPanel* chartDetailsPanel = nullptr;
     ResultDetailsPanel* resultDetailsPanel = nullptr;
     ProfileNameInputPanel* profileNameInputPanel = nullptr;
+    ProfileFilePanel* profileFilePanel = nullptr;
     TagsPopup* tagsPopup = nullptr;
 
     // --- Colours shared by the rows (settings of the layout; nothing assigns them at run time)

@@ -10,6 +10,7 @@
 #include "screens/AppStyle.h"
 #include "screens/ScreenLayout.h"
 #include "shell/PanelRoot.h"
+#include "shell/ProfileFilePanel.h"
 #include "shell/ProfileNameInputPanel.h"
 #include "ui/Builders.h"
 
@@ -18,7 +19,7 @@ namespace steplog {
 ProfileSelectionPanel& ProfileSelectionPanel::Build(UIObject& root) {
     using namespace AppStyle;
     constexpr float kSlotHeight = 48;
-    float contentHeight = (kSlots + 1) * (kSlotHeight + 4);
+    float contentHeight = (kSlots + 2) * (kSlotHeight + 4);
     PopupPanelGen dialog =
         ScreenLayout::Dialog(root, "Profile selection", "Profiles", contentHeight + 56 + 12);
     ProfileSelectionPanel& panel = dialog.AddComponent<ProfileSelectionPanel>();
@@ -38,6 +39,25 @@ ProfileSelectionPanel& ProfileSelectionPanel::Build(UIObject& root) {
     ProfileSelectionPanel* self = &panel;
     addButton.onClick().Do([self] { self->ShowNewProfileDialog(); });
     panel.newProfile_Button = add.obj;
+    // The current profile as a file, and a profile from a file (shell/ProfileFilePanel.h).
+    ObjGen files = column("Profile file").ItemHeight(kSlotHeight).ItemFlexHeight(0);
+    HorizontalGroupGen fileActions = files.MakeHorizontalGroup(true, true, true, true);
+    fileActions.Spacing(AppStyle::kGap);
+    for (bool isExport : {true, false}) {
+        TextButtonGen button =
+            fileActions(isExport ? "Export" : "Import")
+                .MakeTextButton(isExport ? "Export profile" : "Import profile", "normal.16");
+        button.image.Color(kQuietButton);
+        button.onClick().Do([isExport] {
+            PanelRoot* app = PanelRoot::Instance();
+            if (!app || !app->profileFilePanel) return;
+            if (isExport)
+                app->profileFilePanel->ExportCurrentProfile();
+            else
+                app->profileFilePanel->StartImport();
+        });
+    }
+    panel.profileFile_Row = files.obj;
     dialog.c->onOpened.AddListener([self] { self->OnOpened(); });
     return panel;
 }
@@ -76,7 +96,7 @@ void ProfileSelectionPanel::OnOpened() {
     if (newProfile_Button) newProfile_Button->SetActive(canAdd);
     // The frame is as tall as the rows it shows.
     if (UIObject* frame = Object().FindChild("frame")) {
-        size_t rows = std::min(list.size(), profileSlots.size()) + (canAdd ? 1 : 0);
+        size_t rows = std::min(list.size(), profileSlots.size()) + (canAdd ? 1 : 0) + 1;
         frame->Transform().SetSizeWithCurrentAnchors(Axis::Vertical, 56 + 12 + static_cast<float>(rows) * 52);
     }
 }

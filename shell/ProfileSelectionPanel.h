@@ -1,9 +1,9 @@
 #pragma once
 // The profile selection dialog: one slot per profile, the most recently saved first, each a button
 // that makes its profile current (the current one's is disabled), and a button that opens the new
-// profile name dialog while there are free slots. The number of slots is also the largest number
-// of profiles a player can create here. The dialog is a registered screen ("profileSelection") as
-// well, so the side bar can show it as the current screen.
+// profile name dialog while there are free slots, then "Export profile" and "Import profile". The number of
+// slots is also the largest number of profiles a player can create here. The dialog is a registered screen
+// ("profileSelection") as well, so the side bar can show it as the current screen.
 
 #include <vector>
 
@@ -24,6 +24,7 @@ public:
 
     std::vector<Ref<UIObject>> profileSlots;
     Ref<UIObject> newProfile_Button = nullptr;
+    Ref<UIObject> profileFile_Row = nullptr;  // "Export profile" and "Import profile"
 
     static ProfileSelectionPanel& Build(UIObject& root);
 
