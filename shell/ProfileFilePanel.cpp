@@ -9,6 +9,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
 #include "profile/Profile.h"
 #include "profile/ProfileFile.h"
@@ -122,6 +123,10 @@ void ProfileFilePanel::Show(const std::string& title, const std::string& message
     if (messageLabel) messageLabel->SetText(message);
     if (entry) entry->SetActive(withEntry);
     if (importButton) importButton->Object().SetActive(withEntry);
+    // "Close" takes the corner when there is nothing to import.
+    if (closeButton)
+        closeButton->Object().Transform().SetInsetAndSizeFromParentEdge(RectEdge::Right,
+                                                                        withEntry ? 8 + 132 : 0, 132);
     if (UIObject* frame = Object().FindChild("frame"))
         if (auto* fit = frame->GetComponent<FitHeight>())
             fit->SetHeight(kHeader + kMessageHeight + (withEntry ? kEntryHeight : 0) + kActionsHeight + 16);

@@ -7,6 +7,8 @@
   const message = document.getElementById('message');
   const bar = document.querySelector('#bar > div');
   const photoInput = document.getElementById('photo');
+  const profileInput = document.getElementById('profile-file');
+  const keyboard = document.getElementById('keyboard');
   const DATA = '/data';
 
   function showStatus(text, progress) {
@@ -127,6 +129,73 @@
     Module.ccall('steplog_photo_picked', null, ['string'], [path]);
   });
 
+  // --- Profile files: an export is a download, an import the file the player picks, written into
+  // the app's file system for the app to read (a file over the app's limit is not read at all).
+  function download(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    return true;
+  }
+  let profileMaxBytes = 0;
+  let profileCount = 0;
+  profileInput.addEventListener('change', async () => {
+    const file = profileInput.files && profileInput.files[0];
+    profileInput.value = '';
+    if (!file) return;
+    let path = '';
+    if (file.size <= profileMaxBytes) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      try { FS.mkdir('/tmp/profile-files'); } catch (e) { /* made before */ }
+      path = '/tmp/profile-files/' + (++profileCount);
+      FS.writeFile(path, bytes);
+    }
+    Module.ccall('steplog_profile_file_picked', null, ['string', 'string', 'number'], [file.name, path, file.size]);
+  });
+
+  // --- The keyboard. SDL reads text from key presses only, which a phone's soft keyboard and
+  // input methods do not send (Android's sends key code 229 and edits the focused field). While
+  // the app edits a text, a field of the page has the focus: what is typed or composed in it goes
+  // to the app as text, and it is emptied again. Key presses aimed at it reach SDL as keys
+  // (Backspace, Enter, arrows, Escape) but never as text, so nothing arrives twice.
+  let composing = false;
+  let softKey = false;  // the last key down was a soft keyboard's (229, "Unidentified")
+  const toApp = (fn, ...args) => { if (window.Module && Module.ccall) Module.ccall(fn, null, args.map(() => 'string'), args.map(String)); };
+  let appTextInput = false;
+  // A tap on the app while it edits keeps the field focused (a phone would hide its keyboard).
+  const keepFocus = () => { if (appTextInput && document.activeElement !== keyboard) keyboard.focus({ preventScroll: true }); };
+  document.getElementById('canvas').addEventListener('touchend', keepFocus);
+  document.getElementById('canvas').addEventListener('mouseup', keepFocus);
+  window.addEventListener('keypress', (e) => { if (e.target === keyboard) e.stopImmediatePropagation(); }, true);
+  keyboard.addEventListener('keydown', (e) => { softKey = e.keyCode === 229 || e.key === 'Unidentified'; });
+  keyboard.addEventListener('compositionstart', () => { composing = true; });
+  keyboard.addEventListener('compositionupdate', (e) => toApp('steplog_keyboard_composition', e.data || ''));
+  keyboard.addEventListener('compositionend', (e) => {
+    composing = false;
+    toApp('steplog_keyboard_composition', '');
+    if (e.data) toApp('steplog_keyboard_text', e.data);
+    keyboard.value = '';
+  });
+  keyboard.addEventListener('input', (e) => {
+    if (composing || e.isComposing || e.inputType === 'insertCompositionText') return;
+    if (e.inputType === 'deleteContentBackward') {
+      if (softKey) Module.ccall('steplog_keyboard_key', null, ['number'], [8]);
+    } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+      if (softKey) Module.ccall('steplog_keyboard_key', null, ['number'], [13]);
+    } else if (e.data) {
+      toApp('steplog_keyboard_text', e.data);
+    } else if (keyboard.value) {
+      toApp('steplog_keyboard_text', keyboard.value);  // pasted, or an edit without its data
+    }
+    keyboard.value = '';
+  });
+
   function onPrint(text) {
     if (stats.log.length < 2000) stats.log.push(text);
     if (stats.firstFrameMs === null && text.indexOf('First frame presented') >= 0) {
@@ -164,6 +233,17 @@
         flush();
       },
       steplogPickPhoto: () => photoInput.click(),
+      steplogDownload: download,
+      steplogChooseProfileFile: (maxBytes) => { profileMaxBytes = maxBytes; profileInput.click(); },
+      steplogTextInput: (active) => {
+        appTextInput = active;
+        if (active) {
+          keyboard.value = '';
+          keyboard.focus({ preventScroll: true });
+        } else if (document.activeElement === keyboard) {
+          keyboard.blur();
+        }
+      },
       onAbort: (what) => showStatus('Steplog stopped: ' + what),
     };
     // Leaving the page or hiding it flushes what is still pending.

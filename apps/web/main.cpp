@@ -22,6 +22,7 @@
 #include "platform/devices/savedgames/BackupSettings.h"
 #include "platform/engine/App.h"
 #include "platform/engine/CanvasScaler.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Text.h"
@@ -100,9 +101,18 @@ std::vector<float>& FrameTimes() {
     return times;
 }
 
+// The page's keyboard field follows the app's text input: focused while a field edits (a phone
+// shows its keyboard then), let go when the editing ends.
+EM_JS(void, TellPageTextInput, (int active), { Module.steplogTextInput(!!active); });
+
 void Frame(void* app) {
     double start = emscripten_get_now();
     static_cast<App*>(app)->RunFrame();
+    static bool textInput = false;
+    if (Input::TextInputActive() != textInput) {
+        textInput = !textInput;
+        TellPageTextInput(textInput);
+    }
     auto& times = FrameTimes();
     if (times.size() >= 4096) times.erase(times.begin(), times.begin() + 2048);
     times.push_back(static_cast<float>(emscripten_get_now() - start));
@@ -183,6 +193,30 @@ EMSCRIPTEN_KEEPALIVE const char* steplog_object_text(const char* path) {
     if (o && !text) text = o->GetComponentInChildren<Text>();
     if (text) answer = text->GetText();
     return answer.c_str();
+}
+
+// Text from the page's keyboard field (a phone's soft keyboard or an input method sends `input`
+// and composition events, not the key presses SDL reads), handed to the app's input as SDL's text
+// events are; it takes effect in the next frame.
+EMSCRIPTEN_KEEPALIVE void steplog_keyboard_text(const char* utf8) {
+    Input::PushText(utf8);
+    Input::SetComposition("");
+    App::RequestFrame();
+}
+
+// The text being composed in the page's keyboard field ("" when the composition ended).
+EMSCRIPTEN_KEEPALIVE void steplog_keyboard_composition(const char* utf8) {
+    Input::SetComposition(utf8);
+    App::RequestFrame();
+}
+
+// A key the soft keyboard sent as an edit of the field: 8 Backspace, 13 Enter.
+EMSCRIPTEN_KEEPALIVE void steplog_keyboard_key(int code) {
+    KeyEvent key;
+    key.key = code == 8 ? Key::Backspace : code == 13 ? Key::Enter : Key::Unknown;
+    if (key.key == Key::Unknown) return;
+    Input::PushKey(key);
+    App::RequestFrame();
 }
 
 }  // extern "C"

@@ -114,21 +114,32 @@ async function shown(page, objectPath, timeout = 20000) {
     return false;
   }
 }
-// The profile's files as text (gunzipped), read from the app's data folder.
-async function profileText(page) {
-  return page.evaluate(async () => {
+// The profile's files as text (gunzipped), read from the app's data folder (only those of the
+// profile `name` when given).
+async function profileText(page, name = '') {
+  return page.evaluate(async (only) => {
     const dir = '/data/Profiles';
     let text = '';
     for (const name of FS.readdir(dir)) {
-      if (!name.endsWith('.json.zip')) continue;
+      if (!name.endsWith('.json.zip') || (only && !name.startsWith(only + '.'))) continue;
       const bytes = FS.readFile(dir + '/' + name);
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
       text += await new Response(stream).text();
     }
     return text;
-  });
+  }, name);
 }
 const form = 'Result details/frame/content/form/content/';
+// Opens the profiles dialog from the top bar's name; a dialog still open above it is closed first
+// with the back key.
+async function openProfiles(page) {
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    await click(page, 'Top bar/Profile name');
+    if (await shown(page, 'Profile selection/frame/content/Profile file/Export', 3000)) return;
+    await page.keyboard.press('Escape');
+    await sleep(400);
+  }
+}
 
 // The JPEG `from` with an EXIF DateTimeOriginal of `date` ("YYYY:MM:DD HH:MM:SS"), written to `to`.
 function copyWithExifDate(from, to, date) {
@@ -380,6 +391,46 @@ try {
     }
   }
 
+  // The profile as a file: exported as a download, imported back through the file input as a new
+  // profile beside it with every result; a file that is no profile changes nothing.
+  {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'steplog-downloads-'));
+    const browserCdp = await browser.target().createCDPSession();
+    await browserCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const profiles = 'Profile selection/frame/content/Profile file/';
+    const message = 'Profile file dialog/frame/content/message';
+    const close = 'Profile file dialog/frame/content/actions/close';
+    await openProfiles(page);
+    await click(page, profiles + 'Export');
+    const exported = path.join(downloads, 'Web Player.steplog.json');
+    for (let i = 0; i < 100 && !fs.existsSync(exported); ++i) await sleep(100);
+    await sleep(300);
+    const exportedText = fs.existsSync(exported) ? fs.readFileSync(exported, 'utf8') : '';
+    check(exportedText.includes('912345') && exportedText.includes('358917'),
+      'the profile is exported as a download with its results');
+    check(await textShows(page, message, 'downloaded as "Web Player.steplog.json"'), 'the app says what was downloaded');
+    await page.screenshot({ path: path.join(out, 'export.png') });
+    await click(page, close);
+    const importFile = async (file) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), click(page, profiles + 'Import')]);
+      await chooser.accept([file]);
+    };
+    await importFile(dated);  // a photo
+    check(await textShows(page, message, 'does not hold a profile document'), 'a file that is no profile is refused');
+    check(!(await page.evaluate(() => FS.readdir('/data/Profiles').some((n) => n.startsWith('Web Player 2')))),
+      'the refused file added nothing');
+    await click(page, close);
+    await importFile(exported);
+    check(await textShows(page, message, 'as profile "Web Player 2"'), 'the downloaded file imports as a new profile');
+    await page.screenshot({ path: path.join(out, 'import.png') });
+    await page.evaluate(() => window.steplogFlushed());
+    const importedText = await profileText(page, 'Web Player 2');
+    check(importedText.includes('912345') && importedText.includes('358917') &&
+      (await profileText(page, 'Web Player')).includes('912345'), 'the imported profile has every result, the original too');
+    await click(page, close);
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+
   // A second tab on the same data waits for the first.
   const second = await browser.newPage();
   await second.goto(url, { waitUntil: 'load' });
@@ -394,6 +445,38 @@ try {
   figures.firstFrameOfflineMs = await started(page);
   check(await logHas(page, 'Switching to profile Web Player'), 'offline, the app starts on the profile');
   await page.setOfflineMode(false);
+
+  // A phone's soft keyboard: its text comes as edits of the focused page field (`input` events,
+  // as CDP's insertText sends them), words as compositions, Backspace as key code 229 and an edit.
+  await sleep(1000);
+  await openProfiles(page);
+  await click(page, 'Profile selection/frame/content/New profile');
+  const nameField = 'Profile name dialog/frame/content/name/text';
+  let focused = true;
+  try {
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard', { timeout: 5000 });
+  } catch (e) {
+    focused = false;
+  }
+  check(focused, 'the page\'s keyboard field has the focus while a field edits');
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Input.insertText', { text: 'Soft' });
+  await cdp.send('Input.imeSetComposition', { text: ' Ke', selectionStart: 3, selectionEnd: 3 });
+  check(await textShows(page, nameField, 'Soft Ke', 5000), 'the text being composed shows in the field');
+  await cdp.send('Input.insertText', { text: ' Keyz' });  // the composition committed
+  await page.evaluate(() => {
+    const k = document.getElementById('keyboard');
+    k.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', bubbles: true }));
+    k.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+  });
+  await cdp.send('Input.insertText', { text: 's' });
+  if (!check(await textShows(page, nameField, 'Soft Keys', 5000), 'text, a composition and Backspace from a soft keyboard reach the field'))
+    console.log('  the field shows:', await textOf(page, nameField));
+  await page.screenshot({ path: path.join(out, 'keyboard.png') });
+  await page.keyboard.press('Enter');
+  check(await logHas(page, 'Switching to profile Soft Keys'), 'the name typed on the soft keyboard makes the profile');
+  check(!(await page.evaluate(() => document.activeElement && document.activeElement.id === 'keyboard')),
+    'the keyboard field lets go when the editing ends');
 } catch (e) {
   check(false, 'the journey ran to its end: ' + e.message);
 } finally {
