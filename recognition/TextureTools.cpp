@@ -749,36 +749,35 @@ namespace {
 // ones from the running column sums, the vertical ones from the runs along rows. 16-bit
 // arithmetic, wrapping like the running sums.
 STEPLOG_WIDE_COPIES
-void ContrastGroupSums(const uint16_t* __restrict colSum, const uint16_t* __restrict runs, size_t plane,
-                       int pw, int R, int Y, int w, uint16_t* __restrict hs, uint16_t* __restrict vs) {
+// The two groups' sums along one row: for each distance d, colLo[d] and colHi[d] are the column
+// sums (see colSum) of the rows before y - (d-1) and through y + (d-1), runBelow[d] and runAbove[d]
+// the runs of width 2d - 1 (plane d - 1) of rows y - d and y + d, all already at the row's column 0.
+void ContrastGroupSums(const uint16_t* const* colLo, const uint16_t* const* colHi,
+                       const uint16_t* const* runBelow, const uint16_t* const* runAbove, int R, int w,
+                       uint16_t* __restrict hs, uint16_t* __restrict vs) {
     for (int x = 0; x < w; ++x) hs[x] = vs[x] = 0;
     for (int d = 1; d <= R; ++d) {
         // Columns x +- d over rows y - (d-1) .. y + (d-1); rows y +- d over columns x - (d-1) .. x + (d-1).
-        const uint16_t* lo = colSum + static_cast<size_t>(Y - (d - 1)) * pw + R;
-        const uint16_t* hi = colSum + static_cast<size_t>(Y + d) * pw + R;
+        const uint16_t* __restrict lo = colLo[d];
+        const uint16_t* __restrict hi = colHi[d];
         for (int x = 0; x < w; ++x)
             hs[x] = static_cast<uint16_t>(hs[x] + hi[x - d] - lo[x - d] + hi[x + d] - lo[x + d]);
-        const uint16_t* below =
-            runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y - d) * pw + R;
-        const uint16_t* above =
-            runs + static_cast<size_t>(d - 1) * plane + static_cast<size_t>(Y + d) * pw + R;
+        const uint16_t* __restrict below = runBelow[d];
+        const uint16_t* __restrict above = runAbove[d];
         for (int x = 0; x < w; ++x) vs[x] = static_cast<uint16_t>(vs[x] + below[x] + above[x]);
     }
 }
 
-// runs[r * plane + Y * pw + X] sums padded row Y over columns X - r .. X + r, for r = 0 .. R - 1
-// (plane r = 0 is the neighbours themselves); columns closer than r to the padded edge stay 0.
+// The runs of one padded row: out[r][X] sums n[X - r .. X + r] for r = 1 .. R - 1 (n itself is
+// r = 0); columns closer than r to the padded edge hold 0.
 STEPLOG_WIDE_COPIES
-void ContrastRowRuns(uint16_t* __restrict runs, size_t plane, int pw, int ph, int R) {
+void ContrastRowRuns(const uint16_t* __restrict n, uint16_t* const* out, int pw, int R) {
     for (int r = 1; r < R; ++r) {
-        for (int Y = 0; Y < ph; ++Y) {
-            const uint16_t* n = runs + static_cast<size_t>(Y) * pw;
-            const uint16_t* narrower =
-                runs + static_cast<size_t>(r - 1) * plane + static_cast<size_t>(Y) * pw;
-            uint16_t* out = runs + static_cast<size_t>(r) * plane + static_cast<size_t>(Y) * pw;
-            for (int X = r; X + r < pw; ++X)
-                out[X] = static_cast<uint16_t>(narrower[X] + n[X - r] + n[X + r]);
-        }
+        const uint16_t* narrower = r == 1 ? n : out[r - 1];
+        uint16_t* __restrict o = out[r];
+        for (int X = 0; X < r && X < pw; ++X) o[X] = 0;
+        for (int X = r; X + r < pw; ++X) o[X] = static_cast<uint16_t>(narrower[X] + n[X - r] + n[X + r]);
+        for (int X = std::max(r, pw - r); X < pw; ++X) o[X] = 0;
     }
 }
 
@@ -804,24 +803,39 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     for (size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<int16_t>(Gray(px[i]));
     // All sums are kept in 16 bits. A group's sum is at most 50 * 255 = 12,750, and the running
     // sums below wrap modulo 2^16, so the difference of two of them is a run's exact sum.
-    // runs: R planes of the padded size, the first holding the neighbours (see ContrastRowRuns).
-    const size_t plane = static_cast<size_t>(pw) * ph;
-    std::vector<uint16_t> runs(plane * R, 0);
-    for (int y = 1; y < h; ++y)
-        for (int x = 1; x < w; ++x)
-            runs[static_cast<size_t>(y + R) * pw + x + R] =
-                static_cast<uint16_t>(gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
-    ContrastRowRuns(runs.data(), plane, pw, ph, R);
-    // colSum[k * pw + X] sums padded column X over padded rows 0 .. k-1: any run of neighbours
-    // down a column is two look-ups, laid out by rows, so that the look-ups of neighbouring pixels
-    // lie side by side.
-    std::vector<uint16_t> colSum(static_cast<size_t>(pw) * (ph + 1), 0);
-    for (int y = 0; y < ph; ++y) {
-        const uint16_t* n = runs.data() + static_cast<size_t>(y) * pw;
-        const uint16_t* above = colSum.data() + static_cast<size_t>(y) * pw;
-        uint16_t* next = colSum.data() + static_cast<size_t>(y + 1) * pw;
-        for (int x = 0; x < pw; ++x) next[x] = static_cast<uint16_t>(above[x] + n[x]);
-    }
+    // A pixel's sums read the padded rows up to R above and below it, so the padded rows are made
+    // as the pixels' rows reach them and kept in rings of kRing rows: the neighbours themselves
+    // (n), their runs along the row (planes 1 .. R - 1, see ContrastRowRuns) and the column sums,
+    // colSum[k][X] summing padded column X over padded rows 0 .. k-1 (any run of neighbours down a
+    // column is two look-ups, laid out by rows, so that the look-ups of neighbouring pixels lie side
+    // by side).
+    constexpr int kRing = 16;  // more than the 2R + 1 rows a pixel's row reads
+    static_assert(kRing > 2 * R + 1 && (kRing & (kRing - 1)) == 0);
+    std::vector<uint16_t> runRing(static_cast<size_t>(pw) * kRing * R);
+    std::vector<uint16_t> colRing(static_cast<size_t>(pw) * kRing);
+    auto runRow = [&](int r, int Y) {
+        return runRing.data() + (static_cast<size_t>(r) * kRing + static_cast<size_t>(Y & (kRing - 1))) * pw;
+    };
+    auto colRow = [&](int k) { return colRing.data() + static_cast<size_t>(k & (kRing - 1)) * pw; };
+    std::fill_n(colRow(0), pw, uint16_t{0});
+    int made = -1;  // the last padded row made (its runs, and the column sums through it)
+    auto makeThrough = [&](int last) {
+        for (; made < last && made + 1 < ph; ++made) {
+            const int Y = made + 1, y = Y - R;
+            uint16_t* n = runRow(0, Y);
+            std::fill_n(n, pw, uint16_t{0});
+            if (y >= 1 && y < h)
+                for (int x = 1; x < w; ++x)
+                    n[x + R] =
+                        static_cast<uint16_t>(gray[static_cast<size_t>(x) + static_cast<size_t>(y) * w]);
+            uint16_t* planes[R];
+            for (int r = 0; r < R; ++r) planes[r] = runRow(r, Y);
+            ContrastRowRuns(n, planes, pw, R);
+            const uint16_t* before = colRow(Y);
+            uint16_t* next = colRow(Y + 1);
+            for (int X = 0; X < pw; ++X) next[X] = static_cast<uint16_t>(before[X] + n[X]);
+        }
+    };
     // How many neighbours of (x, y) count: per distance d, the columns x +- d that are neighbours
     // times their rows y - (d-1) .. y + (d-1) that are, and likewise for the vertical group.
     auto within = [](int from, int to, int limit) {
@@ -855,7 +869,16 @@ void TextureTools::AdaptiveContrasting(Picture& texture, float factor) {
     for (int x = 0; x < w; ++x)
         counts(x, std::min(R + 1, h - 1), innerH[static_cast<size_t>(x)], innerV[static_cast<size_t>(x)]);
     for (int y = 0; y < h; ++y) {
-        ContrastGroupSums(colSum.data(), runs.data(), plane, pw, R, y + R, w, hs, vs);
+        const int Y = y + R;
+        makeThrough(Y + R);
+        const uint16_t *colLo[R + 1], *colHi[R + 1], *runBelow[R + 1], *runAbove[R + 1];
+        for (int d = 1; d <= R; ++d) {
+            colLo[d] = colRow(Y - (d - 1)) + R;
+            colHi[d] = colRow(Y + d) + R;
+            runBelow[d] = runRow(d - 1, Y - d) + R;
+            runAbove[d] = runRow(d - 1, Y + d) + R;
+        }
+        ContrastGroupSums(colLo, colHi, runBelow, runAbove, R, w, hs, vs);
         // The brighter group's mean m per pixel: all 50 of each group count away from the edges (a
         // constant divisor, a multiplication); near them the counts are taken one by one.
         const bool innerRow = y > R && y + R < h;
