@@ -61,7 +61,8 @@ ImageSmallTextToggleGen Create::MakeImageSmallTextToggle(ToggleItemGen& item, st
     SetItemRadii(item, rL, rR, rL, rR);
     ImageSmallTextToggleGen toggle(item);
     toggle.main = item("image", Unset, Unset, Unset, Unset, labelH);
-    toggle.label = item("label", 2, 2, Unset, Unset, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
+    // The caption may use the whole face: a switch bar's narrow toggles keep their captions' size.
+    toggle.label = item("label", 0, 0, Unset, Unset, 0, labelH + 4).MakeLabel(smallTextStyleDescr, true);
     toggle.label.Text(std::move(smallText));
     return toggle;
 }

@@ -44,15 +44,15 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
     node.obj->FindChild("title")->GetComponent<Text>()->SetText("");
     panel.title_ = node.obj->FindChild("title")->GetComponent<Text>();
     node.obj->FindChild("title")->Transform().SetOffsetMax({-104, -8});
-    ObjGen up = node("up", Unset, 8, 88, 8, Unset, 40);
+    ObjGen up = node("up", Unset, 8, 88, 6, Unset, 44);
     up.MakeTextButton("Up", "normal.18").onClick().Do([&panel] { panel.GoUp(); });
-    ObjGen select = node("select", Unset, 100, 96, 8, Unset, 40);
+    ObjGen select = node("select", Unset, 100, 96, 6, Unset, 44);
     select.MakeTextButton("Select", "normal.18").onClick().Do([&panel] {
         panel.SetSelecting(!panel.Selecting());
     });
     panel.selectButton_ = select.obj;
     // The folder shown, and where a typed path goes.
-    node("path", 12, 12, Unset, 44, Unset, 28)
+    node("path", 12, 12, Unset, 56, Unset, 44)
         .MakeInputField("normal.14", "normal.14", false)
         .Hint("Type a folder or picture path")
         .Get(panel.pathField_);
@@ -60,7 +60,7 @@ PictureBrowserPanel& PictureBrowserPanel::Create(UIObject& parent) {
         if (text != panel.folder_.string()) panel.OpenTypedPath(text);
     });
 
-    ObjGen view = node("grid", 8, 8, Unset, 76, 64);
+    ObjGen view = node("grid", 8, 8, Unset, 108, 64);
     view.AddComp<RectMask>();
     view.MakeImage().A(0);
     panel.scroll_ = &view.AddComponent<ScrollView>();
@@ -275,7 +275,11 @@ void PictureBrowserPanel::BindTile(Tile& tile, long entry) {
         tile.image = &image.AddComponent<RawImage>();
         tile.image->SetRaycastTarget(false);
         tile.imageBox = image.obj;
-        t("name", 8, 8, Unset, Unset, 24, 18).MakeLabel("normal.12.#E6E6E6").MiddleCenter().Get(tile.name);
+        t("name", 8, 8, Unset, Unset, 24, 18)
+            .MakeLabel("normal.12.#E6E6E6")
+            .MiddleCenter()
+            .ShrinkTo(11)
+            .Get(tile.name);
         t("caption", 8, 8, Unset, Unset, 6, 18)
             .MakeLabel("normal.11.#A0A0A0")
             .MiddleCenter()

@@ -31,10 +31,10 @@ namespace steplog {
 
 namespace {
 
-constexpr float kRowHeight = 64;
+constexpr float kRowHeight = 84;
 constexpr float kRowSpacing = 4;
 constexpr float kThumbBox = 56;
-constexpr float kChoiceHeight = 44;
+constexpr float kChoiceHeight = 48;  // a 44-unit button and the gap
 // The line above the chart choices naming the photo they are for.
 constexpr float kChoicesForHeight = 22;
 constexpr float kChoicesHeight = 4 + kChoicesForHeight + (ReviewQueuePanel::kCandidates + 2) * kChoiceHeight;
@@ -67,10 +67,19 @@ void ReviewQueuePanel::AddRow() {
     r.thumb = &image.AddComponent<RawImage>();
     r.thumb->SetRaycastTarget(false);
     const float text = 4 + kThumbBox + 6;
-    row("when", text, 140, Unset, 4, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
-    row("name", text, 140, Unset, 22, Unset, 14).MakeLabel("normal.11.#A0A0A0").MiddleLeft().Get(r.name);
-    row("values", text, 134, Unset, Unset, 4, 24).MakeLabel("normal.14.#E0E0E0").MiddleLeft().Get(r.values);
-    ObjGen buttons = row("buttons", Unset, 6, 128, 10, 10);
+    // Time and file beside the buttons; the values under them, across the row.
+    row("when", text, 140, Unset, 6, Unset, 18).MakeLabel("bold.14.#F2F2F2").MiddleLeft().Get(r.when);
+    row("name", text, 140, Unset, 26, Unset, 18)
+        .MakeLabel("normal.12.#A0A0A0")
+        .MiddleLeft()
+        .ShrinkTo(11)
+        .Get(r.name);
+    row("values", text, 6, Unset, Unset, 6, 24)
+        .MakeLabel("normal.14.#E0E0E0")
+        .MiddleLeft()
+        .ShrinkTo(12)
+        .Get(r.values);
+    ObjGen buttons = row("buttons", Unset, 6, 128, 4, Unset, 44);
     MakeButtonRow(buttons,
                   {{"skip", "Skip", [this, i] { Skip(i); }}, {"log", "Log", [this, i] { Choose(i); }, true}});
     rows_.push_back(r);
@@ -105,14 +114,14 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
         .MakeLabel("bold.13.#C3E9FF")
         .MiddleLeft()
         .Get(panel.choicesFor_);
-    choices("search", 8, 8, Unset, 6 + kChoicesForHeight, Unset, 34)
+    choices("search", 8, 8, Unset, 4 + kChoicesForHeight, Unset, 44)
         .MakeInputField("normal.16", "normal.16", false)
         .Hint("Search a chart: title, then S18 or D20")
         .Get(panel.searchField_);
     panel.searchField_->onValueChanged.AddListener([&panel](const std::string&) { panel.ShowChoices(); });
     for (int k = 0; k <= kCandidates; ++k) {
         ObjGen b = choices("choice" + std::to_string(k), 4, 4, Unset,
-                           4 + kChoicesForHeight + (k + 1) * kChoiceHeight, Unset, 40);
+                           4 + kChoicesForHeight + (k + 1) * kChoiceHeight, Unset, 44);
         b.MakeTextButton(k == kCandidates ? "Other chart..." : "", "normal.16")
             ._image([](ProceduralImageGen& i) { i.Color("#C3E9FF"); })
             .onClick()

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/panels/PictureBrowserPanel.h"
+#include "capture/panels/ReviewQueue.h"
+#include "capture/panels/ReviewQueuePanel.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ScrollView.h"
@@ -185,9 +188,12 @@ protected:
                 if (!Scrolls(o) && CutByScreen(o, screen))
                     Note(view, "text cut by the screen's edge: " + what);
                 texts.push_back({text, WorldBox(*text, placed)});
-                // (Not the rows of a list: a title fits its row as it can.)
-                if (UIObject* control = o.Parent(); o.Name() == "label" && control->GetComponent<Button>() &&
-                                                    control->Parent() && !IsListContent(*control->Parent()))
+                // (Not the rows of a list: a title fits its row as it can.) Buttons and toggles:
+                // a switch bar's toggles and a row of buttons read alike.
+                if (UIObject* control = o.Parent();
+                    o.Name() == "label" &&
+                    (control->GetComponent<Button>() || control->GetComponent<Toggle>()) &&
+                    control->Parent() && !IsListContent(*control->Parent()))
                     captions[control->Parent()].push_back({text, placed.fontSize});
             }
             if (auto* selectable = o.GetComponent<Selectable>(); selectable && selectable->IsInteractable()) {
@@ -312,6 +318,35 @@ protected:
             });
         }
         if (result.panel()->IsOpen()) result.panel()->Close();
+        h().Frames(2);
+        if (ResultCapture* capture = ResultCapture::Instance()) TourCapture(*capture);
+    }
+
+    // The picture browser on a folder of photos, and the review queue of a session's photos (its
+    // list, then one entry's chart choices); the queue is emptied again for the next size.
+    void TourCapture(ResultCapture& capture) {
+        const std::filesystem::path photos = std::filesystem::path(STEPLOG_TEST_DATA_DIR) / "capture";
+        if (PictureBrowserPanel* browser = capture.browser) {
+            browser->Open(photos);
+            for (int i = 0; i < 400 && browser->ThumbnailsShown() == 0; ++i) h().Frames(1);
+            Check("picture browser", browser->Popup()->Object());
+            browser->Close();
+            h().Frames(2);
+        }
+        capture.AddToQueue(
+            {(photos / "whole-screen-00000.jpg").string(), (photos / "whole-screen-00002.jpg").string()});
+        ReviewQueue* queue = capture.Queue();
+        ASSERT_NE(queue, nullptr);
+        queue->WaitUntilRead();
+        h().Frames(3);
+        ReviewQueuePanel& panel = *capture.queuePanel;
+        Check("review queue", panel.Popup()->Object());
+        panel.Choose(0);
+        h().Frames(2);
+        Check("review queue, chart choices", panel.Popup()->Object());
+        panel.Close();
+        while (!queue->Entries().empty()) queue->Remove(queue->Entries().front().path);
+        queue->Flush();
         h().Frames(2);
     }
 
