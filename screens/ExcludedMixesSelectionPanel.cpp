@@ -18,9 +18,14 @@ namespace {
 
 constexpr float kRow = 44;
 
+// The mix's name has the whole cell; a hidden mix says so in a small line under its name.
 void ShowState(Toggle& toggle, bool on) {
     if (auto* state = toggle.Object().FindChild("state"))
         if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "Hidden" : "");
+    if (auto* caption = toggle.Object().FindChild("caption")) {
+        caption->Transform().SetOffsetMin({10, on ? 16.0f : 0.0f});
+        caption->Transform().SetOffsetMax({-8, on ? -2.0f : 0.0f});
+    }
 }
 
 }  // namespace
@@ -45,8 +50,8 @@ ExcludedMixesSelectionPanel& ExcludedMixesSelectionPanel::Build(UIObject& root) 
             ObjGen cell = line(id);
             ToggleItemGen item = cell.MakeToggleItem(id, nullptr, nullptr);
             item.background.Color("#F2F6FA");
-            cell("caption", 10, 64, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Text(id);
-            cell("state", Unset, 8, 64, 0, 0).MakeLabel("bold.14").MiddleRight().Text("");
+            cell("caption", 10, 8, Unset, 0, 0).MakeLabel("normal.18").MiddleLeft().Text(id);
+            cell("state", 10, 8, Unset, Unset, 2, 16).MakeLabel("bold.12").MiddleLeft().Text("");
             // The toggle carries its mix as its switcher value (no group: each toggle stands alone).
             cell.AddComponent<ToggleSwitcher>().tagValue = id;
             Toggle* toggle = item.toggleC;

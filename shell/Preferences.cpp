@@ -20,10 +20,11 @@ Toggle* SwitchRow(ObjGen column, const char* name, const char* caption, const ch
     ObjGen row = column(name).ItemHeight(kSwitchRowHeight).ItemFlexHeight(0);
     ToggleItemGen item = row.MakeToggleItem(name, nullptr, nullptr);
     item.background.Color("#F2F6FA");
-    row("caption", 12, 64, Unset, 6, Unset, 26).MakeLabel("normal.18").MiddleLeft().Text(caption);
+    // The state word takes the room of "Off" and no more: the longest caption keeps its size at 340.
+    row("caption", 12, 52, Unset, 6, Unset, 26).MakeLabel("normal.18").MiddleLeft().Text(caption);
     // Up to two lines, never below 11 units: a narrow screen wraps the line instead of shrinking it.
     Text* detailsLabel = nullptr;
-    row("details", 12, 64, Unset, Unset, 4, 30)
+    row("details", 12, 52, Unset, Unset, 4, 30)
         .MakeLabel("normal.14")
         .MiddleLeft()
         .Text(details)
@@ -31,7 +32,7 @@ Toggle* SwitchRow(ObjGen column, const char* name, const char* caption, const ch
         .Get(detailsLabel);
     detailsLabel->SetResizeTextMinSize(11);
     Text* state = nullptr;
-    row("state", Unset, 12, 48, 0, 0).MakeLabel("bold.16").MiddleRight().Text("Off").Get(state);
+    row("state", Unset, 12, 36, 0, 0).MakeLabel("bold.16").MiddleRight().Text("Off").Get(state);
     Toggle* toggle = item.toggleC;
     auto follow = [state](bool on) { state->SetText(on ? "On" : "Off"); };
     toggle->onValueChanged.AddListener(follow);

@@ -191,7 +191,7 @@ protected:
                 // (Not the rows of a list: a title fits its row as it can.) Buttons and toggles:
                 // a switch bar's toggles and a row of buttons read alike.
                 if (UIObject* control = o.Parent();
-                    o.Name() == "label" &&
+                    (o.Name() == "label" || o.Name() == "caption") &&
                     (control->GetComponent<Button>() || control->GetComponent<Toggle>()) &&
                     control->Parent() && !IsListContent(*control->Parent()))
                     captions[control->Parent()].push_back({text, placed.fontSize});
