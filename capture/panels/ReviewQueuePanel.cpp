@@ -113,6 +113,7 @@ ReviewQueuePanel& ReviewQueuePanel::Create(UIObject& parent) {
     choices("for", 12, 12, Unset, 4, Unset, kChoicesForHeight - 4)
         .MakeLabel("bold.13.#C3E9FF")
         .MiddleLeft()
+        .ShrinkTo(11)
         .Get(panel.choicesFor_);
     choices("search", 8, 8, Unset, 4 + kChoicesForHeight, Unset, 44)
         .MakeInputField("normal.16", "normal.16", false)
