@@ -86,12 +86,22 @@ void PanelRoot::SavePendingChanges() {
         chartDetailsPanel->OnClosed();
     if (chartResultsPanel && chartResultsPanel->panel() && chartResultsPanel->panel()->IsOpen())
         chartResultsPanel->SaveIfNeeded();
+    // The profile in use is written last, also unchanged when there are others: the next start
+    // opens the most recently saved profile, and that must be the one the player left the app on.
+    Profile* current = Profiles::Current();
+    std::vector<Profile*> profiles = Profiles::Instance().GetSortedList();
+    for (Profile* profile : profiles)
+        if (profile != current) SaveWithPreferences(*profile);
+    if (current && current->isLoaded() && !current->isReadOnly() && profiles.size() > 1)
+        current->SetShouldSave(true);
+    if (current) SaveWithPreferences(*current);
+}
+
+void PanelRoot::SaveWithPreferences(Profile& profile) {
+    if (!profile.isLoaded()) return;
     // Filters and the screen shown are changed without a save of their own: they are written here.
-    for (Profile* profile : Profiles::Instance().GetSortedList()) {
-        if (!profile->isLoaded()) continue;
-        if (!profile->isReadOnly() && profile->preferencesChanged()) profile->SetShouldSave(true);
-        if (profile->shouldSave()) SaveProfileChanges(*profile);
-    }
+    if (!profile.isReadOnly() && profile.preferencesChanged()) profile.SetShouldSave(true);
+    if (profile.shouldSave()) SaveProfileChanges(profile);
 }
 
 void PanelRoot::FillScreenRegistry() {
@@ -234,6 +244,8 @@ void PanelRoot::GoBack() {
 }
 
 void PanelRoot::SwitchProfile(Profile& profile) {
+    // The profile left keeps its filters and the screen it was on.
+    if (Profile* left = Profiles::Current(); left && left != &profile) SaveWithPreferences(*left);
     Profiles::Instance().SwitchTo(profile);
     SwitchToScreen(profile.currentScreenName);
 }

@@ -127,6 +127,8 @@ public:
     // notes being edited are taken over, the open chart's records and every loaded profile's
     // pending changes are saved. Run when the app is paused or stops.
     void SavePendingChanges();
+    // Saves the profile's pending changes, its preferences too when they changed.
+    void SaveWithPreferences(Profile& profile);
 
     void Awake() override;
     void Start() override;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "catalogue/Chart.h"
 #include "catalogue/Track.h"
 #include "platform/engine/Toggle.h"
@@ -95,6 +98,38 @@ TEST_F(PlayerJourneyTest, TheTracklistFilterAndTheScreenShownSurviveAQuit) {
         root->SwitchToScreen("tracklist");
         h().Frames(2);
     }
+}
+
+// With two profiles, the next start opens the one the player went back to, though nothing of it
+// changed and the other one was saved later. ("Bea" is listed after "Ada" when their files are
+// of the same second.)
+TEST_F(PlayerJourneyTest, TheNextStartOpensTheProfileThePlayerSwitchedTo) {
+    CreateFirstProfile("Bea");
+    Profile* bea = Profiles::Current();
+    DateTime::SetNow(DateTime{2026, 3, 12, 19, 0, 0});
+    Profile* ada = Profiles::Instance().CreateNewProfile("Ada");
+    ASSERT_NE(ada, nullptr);
+    root->SwitchProfile(*ada);
+    h().Frames(2);
+    // Back to "Bea" from the profile list of the side bar (listed second: saved before).
+    root->ShowModeSelectionPanel();
+    h().Frames(20);
+    TapPath("Side bar/frame/menu/column/Profiles");
+    TapPath("Profile selection/frame/content/Profile 2");
+    ASSERT_EQ(Profiles::Current(), bea);
+    // The files say which profile was saved last: "Ada", a minute after "Bea".
+    auto age = [&](const std::string& name, int seconds) {
+        for (const auto& f : std::filesystem::directory_iterator(dir.path() / "Profiles"))
+            if (f.path().filename().string().starts_with(name + "."))
+                std::filesystem::last_write_time(
+                    f.path(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
+    };
+    age("Bea", 120);
+    age("Ada", 60);
+    Restart();
+    ASSERT_NE(Profiles::Current(), nullptr);
+    EXPECT_EQ(Profiles::Current()->name(), "Bea");
+    EXPECT_EQ(root->currentScreen, root->tracklistScreen);
 }
 
 }  // namespace
