@@ -238,6 +238,9 @@ public:
     // not loaded is never written. A failed write is logged and leaves shouldSave set.
     bool Save(bool fullSave);
     bool SaveChanges() { return Save(false); }
+    // Gives the newest of the profile's files the current time, so that the profiles list and the
+    // next start take it as the most recently saved, also when nothing of it needed writing.
+    bool MarkAsLastSaved();
     // Why the last save of this thread that failed did ("No space left on device", "Read-only
     // file system", "its lock file cannot be taken: ..."); "" when none failed since.
     static const std::string& LastSaveProblem();

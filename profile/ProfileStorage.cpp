@@ -215,6 +215,31 @@ void Profile::RescanFiles() {
     }
 }
 
+bool Profile::MarkAsLastSaved() {
+    if (!isLoaded_ || readOnly_) return false;
+    std::optional<fs::path> newest;
+    fs::file_time_type newestTime;
+    for (const auto& [tail, path] : ProfileFiles(storageDir_, name_)) {
+        if (!IsProfileFileTail(tail)) continue;
+        std::error_code ec;
+        auto time = fs::last_write_time(path, ec);
+        if (!ec && (!newest || newestTime < time)) {
+            newest = path;
+            newestTime = time;
+        }
+    }
+    if (!newest) return false;
+    // What another program wrote meanwhile must still be seen as its change at the next save.
+    bool asRead = diskState_ && DiskState() == *diskState_;
+    auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    fs::last_write_time(*newest, now, ec);
+    if (ec) return false;
+    lastSaveStamp = TimeStamp(FileTimeToLocal(now));
+    if (asRead) diskState_ = DiskState();
+    return true;
+}
+
 void Profile::RemoveLeftoverTempFiles() const {
     // Only writers holding the lock make temporary files, so any found now is left by a save
     // that was killed.

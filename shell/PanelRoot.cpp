@@ -86,15 +86,16 @@ void PanelRoot::SavePendingChanges() {
         chartDetailsPanel->OnClosed();
     if (chartResultsPanel && chartResultsPanel->panel() && chartResultsPanel->panel()->IsOpen())
         chartResultsPanel->SaveIfNeeded();
-    // The profile in use is written last, also unchanged when there are others: the next start
-    // opens the most recently saved profile, and that must be the one the player left the app on.
+    // The profile in use is written last and, when there are others, marked as saved last even
+    // if nothing of it changed: the next start opens the most recently saved profile, and that
+    // must be the one the player left the app on.
     Profile* current = Profiles::Current();
     std::vector<Profile*> profiles = Profiles::Instance().GetSortedList();
     for (Profile* profile : profiles)
         if (profile != current) SaveWithPreferences(*profile);
-    if (current && current->isLoaded() && !current->isReadOnly() && profiles.size() > 1)
-        current->SetShouldSave(true);
-    if (current) SaveWithPreferences(*current);
+    if (!current) return;
+    SaveWithPreferences(*current);
+    if (profiles.size() > 1 && !current->shouldSave()) current->MarkAsLastSaved();
 }
 
 void PanelRoot::SaveWithPreferences(Profile& profile) {

@@ -124,12 +124,15 @@ TEST_F(PlayerJourneyTest, TheNextStartOpensTheProfileThePlayerSwitchedTo) {
                 std::filesystem::last_write_time(
                     f.path(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
     };
-    age("Bea", 120);
-    age("Ada", 60);
-    Restart();
-    ASSERT_NE(Profiles::Current(), nullptr);
-    EXPECT_EQ(Profiles::Current()->name(), "Bea");
-    EXPECT_EQ(root->currentScreen, root->tracklistScreen);
+    for (const char* run : {"switched back", "nothing changed"}) {
+        SCOPED_TRACE(run);
+        age("Bea", 120);
+        age("Ada", 60);
+        Restart();
+        ASSERT_NE(Profiles::Current(), nullptr);
+        EXPECT_EQ(Profiles::Current()->name(), "Bea");
+        EXPECT_EQ(root->currentScreen, root->tracklistScreen);
+    }
 }
 
 }  // namespace
