@@ -422,6 +422,7 @@ try {
     await click(page, close);
     await importFile(exported);
     check(await textShows(page, message, 'as profile "Web Player 2"'), 'the downloaded file imports as a new profile');
+    await sleep(500);
     await page.screenshot({ path: path.join(out, 'import.png') });
     await page.evaluate(() => window.steplogFlushed());
     const importedText = await profileText(page, 'Web Player 2');
