@@ -34,7 +34,9 @@ namespace {
 constexpr float kRowHeight = 84;
 constexpr float kRowSpacing = 4;
 constexpr float kThumbBox = 56;
-constexpr float kChoiceHeight = 48;  // a 44-unit button and the gap
+// A 44-unit button and a small gap: the choices still leave the progress line free on the lowest
+// window (414 x 491 units).
+constexpr float kChoiceHeight = 46;
 // The line above the chart choices naming the photo they are for.
 constexpr float kChoicesForHeight = 22;
 constexpr float kChoicesHeight = 4 + kChoicesForHeight + (ReviewQueuePanel::kCandidates + 2) * kChoiceHeight;
