@@ -34,5 +34,5 @@ for set in train-cam train-gal train-hard val; do extract $set; done
 
 TRAIN=$(ls "$WORK"/samples/train-*.bin | paste -sd,)
 VAL=$(ls "$WORK"/samples/val.*.bin | paste -sd,)
-"$TRAINER" train --samples "$TRAIN" --val "$VAL" --out "$OUT" --hidden "${HIDDEN:-64}" --epochs "${EPOCHS:-20}" \
+"$TRAINER" train --samples "$TRAIN" --val "$VAL" --out "$OUT" --hidden "${HIDDEN:-64}" --epochs "${EPOCHS:-30}" \
     --seed "${SEED:-2}" --lr "${LR:-0.5}" --batch "${BATCH:-64}" --threads "${THREADS:-6}" --augment "${AUGMENT:-0.3}"
