@@ -192,7 +192,12 @@ int RunBackup(const ParsedArgs& args) {
     SavedGamesService* service = ActiveService(error);
     if (!service) return Fail(error);
     Profile* profile = Profiles::Instance().Find(name);
-    if (!profile) return Fail("no profile named \"" + name + "\"");
+    if (!profile) {
+        // "backup setings" is more likely the settings mistyped than a profile of that name.
+        bool settings = !NearestNames(name, {"settings"}).empty();
+        return Fail("no profile named \"" + name + "\"" +
+                    (settings ? "; did you mean \"steplog-cli backup settings\"?" : ""));
+    }
     Profiles::Instance().SwitchTo(*profile);
     if (!profile->isLoaded()) return Fail("profile \"" + name + "\" cannot be read; nothing was backed up");
     int code = RunOperation(true, name, *service);

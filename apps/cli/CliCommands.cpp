@@ -321,8 +321,20 @@ std::optional<ParsedArgs> ParseCommandLine(const Command& command, const std::ve
         const ArgSpec& missing = command.args[parsed.positional.size()];
         return refuse("missing argument " + std::string(missing.name));
     }
-    if (!unbounded && parsed.positional.size() > most)
-        return refuse("unexpected argument " + Quoted(parsed.positional[most]));
+    if (!unbounded && parsed.positional.size() > most) {
+        // "backups delet": a mistyped command of the group that this one heads.
+        std::vector<std::string> longer;
+        if (most == 0)
+            for (const Command& other : Commands())
+                if (!other.hidden && other.words.size() == command.words.size() + 1 &&
+                    std::equal(command.words.begin(), command.words.end(), other.words.begin()))
+                    longer.push_back(other.Words());
+        std::vector<std::string> nearest =
+            NearestNames(command.Words() + " " + parsed.positional[most], longer);
+        std::string reason = "unexpected argument " + Quoted(parsed.positional[most]);
+        if (!nearest.empty()) reason += " (did you mean " + JoinNames(nearest) + "?)";
+        return refuse(reason);
+    }
     return parsed;
 }
 

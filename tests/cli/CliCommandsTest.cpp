@@ -148,6 +148,7 @@ TEST_F(CliCommandsTest, OneRuleForEveryCommandLine) {
         {{"completion", "zsh"}, "there is a completion for bash only"},
         {{"backup", "settings", "--timeout", "10s"}, "--timeout wants a whole number from 1 to 600"},
         {{"profile", "--json"}, "\"profile\" needs a command"},
+        {{"backups", "delet", "P"}, "unexpected argument \"delet\" (did you mean \"backups delete\"?)"},
     };
     for (const auto& r : refusals) {
         CliRun run = Cli(r.args);
@@ -312,6 +313,11 @@ TEST_F(CliCommandsTest, EveryCommandsExitCodesAndJson) {
         ExpectRefused(Cli(row.usage), 2, row.command + " (usage)");
         if (!row.failure.empty()) ExpectRefused(Cli(row.failure), 1, row.command + " (failure)");
     }
+    // "backup setings" backs up no profile of that name, and names the command it resembles.
+    CliRun typo = Cli({"backup", "setings"});
+    ExpectRefused(typo, 1, "backup setings");
+    EXPECT_TRUE(Has(typo.err, "no profile named \"setings\"; did you mean \"steplog-cli backup settings\"?"))
+        << typo.err;
     std::string listing = Cli({"--help"}).out;
     for (size_t line = listing.find("\ncommands:\n") + 11; listing.compare(line, 2, "  ") == 0;
          line = listing.find('\n', line) + 1)
