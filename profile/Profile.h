@@ -250,6 +250,8 @@ public:
     // The compressed full document as a full file would hold it, without writing anything (a
     // backup uploads it first); nothing when a text cannot be written.
     std::optional<std::string> FullDocumentBytes() const;
+    // Its text, before compression; nothing when a text cannot be written.
+    std::optional<std::string> FullDocumentText() const;
     // Writes `bytes` (from FullDocumentBytes, nothing changed since) as a new full file, by
     // publishing `prepared` when that holds them; when the files on disk changed meanwhile, the
     // merged state is written instead.

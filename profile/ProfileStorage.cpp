@@ -779,7 +779,7 @@ std::optional<std::string> Profile::GenerateFullSaveBytes() {
     return bytes;
 }
 
-std::optional<std::string> Profile::FullDocumentBytes() const {
+std::optional<std::string> Profile::FullDocumentText() const {
     if (focus_) return std::nullopt;  // a full document needs every record
     std::string problem;
     std::string text = SavedText(true, &problem, true);
@@ -787,7 +787,13 @@ std::optional<std::string> Profile::FullDocumentBytes() const {
         LogError("Profile {0}: the text '{1}' cannot be written", name_, problem);
         return std::nullopt;
     }
-    std::string bytes = GZip::CompressToBytes(text);
+    return text;
+}
+
+std::optional<std::string> Profile::FullDocumentBytes() const {
+    std::optional<std::string> text = FullDocumentText();
+    if (!text) return std::nullopt;
+    std::string bytes = GZip::CompressToBytes(*text);
     if (bytes.empty()) return std::nullopt;
     return bytes;
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "catalogue/JsonTape.h"
 #include "catalogue/Tracklist.h"
@@ -153,16 +155,33 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
     // only once the backup is verified and committed, so a failed one leaves no date behind.
     std::optional<DateTime> previousBackupDate = profile->lastBackupDate;
     profile->lastBackupDate = now;
-    std::optional<std::string> bytes = profile->FullDocumentBytes();
+    std::optional<std::string> text = profile->FullDocumentText();
     profile->lastBackupDate = previousBackupDate;
+    std::string name = profile->ToString();
+    // The document is checked (parsed) on a thread of its own while it is compressed; what the
+    // compression made is checked against it while the service uploads.
+    auto checked = std::make_shared<std::string>();
+    std::optional<std::string> bytes;
+    if (text) {
+        Profile::ParsedDocument document;
+        document.text = *text;
+        auto check = [&] { *checked = CheckBackupText(name, document); };
+        std::optional<std::thread> checker;
+        try {
+            checker.emplace(check);
+        } catch (const std::system_error&) {
+            check();
+        }
+        bytes = GZip::CompressToBytes(*text);
+        if (checker) checker->join();
+        if (bytes->empty()) bytes.reset();
+    }
     if (!bytes) {
         Log(false, "Can't do backup: the profile could not be saved on this device");
         Finish();
         return;
     }
     auto self = shared_from_this();
-    auto checked = std::make_shared<std::string>();
-    std::string name = profile->ToString();
     auto uploaded = std::make_shared<std::string>(*bytes);
     // The local full file that takes the backup's date once it is stored holds these same bytes:
     // written and flushed now, beside the upload, it is only named after the commit.
@@ -204,7 +223,10 @@ void SavedGamesOperation::Upload(Status status, const SavedGameMetadata& game) {
             });
         });
     // Runs while the service uploads and reads back; its answer comes on a later pump.
-    *checked = CheckBackupData(name, *bytes);
+    if (checked->empty()) {
+        GZip::Result back = GZip::DecompressFromBytes(*bytes);
+        if (!back || *back.text != *text) *checked = "its data does not read back as the document written";
+    }
 }
 
 void SavedGamesOperation::Restore(Status status, const SavedGameMetadata& game) {
@@ -268,6 +290,13 @@ std::string SavedGamesOperation::CheckBackupData(std::string_view name, std::str
     Profile::ParsedDocument scratchDocument;
     Profile::ParsedDocument& document = parsed ? *parsed : scratchDocument;
     document.text = std::move(*text.text);
+    return CheckBackupText(name, document);
+}
+
+std::string SavedGamesOperation::CheckBackupText(std::string_view name, Profile::ParsedDocument& document) {
+    if (!Profiles::IsValidProfileName(name))
+        return fmt::format("\"{0}\" is not a valid profile name (letters, digits, spaces and underscores)",
+                           name);
     return ProfileFile::CheckDocument(document);
 }
 

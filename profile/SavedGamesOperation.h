@@ -49,6 +49,8 @@ public:
     // it without reading the text again).
     static std::string CheckBackupData(std::string_view name, std::string_view bytes,
                                        Profile::ParsedDocument* parsed = nullptr);
+    // The same for a document's text (`document.text`, parsed in place) before it is compressed.
+    static std::string CheckBackupText(std::string_view name, Profile::ParsedDocument& document);
 
 private:
     // The service was initialised in this run (per active service).
