@@ -816,20 +816,27 @@ bool App::SaveScreenshot(const std::string& path) const {
 }
 
 // --- Injection
+// Injected input counts as the frame's events, as the platform's would: the frame it changes is
+// drawn (a window left still would keep showing the frame before it).
 
 void App::InjectPointerDown(Vec2 screen, int pointerId) {
+    ++impl_->eventsThisFrame;
     EventSystem::Current().PointerDown(pointerId, ScreenToWorld(screen));
 }
 void App::InjectPointerMove(Vec2 screen, int pointerId) {
+    ++impl_->eventsThisFrame;
     EventSystem::Current().PointerMove(pointerId, ScreenToWorld(screen));
 }
 void App::InjectPointerUp(Vec2 screen, int pointerId) {
+    ++impl_->eventsThisFrame;
     EventSystem::Current().PointerUp(pointerId, ScreenToWorld(screen));
 }
 void App::InjectWheel(Vec2 screen, float notchesY) {
+    ++impl_->eventsThisFrame;
     EventSystem::Current().Wheel(ScreenToWorld(screen), {0, notchesY});
 }
 void App::InjectKey(int key, bool shift, bool ctrl) {
+    ++impl_->eventsThisFrame;
     KeyEvent k;
     k.key = static_cast<Key>(key);
     k.mods.shift = shift;
@@ -837,9 +844,11 @@ void App::InjectKey(int key, bool shift, bool ctrl) {
     Input::PushKey(k);
 }
 void App::InjectText(const std::string& utf8) {
+    ++impl_->eventsThisFrame;
     Input::PushText(utf8);
 }
 void App::InjectFileDrop(const std::string& path) {
+    ++impl_->eventsThisFrame;
     if (onFileDropped) onFileDropped(path);
 }
 

@@ -138,4 +138,36 @@ TEST(Script, TapsTheLabelThatReadsATextWhereItIsShown) {
 }
 
 }  // namespace
+// A window left still draws nothing until something changes; a scripted tap is the frame's input
+// as a platform's tap is, so the frame it changes is drawn (a journey's screenshots showed the
+// picture browser's selection a few taps late).
+TEST(Script, AStillWindowDrawsTheFrameAScriptedTapChanges) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::string script = (dir / ("steplog-still-" + std::to_string(::getpid()) + ".txt")).string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "wait 10\ntapobj button\nwait 10\nquit\n");
+    std::fclose(f);
+    AppOptions options;
+    options.width = 200;
+    options.height = 300;
+    options.scriptFile = script;
+    App app(options);
+    ASSERT_TRUE(app.Init());
+    UIObject& button = Box(app.Root(), "button", {50, 50, 100, 100});
+    button.AddComponent<Image>();
+    UIObject& mark = Box(button, "mark", {0, 0, 20, 20});
+    mark.AddComponent<Image>();
+    mark.SetActive(false);
+    uint64_t drawnBefore = 0;
+    button.AddComponent<Button>().onClick.AddListener([&] {
+        drawnBefore = app.FramesDrawn();
+        mark.SetActive(true);
+    });
+    EXPECT_EQ(app.Run(), 0);
+    std::filesystem::remove(script);
+    ASSERT_TRUE(mark.ActiveSelf());
+    EXPECT_GT(app.FramesDrawn(), drawnBefore);
+}
+
 }  // namespace steplog
