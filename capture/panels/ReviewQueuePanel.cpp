@@ -53,6 +53,17 @@ std::string Folded(std::string_view text) {
     return out;
 }
 
+// Both read, every value known and no doubt, the seven values equal.
+bool SameReading(const QueuedPhoto& a, const QueuedPhoto& b) {
+    if (a.state != QueuedPhoto::State::Read || b.state != QueuedPhoto::State::Read) return false;
+    for (int i = 0; i < ResultValues::VALUES_COUNT; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (a.values.array[k] < 0 || a.doubtful[k] || b.doubtful[k] || a.values.array[k] != b.values.array[k])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ReviewQueuePanel::AddRow() {
@@ -300,7 +311,12 @@ void ReviewQueuePanel::Refresh() {
         // The entry being logged stands out while its chart is chosen.
         r.face->SetColor(U::ToColor(e.path == chosenPath_ ? kChosenRowColor : kRowColor));
         r.when->SetText(e.taken == DateTime{} ? std::string("-") : FormatDateMinutes(e.taken));
-        r.name->SetText(name);
+        // Two photos of one result (the screen shot twice) read alike: the later one says so, so
+        // that the result is not logged twice.
+        std::string sameAs;
+        for (size_t k = 0; k < i && sameAs.empty(); ++k)
+            if (SameReading(entries[k], e)) sameAs = std::filesystem::path(entries[k].path).stem().string();
+        r.name->SetText(sameAs.empty() ? name : name + " (same as " + sameAs + ")");
         r.values->SetText(ValuesText(e));
         // The thumbnail, decoded off the main thread the first time the photo is shown.
         if (r.thumbPath != e.path) {

@@ -341,6 +341,29 @@ namespace {
 // A session's photos dropped together: read in the background, listed in the order they were
 // taken; one logged through the name search (its values and time in the new result, its photo
 // kept), the next offered the chart just played first; the rest survives a restart.
+// The screen shot twice: the second photo's row says it reads as the first, so that the player
+// skips it rather than log the result twice.
+TEST_F(CaptureFlowTest, AResultShotTwiceSaysSoInTheQueue) {
+    const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
+    CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "first.jpg", "2026:12:20 18:42:07");
+    CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "again.jpg", "2026:12:20 18:42:15");
+    CopyWithExifDate(data / "whole-screen-00002.jpg", dir.path() / "next.jpg", "2026:12:20 18:50:30");
+    for (const char* name : {"next.jpg", "again.jpg", "first.jpg"})
+        h().GetApp().InjectFileDrop((dir.path() / name).string());
+    Settle(1);
+    ReviewQueue& queue = *Capture().Queue();
+    ASSERT_EQ(queue.Entries().size(), 3u);
+    WaitForReadings(queue);
+    auto nameOf = [&](int row) {
+        return Find(fmt::format("ReviewQueuePanel/list/content/row{0}/name", row))
+            ->GetComponent<Text>()
+            ->GetText();
+    };
+    EXPECT_EQ(nameOf(0), "first.jpg");
+    EXPECT_EQ(nameOf(1), "again.jpg (same as first)");
+    EXPECT_EQ(nameOf(2), "next.jpg");
+}
+
 TEST_F(CaptureFlowTest, ASessionsPhotosAreLoggedFromTheReviewQueue) {
     const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
     CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "first.jpg", "2026:12:20 18:42:07");
