@@ -15,6 +15,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/devices/picker/ImagePicker.h"
+#include "platform/devices/picker/PhotoDate.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AspectRatioFitter.h"
 #include "platform/engine/RawImage.h"
@@ -377,7 +378,7 @@ void ResultCapture::LogQueued(const QueuedPhoto& entry, SharedChartProfile* char
         if (entry.doubtful[static_cast<size_t>(i)]) waitingDoubts_.push_back(i);
     // The part of the photo around the column, kept with the result as a gallery photo's is.
     waitingPhoto_.reset();
-    if (std::optional<Picture> photo = LoadPicture(entry.path, kWholePhotoLongSide)) {
+    if (std::optional<Picture> photo = LoadUprightPhoto(entry.path, kWholePhotoLongSide)) {
         if (auto column = ColumnFinder::Find(*photo)) {
             Picture area = ColumnFinder::ColumnArea(*photo, *column, 800);
             if (!area.empty()) waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(area, false));

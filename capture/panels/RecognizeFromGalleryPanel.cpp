@@ -113,7 +113,7 @@ bool RecognizeFromGalleryPanel::Show(OnResultSubmitted resultSubmittedDelegate, 
         ocr = std::make_shared<CaptureRecognizer>();
     }
 
-    std::optional<Picture> photo = LoadPicture(path, kWholePhotoLongSide);
+    std::optional<Picture> photo = LoadUprightPhoto(path, kWholePhotoLongSide);
     if (!photo) {
         popup_->Close();
         Message("The picture cannot be read: " + std::filesystem::path(path).filename().string());

@@ -27,7 +27,7 @@ QueuedPhoto ReadOne(AndroidOCR& ocr, const std::string& path) {
     QueuedPhoto entry;
     entry.path = path;
     if (auto date = ReadPhotoDate(path)) entry.taken = date->date;
-    std::optional<Picture> photo = LoadPicture(path, kWholePhotoLongSide);
+    std::optional<Picture> photo = LoadUprightPhoto(path, kWholePhotoLongSide);
     if (!photo || !ocr.HasNetwork()) {
         entry.state = QueuedPhoto::State::Unreadable;
         return entry;

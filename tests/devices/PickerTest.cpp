@@ -63,6 +63,24 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A 40 x 20 photo, red above and blue below, stored with the given EXIF Orientation (IFD0,
+// big-endian as many phones write it).
+std::string StoredPhoto(int orientation) {
+    Picture stored(40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            stored.SetPixel32(x, y, y >= 10 ? Rgba8{230, 20, 20, 255} : Rgba8{20, 20, 230, 255});
+    std::string t = "MM";
+    t += {0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<char>(orientation), 0, 0};
+    t += {0, 0, 0, 0};
+    std::string jpeg = *EncodeJpeg(stored, 95);
+    std::string app1 = std::string("Exif\0\0", 6) + t;
+    const size_t length = app1.size() + 2;
+    std::string segment = {static_cast<char>(0xFF), static_cast<char>(0xE1), static_cast<char>(length >> 8),
+                           static_cast<char>(length & 0xFF)};
+    return jpeg.substr(0, 2) + segment + app1 + jpeg.substr(2);
+}
+
 TEST(ExifTest, DateTimeOriginalOfJpegAndPngInBothByteOrders) {
     const DateTime expected{2026, 11, 3, 21, 45, 12};
     EXPECT_EQ(ReadExifDateTimeOriginal(JpegWithExif(Tiff(true, "2026:11:03 21:45:12"))), expected);
@@ -130,6 +148,42 @@ TEST(PhotoDateTest, ExifFirstThenTheEarlierOfCreationAndModification) {
         EXPECT_EQ(date->source, PhotoDateSource::Modified);
     }
     EXPECT_FALSE(ReadPhotoDate(dir.path() / "missing.jpg"));
+}
+
+// A phone's camera app stores a portrait shot on its side and says how to turn it: the photo and
+// its thumbnail stand as shot. Where the red half (the stored top) ends up, by orientation.
+TEST(PhotoOrientationTest, APhotoAndItsThumbnailStandAsShot) {
+    ScratchDir dir("orientation");
+    struct Case {
+        int orientation;
+        int width, height;  // shown
+        int redX, redY;     // a pixel of the red half, shown, from the top-left
+        int blueX, blueY;
+    };
+    const Case cases[] = {{1, 40, 20, 20, 2, 20, 17},  // as stored
+                          {3, 40, 20, 20, 17, 20, 2},  // upside down
+                          {6, 20, 40, 17, 20, 2, 20},  // turned a quarter clockwise to stand
+                          {8, 20, 40, 2, 20, 17, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const fs::path file = dir.path() / ("photo" + std::to_string(c.orientation) + ".jpg");
+        WriteBytes(file, StoredPhoto(c.orientation));
+        EXPECT_EQ(ReadExifOrientation(StoredPhoto(c.orientation)), c.orientation);
+        const std::optional<Picture> photo = LoadUprightPhoto(file, 0);
+        ASSERT_TRUE(photo);
+        ASSERT_EQ(photo->width(), c.width);
+        ASSERT_EQ(photo->height(), c.height);
+        // Picture rows count from the bottom.
+        EXPECT_GT(photo->GetPixel32(c.redX, c.height - 1 - c.redY).r, 150);
+        EXPECT_GT(photo->GetPixel32(c.blueX, c.height - 1 - c.blueY).b, 150);
+        const Thumbnail thumb = DecodeThumbnail(file, 40);
+        ASSERT_TRUE(thumb.ok);
+        ASSERT_EQ(thumb.width, c.width);
+        ASSERT_EQ(thumb.height, c.height);
+        EXPECT_GT(thumb.rgba[(static_cast<size_t>(c.redY) * thumb.width + c.redX) * 4], 150);
+        EXPECT_GT(thumb.rgba[(static_cast<size_t>(c.blueY) * thumb.width + c.blueX) * 4 + 2], 150);
+        EXPECT_EQ(thumb.sourceWidth, c.width);
+    }
 }
 
 TEST(GalleryItemObjectTest, AnswerTextRoundTripsAnyPath) {

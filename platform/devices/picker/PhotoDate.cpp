@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include "platform/pictures/PictureFiles.h"
 
 namespace steplog {
 
@@ -107,7 +110,10 @@ std::optional<DateTime> DateFromTiff(std::string_view tiff) {
     return text ? ParseExifDate(*text) : std::nullopt;
 }
 
-std::optional<DateTime> DateFromJpeg(std::string_view b) {
+// Each EXIF block of a JPEG's segments before its image data (the TIFF structure inside it),
+// until `take` gives a value.
+template <class T, class Take>
+std::optional<T> FromJpegExif(std::string_view b, Take take) {
     size_t at = 2;  // after the start-of-image marker
     while (at + 4 <= b.size()) {
         if (static_cast<uint8_t>(b[at]) != 0xFF) return std::nullopt;
@@ -126,11 +132,28 @@ std::optional<DateTime> DateFromJpeg(std::string_view b) {
         std::string_view segment = b.substr(at + 4, length - 2);
         if (marker == 0xE1 && segment.size() >= 6 &&
             segment.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
-            if (auto d = DateFromTiff(segment.substr(6))) return d;
+            if (std::optional<T> v = take(segment.substr(6))) return v;
         }
         at += 2 + length;
     }
     return std::nullopt;
+}
+
+std::optional<DateTime> DateFromJpeg(std::string_view b) {
+    return FromJpegExif<DateTime>(b, DateFromTiff);
+}
+
+// IFD0's Orientation (a SHORT, 1 to 8).
+std::optional<int> OrientationFromTiff(std::string_view tiff) {
+    TiffReader r(tiff);
+    if (!r.Init()) return std::nullopt;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    auto field = r.FindEntry(r.FirstIfd(), 0x0112, type, count);
+    if (!field || type != 3 || count < 1 || !r.Has(*field, 2)) return std::nullopt;
+    const int value = r.U16(*field);
+    if (value < 1 || value > 8) return std::nullopt;
+    return value;
 }
 
 std::optional<DateTime> DateFromPng(std::string_view b) {
@@ -157,6 +180,68 @@ std::optional<DateTime> ReadExifDateTimeOriginal(std::string_view bytes) {
     if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
         return DateFromPng(bytes);
     return std::nullopt;
+}
+
+int ReadExifOrientation(std::string_view bytes) {
+    if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8)
+        return 1;
+    return FromJpegExif<int>(bytes, OrientationFromTiff).value_or(1);
+}
+
+Picture UprightByOrientation(const Picture& picture, int orientation) {
+    if (orientation < 2 || orientation > 8) return picture;
+    const int w = picture.width(), h = picture.height();
+    const bool quarter = orientation >= 5;
+    const int dw = quarter ? h : w, dh = quarter ? w : h;
+    Picture out(dw, dh);
+    const auto& src = picture.Pixels32();
+    auto& dst = out.Pixels32();
+    // In rows from the top: the shown pixel (x, y) is the stored pixel (sx, sy).
+    for (int y = 0; y < dh; ++y) {
+        Rgba8* row = &dst[static_cast<size_t>(dh - 1 - y) * static_cast<size_t>(dw)];
+        for (int x = 0; x < dw; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2:
+                    sx = w - 1 - x;
+                    break;
+                case 3:
+                    sx = w - 1 - x, sy = h - 1 - y;
+                    break;
+                case 4:
+                    sy = h - 1 - y;
+                    break;
+                case 5:
+                    sx = y, sy = x;
+                    break;
+                case 6:
+                    sx = y, sy = h - 1 - x;
+                    break;
+                case 7:
+                    sx = w - 1 - y, sy = h - 1 - x;
+                    break;
+                case 8:
+                    sx = w - 1 - y, sy = x;
+                    break;
+                default:
+                    break;
+            }
+            row[x] = src[static_cast<size_t>(h - 1 - sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
+        }
+    }
+    return out;
+}
+
+std::optional<Picture> LoadUprightPhoto(const std::filesystem::path& path, int minLongSide) {
+    std::optional<Picture> photo = LoadPicture(path, minLongSide);
+    if (!photo) return photo;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeaderBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    const int orientation = ReadExifOrientation(head);
+    if (orientation != 1) *photo = UprightByOrientation(*photo, orientation);
+    return photo;
 }
 
 std::optional<DateTime> FileCreationTime(const std::filesystem::path& path) {

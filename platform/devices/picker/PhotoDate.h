@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/base/DateTime.h"
+#include "platform/pictures/Picture.h"
 
 namespace steplog {
 
@@ -27,6 +28,15 @@ std::optional<DateTime> ReadExifDateTimeOriginal(std::string_view bytes);
 
 // The photo's date by the order above; none only when the file cannot be examined at all.
 std::optional<PhotoDate> ReadPhotoDate(const std::filesystem::path& path);
+
+// How a phone's camera app stored the photo: the EXIF Orientation of a JPEG (1 to 8, how the
+// stored picture is turned and mirrored from the scene as shot); 1 (as stored) without one.
+int ReadExifOrientation(std::string_view bytes);
+// The stored picture turned and mirrored so that it stands as shot (1: unchanged).
+Picture UprightByOrientation(const Picture& picture, int orientation);
+// A photo as a gallery shows it: decoded (at a reduced scale as LoadPicture's minLongSide allows)
+// and stood upright by its EXIF orientation.
+std::optional<Picture> LoadUprightPhoto(const std::filesystem::path& path, int minLongSide);
 
 // The file's creation time (statx birth time), none where the file system does not keep it.
 std::optional<DateTime> FileCreationTime(const std::filesystem::path& path);

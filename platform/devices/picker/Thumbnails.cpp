@@ -122,6 +122,23 @@ Thumbnail DecodeThumbnail(const std::filesystem::path& path, int maxSize) {
                         static_cast<size_t>(picture->width()) * 4);
         Shrink(rgba.data(), picture->width(), picture->height(), 4, maxSize, out);
     }
+    // Stood upright as the phone's gallery shows it (a portrait shot stored on its side).
+    if (const int orientation = ReadExifOrientation(*bytes); orientation != 1) {
+        Picture stored(out.width, out.height);
+        for (int y = 0; y < out.height; ++y)
+            std::memcpy(&stored.Pixels32()[static_cast<size_t>(out.height - 1 - y) * out.width],
+                        &out.rgba[static_cast<size_t>(y) * out.width * 4],
+                        static_cast<size_t>(out.width) * 4);
+        const Picture shown = UprightByOrientation(stored, orientation);
+        out.width = shown.width();
+        out.height = shown.height();
+        out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+        for (int y = 0; y < out.height; ++y)
+            std::memcpy(&out.rgba[static_cast<size_t>(out.height - 1 - y) * out.width * 4],
+                        &shown.Pixels32()[static_cast<size_t>(y) * out.width],
+                        static_cast<size_t>(out.width) * 4);
+        if (orientation >= 5) std::swap(out.sourceWidth, out.sourceHeight);
+    }
     if (auto exif = ReadExifDateTimeOriginal(*bytes))
         out.date = PhotoDate{*exif, PhotoDateSource::Exif};
     else
