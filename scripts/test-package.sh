@@ -110,6 +110,9 @@ fi
 run steplog --headless --frames 1 --screenshot "$work/run/first.png" >/dev/null 2>&1 || fail "steplog --headless failed"
 [ -s "$work/run/first.png" ] || fail "no screenshot"
 run steplog-cli profile list | grep -q "^Smoke" || fail "profile lost between the installs"
+# The app writes the screen it showed and its filters when it quits: from here on, the profile as
+# the app left it is what a reinstall, an upgrade and the removal must leave alone.
+before=$(cd "$profiles" && sha256sum -- *)
 
 # The player's profiles survive a reinstall (the same path an upgrade takes) and a removal.
 apt_get install --reinstall --no-install-recommends "$data" "$cli" "$app" >/dev/null
