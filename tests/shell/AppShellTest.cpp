@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "catalogue/Chart.h"
@@ -29,6 +31,16 @@ namespace {
 
 TracklistScreen& Tracklist(PanelRoot& root) {
     return *root.tracklistScreen->Object().GetComponent<TracklistScreen>();
+}
+
+// The files of profile `name` dated an hour back. A profile's last write at quit can fall in a
+// later second than another's first save, and the start opens the most recently saved one: tests
+// that mean one profile to be the older say so on disk, whatever the timing.
+void DateProfileBack(const std::filesystem::path& storage, const std::string& name) {
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : std::filesystem::directory_iterator(storage))
+        if (file.path().filename().string().rfind(name + ".", 0) == 0)
+            std::filesystem::last_write_time(file.path(), anHourAgo);
 }
 
 TEST_F(AppTest, FirstRunShowsOnlyTheMandatoryNameDialog) {
@@ -129,6 +141,8 @@ TEST_F(AppTest, StartLoadsTheMostRecentlySavedProfileOnItsStoredScreen) {
     DateTime::SetNow(DateTime{2026, 3, 13, 9, 0, 0});
     Profile* newer = Profiles::Instance().CreateNewProfile("Newer");
     ASSERT_NE(newer, nullptr);
+    harness.reset();
+    DateProfileBack(dir.path() / "Profiles", "Older");
     Restart();
     ASSERT_NE(Profiles::Current(), nullptr);
     EXPECT_EQ(Profiles::Current()->name(), "Newer");
@@ -145,6 +159,7 @@ TEST_F(AppTest, StartFrameNamesTheProfileTheLoadOpensAndDrawsTheAppsTopBar) {
     DateTime::SetNow(DateTime{2026, 3, 13, 9, 0, 0});
     ASSERT_NE(Profiles::Instance().CreateNewProfile("Newer"), nullptr);
     harness.reset();
+    DateProfileBack(dir.path() / "Profiles", "Older");
     NewProfilesManager(dir.path());
     const std::filesystem::path storage = dir.path() / "Profiles" / "";
     ASSERT_EQ(NewestProfileName(storage), "Newer");
