@@ -2,9 +2,14 @@
 
 #if STEPLOG_HAS_CAPTURE
 
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "capture/CaptureRecognizer.h"
-#include "capture/ColumnFinder.h"
-#include "capture/ColumnReading.h"
 #include "capture/ResultPhotos.h"
 #include "capture/panels/CaptureViews.h"
 #include "capture/panels/PhotoPanel.h"
@@ -35,6 +40,92 @@
 
 namespace steplog {
 
+// Cuts the kept part of queued photos on a thread of its own: decoding a phone's photo and finding
+// its column take longer than a frame. Each request has a ticket; a ticket dropped before its photo
+// is done is skipped or its photo thrown away.
+class QueuedPhotoLoader {
+public:
+    QueuedPhotoLoader() : worker_([this] { Work(); }) {}
+    ~QueuedPhotoLoader() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
+    QueuedPhotoLoader(const QueuedPhotoLoader&) = delete;
+    QueuedPhotoLoader& operator=(const QueuedPhotoLoader&) = delete;
+
+    uint64_t Request(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        const uint64_t ticket = ++lastTicket_;
+        jobs_.emplace_back(ticket, path);
+        wanted_.insert(ticket);
+        wake_.notify_all();
+        return ticket;
+    }
+    void Drop(uint64_t ticket) {
+        std::lock_guard lock(mutex_);
+        wanted_.erase(ticket);
+        done_.erase(ticket);
+        std::erase_if(jobs_, [ticket](const auto& job) { return job.first == ticket; });
+        finished_.notify_all();
+    }
+    // The photo of a ticket once it is cut (null inside: the photo could not be read); it is then
+    // no longer kept here.
+    std::optional<std::shared_ptr<Picture>> Take(uint64_t ticket) {
+        std::lock_guard lock(mutex_);
+        return TakeLocked(ticket);
+    }
+    std::shared_ptr<Picture> Wait(uint64_t ticket) {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return done_.contains(ticket) || !wanted_.contains(ticket); });
+        return TakeLocked(ticket).value_or(nullptr);
+    }
+    void WaitIdle() const {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    std::optional<std::shared_ptr<Picture>> TakeLocked(uint64_t ticket) {
+        auto it = done_.find(ticket);
+        if (it == done_.end()) return std::nullopt;
+        std::shared_ptr<Picture> photo = std::move(it->second);
+        done_.erase(it);
+        wanted_.erase(ticket);
+        return photo;
+    }
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+            if (quit_) return;
+            auto [ticket, path] = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::shared_ptr<Picture> photo = ReviewQueue::KeptPhoto(path);
+            lock.lock();
+            busy_ = false;
+            if (wanted_.contains(ticket)) done_[ticket] = std::move(photo);
+            finished_.notify_all();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    mutable std::condition_variable finished_;
+    std::deque<std::pair<uint64_t, std::string>> jobs_;
+    std::set<uint64_t> wanted_;
+    std::map<uint64_t, std::shared_ptr<Picture>> done_;
+    uint64_t lastTicket_ = 0;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::thread worker_;  // last: it starts once the rest is built
+};
+
 namespace {
 
 std::vector<int> DoubtsOf(const ScoreFields& fields) {
@@ -64,11 +155,12 @@ ResultCapture& ResultCapture::Install(UIObject& root, ResultDetailsPanel& detail
     details.onResultDeleting = [self](Result& r) { self->OnDeleting(r); };
     details.onResultRestored = [self](Result& r) { self->OnRestored(r); };
     details.onDraftTaken = [self](ResultDraft& draft) {
+        self->FinishPendingPhoto();
         draft.photo = self->pendingPhoto_;
         draft.queueEntry = self->queueEntryInDialog_;
     };
     details.onDraftRestored = [self](const ResultDraft& draft) {
-        self->pendingPhoto_ = draft.photo;
+        self->SetPendingPhoto(draft.photo);
         self->queueEntryInDialog_ = draft.queueEntry;
         self->ShowPhotoRow();
     };
@@ -129,7 +221,7 @@ void ResultCapture::BuildPhotoRow() {
 
 void ResultCapture::TakePhoto() {
     photoPanel->Show([this](const ResultValues& values) { Apply(values, DoubtsOf(photoPanel->fields)); },
-                     [this](const Picture& photo) { pendingPhoto_ = std::make_shared<Picture>(photo); });
+                     [this](const Picture& photo) { SetPendingPhoto(std::make_shared<Picture>(photo)); });
 }
 
 void ResultCapture::TakePhotoFromGallery() {
@@ -157,7 +249,7 @@ void ResultCapture::onGalleryImageOpened(const std::string& message, const std::
     LogInfo("GAL Path: {0}", item->path);
     galleryPanel->Show([this](const ResultValues& values) { Apply(values, DoubtsOf(galleryPanel->fields)); },
                        item->path,
-                       [this](const Picture& photo) { pendingPhoto_ = std::make_shared<Picture>(photo); });
+                       [this](const Picture& photo) { SetPendingPhoto(std::make_shared<Picture>(photo)); });
 }
 
 void ResultCapture::OpenPhoto(const std::string& path) {
@@ -184,7 +276,11 @@ void ResultCapture::OpenPhoto(const std::string& path) {
             AppMessages::ShowError(
                 "Open a chart and add a result: the values read from the photo wait there");
         },
-        path, [this](const Picture& photo) { waitingPhoto_ = std::make_shared<Picture>(photo); });
+        path,
+        [this](const Picture& photo) {
+            DropPhotoWork(waitingPhotoTicket_);
+            waitingPhoto_ = std::make_shared<Picture>(photo);
+        });
 }
 
 void ResultCapture::Apply(const ResultValues& values, const std::vector<int>& doubtful) {
@@ -195,6 +291,7 @@ void ResultCapture::Apply(const ResultValues& values, const std::vector<int>& do
 
 void ResultCapture::ReadAgain() {
     Result* result = details->result();
+    FinishPendingPhoto();
     std::optional<Picture> photo;
     if (pendingPhoto_)
         photo = *pendingPhoto_;
@@ -234,9 +331,9 @@ void ResultCapture::OnContentUpdated() {
     if (result != shownResult_) {
         shownResult_ = result;
         keyDate_ = result ? result->date() : DateTime();
-        pendingPhoto_.reset();
+        SetPendingPhoto(nullptr);
     }
-    if (!details->isEditing()) pendingPhoto_.reset();  // edits cancelled, or a stored result viewed
+    if (!details->isEditing()) SetPendingPhoto(nullptr);  // edits cancelled, or a stored result viewed
     // A dropped photo's values fill the next new result.
     if (!details->isEditing()) queueEntryInDialog_.clear();
     if (waitingValues_ && details->isEditing() && !details->isExistingResult()) {
@@ -244,7 +341,8 @@ void ResultCapture::OnContentUpdated() {
         queueEntryWaiting_.clear();
         ResultValues values = *waitingValues_;
         std::vector<int> doubts = waitingDoubts_;
-        pendingPhoto_ = waitingPhoto_;
+        SetPendingPhoto(waitingPhoto_);
+        pendingPhotoTicket_ = std::exchange(waitingPhotoTicket_, 0);
         waitingValues_.reset();
         waitingPhoto_.reset();
         AppMessages::ShowError("");
@@ -262,6 +360,10 @@ void ResultCapture::ShowPhotoRow() {
     if (pendingPhoto_) {
         photo = *pendingPhoto_;
         path = "pending";
+    } else if (pendingPhotoTicket_ != 0) {
+        // A queued photo on its way: its place is kept, so that nothing moves under the player's
+        // finger when it arrives, and no earlier photo shows meanwhile.
+        path = "loading";
     } else if (result && details->isExistingResult() && ResultPhotos::Exists(*result)) {
         path = ResultPhotos::PathOf(*result).string();
         if (path != shownPhotoPath_) photo = ResultPhotos::Load(*result);
@@ -272,6 +374,8 @@ void ResultCapture::ShowPhotoRow() {
         shownPhotoPath_.clear();
         return;
     }
+    photoImage_->Object().SetActive(path != "loading");
+    if (path == "loading") shownPhotoPath_ = path;
     if (photo) {
         photoImage_->SetPixels(ToPixelImage(*photo));
         photoImage_->Object().GetComponent<AspectRatioFitter>()->SetAspectRatio(
@@ -281,6 +385,7 @@ void ResultCapture::ShowPhotoRow() {
 }
 
 void ResultCapture::OnStored(Result& result) {
+    FinishPendingPhoto();
     if (!queueEntryInDialog_.empty()) {
         // A queued photo became this result: it leaves the queue, and the queue shows what is left.
         if (ReviewQueue* queue = Queue()) {
@@ -307,7 +412,7 @@ void ResultCapture::OnDeleting(Result& result) {
         deletedPhoto_ = ReadFile(ResultPhotos::PathOf(result), 4 * ResultPhotos::kMaxBytes);
     ResultPhotos::Remove(result);
     if (keyDate_ != result.date()) ResultPhotos::Remove(result, keyDate_);
-    pendingPhoto_.reset();
+    SetPendingPhoto(nullptr);
 }
 
 void ResultCapture::OnRestored(Result& result) {
@@ -320,6 +425,7 @@ void ResultCapture::OnRestored(Result& result) {
 }
 
 void ResultCapture::Update() {
+    TakeQueuedPhotos();
     if (!drops_.empty()) {
         std::vector<std::string> dropped = std::move(drops_);
         drops_.clear();
@@ -376,16 +482,12 @@ void ResultCapture::LogQueued(const QueuedPhoto& entry, SharedChartProfile* char
     waitingDoubts_.clear();
     for (int i = 0; i < ResultValues::VALUES_COUNT; ++i)
         if (entry.doubtful[static_cast<size_t>(i)]) waitingDoubts_.push_back(i);
-    // The part of the photo around the column, kept with the result as a gallery photo's is.
+    // The part of the photo around the column, kept with the result: cut by the loader while the
+    // dialog opens with the values.
     waitingPhoto_.reset();
-    if (std::optional<Picture> photo = LoadUprightPhoto(entry.path, kWholePhotoLongSide)) {
-        if (auto column = ColumnFinder::Find(*photo)) {
-            Picture area = ColumnFinder::ColumnArea(*photo, *column, 800);
-            if (!area.empty()) waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(area, false));
-        } else {
-            waitingPhoto_ = std::make_shared<Picture>(KeptPhotoArea(*photo, false));
-        }
-    }
+    DropPhotoWork(waitingPhotoTicket_);
+    if (!photoLoader_) photoLoader_ = std::make_shared<QueuedPhotoLoader>();
+    waitingPhotoTicket_ = photoLoader_->Request(entry.path);
     queueEntryWaiting_ = entry.path;
     AppNavigation* nav = AppNavigation::Current();
     if (chart && nav) {
@@ -394,6 +496,40 @@ void ResultCapture::LogQueued(const QueuedPhoto& entry, SharedChartProfile* char
     }
     if (nav) nav->SwitchToScreen("searchByName");
     AppMessages::ShowError("Find the chart and add a result: the photo's values wait there");
+}
+
+void ResultCapture::SetPendingPhoto(std::shared_ptr<Picture> photo) {
+    DropPhotoWork(pendingPhotoTicket_);
+    pendingPhoto_ = std::move(photo);
+}
+
+void ResultCapture::DropPhotoWork(uint64_t& ticket) {
+    if (ticket != 0 && photoLoader_) photoLoader_->Drop(ticket);
+    ticket = 0;
+}
+
+void ResultCapture::FinishPendingPhoto() {
+    if (pendingPhotoTicket_ == 0 || !photoLoader_) return;
+    pendingPhoto_ = photoLoader_->Wait(std::exchange(pendingPhotoTicket_, 0));
+}
+
+void ResultCapture::TakeQueuedPhotos() {
+    if (!photoLoader_) return;
+    if (waitingPhotoTicket_ != 0)
+        if (auto photo = photoLoader_->Take(waitingPhotoTicket_)) {
+            waitingPhoto_ = std::move(*photo);
+            waitingPhotoTicket_ = 0;
+        }
+    if (pendingPhotoTicket_ != 0)
+        if (auto photo = photoLoader_->Take(pendingPhotoTicket_)) {
+            pendingPhoto_ = std::move(*photo);
+            pendingPhotoTicket_ = 0;
+            ShowPhotoRow();
+        }
+}
+
+void ResultCapture::WaitForQueuedPhotos() const {
+    if (photoLoader_) photoLoader_->WaitIdle();
 }
 
 }  // namespace steplog

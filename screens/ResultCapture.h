@@ -11,8 +11,10 @@
 //   - several pictures at once (selected in the browser, dropped together, "--photo A B ...") go
 //     to the review queue of the current profile: read in the background, listed in the order
 //     they were taken; logging an entry opens a new result of the chart picked with the photo's
-//     values and time, and the stored result takes the entry out of the queue.
+//     values and time at once, its photo following a few frames later (decoded and cut on a
+//     thread of its own), and the stored result takes the entry out of the queue.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@ namespace steplog {
 
 class CaptureRecognizer;
 class PhotoPanel;
+class QueuedPhotoLoader;
 class PictureBrowserPanel;
 class RawImage;
 class RecognizeFromGalleryPanel;
@@ -71,7 +74,11 @@ public:
     RecognizeFromGalleryPanel* galleryPanel = nullptr;
     PictureBrowserPanel* browser = nullptr;
     ResultDetailsPanel* details = nullptr;
-    bool HasPendingPhoto() const { return pendingPhoto_ != nullptr; }
+    // A photo to keep with the result being edited (it may still be on its way from the loader).
+    bool HasPendingPhoto() const { return pendingPhoto_ != nullptr || pendingPhotoTicket_ != 0; }
+    const Picture* PendingPhoto() const { return pendingPhoto_.get(); }
+    // Waits until the queued photos asked for are cut (tests); the next frame takes them in.
+    void WaitForQueuedPhotos() const;
     bool HasWaitingValues() const { return waitingValues_.has_value(); }
 
     void Update() override;
@@ -85,6 +92,12 @@ private:
     void OnRestored(Result& result);
     void ShowPhotoRow();
     void BuildPhotoRow();
+    // The photo the result keeps, replacing any queued photo still being cut for it.
+    void SetPendingPhoto(std::shared_ptr<Picture> photo);
+    void DropPhotoWork(uint64_t& ticket);
+    // The queued photo being cut for the dialog, waited for where the result must have it now.
+    void FinishPendingPhoto();
+    void TakeQueuedPhotos();
 
     static inline ResultCapture* instance_ = nullptr;
     std::shared_ptr<Picture> pendingPhoto_;      // read from a capture, kept when the result is stored
@@ -92,6 +105,12 @@ private:
     std::optional<ResultValues> waitingValues_;  // a dropped photo's values, for the next new result
     std::vector<int> waitingDoubts_;
     std::shared_ptr<Picture> waitingPhoto_;
+    // Queued photos being cut off the main thread, for the waiting values and for the dialog
+    // (0: none). A ticket dropped or replaced is never taken, so a photo cannot reach another
+    // entry's result.
+    std::shared_ptr<QueuedPhotoLoader> photoLoader_;
+    uint64_t waitingPhotoTicket_ = 0;
+    uint64_t pendingPhotoTicket_ = 0;
     const Result* shownResult_ = nullptr;
     DateTime keyDate_;  // the date under which the shown result's photo is kept
     std::vector<std::string> startPhotos_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "capture/CaptureGeometry.h"
 #include "capture/CaptureRecognizer.h"
+#include "capture/ColumnFinder.h"
 #include "capture/ColumnReading.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
@@ -92,6 +94,17 @@ void ReviewQueue::SaverLoop() {
 void ReviewQueue::Flush() {
     std::unique_lock lock(saveMutex_);
     saved_.wait(lock, [&] { return !savePending_ && !saving_; });
+}
+
+std::shared_ptr<Picture> ReviewQueue::KeptPhoto(const fs::path& photo) {
+    std::optional<Picture> picture = LoadUprightPhoto(photo, kWholePhotoLongSide);
+    if (!picture) return nullptr;
+    if (auto column = ColumnFinder::Find(*picture)) {
+        Picture area = ColumnFinder::ColumnArea(*picture, *column, 800);
+        if (area.empty()) return nullptr;
+        return std::make_shared<Picture>(KeptPhotoArea(area, false));
+    }
+    return std::make_shared<Picture>(KeptPhotoArea(*picture, false));
 }
 
 fs::path ReviewQueue::FileFor(const fs::path& storageDir, const std::string& profileName) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/base/DateTime.h"
+#include "platform/pictures/Picture.h"
 #include "profile/ResultValues.h"
 
 namespace steplog {
@@ -46,6 +48,10 @@ public:
     // The queue file of a profile kept in `storageDir` under `profileName`.
     static std::filesystem::path FileFor(const std::filesystem::path& storageDir,
                                          const std::string& profileName);
+    // The part of a queued photo kept with the result it becomes, as a gallery photo's is: around
+    // the column found, else the whole photo; none when it cannot be read. It decodes the photo
+    // and finds its column (tens of milliseconds on a phone's photo): never on the main thread.
+    static std::shared_ptr<Picture> KeptPhoto(const std::filesystem::path& photo);
 
     // Adds photos (a photo already queued is not added twice) and starts reading them.
     void Add(const std::vector<std::filesystem::path>& photos);

@@ -463,6 +463,68 @@ TEST_F(CaptureFlowTest, AQueuedPhotoIsLoggedThroughTheQueuesOwnSearch) {
     EXPECT_EQ(result->values().score(), 2669011);
 }
 
+// Logging a queued photo opens its new result at once: the photo is decoded and cut off the main
+// thread and arrives a few frames later, its place in the dialog kept meanwhile. An entry logged
+// while the photo of another is still on its way gets its own photo, and keeps it when saved.
+TEST_F(CaptureFlowTest, AQueuedPhotosResultOpensAtOnceAndItsOwnPhotoFollows) {
+    const fs::path data = fs::path(STEPLOG_TEST_DATA_DIR) / "capture";
+    CopyWithExifDate(data / "whole-screen-00000.jpg", dir.path() / "first.jpg", "2026:12:20 18:42:07");
+    CopyWithExifDate(data / "whole-screen-00002.jpg", dir.path() / "second.jpg", "2026:12:20 18:50:30");
+    h().GetApp().InjectFileDrop((dir.path() / "first.jpg").string());
+    h().GetApp().InjectFileDrop((dir.path() / "second.jpg").string());
+    Settle(1);
+    ReviewQueuePanel& panel = *Capture().queuePanel;
+    ReviewQueue& queue = *Capture().Queue();
+    WaitForReadings(queue);
+    const std::shared_ptr<Picture> firstPhoto = ReviewQueue::KeptPhoto(queue.Entries()[0].path);
+    const std::shared_ptr<Picture> secondPhoto = ReviewQueue::KeptPhoto(queue.Entries()[1].path);
+    ASSERT_TRUE(firstPhoto && secondPhoto);
+    ASSERT_NE(*firstPhoto, *secondPhoto);
+    const int secondScore = queue.Entries()[1].values.score();
+    ASSERT_NE(secondScore, queue.Entries()[0].values.score());
+
+    // The first through "Other chart": its values wait, its photo is on its way.
+    panel.Choose(0);
+    panel.LogWith(ReviewQueuePanel::kCandidates);
+    EXPECT_TRUE(Capture().HasWaitingValues());
+    // The queue shown again at once, and the second logged with a chart found by the queue's search.
+    Capture().AddToQueue({});
+    ASSERT_TRUE(panel.Popup()->IsOpen());
+    Chart* target = root->tracklistScreen->Object().GetComponent<TracklistScreen>()->chartsList->ChartAt(0);
+    panel.Choose(1);
+    h().Tap(panel.SearchField()->Object());
+    h().Type(target->track()->title + " " + target->text);
+    Settle();
+    ASSERT_FALSE(panel.Matches().empty());
+    ASSERT_EQ(panel.Matches()[0], target);
+    panel.LogWith(0);
+    // The tap returns with the dialog open and the values in, the photo not yet decoded.
+    ASSERT_TRUE(Dialog().isEditing());
+    EXPECT_EQ(Dialog().valueFields[ResultValues::SCORE]->GetText(), std::to_string(secondScore));
+    EXPECT_EQ(Capture().PendingPhoto(), nullptr);
+    EXPECT_TRUE(Capture().HasPendingPhoto());
+    EXPECT_TRUE(Find(form + "photo")->ActiveSelf());  // its place kept, empty
+    EXPECT_FALSE(Find(form + "photo/strip/image")->ActiveSelf());
+
+    Capture().WaitForQueuedPhotos();
+    Settle(1);
+    ASSERT_NE(Capture().PendingPhoto(), nullptr);
+    EXPECT_EQ(*Capture().PendingPhoto(), *secondPhoto);
+    EXPECT_TRUE(Find(form + "photo/strip/image")->ActiveSelf());
+    TapPath(form + "marks/Good");
+    TapPath("Result details/frame/content/actions/new/Save");
+    Result* result = target->lastResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->values().score(), secondScore);
+    std::optional<Picture> kept = ResultPhotos::Load(*result);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->width(), secondPhoto->width());
+    EXPECT_EQ(kept->height(), secondPhoto->height());
+    ASSERT_EQ(queue.Entries().size(), 1u);
+    EXPECT_EQ(fs::path(queue.Entries()[0].path).filename(), "first.jpg");
+    EXPECT_FALSE(Capture().HasWaitingValues());
+}
+
 // On a short screen the form scrolls: the next result (a session's next photo) opens at its
 // values, not where the last one was left at its marks.
 TEST_F(CaptureFlowTest, EachNewResultOpensAtItsValues) {
