@@ -55,7 +55,7 @@ void BM_LogQueuedPhoto4000x3000(benchmark::State& state) {
     }
     SetDataDirectory(dir);
     Profiles::ReplaceInstance(std::make_unique<Profiles>(Tracklist::Instance(), dir / "Profiles" / ""));
-    double tapMs = 0, longestMs = 0;
+    double tapMs = 0, longestMs = 0, logWithMs = 0;
     {
         Harness h(414, 896);
         PanelRoot& root = BuildApp(h.Root());
@@ -81,6 +81,8 @@ void BM_LogQueuedPhoto4000x3000(benchmark::State& state) {
             panel.onLog = [&](const QueuedPhoto& e, SharedChartProfile*) { capture.LogQueued(e, shared); };
             Clock::time_point start = Clock::now();
             panel.LogWith(0);
+            const double logWith = Ms(start, Clock::now());
+            logWithMs = std::max(logWithMs, logWith);
             h.Frames(1);
             const double tap = Ms(start, Clock::now());
             tapMs = std::max(tapMs, tap);
@@ -98,6 +100,7 @@ void BM_LogQueuedPhoto4000x3000(benchmark::State& state) {
         }
     }
     state.counters["tapFrameMs"] = tapMs;
+    state.counters["logWithMs"] = logWithMs;
     state.counters["longestFrameMs"] = longestMs;
     SetDataDirectory(std::nullopt);
     fs::remove_all(dir);
