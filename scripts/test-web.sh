@@ -13,7 +13,9 @@ fi
 command -v chromium >/dev/null || { echo "test-web: chromium is missing (apt-get install chromium)" >&2; exit 1; }
 NODE_DIR=$SITE/../build-web-test
 mkdir -p "$NODE_DIR"
-cp web/test/package.json web/test/journey.mjs "$NODE_DIR/"
+cp web/test/package.json web/test/journey.mjs web/test/flows.mjs "$NODE_DIR/"
+# The desktop's scripted flows, served for the page's "?script=NAME".
+rm -rf "$SITE/flows" && cp -r tests/shell/flows "$SITE/flows"
 if [ ! -d "$NODE_DIR/node_modules/puppeteer-core" ]; then
     (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent >/dev/null)
 fi
@@ -57,5 +59,9 @@ if [ -x "$GEN" ]; then
     fi
     export STEPLOG_TEST_BIG_PHOTO=$big/photo00000.jpg
 fi
-node "$NODE_DIR/journey.mjs" "http://127.0.0.1:$port/" "$OUT" "$PWD/tests/data/recognition/clean-gallery.jpg"
-echo "test-web: screenshots and figures in $OUT"
+status=0
+node "$NODE_DIR/journey.mjs" "http://127.0.0.1:$port/" "$OUT" "$PWD/tests/data/recognition/clean-gallery.jpg" || status=1
+# The same flows the desktop replays (tests/shell/run-flows.sh), each chain on an empty data folder.
+node "$NODE_DIR/flows.mjs" "http://127.0.0.1:$port/" "$OUT/flows" "$PWD/tests/shell/flows" || status=1
+echo "test-web: screenshots and figures in $OUT, the flows' logs and screenshots in $OUT/flows"
+exit $status

@@ -204,13 +204,49 @@
     console.log(text);
   }
 
+  // A scripted run, as the desktop's "--script FILE" ("?script=NAME", a flow of the site's flows/
+  // folder, and "?screen=NAME" for "--screen"): the tests replay the desktop's flows this way. Only
+  // plain names are taken, so the page fetches nothing but a file of that folder.
+  const query = new URLSearchParams(location.search);
+  const plainName = (v) => (v && /^[A-Za-z0-9_-]{1,64}$/.test(v) ? v : null);
+  const scriptName = plainName(query.get('script'));
+  const screenName = plainName(query.get('screen'));
+  if (query.has('script') && !scriptName) console.warn('Steplog: no such script: ' + query.get('script'));
+  stats.scriptEnded = false;
+
+  const SCRIPT_FILE = '/tmp/flows/' + scriptName + '.txt';
+  function fetchScript() {
+    const file = SCRIPT_FILE;
+    Module.addRunDependency('steplog-script');
+    fetch('flows/' + scriptName + '.txt', { cache: 'no-store' })
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((bytes) => {
+        try { FS.mkdir('/tmp/flows'); } catch (e) { /* made before */ }
+        FS.writeFile(file, new Uint8Array(bytes));
+      })
+      .catch((e) => console.warn('Steplog: cannot fetch the script ' + scriptName + ': ' + e.message))
+      .finally(() => Module.removeRunDependency('steplog-script'));
+  }
+
+  // A script's "screenshot" reads back the frame on the canvas, which WebGL clears once it is
+  // shown unless told to keep it (kept only in scripted runs: it costs a copy per frame).
+  if (scriptName) {
+    const canvas = document.getElementById('canvas');
+    const getContext = canvas.getContext.bind(canvas);
+    canvas.getContext = (type, attributes) => getContext(type, { ...(attributes || {}), preserveDrawingBuffer: true });
+  }
+
   function start() {
     showStatus('Loading Steplog…', 0);
     window.Module = {
       canvas: document.getElementById('canvas'),
       print: onPrint,
       printErr: onPrint,
+      // Read by the app's glue as it loads, before preRun.
+      arguments: [...(scriptName ? ['--script', SCRIPT_FILE] : []), ...(screenName ? ['--screen', screenName] : [])],
+      steplogScriptEnded: () => { stats.scriptEnded = true; },
       preRun: [() => {
+        if (scriptName) fetchScript();
         FS.mkdir(DATA);
         FS.mount(IDBFS, {}, DATA);
         Module.addRunDependency('steplog-data');

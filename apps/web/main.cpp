@@ -105,9 +105,28 @@ std::vector<float>& FrameTimes() {
 // shows its keyboard then), let go when the editing ends.
 EM_JS(void, TellPageTextInput, (int active), { Module.steplogTextInput(!!active); });
 
-void Frame(void* app) {
+// A replayed script (the page's "?script=NAME") ends the run as a headless desktop run ends: at
+// its "quit" or its last command. The app says it is quitting (what is being edited is kept), and
+// the page hears of it.
+bool& Scripted() {
+    static bool scripted = false;
+    return scripted;
+}
+EM_JS(void, TellPageScriptEnded, (), {
+    if (Module.steplogScriptEnded) Module.steplogScriptEnded();
+});
+
+void Frame(void* appPointer) {
     double start = emscripten_get_now();
-    static_cast<App*>(app)->RunFrame();
+    App& app = *static_cast<App*>(appPointer);
+    const bool running = app.RunFrame();
+    if (Scripted() && (!running || app.ScriptFinished())) {
+        app.NotifyQuitting();
+        LogInfo("The script has ended after {0} frames", Time::FrameCount());
+        emscripten_cancel_main_loop();
+        TellPageScriptEnded();
+        return;
+    }
     static bool textInput = false;
     if (Input::TextInputActive() != textInput) {
         textInput = !textInput;
@@ -221,7 +240,18 @@ EMSCRIPTEN_KEEPALIVE void steplog_keyboard_key(int code) {
 
 }  // extern "C"
 
-int main() {
+int main(int argc, char** argv) {
+    // The page passes "--script FILE" (a flow it fetched for "?script=NAME") and "--screen NAME".
+    AppOptions options;
+    AppStartOptions start;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string_view a = argv[i];
+        if (a == "--script")
+            options.scriptFile = argv[i + 1];
+        else if (a == "--screen")
+            start.screen = argv[i + 1];
+    }
+
     SetResourcesDirectory(std::filesystem::path(kResources));
     SetDataDirectory(std::filesystem::path(kData));
     // Every profile file written is flushed to IndexedDB; the page coalesces the requests.
@@ -237,12 +267,12 @@ int main() {
     BackupSettings::KeepPasswordInMemory();
     InstallPlatformLog();
 
-    AppOptions options;
+    Scripted() = !options.scriptFile.empty();
     options.hostPacesFrames = true;
     static App app(options);  // outlives main: the browser keeps calling Frame
     if (!app.Init()) return 1;
     app.SetTargetFrameRate(60);
-    BuildApp(app.Root());
+    BuildApp(app.Root(), start);
     // The browser's own picker replaces the in-app picture browser: a file input on the page.
     Koi::getInstance().SetBackend({[] { MAIN_THREAD_ASYNC_EM_ASM({ Module.steplogPickPhoto(); }); },
                                    {},

@@ -316,6 +316,10 @@ bool App::Init() {
     return true;
 }
 
+bool App::ScriptFinished() const {
+    return impl_->script && impl_->script->Done();
+}
+
 void App::NotifyPaused() {
     LogInfo("The app is paused");
     onPause.Raise();

@@ -93,6 +93,8 @@ public:
     int Run();
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
+    // A script was given and every command of it has run.
+    bool ScriptFinished() const;
 
     // Raised when the app is paused (the window minimised or hidden; sent to the background on a
     // phone) and once before it stops (window closed; SIGTERM, SIGINT or SIGHUP; Quit; the frame
