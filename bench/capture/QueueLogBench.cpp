@@ -2,7 +2,8 @@
 // 4000 x 3000 photo, the result dialog opens with its values, and the kept part of the photo shows
 // in the dialog. Measured: the main thread's time in the tap's frame, and the longest frame until
 // the photo shows (the UI must never be held for more than 16 ms). The dialog is then cancelled,
-// which leaves the entry in the queue for the next iteration.
+// which leaves the entry in the queue for the next iteration. logWithMs is the tap's own work
+// before the frame draws; plainDialogFrameMs the frame of the same dialog opened without a photo.
 //   ninja bench_queue_log && ./bench/capture/bench_queue_log --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "platform/pictures/PictureOpenCv.h"
 #include "profile/Profile.h"
 #include "profile/Profiles.h"
+#include "screens/AppNavigation.h"
 #include "screens/ChartsList.h"
 #include "screens/ResultCapture.h"
 #include "screens/ResultDetailsPanel.h"
@@ -55,7 +57,7 @@ void BM_LogQueuedPhoto4000x3000(benchmark::State& state) {
     }
     SetDataDirectory(dir);
     Profiles::ReplaceInstance(std::make_unique<Profiles>(Tracklist::Instance(), dir / "Profiles" / ""));
-    double tapMs = 0, longestMs = 0, logWithMs = 0;
+    double tapMs = 0, longestMs = 0, logWithMs = 0, plainMs = 0;
     {
         Harness h(414, 896);
         PanelRoot& root = BuildApp(h.Root());
@@ -97,10 +99,19 @@ void BM_LogQueuedPhoto4000x3000(benchmark::State& state) {
             if (!shown()) state.SkipWithError("the photo never showed");
             root.resultDetailsPanel->panel()->Close();
             h.Frames(3);
+            // For reference: the same dialog opened with no photo, as "Add result" opens it. Every
+            // frame of the harness draws the whole window in software, which the tap's frame pays too.
+            start = Clock::now();
+            AppNavigation::Current()->ShowNewResultDetails(*shared, nullptr);
+            h.Frames(1);
+            plainMs = std::max(plainMs, Ms(start, Clock::now()));
+            root.resultDetailsPanel->panel()->Close();
+            h.Frames(3);
         }
     }
     state.counters["tapFrameMs"] = tapMs;
     state.counters["logWithMs"] = logWithMs;
+    state.counters["plainDialogFrameMs"] = plainMs;
     state.counters["longestFrameMs"] = longestMs;
     SetDataDirectory(std::nullopt);
     fs::remove_all(dir);
