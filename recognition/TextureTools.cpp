@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -424,10 +425,10 @@ bool TextureTools::ThreadedScale(Picture& tex, int newWidth, int newHeight, bool
     return ScaleView(tex, tex.width(), tex.height(), 0, 1, tex.width(), newWidth, newHeight, useBilinear);
 }
 
-bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
-                               int rectHeight, float targetSize) {
-    const int w = texture.width(), h = texture.height();
-    const int turnedW = shouldRotate ? h : w, turnedH = shouldRotate ? w : h;
+namespace {
+
+// Whether a block of the (turned) picture can be cut and scaled; logs why not.
+bool CutBlockFits(int turnedW, int turnedH, int rectX, int rectY, int rectWidth, int rectHeight) {
     if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
         static_cast<long long>(rectX) + rectWidth > turnedW ||
         static_cast<long long>(rectY) + rectHeight > turnedH) {
@@ -439,11 +440,25 @@ bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, i
         LogError("TextureTools: cannot scale a {0}x{1} picture", rectWidth, rectHeight);
         return false;
     }
-    // The same size as Scale gives the cropped picture.
+    return true;
+}
+
+// The size a cut block is scaled to: its longer side fitted to `targetSize`, as Scale does.
+std::pair<int, int> CutSize(int rectWidth, int rectHeight, float targetSize) {
     const float r =
         std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
-    const int newWidth = TruncToInt(r * static_cast<float>(rectWidth));
-    const int newHeight = TruncToInt(r * static_cast<float>(rectHeight));
+    return {TruncToInt(r * static_cast<float>(rectWidth)), TruncToInt(r * static_cast<float>(rectHeight))};
+}
+
+}  // namespace
+
+bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, int rectY, int rectWidth,
+                               int rectHeight, float targetSize) {
+    const int w = texture.width(), h = texture.height();
+    const int turnedW = shouldRotate ? h : w, turnedH = shouldRotate ? w : h;
+    if (!CutBlockFits(turnedW, turnedH, rectX, rectY, rectWidth, rectHeight)) return false;
+    // The same size as Scale gives the cropped picture.
+    const auto [newWidth, newHeight] = CutSize(rectWidth, rectHeight, targetSize);
     // Turned pixel (X, Y) is source pixel (w - 1 - Y, X).
     if (shouldRotate)
         return ScaleView(texture, rectWidth, rectHeight,
@@ -456,22 +471,9 @@ bool TextureTools::CutAndScale(Picture& texture, bool shouldRotate, int rectX, i
 bool StreamedCutAndScale::Begin(int width, int height, bool shouldRotate, int rectX, int rectY, int rectWidth,
                                 int rectHeight, float targetSize) {
     const int turnedW = shouldRotate ? height : width, turnedH = shouldRotate ? width : height;
-    if (rectX < 0 || rectY < 0 || rectWidth < 0 || rectHeight < 0 ||
-        static_cast<long long>(rectX) + rectWidth > turnedW ||
-        static_cast<long long>(rectY) + rectHeight > turnedH) {
-        LogError("TextureTools: crop block ({0}, {1}, {2}, {3}) lies outside the {4}x{5} picture", rectX,
-                 rectY, rectWidth, rectHeight, turnedW, turnedH);
-        return false;
-    }
-    if (rectWidth < 2 || rectHeight < 2) {
-        LogError("TextureTools: cannot scale a {0}x{1} picture", rectWidth, rectHeight);
-        return false;
-    }
+    if (!CutBlockFits(turnedW, turnedH, rectX, rectY, rectWidth, rectHeight)) return false;
     // Sizes, ratios and positions exactly as CutAndScale and the bilinear scaler compute them.
-    const float r =
-        std::min(targetSize / static_cast<float>(rectWidth), targetSize / static_cast<float>(rectHeight));
-    newWidth_ = TruncToInt(r * static_cast<float>(rectWidth));
-    newHeight_ = TruncToInt(r * static_cast<float>(rectHeight));
+    std::tie(newWidth_, newHeight_) = CutSize(rectWidth, rectHeight, targetSize);
     if (newWidth_ < 1 || newHeight_ < 1 || static_cast<long long>(newWidth_) * newHeight_ > (1LL << 28)) {
         LogError("TextureTools: cannot scale a {0}x{1} picture to {2}x{3}", rectWidth, rectHeight, newWidth_,
                  newHeight_);
